@@ -1,0 +1,158 @@
+#include <cerrno>
+#include <chrono>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/Env.h"
+#include "platform/Status.h"
+
+namespace yoriai {
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st) {
+  FileIdentity id;
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
+  id.links = st.st_nlink;
+  id.size = st.st_size;
+  id.mtime = st.st_mtime;
+  id.isDir = S_ISDIR(st.st_mode);
+  return id;
+}
+
+// Wraps a call that reports through errno into the (result, err) form.
+template <typename T>
+T Checked(T result, int& err) {
+  err = result < 0 ? errno : 0;
+  return result;
+}
+
+class PosixEnv final : public Env {
+ public:
+  int Open(const std::string& path, int flags, mode_t mode, int& err) override {
+    return Checked(::open(path.c_str(), flags | O_CLOEXEC, mode), err);
+  }
+  int Close(int fd, int& err) override { return Checked(::close(fd), err); }
+  ssize_t PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err) override {
+    return Checked(::pread(fd, buf.data(), buf.size(), offset), err);
+  }
+  ssize_t PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, int& err) override {
+    return Checked(::pwrite(fd, buf.data(), buf.size(), offset), err);
+  }
+  int Truncate(int fd, int64_t length, int& err) override {
+    return Checked(::ftruncate(fd, length), err);
+  }
+  int Sync(int fd, int& err) override { return Checked(::fsync(fd), err); }
+  int FStat(int fd, FileIdentity& out, int& err) override {
+    struct stat st {};
+    int r = Checked(::fstat(fd, &st), err);
+    if (r == 0) out = IdentityOf(st);
+    return r;
+  }
+  int Stat(const std::string& path, FileIdentity& out, int& err) override {
+    struct stat st {};
+    int r = Checked(::stat(path.c_str(), &st), err);
+    if (r == 0) out = IdentityOf(st);
+    return r;
+  }
+  int TryLock(int fd, int64_t offset, bool exclusive, int& err) override {
+    struct flock fl {};
+    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    return Checked(::fcntl(fd, F_OFD_SETLK, &fl), err);
+  }
+  int Unlink(const std::string& path, int& err) override {
+    return Checked(::unlink(path.c_str()), err);
+  }
+  int Rename(const std::string& from, const std::string& to, int& err) override {
+    return Checked(::rename(from.c_str(), to.c_str()), err);
+  }
+  int MakeDir(const std::string& path, int& err) override {
+    return Checked(::mkdir(path.c_str(), 0777), err);
+  }
+  int RemoveDir(const std::string& path, int& err) override {
+    return Checked(::rmdir(path.c_str()), err);
+  }
+  int ListDir(const std::string& path, std::vector<std::string>& names, int& err) override {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) {
+      err = errno;
+      return -1;
+    }
+    names.clear();
+    while (dirent* e = ::readdir(dir)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    err = 0;
+    return 0;
+  }
+  int SpaceOf(const std::string& path, SpaceInfo& out, int& err) override {
+    struct statvfs vfs {};
+    int r = Checked(::statvfs(path.c_str(), &vfs), err);
+    if (r == 0) {
+      out.totalBytes = uint64_t(vfs.f_blocks) * vfs.f_frsize;
+      out.freeBytes = uint64_t(vfs.f_bavail) * vfs.f_frsize;
+    }
+    return r;
+  }
+  int SetModTime(int fd, time_t mtime, int& err) override {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {mtime, 0}};
+    return Checked(::futimens(fd, times), err);
+  }
+  time_t Now() override { return ::time(nullptr); }
+  void SleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  uint32_t Random(uint32_t bound) override {
+    thread_local std::minstd_rand gen{std::random_device{}()};
+    return bound ? uint32_t(gen() % bound) : 0;
+  }
+};
+
+}  // namespace
+
+Env& DefaultEnv() {
+  static PosixEnv env;
+  return env;
+}
+
+int DosErrorFromErrno(int err) {
+  switch (err) {
+    case 0:
+      return kDosOk;
+    case ENOENT:
+      return kDosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return kDosPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+      return kDosAccessDenied;
+    case EAGAIN:
+    case EBUSY:
+    case ETXTBSY:
+      return kDosSharingViolation;
+    case ENETDOWN:
+    case ENETUNREACH:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ESTALE:
+    case ENOLINK:
+    case ECOMM:
+      return kDosNetPathNotFound;
+    default:
+      return kDosGeneralFailure;
+  }
+}
+
+}  // namespace yoriai

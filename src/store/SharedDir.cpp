@@ -1,0 +1,396 @@
+#include "store/SharedDir.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+
+namespace yoriai {
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string Slashes(std::string_view name) {
+  std::string s(name);
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool IsSilent(int dos) {
+  switch (dos) {
+    case kDosFileNotFound:
+    case kDosPathNotFound:
+    case kDosAccessDenied:
+    case kDosGeneralFailure:
+    case kDosSharingViolation:
+    case kDosNetPathNotFound:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string ParentOf(const std::string& path) {
+  size_t cut = path.find_last_of('/');
+  if (cut == std::string::npos) return ".";
+  return cut == 0 ? "/" : path.substr(0, cut);
+}
+
+int64_t MonotonicMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+// ---- SharedFile -------------------------------------------------------------
+
+SharedFile::SharedFile(SharedFile&& o) noexcept
+    : env_(o.env_), fd_(o.fd_), path_(std::move(o.path_)), status_(std::move(o.status_)) {
+  o.fd_ = -1;
+}
+
+SharedFile& SharedFile::operator=(SharedFile&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) {
+      int err;
+      env_->Close(fd_, err);
+    }
+    env_ = o.env_;
+    fd_ = o.fd_;
+    path_ = std::move(o.path_);
+    status_ = std::move(o.status_);
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+SharedFile::~SharedFile() {
+  if (fd_ >= 0) {
+    int err;
+    env_->Close(fd_, err);
+  }
+}
+
+int64_t SharedFile::Size() const {
+  FileIdentity id;
+  int err;
+  return env_->FStat(fd_, id, err) == 0 ? id.size : -1;
+}
+
+time_t SharedFile::ModTime() const {
+  FileIdentity id;
+  int err;
+  return env_->FStat(fd_, id, err) == 0 ? id.mtime : 0;
+}
+
+int64_t SharedFile::ReadAt(int64_t offset, std::span<uint8_t> buf) const {
+  size_t done = 0;
+  while (done < buf.size()) {
+    int err;
+    ssize_t n = env_->PRead(fd_, buf.subspan(done), offset + int64_t(done), err);
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  return int64_t(done);
+}
+
+Status SharedFile::ReadAll(std::vector<uint8_t>& out) const {
+  int64_t size = Size();
+  if (size < 0) return Status::Fail(kDosGeneralFailure, path_);
+  out.resize(size_t(size));
+  int64_t n = ReadAt(0, out);
+  if (n < 0) return Status::Fail(kDosGeneralFailure, path_);
+  out.resize(size_t(n));
+  return Status::Ok();
+}
+
+Status SharedFile::WriteAt(int64_t offset, std::span<const uint8_t> buf) const {
+  size_t done = 0;
+  while (done < buf.size()) {
+    int err;
+    ssize_t n = env_->PWrite(fd_, buf.subspan(done), offset + int64_t(done), err);
+    if (n <= 0) return Status::Fail(kDosGeneralFailure, path_, n < 0 ? err : 0);
+    done += size_t(n);
+  }
+  return Status::Ok();
+}
+
+Status SharedFile::Truncate(int64_t length) const {
+  int err;
+  if (env_->Truncate(fd_, length, err) != 0) return Status::Fail(kDosGeneralFailure, path_, err);
+  return Status::Ok();
+}
+
+Status SharedFile::Sync() const {
+  int err;
+  if (env_->Sync(fd_, err) != 0) return Status::Fail(kDosGeneralFailure, path_, err);
+  return Status::Ok();
+}
+
+Status SharedFile::SetModTime(time_t mtime) const {
+  int err;
+  if (env_->SetModTime(fd_, mtime, err) != 0) return Status::Fail(kDosGeneralFailure, path_, err);
+  return Status::Ok();
+}
+
+// ---- paths --------------------------------------------------------------------
+
+SharedDir::SharedDir(Env& env, Prompt& prompt, std::string root, SharedOptions options)
+    : env_(&env), prompt_(&prompt), root_(std::move(root)), options_(options) {}
+
+std::string SharedDir::MakeNetPath(std::string_view name) const {
+  std::string out = root_;
+  if (!out.empty() && !IsSeparator(out.back())) out += '/';
+  out += Slashes(name);
+  return out;
+}
+
+std::string SharedDir::MakeUserPath(std::string_view dir, std::string_view name) const {
+  return MakeNetPath(dir) + "/" + Slashes(name);
+}
+
+std::string SharedDir::ItemFileName(int number, int prefixCode, int extCode) {
+  const char* prefix = "";
+  switch (prefixCode) {
+    case kPrefixRcv: prefix = "rcv"; break;
+    case kPrefixSnd: prefix = "snd"; break;
+    case kPrefixFil: prefix = "fil"; break;
+    case kPrefixBbs: prefix = "bbs"; break;
+    case kPrefixMem: prefix = "mem"; break;
+    case kPrefixGrp: prefix = "grp"; break;
+    case kPrefixChk: prefix = "chk"; break;
+    case kPrefixSfl: prefix = "sfl"; break;
+    default: break;
+  }
+  const char* ext = extCode == kExtTxt ? ".txt" : extCode == kExtLst ? ".lst" : extCode == kExtChk ? ".chk" : "";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%04d%s", prefix, number, ext);
+  return buf;
+}
+
+std::string SharedDir::MakeItemPath(std::string_view dir, int number, int prefixCode,
+                                    int extCode) const {
+  return MakeUserPath(dir, ItemFileName(number, prefixCode, extCode));
+}
+
+std::string SharedDir::Resolve(const std::string& path) const {
+  std::string base = root_;
+  while (base.size() > 1 && IsSeparator(base.back())) base.pop_back();
+  std::string rest;
+  if (base.empty()) {
+    rest = path;
+  } else if (path.compare(0, base.size(), base) == 0 &&
+             (path.size() == base.size() || path[base.size()] == '/')) {
+    rest = path.substr(std::min(path.size(), base.size() + 1));
+  } else {
+    return path;
+  }
+  FileIdentity id;
+  int err;
+  if (env_->Stat(path, id, err) == 0) return path;
+
+  std::string resolved = base;
+  bool matching = true;  // once a component is missing, the rest cannot exist
+  size_t pos = 0;
+  while (pos <= rest.size()) {
+    size_t next = rest.find('/', pos);
+    if (next == std::string::npos) next = rest.size();
+    std::string part = rest.substr(pos, next - pos);
+    pos = next + 1;
+    if (part.empty()) continue;
+    std::string dir = resolved.empty() ? "." : resolved;
+    std::string candidate = resolved.empty() ? part : (resolved == "/" ? "/" : resolved + "/") + part;
+    if (matching && env_->Stat(candidate, id, err) != 0) {
+      std::vector<std::string> names;
+      matching = false;
+      if (env_->ListDir(dir, names, err) == 0) {
+        for (const auto& n : names) {
+          if (EqualsIgnoreCase(n, part)) {
+            candidate = resolved.empty() ? n : (resolved == "/" ? "/" : resolved + "/") + n;
+            matching = true;
+            break;
+          }
+        }
+      }
+    }
+    resolved = std::move(candidate);
+  }
+  return resolved;
+}
+
+// ---- opening ------------------------------------------------------------------
+
+Status SharedDir::Classify(const std::string& path, int err) const {
+  FileIdentity id;
+  int statErr;
+  if (!root_.empty() && env_->Stat(root_, id, statErr) != 0 &&
+      DosErrorFromErrno(statErr) != kDosNetPathNotFound) {
+    return Status::Fail(kDosInvalidDrive, path, err);
+  }
+  int dos = DosErrorFromErrno(err);
+  if (dos == kDosFileNotFound && env_->Stat(ParentOf(path), id, statErr) != 0) {
+    dos = kDosPathNotFound;
+  }
+  return Status::Fail(dos, path, err);
+}
+
+void SharedDir::Report(const Status& s) const {
+  if (s.ok() || IsSilent(s.dos)) return;
+  prompt_->ShowMessage(s.path + " " + std::to_string(s.dos), MessageIcon::kWarning);
+}
+
+SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool& retry) const {
+  SharedFile f;
+  f.env_ = env_;
+  f.path_ = resolved;
+  retry = false;
+  const bool create = mode & kOpenCreate;
+  const bool orCreate = mode & kOpenOrCreate;
+  const bool readOnly = !create && !orCreate && !(mode & kOpenDelete) && (mode & 3) == kOpenRead;
+  int flags = readOnly ? O_RDONLY : O_RDWR;
+  if (create || orCreate) flags |= O_CREAT;
+  int err;
+  int fd = env_->Open(resolved, flags, 0666, err);
+  if (fd < 0 && err == EACCES && (mode & kOpenDelete)) {
+    fd = env_->Open(resolved, O_RDONLY, 0, err);  // a read-only file can still be deleted
+  }
+  if (fd < 0) {
+    f.status_ = Classify(resolved, err);
+    return f;
+  }
+  f.fd_ = fd;
+  if (env_->TryLock(fd, kLockOffset, !readOnly, err) != 0) {
+    int closeErr;
+    env_->Close(fd, closeErr);
+    f.fd_ = -1;
+    if (err == EAGAIN || err == EACCES || err == EBADF) {
+      f.status_ = Status::Fail(kDosSharingViolation, resolved, err);
+      retry = true;
+    } else {
+      f.status_ = Classify(resolved, err);
+    }
+    return f;
+  }
+  // The path may have been renamed over or removed while we waited.
+  FileIdentity mine, named;
+  int statErr;
+  if (env_->FStat(fd, mine, err) != 0 || env_->Stat(resolved, named, statErr) != 0 ||
+      !(mine == named) || mine.links == 0) {
+    int closeErr;
+    env_->Close(fd, closeErr);
+    f.fd_ = -1;
+    f.status_ = Status::Fail(kDosSharingViolation, resolved);
+    retry = true;
+    return f;
+  }
+  if (create) {
+    if (env_->Truncate(fd, 0, err) != 0) {
+      f.status_ = Status::Fail(DosErrorFromErrno(err), resolved, err);
+      int closeErr;
+      env_->Close(fd, closeErr);
+      f.fd_ = -1;
+    }
+  }
+  return f;
+}
+
+SharedFile SharedDir::OpenShared(const std::string& path, int mode) const {
+  std::string resolved = Resolve(path);
+  if (mode & kOpenExist) {
+    SharedFile f;
+    f.env_ = env_;
+    f.path_ = resolved;
+    FileIdentity id;
+    int err;
+    if (env_->Stat(resolved, id, err) != 0) {
+      f.status_ = Classify(resolved, err);
+      Report(f.status_);
+    }
+    return f;
+  }
+  const int64_t deadline = MonotonicMs() + options_.lockWaitMs;
+  int delayMs = 2;
+  for (;;) {
+    bool retry = false;
+    SharedFile f = OpenOnce(resolved, mode, retry);
+    if (!retry) {
+      Report(f.status_);
+      return f;
+    }
+    if (f.status_.dos == kDosSharingViolation && f.status_.sysErrno == 0) {
+      resolved = Resolve(path);  // identity changed: reopen at once
+      if (MonotonicMs() < deadline) continue;
+    }
+    if (MonotonicMs() >= deadline) return f;  // error 32 is silent
+    // Capped exponential back-off with jitter, so many waiting copies spread out.
+    int sleep = delayMs / 2 + int(env_->Random(uint32_t(delayMs / 2 + 1)));
+    env_->SleepMs(sleep);
+    delayMs = std::min(delayMs * 2, 250);
+  }
+}
+
+Status SharedDir::CloseShared(SharedFile& file) const {
+  if (file.fd_ < 0) return Status::Ok();
+  int err;
+  int fd = file.fd_;
+  file.fd_ = -1;
+  if (env_->Close(fd, err) != 0) return Status::Fail(kDosGeneralFailure, file.path_, err);
+  return Status::Ok();
+}
+
+bool SharedDir::FileExists(const std::string& path) const {
+  FileIdentity id;
+  int err;
+  return env_->Stat(Resolve(path), id, err) == 0;
+}
+
+Status SharedDir::DeleteShared(const std::string& path) const {
+  SharedFile f = OpenShared(path, kOpenDelete);
+  if (!f.ok()) return f.status();
+  int err;
+  Status s = Status::Ok();
+  if (env_->Unlink(f.path(), err) != 0) s = Status::Fail(DosErrorFromErrno(err), f.path(), err);
+  Status c = CloseShared(f);
+  return s.ok() ? c : s;
+}
+
+Status SharedDir::MakeDirectory(const std::string& path) const {
+  int err;
+  std::string resolved = Resolve(path);
+  if (env_->MakeDir(resolved, err) == 0 || err == EEXIST) return Status::Ok();
+  return Status::Fail(DosErrorFromErrno(err), resolved, err);
+}
+
+SharedFile SharedDir::OpenAppend(const std::string& path) const {
+  return OpenCreatingDirectory(path, kOpenOrCreate);
+}
+
+SharedFile SharedDir::OpenCreatingDirectory(const std::string& path, int mode) const {
+  // Only the last directory level is created; a deeper missing path fails.
+  std::string parent = ParentOf(Resolve(Slashes(path)));
+  if (!FileExists(parent)) (void)MakeDirectory(parent);
+  return OpenShared(path, mode);
+}
+
+int64_t SharedDir::DiskSpace(const std::string& path, bool free) const {
+  SpaceInfo info;
+  int err;
+  std::string target = Resolve(path);
+  FileIdentity id;
+  if (env_->Stat(target, id, err) != 0 || !id.isDir) target = ParentOf(target);
+  if (env_->SpaceOf(target, info, err) != 0) return -1;
+  return int64_t(free ? info.freeBytes : info.totalBytes);
+}
+
+}  // namespace yoriai

@@ -1,0 +1,197 @@
+#pragma once
+// The network directory and every file operation into it.
+//
+// Exclusion between copies is an exclusive open file description lock on a
+// sentinel byte far past any data (kLockOffset), taken without blocking and
+// retried with capped, jittered back-off for at most `lockWaitMs`. After the
+// lock is taken the path is checked to still name the locked file (a rewrite
+// may have renamed a new file over it); if not, the open starts again.
+// Read-only opens take a shared lock, so readers never see a half-done write
+// but do not exclude each other.
+//
+// Paths: names given relative to the network directory may use `\` as the
+// separator; components below the network directory are matched
+// case-insensitively against what exists, and new entries get the spelling
+// the caller gave.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Env.h"
+#include "platform/Prompt.h"
+#include "platform/Status.h"
+
+namespace yoriai {
+
+// Open modes of the file-open function; combine kOpenCreate with a
+// read-write mode to read back what was written.
+enum OpenMode : int {
+  kOpenRead = 0,
+  kOpenWrite = 1,
+  kOpenReadWrite = 2,
+  kOpenDelete = 512,
+  kOpenCreate = 4096,  // create or truncate (under the lock)
+  kOpenExist = 16384,
+  // Ours: open for reading and writing, creating the file when missing but
+  // never truncating it, so two copies that both find it missing cannot
+  // wipe each other's first write.
+  kOpenOrCreate = 1 << 16,
+};
+
+// Item file prefixes and extensions (MakeItemPath).
+enum ItemPrefix : int {
+  kPrefixRcv = 0,
+  kPrefixSnd = 1,
+  kPrefixFil = 2,
+  kPrefixBbs = 3,
+  kPrefixMem = 4,
+  kPrefixGrp = 5,
+  kPrefixChk = 10,
+  kPrefixSfl = 11,
+};
+enum ItemExtension : int { kExtTxt = 0, kExtLst = 1, kExtChk = 2, kExtNone = -1 };
+
+// Sequence counters (NextSerial): 2-byte files holding the last number.
+enum CounterKind : int {
+  kCounterRcv = 0,
+  kCounterSnd = 1,
+  kCounterFil = 2,
+  kCounterBbs = 3,
+  kCounterMemo = 4,
+  kCounterGrp = 5,
+};
+constexpr int kMaxSerial = 9999;
+
+constexpr int64_t kLockOffset = int64_t(1) << 40;
+
+class SharedDir;
+
+// One exclusive use of one file: open, work, close. Move-only; the
+// destructor closes (ignoring errors) when CloseShared was not called.
+class SharedFile {
+ public:
+  SharedFile() = default;
+  SharedFile(SharedFile&& o) noexcept;
+  SharedFile& operator=(SharedFile&& o) noexcept;
+  SharedFile(const SharedFile&) = delete;
+  SharedFile& operator=(const SharedFile&) = delete;
+  ~SharedFile();
+
+  bool ok() const { return fd_ >= 0; }
+  // Why the open failed (DOS code and path); Ok when it succeeded.
+  const Status& status() const { return status_; }
+  const std::string& path() const { return path_; }
+
+  // Current length, from fstat of the descriptor; -1 on error.
+  int64_t Size() const;
+  // Last-write time, from fstat; 0 on error.
+  time_t ModTime() const;
+  // Reads up to buf.size() bytes at offset; returns the count, -1 on error.
+  int64_t ReadAt(int64_t offset, std::span<uint8_t> buf) const;
+  // The whole file.
+  Status ReadAll(std::vector<uint8_t>& out) const;
+  // Writes all of buf at offset (loops over short writes).
+  Status WriteAt(int64_t offset, std::span<const uint8_t> buf) const;
+  Status Truncate(int64_t length) const;
+  Status Sync() const;
+  Status SetModTime(time_t mtime) const;
+
+ private:
+  friend class SharedDir;
+  Env* env_ = nullptr;
+  int fd_ = -1;
+  std::string path_;
+  Status status_;
+};
+
+struct SharedOptions {
+  // Total time a contended lock is retried before the open gives up (32).
+  int lockWaitMs = 3000;
+};
+
+class SharedDir {
+ public:
+  SharedDir(Env& env, Prompt& prompt, std::string root, SharedOptions options = {});
+
+  Env& env() const { return *env_; }
+  Prompt& prompt() const { return *prompt_; }
+  const std::string& root() const { return root_; }
+  void SetRoot(std::string root) { root_ = std::move(root); }
+  const SharedOptions& options() const { return options_; }
+  void SetOptions(SharedOptions o) { options_ = o; }
+
+  // The network directory, a separator unless it is empty or already ends
+  // in one, then the name (backslashes become slashes).
+  std::string MakeNetPath(std::string_view name) const;
+  std::string MakeUserPath(std::string_view dir, std::string_view name) const;
+  std::string MakeItemPath(std::string_view dir, int number, int prefixCode, int extCode) const;
+  static std::string ItemFileName(int number, int prefixCode, int extCode);
+
+  // Opens exclusively. Failures other than the silent codes 2, 3, 5, 31,
+  // 32 and 53 are shown as "path code" through the prompt.
+  SharedFile OpenShared(const std::string& path, int mode) const;
+  // Closes, reporting a failed close (on NFS a failed write may show first here).
+  Status CloseShared(SharedFile& file) const;
+  // Existence by stat; a file another copy holds open still exists.
+  bool FileExists(const std::string& path) const;
+  // Deletes under the exclusive lock.
+  Status DeleteShared(const std::string& path) const;
+  // Opens for writing without truncating, creating the file (and one
+  // missing directory level). Writers append with WriteAt at Size().
+  SharedFile OpenAppend(const std::string& path) const;
+  // OpenShared after creating the last directory level of `path` when missing.
+  SharedFile OpenCreatingDirectory(const std::string& path, int mode) const;
+  // Bytes of the file system that holds `path` (total, or free when `free`);
+  // -1 when it cannot be asked.
+  int64_t DiskSpace(const std::string& path, bool free) const;
+
+  // Draws the next number of a counter in `dir` (1..9999, then 1 again),
+  // creating the counter and its directory when missing. A number for which
+  // `inUse` answers true (its item file still exists) is skipped, so a wrap
+  // never overwrites a live item. 0 when the counter cannot be opened or
+  // every number is in use.
+  int NextSerial(std::string_view dir, int counterKind,
+                 const std::function<bool(int)>& inUse = nullptr) const;
+  // NextSerial whose numbers are in use while MakeItemPath(dir, n, prefix, ext) exists.
+  int NextItemSerial(std::string_view dir, int counterKind, int prefixCode, int extCode) const;
+  static const char* CounterFileName(int counterKind);
+
+  // Appends one record, cutting back a partial tail a crash left.
+  Status AppendRecord(const std::string& path, std::span<const uint8_t> record) const;
+  // Copies when the target's file system has room; keeps the source's date.
+  Status CopyFileIfRoom(const std::string& source, const std::string& target) const;
+  // Writes a body item file (prefix rcv, snd, bbs or mem, ".txt"); scramble
+  // kinds 1, 2 and 3 store the text scrambled.
+  Status WriteBodyFile(std::string_view dir, std::string_view text, int itemNumber, int prefixCode,
+                       int scrambleKind) const;
+  // Replaces `path` with `content`: written to a temporary file beside it,
+  // flushed and renamed over it, then the directory is flushed. A caller
+  // that holds the old file's lock keeps it across the rename, so an
+  // appender waiting for that lock finds the new file and lands there.
+  Status ReplaceFile(const std::string& path, std::span<const uint8_t> content) const;
+
+  // Path with its components below the network directory matched
+  // case-insensitively against what exists.
+  std::string Resolve(const std::string& path) const;
+  // Creates one directory level; an existing directory is success.
+  Status MakeDirectory(const std::string& path) const;
+
+ private:
+  SharedFile OpenOnce(const std::string& resolved, int mode, bool& retry) const;
+  Status Classify(const std::string& path, int err) const;
+  void Report(const Status& s) const;
+
+  Env* env_;
+  Prompt* prompt_;
+  std::string root_;
+  SharedOptions options_;
+};
+
+// Shifts every byte of a stored text; the reader applies the opposite shift.
+constexpr int kScrambleShift = 1;
+void ScrambleText(std::string& text, int shift);
+
+}  // namespace yoriai

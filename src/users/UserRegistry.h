@@ -1,0 +1,52 @@
+#pragma once
+// The user registry, the number table and the name list in the root of the
+// network directory, and the display lists in the mailbox directories.
+//
+// regist.yra  array of USERREC in order of registration, append only. Every
+//             reader reads 64-byte records until a short read; a partial
+//             last record is ignored (and reported by fsck).
+// count.yra   exactly 1000 bytes; byte i is 1 when user number i is taken.
+//             Byte 0 is never used (number 0 means no user).
+// regist.txt  the names still to register, CR LF text (LoadNameList rules).
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/SharedDir.h"
+#include "users/UserRecord.h"
+
+namespace yoriai {
+
+constexpr size_t kNumberTableSize = 1000;
+
+// Reads the records of a registry-format file (the registry or a display
+// list). A missing or unopenable file fails with its status.
+Status ReadUserRecords(const SharedDir& dir, const std::string& path, std::vector<UserRecord>& out);
+// The user registry of the network directory.
+Status ReadUserRegistry(const SharedDir& dir, std::vector<UserRecord>& out);
+
+// The lowest free number, marked taken, under one exclusive open; a missing
+// table is created exclusively. 0 on failure; when every number 1 to 999 is
+// taken the prompt says so.
+int AllocateUserNumber(const SharedDir& dir);
+Status ReleaseUserNumber(const SharedDir& dir, int number);
+Status AppendUserRecord(const SharedDir& dir, const UserRecord& record);
+
+// The display name of the last record with that number; empty when none
+// or the registry cannot be read.
+std::string FindUserByNumber(const SharedDir& dir, int number);
+// The last record whose login name equals `login` (case-sensitive).
+std::optional<UserRecord> FindUserByLogin(const SharedDir& dir, const std::string& login);
+
+struct NameList {
+  std::vector<std::string> entries;  // Shift-JIS, each at most 20 bytes
+  time_t stamp = 0;                  // last-write time, for the conflict check
+};
+// Reads regist.txt by the name-list rules; a line longer than 20 bytes is
+// split at a character boundary.
+Status LoadNameList(const SharedDir& dir, NameList& out);
+// The entries as the reader takes them from raw file bytes.
+std::vector<std::string> ParseNameList(std::string_view bytes);
+
+}  // namespace yoriai

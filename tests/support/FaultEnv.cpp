@@ -1,0 +1,83 @@
+#include "FaultEnv.h"
+
+#include <cerrno>
+
+namespace yoriai::test {
+
+int FaultEnv::Check(const PathHook& hook, const std::string& path, int& err) {
+  if (!hook) return 0;
+  err = hook(path);
+  return err ? -1 : 0;
+}
+
+int FaultEnv::Open(const std::string& path, int flags, mode_t mode, int& err) {
+  if (Check(openFault, path, err)) return -1;
+  int fd = real_.Open(path, flags, mode, err);
+  if (fd >= 0) paths_[fd] = path;
+  return fd;
+}
+
+int FaultEnv::Close(int fd, int& err) {
+  std::string path = paths_[fd];
+  paths_.erase(fd);
+  int r = real_.Close(fd, err);
+  if (r == 0 && Check(closeFault, path, err)) return -1;
+  return r;
+}
+
+ssize_t FaultEnv::PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err) {
+  return real_.PRead(fd, buf, offset, err);
+}
+
+ssize_t FaultEnv::PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, int& err) {
+  if (writeBudget >= 0) {
+    if (writeBudget == 0) {
+      err = ENOSPC;
+      return -1;
+    }
+    if (int64_t(buf.size()) > writeBudget) buf = buf.first(size_t(writeBudget));
+  }
+  ssize_t n = real_.PWrite(fd, buf, offset, err);
+  if (n > 0 && writeBudget >= 0) writeBudget -= n;
+  return n;
+}
+
+int FaultEnv::Truncate(int fd, int64_t length, int& err) { return real_.Truncate(fd, length, err); }
+int FaultEnv::Sync(int fd, int& err) { return real_.Sync(fd, err); }
+int FaultEnv::FStat(int fd, FileIdentity& out, int& err) { return real_.FStat(fd, out, err); }
+int FaultEnv::Stat(const std::string& path, FileIdentity& out, int& err) {
+  return real_.Stat(path, out, err);
+}
+
+int FaultEnv::TryLock(int fd, int64_t offset, bool exclusive, int& err) {
+  ++lockAttempts;
+  if (Check(lockFault, paths_[fd], err)) return -1;
+  return real_.TryLock(fd, offset, exclusive, err);
+}
+
+int FaultEnv::Unlink(const std::string& path, int& err) {
+  if (Check(unlinkFault, path, err)) return -1;
+  return real_.Unlink(path, err);
+}
+
+int FaultEnv::Rename(const std::string& from, const std::string& to, int& err) {
+  if (Check(renameFault, to, err)) return -1;
+  return real_.Rename(from, to, err);
+}
+
+int FaultEnv::MakeDir(const std::string& path, int& err) { return real_.MakeDir(path, err); }
+int FaultEnv::RemoveDir(const std::string& path, int& err) { return real_.RemoveDir(path, err); }
+int FaultEnv::ListDir(const std::string& path, std::vector<std::string>& names, int& err) {
+  return real_.ListDir(path, names, err);
+}
+int FaultEnv::SpaceOf(const std::string& path, SpaceInfo& out, int& err) {
+  return real_.SpaceOf(path, out, err);
+}
+int FaultEnv::SetModTime(int fd, time_t mtime, int& err) { return real_.SetModTime(fd, mtime, err); }
+
+uint32_t FaultEnv::Random(uint32_t bound) {
+  seed_ = seed_ * 1103515245u + 12345u;
+  return bound ? (seed_ >> 8) % bound : 0;
+}
+
+}  // namespace yoriai::test

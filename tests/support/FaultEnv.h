@@ -1,0 +1,58 @@
+#pragma once
+// An Env that forwards to the real one and injects failures where a test
+// asks: opens or locks of matching paths, a disk that fills up after N
+// bytes, failing renames or closes. Its clock is set by the test and its
+// sleeps only add to `sleptMs`, so back-off runs instantly.
+#include <ctime>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/Env.h"
+
+namespace yoriai::test {
+
+class FaultEnv final : public Env {
+ public:
+  // Returns an errno to fail the call with, or 0 to let it through.
+  using PathHook = std::function<int(const std::string& path)>;
+
+  PathHook openFault;
+  PathHook lockFault;    // by the path the descriptor was opened with
+  PathHook renameFault;  // by the target path
+  PathHook unlinkFault;
+  PathHook closeFault;
+  // Bytes that PWrite still accepts before failing with ENOSPC; <0: unlimited.
+  int64_t writeBudget = -1;
+  time_t now = 1767225600;  // 2026-01-01 00:00:00 UTC
+  int64_t sleptMs = 0;
+  int lockAttempts = 0;
+
+  int Open(const std::string& path, int flags, mode_t mode, int& err) override;
+  int Close(int fd, int& err) override;
+  ssize_t PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err) override;
+  ssize_t PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, int& err) override;
+  int Truncate(int fd, int64_t length, int& err) override;
+  int Sync(int fd, int& err) override;
+  int FStat(int fd, FileIdentity& out, int& err) override;
+  int Stat(const std::string& path, FileIdentity& out, int& err) override;
+  int TryLock(int fd, int64_t offset, bool exclusive, int& err) override;
+  int Unlink(const std::string& path, int& err) override;
+  int Rename(const std::string& from, const std::string& to, int& err) override;
+  int MakeDir(const std::string& path, int& err) override;
+  int RemoveDir(const std::string& path, int& err) override;
+  int ListDir(const std::string& path, std::vector<std::string>& names, int& err) override;
+  int SpaceOf(const std::string& path, SpaceInfo& out, int& err) override;
+  int SetModTime(int fd, time_t mtime, int& err) override;
+  time_t Now() override { return now; }
+  void SleepMs(int ms) override { sleptMs += ms; }
+  uint32_t Random(uint32_t bound) override;
+
+ private:
+  static int Check(const PathHook& hook, const std::string& path, int& err);
+  Env& real_ = DefaultEnv();
+  std::map<int, std::string> paths_;
+  uint32_t seed_ = 12345;
+};
+
+}  // namespace yoriai::test
