@@ -19,6 +19,12 @@
 namespace yoriai {
 
 constexpr size_t kNumberTableSize = 1000;
+// The registry in the root and the display list in a mailbox directory
+// share this name.
+constexpr const char* kUserRegistryName = "regist.yra";
+constexpr const char* kNumberTableName = "count.yra";
+constexpr const char* kNameListName = "regist.txt";
+constexpr size_t kNameListEntryMax = 20;
 
 // Reads the records of a registry-format file (the registry or a display
 // list). A missing or unopenable file fails with its status.

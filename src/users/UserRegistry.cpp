@@ -1,0 +1,94 @@
+#include "users/UserRegistry.h"
+
+#include <array>
+
+namespace yoriai {
+
+Status ReadUserRecords(const SharedDir& dir, const std::string& path, std::vector<UserRecord>& out) {
+  out.clear();
+  SharedFile f = dir.OpenShared(path, kOpenRead);
+  if (!f.ok()) return f.status();
+  std::vector<uint8_t> bytes;
+  Status s = f.ReadAll(bytes);
+  Status c = dir.CloseShared(f);
+  if (!s.ok()) return s;
+  // A partial last record, left by a writer that died, is not a user.
+  for (size_t at = 0; at + kUserRecordSize <= bytes.size(); at += kUserRecordSize) {
+    out.push_back(DecodeUserRecord(std::span<const uint8_t, kUserRecordSize>(bytes.data() + at,
+                                                                             kUserRecordSize)));
+  }
+  return c;
+}
+
+Status ReadUserRegistry(const SharedDir& dir, std::vector<UserRecord>& out) {
+  return ReadUserRecords(dir, dir.MakeNetPath(kUserRegistryName), out);
+}
+
+int AllocateUserNumber(const SharedDir& dir) {
+  // Created when missing but never truncated, under the exclusive lock, so
+  // two first registrations see each other's mark.
+  SharedFile f = dir.OpenShared(dir.MakeNetPath(kNumberTableName), kOpenOrCreate);
+  if (!f.ok()) return 0;
+  // Bytes a short or new table lacks count as free; a longer table keeps
+  // its tail, only the first 1000 bytes are written.
+  std::array<uint8_t, kNumberTableSize> table{};
+  if (f.ReadAt(0, table) < 0) {
+    (void)dir.CloseShared(f);
+    return 0;
+  }
+  int number = 0;
+  for (int i = 1; i <= kMaxUserNumber && number == 0; ++i) {
+    if (table[size_t(i)] != 1) number = i;
+  }
+  if (number == 0) {
+    (void)dir.CloseShared(f);
+    dir.prompt().ShowMessage("利用者番号がすべて使われています。", MessageIcon::kWarning);
+    return 0;
+  }
+  table[size_t(number)] = 1;
+  Status w = f.WriteAt(0, table);
+  Status c = dir.CloseShared(f);
+  return w.ok() && c.ok() ? number : 0;
+}
+
+Status ReleaseUserNumber(const SharedDir& dir, int number) {
+  std::string path = dir.MakeNetPath(kNumberTableName);
+  if (number < 1 || number > kMaxUserNumber) return Status::Fail(kDosGeneralFailure, path);
+  SharedFile f = dir.OpenShared(path, kOpenReadWrite);
+  // No table means no number is taken.
+  if (f.status().dos == kDosFileNotFound) return Status::Ok();
+  if (!f.ok()) return f.status();
+  Status s = Status::Ok();
+  if (f.Size() > number) {
+    const uint8_t zero[1] = {0};
+    s = f.WriteAt(number, zero);
+  }
+  Status c = dir.CloseShared(f);
+  return s.ok() ? c : s;
+}
+
+Status AppendUserRecord(const SharedDir& dir, const UserRecord& record) {
+  return dir.AppendRecord(dir.MakeNetPath(kUserRegistryName), EncodeUserRecord(record));
+}
+
+std::string FindUserByNumber(const SharedDir& dir, int number) {
+  std::vector<UserRecord> records;
+  if (number == 0 || !ReadUserRegistry(dir, records).ok()) return {};
+  std::string name;
+  for (const UserRecord& r : records) {
+    if (r.number == number) name = r.name;
+  }
+  return name;
+}
+
+std::optional<UserRecord> FindUserByLogin(const SharedDir& dir, const std::string& login) {
+  std::vector<UserRecord> records;
+  if (!ReadUserRegistry(dir, records).ok()) return std::nullopt;
+  std::optional<UserRecord> found;
+  for (const UserRecord& r : records) {
+    if (r.login == login) found = r;
+  }
+  return found;
+}
+
+}  // namespace yoriai
