@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "Bytes.h"
+#include "FaultEnv.h"
+#include "RecordingPrompt.h"
+#include "TempDir.h"
+#include "users/Password.h"
+
+using namespace yoriai;
+
+namespace {
+
+// The old 18-byte form: key, then each byte sign-extended plus the key.
+std::vector<uint8_t> LegacyFile(uint16_t key, const std::string& password) {
+  test::Bytes b(18);
+  b.U16(0, key);
+  for (size_t i = 0; i < password.size(); ++i) {
+    b.U16(2 + 2 * i, uint16_t(int(int8_t(password[i])) + key));
+  }
+  for (size_t i = password.size(); i < 8; ++i) b.U16(2 + 2 * i, key);
+  return b.data();
+}
+
+class PasswordTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::MakeDirs(tmp / "001"); }
+  test::TempDir tmp;
+  test::RecordingPrompt prompt;
+  SharedDir dir{DefaultEnv(), prompt, tmp.path()};
+};
+
+}  // namespace
+
+TEST_F(PasswordTest, OldFormReadsBackOnAnyDay) {
+  struct Case {
+    uint16_t key;
+    std::string password;
+  };
+  const Case cases[] = {{0, "abc"}, {364, "Pa\xE9s"}, {200, "12345678"}, {31, "\xFF\x81\x40"}, {77, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    test::WriteFileBytes(tmp / "001/yra.yra", LegacyFile(c.key, c.password));
+    PasswordCheck check = LoadPassword(dir, "001");
+    EXPECT_EQ(check.kind, PasswordCheck::Kind::kLegacy);
+    EXPECT_EQ(check.value, c.password);
+    EXPECT_TRUE(CheckPassword(check, c.password));
+    EXPECT_FALSE(CheckPassword(check, c.password + "x"));
+  }
+  test::WriteFileBytes(tmp / "001/yra.yra", LegacyFile(5, "Secret"));
+  EXPECT_FALSE(CheckPassword(LoadPassword(dir, "001"), "secret"));
+}
+
+TEST_F(PasswordTest, MissingOrEmptyFileIsTheEmptyPassword) {
+  for (bool exists : {false, true}) {
+    if (exists) test::WriteFileBytes(tmp / "001/yra.yra", {});
+    PasswordCheck check = LoadPassword(dir, "001");
+    EXPECT_EQ(check.kind, PasswordCheck::Kind::kEmpty);
+    EXPECT_TRUE(CheckPassword(check, ""));
+    EXPECT_FALSE(CheckPassword(check, "a"));
+  }
+}
+
+TEST_F(PasswordTest, SaveWritesTheDigestFormAndReplacesTheOldForm) {
+  test::WriteFileBytes(tmp / "001/yra.yra", LegacyFile(12, "old"));
+  PasswordCheck check = LoadPassword(dir, "001");
+  ASSERT_TRUE(CheckPassword(check, "old"));
+
+  ASSERT_TRUE(SavePassword(dir, "001", "new45678", check).ok());
+  std::vector<uint8_t> file = test::ReadFileBytes(tmp / "001/yra.yra");
+  EXPECT_NE(file.size(), kLegacyPasswordFileSize);
+  EXPECT_EQ(std::string(file.begin(), file.end()).rfind("$argon2id$", 0), 0u);
+  EXPECT_EQ(std::count(file.begin(), file.end(), 0), 0);
+
+  for (const PasswordCheck& c : {check, LoadPassword(dir, "001")}) {
+    EXPECT_EQ(c.kind, PasswordCheck::Kind::kDigest);
+    EXPECT_TRUE(CheckPassword(c, "new45678"));
+    EXPECT_FALSE(CheckPassword(c, "old"));
+    EXPECT_FALSE(CheckPassword(c, "new4567"));
+    EXPECT_FALSE(CheckPassword(c, ""));
+  }
+
+  ASSERT_TRUE(SavePassword(dir, "001", "", check).ok());
+  EXPECT_TRUE(CheckPassword(LoadPassword(dir, "001"), ""));
+  EXPECT_FALSE(CheckPassword(LoadPassword(dir, "001"), "new45678"));
+}
+
+TEST_F(PasswordTest, FailedSaveKeepsTheOldFileAndTheNewPasswordForTheRun) {
+  test::FaultEnv env;
+  env.renameFault = [](const std::string&) { return EIO; };
+  SharedDir faulty(env, prompt, tmp.path());
+  std::vector<uint8_t> old = LegacyFile(3, "old");
+  test::WriteFileBytes(tmp / "001/yra.yra", old);
+  PasswordCheck check = LoadPassword(faulty, "001");
+  EXPECT_FALSE(SavePassword(faulty, "001", "fresh", check).ok());
+  EXPECT_TRUE(CheckPassword(check, "fresh"));
+  EXPECT_FALSE(CheckPassword(check, "old"));
+  EXPECT_EQ(test::ReadFileBytes(tmp / "001/yra.yra"), old);
+}
+
+TEST_F(PasswordTest, DamagedDigestAcceptsNothing) {
+  test::WriteFileText(tmp / "001/yra.yra", std::string("$argon2id$garbage\0x", 19));
+  PasswordCheck check = LoadPassword(dir, "001");
+  EXPECT_EQ(check.kind, PasswordCheck::Kind::kDigest);
+  EXPECT_FALSE(CheckPassword(check, ""));
+  EXPECT_FALSE(CheckPassword(check, "garbage"));
+}
