@@ -1,0 +1,75 @@
+#include "store/ListRecord.h"
+
+#include <algorithm>
+
+#include "store/RecordField.h"
+#include "store/SharedDir.h"
+
+namespace yoriai {
+namespace {
+
+constexpr size_t kStatusOffset = 0;
+constexpr size_t kKindOffset = 1;
+constexpr size_t kFlagsOffset = 2;
+constexpr size_t kPartnerOffset = 12;
+constexpr size_t kNameOffset = 14;
+constexpr size_t kSenderSerialOffset = 36;
+constexpr size_t kItemNumberOffset = 38;
+constexpr size_t kDateOffset = 40;
+constexpr size_t kTitleOffset = 76;
+constexpr size_t kStartOffset = 152;
+constexpr size_t kEndOffset = 170;
+
+}  // namespace
+
+DateTime DecodeDateTime(std::span<const uint8_t> rec, size_t offset) {
+  auto f = [&](size_t i) { return int(GetInt16(rec, offset + 2 * i)); };
+  return DateTime{f(0), f(1), f(2), f(3), f(4), f(5), f(6), f(7), f(8)};
+}
+
+void EncodeDateTime(const DateTime& d, std::span<uint8_t> rec, size_t offset) {
+  const int fields[9] = {d.sec, d.min, d.hour, d.mday, d.mon, d.year, d.wday, d.yday, d.isdst};
+  for (size_t i = 0; i < 9; ++i) PutInt16(rec, offset + 2 * i, fields[i]);
+}
+
+std::string ListRecord::PlainTitle() const {
+  std::string text = title;
+  if (TitleScrambled()) ScrambleText(text, -kScrambleShift);
+  return text;
+}
+
+ListRecord DecodeListRecord(std::span<const uint8_t, kListRecordSize> bytes) {
+  ListRecord r;
+  std::copy(bytes.begin(), bytes.end(), r.raw.begin());
+  r.status = bytes[kStatusOffset];
+  r.kind = bytes[kKindOffset];
+  r.flags = bytes[kFlagsOffset];
+  r.partner = GetInt16(bytes, kPartnerOffset);
+  r.name = GetText(bytes, kNameOffset, kListNameWidth);
+  r.senderSerial = GetInt16(bytes, kSenderSerialOffset);
+  r.itemNumber = GetInt16(bytes, kItemNumberOffset);
+  r.date = DecodeDateTime(bytes, kDateOffset);
+  r.title = GetText(bytes, kTitleOffset, kListRecordSize - kTitleOffset);
+  r.start = DecodeDateTime(bytes, kStartOffset);
+  r.end = DecodeDateTime(bytes, kEndOffset);
+  return r;
+}
+
+std::array<uint8_t, kListRecordSize> EncodeListRecord(const ListRecord& r) {
+  std::array<uint8_t, kListRecordSize> out = r.raw;
+  std::span<uint8_t> rec(out);
+  rec[kStatusOffset] = uint8_t(r.status);
+  rec[kKindOffset] = uint8_t(r.kind);
+  rec[kFlagsOffset] = uint8_t(r.flags);
+  PutInt16(rec, kPartnerOffset, r.partner);
+  PutText(rec, kNameOffset, kListNameWidth, r.name);
+  PutInt16(rec, kSenderSerialOffset, r.senderSerial);
+  PutInt16(rec, kItemNumberOffset, r.itemNumber);
+  EncodeDateTime(r.date, rec, kDateOffset);
+  PutText(rec, kTitleOffset, kListTitleWidth, r.title);
+  EncodeDateTime(r.start, rec, kStartOffset);
+  EncodeDateTime(r.end, rec, kEndOffset);
+  return out;
+}
+
+}  // namespace yoriai
