@@ -1,0 +1,144 @@
+#include "settings/LocalSettings.h"
+
+#include <array>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "users/UserRecord.h"
+
+namespace yoriai {
+namespace {
+
+bool IsAbsolute(const char* path) { return path && path[0] == '/'; }
+
+std::string HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  const passwd* pw = getpwuid(getuid());
+  return pw && pw->pw_dir ? pw->pw_dir : "/";
+}
+
+// The config directory may not exist yet on a new machine; the Windows
+// directory always did.
+void MakeConfigDirectory(const SharedDir& config) {
+  const std::string& root = config.root();
+  int err;
+  for (size_t cut = root.find('/', 1); ; cut = root.find('/', cut + 1)) {
+    config.env().MakeDir(root.substr(0, cut), err);
+    if (cut == std::string::npos) break;
+  }
+}
+
+// The per-user keys that old versions kept in the local file.
+constexpr std::array kMovedInts = {&setting::kWindowPos, &setting::kAnimation, &setting::kWave,
+                                   &setting::kMailPopup, &setting::kMailSend,  &setting::kLoginCheck,
+                                   &setting::kRclk};
+
+// Moves Title and kMovedInts from the local to the per-user file; false
+// when the per-user file could not take them (the local keys then stay).
+bool MoveOldUserKeys(const Profile& local, const Profile& user, int autoLogin) {
+  const ProfileText old = local.Read();
+  std::vector<std::pair<const char*, std::string>> moved;
+  if (auto title = old.Find(setting::kTitle.section, setting::kTitle.key)) {
+    moved.emplace_back(setting::kTitle.key, CutToBuffer(*title, setting::kTitle.bufferBytes));
+  }
+  for (const IntSetting* s : kMovedInts) {
+    if (auto value = old.Find(s->section, s->key)) {
+      moved.emplace_back(s->key, std::to_string(ParseProfileInt(*value, s->defaultValue)));
+    }
+  }
+  if (!moved.empty()) {
+    Status s = user.Update([&](ProfileText& text) {
+      for (const auto& [key, value] : moved) (void)text.Set(kSectionEnvironment, key, value);
+      return true;
+    });
+    if (!s.ok()) return false;
+  }
+  Status s = local.Update([&](ProfileText& text) {
+    (void)text.Set(setting::kAutoLogin.section, setting::kAutoLogin.key, std::to_string(autoLogin));
+    text.Erase(setting::kTitle.section, setting::kTitle.key);
+    text.Erase(setting::kOldName.section, setting::kOldName.key);
+    for (const IntSetting* i : kMovedInts) text.Erase(i->section, i->key);
+    return true;
+  });
+  return s.ok();
+}
+
+// "0.14": ExecCheck moves from the per-user to the local file. A value
+// already in the local file (written by the settings dialog right after
+// registration) is kept when the per-user file has none.
+bool MoveExecCheck(AppState& app, const Profile& local, const Profile& user) {
+  auto value = user.Read().Find(setting::kExecCheck.section, setting::kExecCheck.key);
+  if (!value) return true;
+  app.settings.execCheck = ParseProfileInt(*value, setting::kExecCheck.defaultValue);
+  if (!WriteSetting(local, setting::kExecCheck, app.settings.execCheck).ok()) return false;
+  (void)user.DeleteKey(setting::kExecCheck.section, setting::kExecCheck.key);
+  return true;
+}
+
+}  // namespace
+
+std::string ConfigDirectory() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string base = IsAbsolute(xdg) ? std::string(xdg) : HomeDirectory() + "/.config";
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/yoriai";
+}
+
+std::string LocalSettingsPath(std::string_view name) { return ConfigDirectory() + "/" + std::string(name); }
+
+bool IsBareFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
+}
+
+std::optional<std::string> SettingsFileNameFromCommandLine(std::string_view commandLine) {
+  if (commandLine.empty()) return std::string(kDefaultSettingsFileName);
+  if (!IsBareFileName(commandLine)) return std::nullopt;
+  return std::string(commandLine);
+}
+
+Profile LocalProfile(const SharedDir& config, const AppState& app) {
+  return Profile(config, config.MakeNetPath(app.settingsFileName));
+}
+
+Profile UserProfile(const SharedDir& net, const AppState& app) {
+  return Profile(net, net.MakeUserPath(app.userNumberText, app.settingsFileName));
+}
+
+void LoadLocalSettings(AppState& app, const SharedDir& config, SharedDir& net) {
+  const Profile local = LocalProfile(config, app);
+  int lockWait = ReadSetting(local, setting::kLockWaitMs);
+  if (lockWait < 0 || lockWait > setting::kMaxLockWaitMs) lockWait = setting::kLockWaitMs.defaultValue;
+  app.settings.lockWaitMs = lockWait;
+  net.SetOptions(SharedOptions{lockWait});
+
+  app.versionText = ReadSetting(local, setting::kVersion);
+  if (app.versionText == kFirstRunVersion) {
+    app.settings.autoLogin = 1;  // first-run registration supplies the rest
+    return;
+  }
+  app.netDir = ReadSetting(local, setting::kNetDir);
+  net.SetRoot(app.netDir);
+  app.settings.autoLogin = ReadSetting(local, setting::kAutoLogin);
+  app.settings.execCheck = ReadSetting(local, setting::kExecCheck);
+  // A number no user can have is no user: it must not name a directory.
+  const int number = ReadSetting(local, setting::kNameNumber);
+  app.userNumber = number >= 0 && number <= kMaxUserNumber ? number : 0;
+  app.userNumberText = UserNumberText(app.userNumber);
+  const Profile user = UserProfile(net, app);
+
+  MakeConfigDirectory(config);
+  const std::string& v = app.versionText;
+  bool upgraded = true;
+  if (v == kRegisteredVersion) {
+    upgraded = MoveExecCheck(app, local, user);
+  } else if (v != kCurrentVersion && v != "0.17" && v != "0.21") {
+    upgraded = MoveOldUserKeys(local, user, app.settings.autoLogin);
+  }
+  if (upgraded) (void)WriteSetting(local, setting::kVersion, kCurrentVersion);
+}
+
+}  // namespace yoriai

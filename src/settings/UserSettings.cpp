@@ -1,0 +1,135 @@
+#include "settings/UserSettings.h"
+
+#include <array>
+#include <cstdio>
+#include <random>
+
+#include "settings/LocalSettings.h"
+#include "users/Password.h"
+#include "users/UserRegistry.h"
+
+namespace yoriai {
+namespace {
+
+constexpr std::array<std::string_view, kFortuneCount> kFortunes = {
+    "今日のラッキーカラーは黄色",  // 1
+    "口は災いの元。気を付けてね",  // 2
+    "今日はモテモテの一日，笑顔を大切に！",  // 3
+    "ライバル出現，気をぬかないで！",  // 4
+    "初心にかえって頑張ろう",  // 5
+    "良い本に出会いそう本屋さんに行こう！",  // 6
+    "カメラを持って散歩に行こう",  // 7
+    "今日から貯金を始めよう",  // 8
+    "金運絶好調！パチンコに行こう！",  // 9
+    "ラッキーナンバーは３",  // 10
+    "赤い色に気をつけよう",  // 11
+    "ラッキーアイテムはえんぴつ，今日はエンピツを使ってみよう",  // 12
+    "忘れ物には気をつけよう",  // 13
+    "今日は青い色の小物を身に付けよう",  // 14
+    "東の方から幸運が舞い込みそう",  // 15
+    "北の方角には注意",  // 16
+    "ラッキーアイテムは花。花を買って帰ろう",  // 17
+    "パソコン通信に思わぬ情報があるかも",  // 18
+    "甘いものの食べ過ぎに注意",  // 19
+    "ストレスに要注意。ビタミン補給を忘れずに！",  // 20
+    "海外旅行の計画を立てるなら今！！",  // 21
+    "週刊誌をチェック。おもしろい事が載ってるかも",  // 22
+    "今日は麺類が幸運を呼んで来るかも",  // 23
+    "懸賞に応募すると当たるかも",  // 24
+    "買い物に行くと掘り出し物が見つかるかも",  // 25
+    "ラッキーアイテムはフロッピー。思わぬデータが見つかるかも",  // 26
+    "車に気をつけて。ボンヤリしちゃだめだよ",  // 27
+    "よろずバットデー。静かにしていましょう",  // 28
+    "絶好調！！ガンガンいきましょう",  // 29
+    "午後にいい事があるかも",  // 30
+    "チョット疲れぎみ？？今日は早めに帰ろうね",  // 31
+    "西の方角に注意！",  // 32
+    "思わぬ人から電話があるかも",  // 33
+    "間違って必要なファイルを削除しないように注意してね",  // 34
+    "お腹の調子に気をつけてね。",  // 35
+    "いい夢を見るかも。今日は早めに寝よう！！",  // 36
+    "何かいいアイディアが浮かぶかも",  // 37
+    "パソコンをやめて街にくりだそう",  // 38
+    "南の方向に幸運の予感",  // 39
+    "たまには掃除をしよう",  // 40
+    "パソコンばかりしないで映画でも観よう",  // 41
+};
+
+struct IntField {
+  const IntSetting* key;
+  int Settings::*field;
+};
+
+constexpr IntField kUserInts[] = {
+    {&setting::kWindowPos, &Settings::windowPos},
+    {&setting::kAnimation, &Settings::animation},
+    {&setting::kWave, &Settings::wave},
+    {&setting::kMailPopup, &Settings::mailPopup},
+    {&setting::kMailSend, &Settings::mailSend},
+    {&setting::kLoginCheck, &Settings::loginCheck},
+    {&setting::kRclk, &Settings::rclk},
+    {&setting::kFortune, &Settings::fortune},
+    {&setting::kMinimize, &Settings::minimize},
+    {&setting::kConfidentialColor, &Settings::confidentialColor},
+    {&setting::kMailCheckSec, &Settings::mailCheckSec},
+    {&setting::kMsgCheckSec, &Settings::msgCheckSec},
+    {&setting::kChatCheckSec, &Settings::chatCheckSec},
+    {&setting::kBbsCheckSec, &Settings::bbsCheckSec},
+    {&setting::kBbsCheck, &Settings::bbsCheck},
+    {&setting::kBordType, &Settings::bordType},
+};
+
+// A sound switch still unset takes the old Wave switch, written once so
+// later reads find it.
+int WaveSwitch(const Profile& user, const ProfileText& text, const IntSetting& key, int wave) {
+  int value = ReadSetting(text, key);
+  if (value != setting::kWaveUnset) return value;
+  (void)WriteSetting(user, key, wave);
+  return wave;
+}
+
+void ShowFortune(const Profile& user, const ProfileText& text, Prompt& owner, time_t startTime,
+                 uint32_t seed) {
+  const std::string today = AccessDateText(startTime);
+  if (ReadSetting(text, setting::kAccessDate) == today) return;  // shown today already
+  (void)WriteSetting(user, setting::kAccessDate, today);
+  owner.ShowMessage(std::string(FortuneText(PickFortune(seed))));
+}
+
+}  // namespace
+
+std::string_view FortuneText(int n) {
+  return n >= 1 && n <= kFortuneCount ? kFortunes[size_t(n - 1)] : std::string_view{};
+}
+
+int PickFortune(uint32_t seed) {
+  std::minstd_rand generator(seed);
+  return int(generator() % kFortuneCount) + 1;
+}
+
+std::string AccessDateText(time_t when) {
+  tm local{};
+  localtime_r(&when, &local);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d", local.tm_year, local.tm_mon + 1, local.tm_mday);
+  return buf;
+}
+
+void LoadUserSettings(AppState& app, const SharedDir& net, Prompt& owner, time_t startTime, uint32_t seed) {
+  const Profile user = UserProfile(net, app);
+  const ProfileText text = user.Read();
+  Settings& s = app.settings;
+  s.title = ReadSetting(text, setting::kTitle);
+  for (const IntField& f : kUserInts) s.*f.field = ReadSetting(text, *f.key);
+  s.mailWave = WaveSwitch(user, text, setting::kMailWave, s.wave);
+  s.destWave = WaveSwitch(user, text, setting::kDestWave, s.wave);
+  s.mailWaveFile = ReadSetting(text, setting::kMailWaveFile);
+  s.destWaveFile = ReadSetting(text, setting::kDestWaveFile);
+
+  app.userName = FindUserByNumber(net, app.userNumber);
+  app.password = LoadPassword(net, app.userNumberText);
+
+  if (s.fortune != 0) ShowFortune(user, text, owner, startTime, seed);
+}
+
+}  // namespace yoriai

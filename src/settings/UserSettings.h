@@ -1,0 +1,35 @@
+#pragma once
+// The per-user settings, the user's name and password, and the daily
+// fortune, loaded after the user is known (at start, and again after a
+// login).
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "platform/Prompt.h"
+#include "settings/AppState.h"
+#include "store/SharedDir.h"
+
+namespace yoriai {
+
+inline constexpr int kFortuneCount = 41;
+
+// Fortune text n (1 to kFortuneCount), UTF-8.
+std::string_view FortuneText(int n);
+// The fortune a pseudo-random generator seeded with `seed` picks, 1 to 41.
+int PickFortune(uint32_t seed);
+// `when` in local time as AccessDate stores it: "%02d%02d%02d" of years
+// since 1900, month 1-12 and day ("1260315" for 15 March 2026).
+std::string AccessDateText(time_t when);
+
+// Reads every per-user key of app.userNumberText's settings file into
+// app.settings (a MailWave or DestWave still unset takes Wave's value, and
+// that value is written), the display name from the user registry and the
+// password check value. With Fortune set, shows the day's fortune through
+// `owner` unless AccessDate already is the day of `startTime` (the time
+// the program started), and records the day; `seed` (the current time)
+// seeds the pick. Failed writes are silent: the values in memory hold.
+void LoadUserSettings(AppState& app, const SharedDir& net, Prompt& owner, time_t startTime, uint32_t seed);
+
+}  // namespace yoriai
