@@ -1,1 +1,105 @@
-int main() { return 0; }
+// yoriai-cli: the command-line companion. Works on a network directory
+// without a display, through the same core functions as the windows.
+#include <algorithm>
+#include <clocale>
+#include <functional>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/CliArgs.h"
+#include "cli/Commands.h"
+
+using namespace yoriai::cli;
+
+namespace {
+
+constexpr const char* kUsage = "usage: yoriai-cli [--netdir DIR] [--user N] [--ini NAME] COMMAND [ARGS...]";
+
+enum class Needs { kNothing, kNetDir, kUser };
+
+struct Command {
+  std::vector<std::string> words;
+  const char* syntax;  // the usage line's arguments
+  size_t minArgs, maxArgs;
+  std::set<std::string> valueOptions, flagOptions;
+  Needs needs;
+  std::function<int(Session&, const Args&)> run;
+};
+
+const std::vector<Command>& CommandTable() {
+  static const std::vector<Command> table = {
+      {{"init"}, "DIR [--demo]", 1, 1, {}, {"--demo"}, Needs::kNothing,
+       [](Session&, const Args& a) { return InitCommand(a); }},
+      {{"user", "add"}, "NAME [--login LOGIN]", 1, 1, {"--login"}, {}, Needs::kNetDir, UserAddCommand},
+      {{"user", "list"}, "", 0, 0, {}, {}, Needs::kNetDir, UserListCommand},
+      {{"user", "who"}, "", 0, 0, {}, {}, Needs::kNetDir, UserWhoCommand},
+      {{"passwd"}, "(the new password on standard input)", 0, 0, {}, {}, Needs::kUser, PasswdCommand},
+      {{"fsck"}, "", 0, 0, {}, {}, Needs::kNetDir, FsckCommand},
+  };
+  return table;
+}
+
+int Usage(const Command* c) {
+  if (!c) {
+    std::cerr << kUsage << "\ncommands:\n";
+    for (const Command& each : CommandTable()) {
+      std::string words;
+      for (const auto& w : each.words) words += w + " ";
+      std::cerr << "  " << words << each.syntax << '\n';
+    }
+  } else {
+    std::string words;
+    for (const auto& w : c->words) words += " " + w;
+    std::cerr << "usage: yoriai-cli" << words << " " << c->syntax << '\n';
+  }
+  return kExitUsage;
+}
+
+// Takes the global options from the front of the line.
+bool TakeGlobals(std::vector<std::string>& argv, GlobalOptions& options) {
+  while (!argv.empty() && argv.front().compare(0, 2, "--") == 0) {
+    std::string name = argv.front();
+    std::string value;
+    size_t eq = name.find('=');
+    if (eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+      argv.erase(argv.begin());
+    } else {
+      if (argv.size() < 2) return false;
+      value = argv[1];
+      argv.erase(argv.begin(), argv.begin() + 2);
+    }
+    if (name == "--netdir") options.netdir = value;
+    else if (name == "--user") options.user = value;
+    else if (name == "--ini") options.iniName = value;
+    else return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  std::vector<std::string> line(argv + 1, argv + argc);
+  GlobalOptions options;
+  if (!TakeGlobals(line, options)) return Usage(nullptr);
+  for (const Command& c : CommandTable()) {
+    if (line.size() < c.words.size() || !std::equal(c.words.begin(), c.words.end(), line.begin())) {
+      continue;
+    }
+    auto args = ParseArgs({line.begin() + long(c.words.size()), line.end()}, c.valueOptions, c.flagOptions);
+    if (!args || args->positional.size() < c.minArgs || args->positional.size() > c.maxArgs) {
+      return Usage(&c);
+    }
+    Session session(options);
+    if (c.needs != Needs::kNothing) {
+      if (int rc = session.Open(c.needs == Needs::kUser); rc != kExitOk) return rc;
+    }
+    return c.run(session, *args);
+  }
+  return Usage(nullptr);
+}

@@ -1,0 +1,96 @@
+#include "cli/Session.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "cli/CliArgs.h"
+#include "platform/Cp932.h"
+#include "platform/Profile.h"
+#include "settings/LocalSettings.h"
+#include "settings/SettingsKeys.h"
+#include "users/UserRegistry.h"
+
+namespace yoriai::cli {
+
+int Fail(int code, const std::string& utf8) {
+  std::cerr << utf8 << '\n';
+  return code;
+}
+
+std::optional<std::string> ArgToSjis(const std::string& utf8) {
+  auto sjis = Utf8ToSjis(utf8);
+  if (!sjis) std::cerr << "Shift-JIS で表せない文字が含まれています: " << utf8 << '\n';
+  return sjis;
+}
+
+std::string Out(const std::string& sjis) { return SjisToUtf8Lossy(sjis); }
+
+Session::Session(GlobalOptions options)
+    : options_(std::move(options)), dir_(DefaultEnv(), prompt_, std::string{}) {}
+
+int Session::Open(bool asUser) {
+  if (!IsBareFileName(options_.iniName)) {
+    return Fail(kExitUsage, "設定ファイル名にはパスを含められません: " + options_.iniName);
+  }
+  localPath_ = LocalSettingsPath(options_.iniName);
+  Profile local(dir_, localPath_);
+  std::string netdir = options_.netdir.value_or(local.GetString("Environment", "NetDir", "", 256));
+  if (netdir.empty()) {
+    return Fail(kExitRefused, "ネットワークディレクトリが設定されていません（--netdir で指定してください）");
+  }
+  dir_.SetRoot(netdir);
+  dir_.SetOptions(SharedOptions{local.GetInt("Environment", "LockWaitMs", SharedOptions{}.lockWaitMs)});
+  FileIdentity id;
+  int err;
+  if (dir_.env().Stat(netdir, id, err) != 0 || !id.isDir) {
+    return Fail(kExitRefused, "ネットワークディレクトリがありません: " + netdir);
+  }
+  return asUser ? OpenUser() : kExitOk;
+}
+
+int Session::OpenUser() {
+  Profile local(dir_, localPath_);
+  const int defaultUser = local.GetInt("Environment", "NameNumber", 0);
+  int number = defaultUser;
+  if (options_.user) {
+    auto n = ParseNumber(*options_.user, 1, kMaxUserNumber);
+    if (!n) return Fail(kExitUsage, "利用者番号が正しくありません: " + *options_.user);
+    number = *n;
+  }
+  if (number <= 0 || number > kMaxUserNumber) {
+    return Fail(kExitRefused, "利用者が指定されていません（--user で指定してください）");
+  }
+  std::vector<UserRecord> users;
+  if (!ReadUserRegistry(dir_, users).ok()) {
+    return Fail(kExitRefused, dir_.MakeNetPath("regist.yra"));
+  }
+  bool known = false;
+  for (const auto& u : users) known = known || u.number == number;
+  if (!known) return Fail(kExitRefused, "ＬＯＧＩＮ名が違います");
+
+  userNumber_ = number;
+  userText_ = UserNumberText(number);
+  password_ = LoadPassword(dir_, userText_);
+  Profile perUser(dir_, dir_.MakeUserPath(userText_, options_.iniName));
+  // The machine's own user starts without a password, as the program does
+  // with automatic login, unless that user asks for it at every start.
+  const bool machineUser = number == defaultUser && local.GetInt("Environment", "AutoLogin", 1) != 0;
+  const bool asked = !machineUser || perUser.GetInt("Environment", "LoginCheck", 0) == 1;
+  if (!asked || CheckPassword(password_, "")) return kExitOk;
+  auto typed = ReadPassword();
+  if (!typed || !CheckPassword(password_, *typed)) return Fail(kExitRefused, "パスワードが違います");
+  return kExitOk;
+}
+
+std::optional<std::string> Session::ReadPassword() const {
+  std::string utf8;
+  if (const char* env = std::getenv("YORIAI_PASSWORD")) {
+    utf8 = env;
+  } else if (!std::getline(std::cin, utf8)) {
+    return std::nullopt;
+  }
+  if (!utf8.empty() && utf8.back() == '\r') utf8.pop_back();
+  return Utf8ToSjis(utf8);
+}
+
+}  // namespace yoriai::cli

@@ -1,0 +1,61 @@
+#pragma once
+// What every command works on: the local settings file named by --ini, the
+// network directory (--netdir or NetDir), and for commands that act as a
+// user, that user with the password rule checked.
+#include <optional>
+#include <string>
+
+#include "cli/CliPrompt.h"
+#include "store/SharedDir.h"
+#include "users/Password.h"
+
+namespace yoriai::cli {
+
+// Exit codes of yoriai-cli.
+constexpr int kExitOk = 0;
+constexpr int kExitRefused = 1;
+constexpr int kExitUsage = 2;
+
+struct GlobalOptions {
+  std::string iniName = "yra.ini";
+  std::optional<std::string> netdir;
+  std::optional<std::string> user;  // as typed: "5" or "005"
+};
+
+class Session {
+ public:
+  explicit Session(GlobalOptions options);
+
+  // Resolves the network directory (and the acting user when `asUser`);
+  // kExitOk, or the exit code after the error was printed.
+  int Open(bool asUser);
+
+  SharedDir& dir() { return dir_; }
+  CliPrompt& prompt() { return prompt_; }
+  const GlobalOptions& options() const { return options_; }
+  int userNumber() const { return userNumber_; }
+  const std::string& userText() const { return userText_; }
+  PasswordCheck& password() { return password_; }
+
+ private:
+  int OpenUser();
+  std::optional<std::string> ReadPassword() const;
+
+  GlobalOptions options_;
+  CliPrompt prompt_;
+  SharedDir dir_;
+  std::string localPath_;
+  int userNumber_ = 0;
+  std::string userText_;
+  PasswordCheck password_;
+};
+
+// Prints a UTF-8 error line on standard error and returns `code`.
+int Fail(int code, const std::string& utf8);
+// Shift-JIS bytes from a UTF-8 argument; an error line when it has a
+// character Shift-JIS cannot hold.
+std::optional<std::string> ArgToSjis(const std::string& utf8);
+// Stored Shift-JIS text for output (a damaged byte shows as U+FFFD).
+std::string Out(const std::string& sjis);
+
+}  // namespace yoriai::cli
