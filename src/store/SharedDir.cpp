@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 
@@ -45,9 +44,13 @@ std::string ParentOf(const std::string& path) {
   return cut == 0 ? "/" : path.substr(0, cut);
 }
 
-int64_t MonotonicMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+constexpr int kQuickRetries = 100;
+
+// The network directory without trailing separators: a directory written
+// with a trailing `\` (as settings files often are) names the same place.
+std::string WithoutTrailingSeparators(std::string dir) {
+  while (dir.size() > 1 && IsSeparator(dir.back())) dir.pop_back();
+  return dir;
 }
 
 }  // namespace
@@ -150,8 +153,8 @@ SharedDir::SharedDir(Env& env, Prompt& prompt, std::string root, SharedOptions o
     : env_(&env), prompt_(&prompt), root_(std::move(root)), options_(options) {}
 
 std::string SharedDir::MakeNetPath(std::string_view name) const {
-  std::string out = root_;
-  if (!out.empty() && !IsSeparator(out.back())) out += '/';
+  std::string out = WithoutTrailingSeparators(root_);
+  if (!out.empty() && out.back() != '/') out += '/';
   out += Slashes(name);
   return out;
 }
@@ -185,10 +188,10 @@ std::string SharedDir::MakeItemPath(std::string_view dir, int number, int prefix
 }
 
 std::string SharedDir::Resolve(const std::string& path) const {
-  std::string base = root_;
-  while (base.size() > 1 && IsSeparator(base.back())) base.pop_back();
+  const std::string base = WithoutTrailingSeparators(root_);
   std::string rest;
   if (base.empty()) {
+    if (!path.empty() && path[0] == '/') return path;  // not below a relative network directory
     rest = path;
   } else if (path.compare(0, base.size(), base) == 0 &&
              (path.size() == base.size() || path[base.size()] == '/')) {
@@ -234,7 +237,7 @@ std::string SharedDir::Resolve(const std::string& path) const {
 Status SharedDir::Classify(const std::string& path, int err) const {
   FileIdentity id;
   int statErr;
-  if (!root_.empty() && env_->Stat(root_, id, statErr) != 0 &&
+  if (!root_.empty() && env_->Stat(WithoutTrailingSeparators(root_), id, statErr) != 0 &&
       DosErrorFromErrno(statErr) != kDosNetPathNotFound) {
     return Status::Fail(kDosInvalidDrive, path, err);
   }
@@ -262,19 +265,21 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool& retr
   if (create || orCreate) flags |= O_CREAT;
   int err;
   int fd = env_->Open(resolved, flags, 0666, err);
+  bool writable = !readOnly;
   if (fd < 0 && err == EACCES && (mode & kOpenDelete)) {
     fd = env_->Open(resolved, O_RDONLY, 0, err);  // a read-only file can still be deleted
+    writable = false;  // and only a read lock can be taken on it
   }
   if (fd < 0) {
     f.status_ = Classify(resolved, err);
     return f;
   }
   f.fd_ = fd;
-  if (env_->TryLock(fd, kLockOffset, !readOnly, err) != 0) {
+  if (env_->TryLock(fd, kLockOffset, writable, err) != 0) {
     int closeErr;
     env_->Close(fd, closeErr);
     f.fd_ = -1;
-    if (err == EAGAIN || err == EACCES || err == EBADF) {
+    if (err == EAGAIN || err == EACCES) {
       f.status_ = Status::Fail(kDosSharingViolation, resolved, err);
       retry = true;
     } else {
@@ -319,8 +324,11 @@ SharedFile SharedDir::OpenShared(const std::string& path, int mode) const {
     }
     return f;
   }
-  const int64_t deadline = MonotonicMs() + options_.lockWaitMs;
+  // The wait is counted in the back-off sleeps (through Env), so it is
+  // bounded the same way on a real share and under a test clock.
+  int waitedMs = 0;
   int delayMs = 2;
+  int quickRetries = 0;
   for (;;) {
     bool retry = false;
     SharedFile f = OpenOnce(resolved, mode, retry);
@@ -328,14 +336,18 @@ SharedFile SharedDir::OpenShared(const std::string& path, int mode) const {
       Report(f.status_);
       return f;
     }
-    if (f.status_.dos == kDosSharingViolation && f.status_.sysErrno == 0) {
-      resolved = Resolve(path);  // identity changed: reopen at once
-      if (MonotonicMs() < deadline) continue;
+    // Renamed over or removed after we got the lock: open what the path names
+    // now, at once (but not forever if it keeps changing).
+    if (f.status_.sysErrno == 0 && ++quickRetries < kQuickRetries) {
+      resolved = Resolve(path);
+      continue;
     }
-    if (MonotonicMs() >= deadline) return f;  // error 32 is silent
+    if (waitedMs >= options_.lockWaitMs) return f;  // error 32 is silent
     // Capped exponential back-off with jitter, so many waiting copies spread out.
     int sleep = delayMs / 2 + int(env_->Random(uint32_t(delayMs / 2 + 1)));
+    sleep = std::min(sleep, options_.lockWaitMs - waitedMs);
     env_->SleepMs(sleep);
+    waitedMs += sleep;
     delayMs = std::min(delayMs * 2, 250);
   }
 }

@@ -108,7 +108,7 @@ class SharedFile {
 };
 
 struct SharedOptions {
-  // Total time a contended lock is retried before the open gives up (32).
+  // Total back-off sleep of a contended open before it gives up (32).
   int lockWaitMs = 3000;
 };
 

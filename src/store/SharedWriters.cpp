@@ -69,6 +69,7 @@ int SharedDir::NextItemSerial(std::string_view dir, int counterKind, int prefixC
 }
 
 Status SharedDir::AppendRecord(const std::string& path, std::span<const uint8_t> record) const {
+  if (record.empty()) return Status::Fail(kDosGeneralFailure, path);  // no frame to keep
   SharedFile f = OpenAppend(path);
   if (!f.ok()) return f.status();
   int64_t size = f.Size();
@@ -78,6 +79,7 @@ Status SharedDir::AppendRecord(const std::string& path, std::span<const uint8_t>
   int64_t end = size - size % int64_t(record.size());
   Status s = end != size ? f.Truncate(end) : Status::Ok();
   if (s.ok()) s = f.WriteAt(end, record);
+  if (!s.ok()) (void)f.Truncate(end);  // a record that did not fit leaves no tail
   Status c = CloseShared(f);
   return s.ok() ? c : s;
 }
@@ -107,6 +109,10 @@ Status SharedDir::CopyFileIfRoom(const std::string& source, const std::string& t
     offset += n;
   }
   if (s.ok()) s = out.SetModTime(in.ModTime());
+  if (!s.ok()) {
+    int err;  // a partial copy must not pass for the file
+    env_->Unlink(out.path(), err);
+  }
   Status c = CloseShared(out);
   (void)CloseShared(in);
   return s.ok() ? c : s;

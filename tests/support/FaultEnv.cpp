@@ -71,7 +71,10 @@ int FaultEnv::ListDir(const std::string& path, std::vector<std::string>& names, 
   return real_.ListDir(path, names, err);
 }
 int FaultEnv::SpaceOf(const std::string& path, SpaceInfo& out, int& err) {
-  return real_.SpaceOf(path, out, err);
+  if (Check(spaceFault, path, err)) return -1;
+  int r = real_.SpaceOf(path, out, err);
+  if (r == 0 && freeBytes >= 0) out.freeBytes = uint64_t(freeBytes);
+  return r;
 }
 int FaultEnv::SetModTime(int fd, time_t mtime, int& err) { return real_.SetModTime(fd, mtime, err); }
 

@@ -22,6 +22,9 @@ class FaultEnv final : public Env {
   PathHook renameFault;  // by the target path
   PathHook unlinkFault;
   PathHook closeFault;
+  PathHook spaceFault;
+  // Free bytes that SpaceOf reports; <0: the real figure.
+  int64_t freeBytes = -1;
   // Bytes that PWrite still accepts before failing with ENOSPC; <0: unlimited.
   int64_t writeBudget = -1;
   time_t now = 1767225600;  // 2026-01-01 00:00:00 UTC
