@@ -1,6 +1,7 @@
 #include "settings/LocalSettings.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -19,17 +20,6 @@ std::string HomeDirectory() {
   if (home && *home) return home;
   const passwd* pw = getpwuid(getuid());
   return pw && pw->pw_dir ? pw->pw_dir : "/";
-}
-
-// The config directory may not exist yet on a new machine; the Windows
-// directory always did.
-void MakeConfigDirectory(const SharedDir& config) {
-  const std::string& root = config.root();
-  int err;
-  for (size_t cut = root.find('/', 1); ; cut = root.find('/', cut + 1)) {
-    config.env().MakeDir(root.substr(0, cut), err);
-    if (cut == std::string::npos) break;
-  }
 }
 
 // The per-user keys that old versions kept in the local file.
@@ -100,6 +90,17 @@ std::optional<std::string> SettingsFileNameFromCommandLine(std::string_view comm
   return std::string(commandLine);
 }
 
+Status MakeConfigDirectory(const SharedDir& config) {
+  const std::string& root = config.root();
+  for (size_t cut = root.find('/', 1);; cut = root.find('/', cut + 1)) {
+    int err;
+    if (config.env().MakeDir(root.substr(0, cut), err) != 0 && err != EEXIST) {
+      return Status::Fail(DosErrorFromErrno(err), root.substr(0, cut), err);
+    }
+    if (cut == std::string::npos) return Status::Ok();
+  }
+}
+
 Profile LocalProfile(const SharedDir& config, const AppState& app) {
   return Profile(config, config.MakeNetPath(app.settingsFileName));
 }
@@ -130,7 +131,6 @@ void LoadLocalSettings(AppState& app, const SharedDir& config, SharedDir& net) {
   app.userNumberText = UserNumberText(app.userNumber);
   const Profile user = UserProfile(net, app);
 
-  MakeConfigDirectory(config);
   const std::string& v = app.versionText;
   bool upgraded = true;
   if (v == kRegisteredVersion) {

@@ -25,6 +25,11 @@ bool IsBareFileName(std::string_view name);
 // name that is not bare gives nullopt (the program refuses to start).
 std::optional<std::string> SettingsFileNameFromCommandLine(std::string_view commandLine);
 
+// Creates the config directory (`config`'s root) with its missing parents;
+// a new machine may not have it yet. Writers of the first local settings
+// (first-run registration) call it first.
+Status MakeConfigDirectory(const SharedDir& config);
+
 // The two files of the state's settings file name. `config` is rooted at
 // the config directory, `net` at the network directory.
 Profile LocalProfile(const SharedDir& config, const AppState& app);
