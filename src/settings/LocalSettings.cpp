@@ -29,32 +29,35 @@ constexpr std::array kMovedInts = {&setting::kWindowPos, &setting::kAnimation, &
 
 // Moves Title and kMovedInts from the local to the per-user file; false
 // when the per-user file could not take them (the local keys then stay).
+// The values are taken from the local file under its lock, so a read that
+// failed can never be mistaken for keys that are not there.
 bool MoveOldUserKeys(const Profile& local, const Profile& user, int autoLogin) {
-  const ProfileText old = local.Read();
-  std::vector<std::pair<const char*, std::string>> moved;
-  if (auto title = old.Find(setting::kTitle.section, setting::kTitle.key)) {
-    moved.emplace_back(setting::kTitle.key, CutToBuffer(*title, setting::kTitle.bufferBytes));
-  }
-  for (const IntSetting* s : kMovedInts) {
-    if (auto value = old.Find(s->section, s->key)) {
-      moved.emplace_back(s->key, std::to_string(ParseProfileInt(*value, s->defaultValue)));
-    }
-  }
-  if (!moved.empty()) {
-    Status s = user.Update([&](ProfileText& text) {
-      for (const auto& [key, value] : moved) (void)text.Set(kSectionEnvironment, key, value);
-      return true;
-    });
-    if (!s.ok()) return false;
-  }
+  bool moved = false;
   Status s = local.Update([&](ProfileText& text) {
+    std::vector<std::pair<const char*, std::string>> values;
+    if (auto title = text.Find(setting::kTitle.section, setting::kTitle.key)) {
+      values.emplace_back(setting::kTitle.key, CutToBuffer(*title, setting::kTitle.bufferBytes));
+    }
+    for (const IntSetting* i : kMovedInts) {
+      if (auto value = text.Find(i->section, i->key)) {
+        values.emplace_back(i->key, std::to_string(ParseProfileInt(*value, i->defaultValue)));
+      }
+    }
+    if (!values.empty()) {
+      Status written = user.Update([&](ProfileText& userText) {
+        for (const auto& [key, value] : values) (void)userText.Set(kSectionEnvironment, key, value);
+        return true;
+      });
+      if (!written.ok()) return false;
+    }
     (void)text.Set(setting::kAutoLogin.section, setting::kAutoLogin.key, std::to_string(autoLogin));
     text.Erase(setting::kTitle.section, setting::kTitle.key);
     text.Erase(setting::kOldName.section, setting::kOldName.key);
     for (const IntSetting* i : kMovedInts) text.Erase(i->section, i->key);
+    moved = true;
     return true;
   });
-  return s.ok();
+  return s.ok() && moved;
 }
 
 // "0.14": ExecCheck moves from the per-user to the local file. A value

@@ -80,11 +80,15 @@ constexpr IntField kUserInts[] = {
 };
 
 // A sound switch still unset takes the old Wave switch, written once so
-// later reads find it.
+// later reads find it. Written only when the locked file still has it
+// unset, so a read that failed never overwrites a stored choice.
 int WaveSwitch(const Profile& user, const ProfileText& text, const IntSetting& key, int wave) {
   int value = ReadSetting(text, key);
   if (value != setting::kWaveUnset) return value;
-  (void)WriteSetting(user, key, wave);
+  (void)user.Update([&](ProfileText& current) {
+    return ReadSetting(current, key) == setting::kWaveUnset &&
+           current.Set(key.section, key.key, std::to_string(wave));
+  });
   return wave;
 }
 
