@@ -1,0 +1,185 @@
+#include "store/ListDelete.h"
+
+#include <algorithm>
+
+#include "store/ListCompaction.h"
+#include "store/RecordField.h"
+#include "users/UserRecord.h"
+
+namespace yoriai {
+namespace {
+
+// The attachment list: 1024-byte records; the stored attachment's full
+// path, NUL-terminated, at offset 312 up to the record's end.
+constexpr size_t kAttachmentRecordSize = 1024;
+constexpr size_t kStoredPathOffset = 312;
+
+constexpr int kSentDeletedByRecipient = 2;
+
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != "..";
+}
+
+// The file name a stored path ends in; the directory part, written by
+// whichever copy stored it, is never used.
+std::string_view LastComponent(std::string_view path) {
+  size_t cut = path.find_last_of("/\\");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+// The mailbox directory a partner number read from a record names, or
+// empty when it is not a user number.
+std::string PartnerDirectory(int partner) {
+  return partner >= 1 && partner <= kMaxUserNumber ? UserNumberText(partner) : std::string();
+}
+
+void DeleteItemFile(const SharedDir& dir, std::string_view directory, int number, int prefix, int ext) {
+  (void)dir.DeleteShared(dir.MakeItemPath(directory, number, prefix, ext));  // missing: nothing to do
+}
+
+// Removes the record the user saw: the one at `index` when it still has
+// the identity, else the first that has it. The removed record, as it was
+// under the lock, goes to `removed`.
+bool RemoveShown(const SharedDir& dir, const std::string& listPath, int index, const EntryIdentity& shown,
+                 ListRecord& removed) {
+  std::vector<ListRecord> dropped;
+  Status s = CompactListChoosing(
+      dir, listPath,
+      [&](const std::vector<ListRecord>& records) -> std::vector<int> {
+        auto same = [&](const ListRecord& r) { return EntryIdentity::Of(r) == shown; };
+        if (index >= 0 && size_t(index) < records.size() && same(records[size_t(index)])) return {index};
+        auto it = std::find_if(records.begin(), records.end(), same);
+        if (it == records.end()) return {};
+        return {int(it - records.begin())};
+      },
+      &dropped);
+  if (!s.ok() || dropped.empty()) return false;
+  removed = std::move(dropped.front());
+  return true;
+}
+
+// Marks the sender's copy of a received mail "deleted by the recipient",
+// under one exclusive open of his sent list.
+void MarkSentCopyDeleted(const SharedDir& dir, const std::string& senderDir, const EntryIdentity& mail) {
+  SharedFile f = dir.OpenShared(dir.MakeUserPath(senderDir, "sndlst.yra"), kOpenReadWrite);
+  if (!f.ok()) return;
+  std::vector<uint8_t> bytes;
+  if (f.ReadAll(bytes).ok()) {
+    for (size_t off = 0; off + kListRecordSize <= bytes.size(); off += kListRecordSize) {
+      auto rec = std::span<const uint8_t, kListRecordSize>(bytes.data() + off, kListRecordSize);
+      if (EntryIdentity::Of(DecodeListRecord(rec)) == mail) {
+        const uint8_t status = kSentDeletedByRecipient;
+        (void)f.WriteAt(int64_t(off), std::span<const uint8_t>(&status, 1));
+        break;
+      }
+    }
+  }
+  (void)dir.CloseShared(f);
+}
+
+void DeleteReceivedFiles(const SharedDir& dir, std::string_view mailbox, int itemNumber) {
+  DeleteItemFile(dir, mailbox, itemNumber, kPrefixRcv, kExtTxt);
+  DeleteAttachments(dir, mailbox, itemNumber);
+}
+
+// Removes the recipient's copy of a sent mail if he has not read it yet.
+void DeleteRecipientCopy(const SharedDir& dir, const std::string& recipientDir, const EntryIdentity& mail) {
+  bool readMeanwhile = false;
+  std::vector<ListRecord> dropped;
+  Status s = CompactListChoosing(
+      dir, dir.MakeUserPath(recipientDir, "rcvlst.yra"),
+      [&](const std::vector<ListRecord>& records) -> std::vector<int> {
+        auto it = std::find_if(records.begin(), records.end(),
+                               [&](const ListRecord& r) { return EntryIdentity::Of(r) == mail; });
+        if (it == records.end()) return {};
+        if (it->status != 0) {
+          readMeanwhile = true;
+          return {};
+        }
+        return {int(it - records.begin())};
+      },
+      &dropped);
+  if (readMeanwhile) {
+    dir.prompt().ShowMessage("送信先でメールを読まれたので、削除できませんでした", MessageIcon::kInformation);
+    return;
+  }
+  // Files are deleted only for a copy that was really removed: an item
+  // number may be in use again by a newer mail.
+  if (s.ok() && !dropped.empty()) DeleteReceivedFiles(dir, recipientDir, mail.itemNumber);
+}
+
+}  // namespace
+
+void DeleteAttachments(const SharedDir& dir, std::string_view directory, int itemNumber) {
+  const std::string listPath = dir.MakeItemPath(directory, itemNumber, kPrefixFil, kExtLst);
+  SharedFile f = dir.OpenShared(listPath, kOpenRead);
+  if (!f.ok()) return;
+  std::vector<uint8_t> bytes;
+  const bool read = f.ReadAll(bytes).ok();
+  (void)dir.CloseShared(f);  // closed first: deleting it needs the exclusive lock
+  if (!read) return;
+  for (size_t off = 0; off + kAttachmentRecordSize <= bytes.size(); off += kAttachmentRecordSize) {
+    auto rec = std::span<const uint8_t>(bytes.data() + off, kAttachmentRecordSize);
+    std::string stored = GetText(rec, kStoredPathOffset, kAttachmentRecordSize - kStoredPathOffset);
+    std::string_view name = LastComponent(stored);
+    if (IsPlainFileName(name)) (void)dir.DeleteShared(dir.MakeUserPath(directory, name));
+  }
+  (void)dir.DeleteShared(listPath);
+}
+
+bool DeleteEntry(const SharedDir& dir, const ListContext& context, int type, int lineCount, int line,
+                 const EntryIdentity& shown) {
+  if (type != kListReceived && type != kListSent && type != kListPosts && type != kListMemos &&
+      type != kListGroups) {
+    return false;
+  }
+  const std::string mailbox = UserNumberText(context.user);
+  const std::string& directory = type == kListPosts ? context.board : mailbox;
+  ListRecord kept;
+  if (!RemoveShown(dir, dir.MakeUserPath(directory, ListFileName(type)), lineCount - line - 1, shown, kept)) {
+    return false;
+  }
+  const int n = kept.itemNumber;
+  const EntryIdentity mail = EntryIdentity::Of(kept);
+  switch (type) {
+    case kListReceived: {
+      DeleteReceivedFiles(dir, directory, n);
+      const std::string sender = PartnerDirectory(kept.partner);
+      if (!sender.empty()) MarkSentCopyDeleted(dir, sender, mail);
+      break;
+    }
+    case kListSent: {
+      DeleteItemFile(dir, directory, kept.senderSerial, kPrefixSnd, kExtTxt);
+      DeleteItemFile(dir, directory, kept.senderSerial, kPrefixSfl, kExtLst);
+      const std::string recipient = PartnerDirectory(kept.partner);
+      if (kept.status == 0 && !recipient.empty() && dir.prompt().AskYesNo("送信先のメールも削除しますか？")) {
+        DeleteRecipientCopy(dir, recipient, mail);
+      }
+      break;
+    }
+    case kListPosts:
+      DeleteItemFile(dir, directory, n, kPrefixBbs, kExtTxt);
+      DeleteItemFile(dir, directory, n, kPrefixBbs, kExtChk);
+      DeleteAttachments(dir, directory, n);
+      break;
+    case kListMemos:
+      DeleteItemFile(dir, directory, n, kPrefixMem, kExtTxt);
+      break;
+    case kListGroups:
+      DeleteItemFile(dir, directory, n, kPrefixGrp, kExtLst);
+      break;
+  }
+  return true;
+}
+
+void DeleteMarkedEntries(const SharedDir& dir, const ListContext& context, int type,
+                         const std::vector<ListLine>& lines, const std::vector<int>& selected) {
+  int count = int(lines.size());
+  for (int i = count - 1; i >= 0; --i) {
+    if (std::find(selected.begin(), selected.end(), i) == selected.end()) continue;
+    (void)DeleteEntry(dir, context, type, count, i, lines[size_t(i)].identity);
+    --count;
+  }
+}
+
+}  // namespace yoriai

@@ -1,0 +1,58 @@
+#pragma once
+// Deleting list entries together with their item files, and for mail the
+// other party's copy.
+//
+// Each entry is removed from its list by CompactList, so records other
+// copies append meanwhile survive. The record removed is the one the user
+// saw: it is recognised by its identity (item number and sender serial);
+// when another copy has changed the list since it was shown, the matching
+// record is looked up instead, and nothing is deleted when none matches.
+// Item files are deleted only after the record is gone, so a crash leaves
+// at worst an unreferenced file, never a line without its text.
+//
+// Per list type, n the removed record's item number, s its sender serial:
+//   0 received  rcvn.txt, the stored attachments of filn.lst and filn.lst;
+//               then the sender's sent copy (same identity, in the
+//               partner's sndlst.yra) gets status 2, "削除"
+//   1 sent      snds.txt and sfls.lst; when the recipient had not read it,
+//               asks "送信先のメールも削除しますか？"; on Yes removes the
+//               recipient's copy from his rcvlst.yra if it is still unread
+//               (decided under that list's lock) with its files as for 0,
+//               and otherwise says "送信先でメールを読まれたので、削除できませんでした"
+//   3 post      bbsn.txt, bbsn.chk and the attachments of filn.lst in the
+//               board directory
+//   4 memo      memn.txt
+//   5 group     grpn.lst
+// Missing files are skipped silently; no other failure is reported.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/ListFile.h"
+#include "store/SharedDir.h"
+
+namespace yoriai {
+
+struct ListContext {
+  int user = 0;       // the current user's number; his mailbox holds the lists
+  std::string board;  // the current board directory: "bbs" or "bbs\\001"
+};
+
+// Deletes line `line` of a list of `lineCount` lines (newest first, so the
+// record index is lineCount - line - 1) whose record had the identity
+// `shown`. True when a record was removed from the list.
+bool DeleteEntry(const SharedDir& dir, const ListContext& context, int type, int lineCount, int line,
+                 const EntryIdentity& shown);
+
+// Deletes every line of `lines` whose index is in `selected`, from the
+// last line up, so the indexes of the lines still to go stay valid.
+void DeleteMarkedEntries(const SharedDir& dir, const ListContext& context, int type,
+                         const std::vector<ListLine>& lines, const std::vector<int>& selected);
+
+// Deletes the attachment list filn.lst in `directory` and the stored files
+// it names. Only the last component of a stored path is used, and only
+// when it is a plain file name: it is deleted inside `directory`, never
+// where the path points.
+void DeleteAttachments(const SharedDir& dir, std::string_view directory, int itemNumber);
+
+}  // namespace yoriai

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "Bytes.h"
+#include "FaultEnv.h"
+#include "RecordingPrompt.h"
+#include "TempDir.h"
+#include "store/ListFile.h"
+
+using namespace yoriai;
+using test::Bytes;
+using test::Sjis;
+
+namespace {
+
+// Stored titles are shifted up by one byte per character.
+std::string Scrambled(std::string s) {
+  for (char& c : s) c = char(uint8_t(c) + 1);
+  return s;
+}
+
+struct Rec {
+  int status = 0, kind = 2, flags = 0, partner = 7;
+  std::string name = Sjis("山田");
+  int serial = 0, item = 0;
+  std::string title;
+  Bytes Build() const {
+    Bytes b(256);
+    b.U8(0, uint8_t(status)).U8(1, uint8_t(kind)).U8(2, uint8_t(flags)).U16(12, uint16_t(partner));
+    b.Text(14, name).U16(36, uint16_t(serial)).U16(38, uint16_t(item));
+    b.Date(40, 30, 7, 9, 5, 0, 126).Text(76, title);
+    return b;
+  }
+};
+
+struct ListFileTest : ::testing::Test {
+  test::TempDir tmp;
+  test::RecordingPrompt prompt;
+  SharedDir dir{DefaultEnv(), prompt, tmp.path()};
+  std::vector<ListLine> lines;
+
+  void SetUp() override { test::MakeDirs(tmp / "005"); }
+  void Write(const std::string& rel, const Bytes& b) {
+    test::MakeDirs(tmp / rel.substr(0, rel.rfind('/')));
+    test::WriteFileBytes(tmp / rel, b.data());
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const auto& l : lines) out.push_back(l.text);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(ListFileTest, ThreeHundredRecordsShowNewestFirst) {
+  Bytes file;
+  for (int i = 0; i < 300; ++i) file.Append(Rec{.item = i + 1, .title = "g" + std::to_string(i)}.Build());
+  Write("005/grplst.yra", file);
+  ASSERT_TRUE(LoadListBox(dir, "005", kListGroups, 5, lines));
+  ASSERT_EQ(lines.size(), 300u);
+  for (int k = 0; k < 300; ++k) {
+    const int n = 299 - k;
+    EXPECT_EQ(lines[size_t(k)].text, "g" + std::to_string(n));
+    EXPECT_EQ(lines[size_t(k)].index, n);
+    EXPECT_EQ(lines[size_t(k)].identity.itemNumber, n + 1);
+  }
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(ListFileTest, WrongLengthIsRefusedAndMissingIsEmpty) {
+  Write("005/memolst.yra", Bytes(1000));
+  EXPECT_FALSE(LoadListBox(dir, "005", kListMemos, 5, lines));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{"ファイルの形式が違います"});
+
+  prompt.messages.clear();
+  EXPECT_TRUE(LoadListBox(dir, "005", kListSent, 5, lines));
+  EXPECT_TRUE(LoadListBox(dir, "009\\sch", kListSchedules, 5, lines));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(ListFileTest, UnreadableListIsAnErrorNotAnEmptyList) {
+  Write("005/rcvlst.yra", Rec{}.Build());
+  test::FaultEnv env;
+  env.lockFault = [](const std::string&) { return EAGAIN; };  // held by another copy throughout
+  SharedDir locked(env, prompt, tmp.path());
+  EXPECT_FALSE(LoadListBox(locked, "005", kListReceived, 5, lines));
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{"ファイルの入力に失敗しました"});
+}
+
+TEST_F(ListFileTest, MailLinesByStatusKindAndFlags) {
+  struct Case {
+    int type;
+    Rec rec;
+    std::string expected;  // UTF-8
+  };
+  const Case cases[] = {
+      {kListReceived, {.flags = 2, .title = Scrambled(Sjis("会議"))}, "20未読\t 1/ 5  9: 7\t山田様\t会議"},
+      {kListReceived, {.status = 1, .flags = 3, .title = Scrambled("x")}, "21\t 1/ 5  9: 7\t山田様\tx"},
+      {kListReceived, {.kind = 1, .flags = 2, .title = Scrambled(Sjis("佐藤"))},
+       "10未読\t 1/ 5  9: 7\t山田様\t佐藤様から電話です"},
+      {kListReceived, {.flags = 1, .title = "plain"}, "21未読\t 1/ 5  9: 7\t山田様\tplain"},
+      {kListSent, {.status = 0, .title = "a"}, "20未読\t 1/ 5  9: 7\t山田様\ta"},
+      {kListSent, {.status = 1, .title = "a"}, "20受信\t 1/ 5  9: 7\t山田様\ta"},
+      {kListSent, {.status = 2, .title = "a"}, "20削除\t 1/ 5  9: 7\t山田様\ta"},
+      {kListSent, {.status = 3, .title = "a"}, "20\t 1/ 5  9: 7\t山田様\ta"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatListLine(c.type, DecodeListRecord(std::span<const uint8_t, 256>(c.rec.Build().data().data(), 256)), 0, {}),
+              Sjis(c.expected))
+        << c.expected;
+  }
+}
+
+TEST_F(ListFileTest, NameColumnNeverSplitsACharacter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ABCDEFGH", "ABCDEFGH様"},    // 8 + 2 bytes fit
+      {"ABCDEFGHIJ", "ABCDEFGHIJ"},  // 10 bytes: no room for 様
+      {"ABCDEFGHI", "ABCDEFGHI"},    // 様 would straddle byte 10
+      {"Aあいうえ", "Aあいうえ"},
+      {"ABCDEFGHIあ", "ABCDEFGHI"},  // the name's own character straddles
+      {"あいうえお", "あいうえお"},
+  };
+  for (const auto& [name, shown] : cases) {
+    Bytes b = Rec{.name = Sjis(name), .title = "t"}.Build();
+    ListRecord r = DecodeListRecord(std::span<const uint8_t, 256>(b.data().data(), 256));
+    EXPECT_EQ(FormatListLine(kListReceived, r, 0, {}), Sjis(std::string("20未読\t 1/ 5  9: 7\t") + shown + "\tt"))
+        << name;
+  }
+}
+
+TEST_F(ListFileTest, PhoneMemoListShowsOnlyPhoneMemosWithTheirIndex) {
+  Bytes file;
+  file.Append(Rec{.kind = 1, .flags = 2, .title = Scrambled("A")}.Build());
+  file.Append(Rec{.kind = 2, .title = "mail"}.Build());
+  file.Append(Rec{.status = 1, .kind = 1, .flags = 2, .title = Scrambled("B")}.Build());
+  Write("005/rcvlst.yra", file);
+  ASSERT_TRUE(LoadListBox(dir, "005", kListPhoneMemos, 5, lines));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{Sjis("\t 1/ 5  9: 7\t山田様\tB様から電話です\t0002"),
+                                               Sjis("未読\t 1/ 5  9: 7\t山田様\tA様から電話です\t0000")}));
+  EXPECT_EQ(lines[0].index, 2);
+  EXPECT_EQ(ColumnStart(lines[0].text, 4), lines[0].text.size() - 4);
+}
+
+TEST_F(ListFileTest, PostsAreUnreadUnlessTheirBitIsSet) {
+  Bytes file;
+  for (int post : {4, 5, 6, 7}) file.Append(Rec{.kind = 3, .name = Sjis("鈴木一郎さん"), .item = post, .title = "p"}.Build());
+  Write("bbs/001/bbslst.yra", file);
+  Write("bbs/001/chk0005.chk", Bytes(2).U8(0, 16).U8(1, 1));  // post 5, post 6
+  ASSERT_TRUE(LoadListBox(dir, "bbs\\001", kListPosts, 5, lines));
+  const std::string tail = "\t 1/ 5\t鈴木一郎さん\tp";
+  EXPECT_EQ(Texts(), (std::vector<std::string>{Sjis("未読" + tail), Sjis(tail), Sjis(tail), Sjis("未読" + tail)}));
+}
+
+TEST_F(ListFileTest, MemoGroupAndScheduleLines) {
+  Bytes memo = Rec{.kind = 3, .flags = 2, .title = Scrambled(Sjis("買い物"))}.Build();
+  Write("005/memolst.yra", memo);
+  ASSERT_TRUE(LoadListBox(dir, "005", kListMemos, 5, lines));
+  EXPECT_EQ(Texts(), std::vector<std::string>{Sjis("01/05 09:07\t買い物")});
+
+  Bytes sched = Rec{.kind = 4, .flags = 2, .title = Scrambled(Sjis("会議"))}.Build();
+  sched.Date(152, 0, 30, 9, 2, 0, 96).Date(170, 0, 5, 18, 28, 1, 126);
+  Write("005/sch/schlst.yra", sched);
+  ASSERT_TRUE(LoadListBox(dir, "005\\sch", kListSchedules, 5, lines));
+  EXPECT_EQ(Texts(), std::vector<std::string>{Sjis("96/01/02 09:30 ～ 126/02/28 18:05 会議")});
+}
+
+TEST_F(ListFileTest, DamagedRecordsGiveBoundedLines) {
+  // No terminators anywhere, bytes that are not Shift-JIS, absurd numbers.
+  for (uint8_t fill : {uint8_t(0xFF), uint8_t(0x81), uint8_t(0x80)}) {
+    Bytes b(256);
+    for (size_t i = 0; i < 256; ++i) b.U8(i, fill);
+    ListRecord r = DecodeListRecord(std::span<const uint8_t, 256>(b.data().data(), 256));
+    for (int type : {0, 1, 3, 4, 5, 6, 7}) {
+      std::string line = FormatListLine(type, r, 0, {});
+      EXPECT_LE(line.size(), 300u) << type;
+      if (type == kListReceived) {
+        EXPECT_EQ(line.substr(line.find('\t', 4) + 1, 11), std::string(10, char(fill)) + "\t");
+      }
+    }
+  }
+}
+
+TEST(ListHelpers, ColumnStartAndSelectedRecordOffset) {
+  const std::string line = "a\tbb\tccc";
+  EXPECT_EQ(ColumnStart(line, 0), 2u);
+  EXPECT_EQ(ColumnStart(line, 1), 2u);
+  EXPECT_EQ(ColumnStart(line, 2), 5u);
+  EXPECT_EQ(ColumnStart(line, 3), line.size() + 1);
+  EXPECT_EQ(ColumnStart("", 1), 1u);
+  EXPECT_EQ(SelectedRecordOffset(300, 0), 299 * 256);
+  EXPECT_EQ(SelectedRecordOffset(300, 299), 0);
+  EXPECT_EQ(SelectedRecordOffset(300, 300), -1);
+  EXPECT_EQ(SelectedRecordOffset(3, -1), -1);
+  EXPECT_EQ(ListTabStops(kListPosts).size(), 3u);
+  EXPECT_TRUE(ListTabStops(kListGroups).empty());
+}
+
+TEST_F(ListFileTest, ReadBitmapBitsAndMarking) {
+  ReadBitmap bits(Bytes(3).U8(0, 16).U8(1, 1 | 8).data());
+  const std::pair<int, bool> cases[] = {{1, false}, {5, true}, {6, true}, {9, true}, {10, false},
+                                        {11, false}, {0, false}, {-3, false}, {10000, false}};
+  for (auto [post, read] : cases) EXPECT_EQ(bits.IsRead(post), read) << post;
+
+  test::MakeDirs(tmp / "bbs");
+  EXPECT_FALSE(ReadBitmap::Load(dir, "bbs", 5).IsRead(1));  // missing file
+  ASSERT_TRUE(ReadBitmap::MarkRead(dir, "bbs", 5, 12).ok());
+  ASSERT_TRUE(ReadBitmap::MarkRead(dir, "bbs", 5, 15).ok());
+  ASSERT_TRUE(ReadBitmap::MarkRead(dir, "bbs", 5, 1).ok());
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/chk0005.chk"), (std::vector<uint8_t>{1, 0, 2 | 16}));
+  ASSERT_TRUE(ReadBitmap::MarkRead(dir, "bbs", 5, 9999).ok());
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/chk0005.chk").size(), 2000u);
+  EXPECT_TRUE(ReadBitmap::Load(dir, "bbs", 5).IsRead(9999));
+  EXPECT_FALSE(ReadBitmap::MarkRead(dir, "bbs", 5, 10000).ok());
+}
