@@ -129,10 +129,8 @@ void DeleteAttachments(const SharedDir& dir, std::string_view directory, int ite
 
 bool DeleteEntry(const SharedDir& dir, const ListContext& context, int type, int lineCount, int line,
                  const EntryIdentity& shown) {
-  if (type != kListReceived && type != kListSent && type != kListPosts && type != kListMemos &&
-      type != kListGroups) {
-    return false;
-  }
+  // Schedules are read only; phone-memo lines are not one per record.
+  if (type == kListSchedules || type == kListPhoneMemos || ListFileName(type).empty()) return false;
   const std::string mailbox = UserNumberText(context.user);
   const std::string& directory = type == kListPosts ? context.board : mailbox;
   ListRecord kept;

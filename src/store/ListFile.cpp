@@ -14,20 +14,21 @@ constexpr size_t kNameColumnBytes = 10;
 // A schedule title ends before the start block at offset 152.
 constexpr size_t kScheduleTitleMax = 75;
 
-// A text of the system, as the Shift-JIS bytes the lines are made of.
 std::string SjisOf(std::string_view utf8) { return Utf8ToSjis(utf8).value(); }
 
-const std::string& Unread() {
-  static const std::string s = SjisOf("未読");
-  return s;
-}
-const std::string& SamaSuffix() {
-  static const std::string s = SjisOf("様");
-  return s;
-}
-const std::string& PhoneSuffix() {
-  static const std::string s = SjisOf("様から電話です");
-  return s;
+// The system's texts that lines are made of, as Shift-JIS.
+struct LineTexts {
+  std::string unread = SjisOf("未読");
+  std::string received = SjisOf("受信");
+  std::string deleted = SjisOf("削除");
+  std::string sama = SjisOf("様");
+  std::string phone = SjisOf("様から電話です");
+  std::string waveDash = SjisOf("～");
+};
+
+const LineTexts& Texts() {
+  static const LineTexts texts;
+  return texts;
 }
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -40,9 +41,15 @@ std::string Format(const char* format, ...) {
   return n < 0 ? std::string() : std::string(buf, std::min(size_t(n), sizeof buf - 1));
 }
 
+std::string ReceivedStatus(int status) { return status == 0 ? Texts().unread : std::string(); }
+
 std::string SentStatus(int status) {
-  static const std::array<std::string, 3> texts = {SjisOf("未読"), SjisOf("受信"), SjisOf("削除")};
-  return status >= 0 && status < 3 ? texts[size_t(status)] : std::string();
+  switch (status) {
+    case 0: return Texts().unread;
+    case 1: return Texts().received;
+    case 2: return Texts().deleted;
+    default: return {};
+  }
 }
 
 // "%2d/%2d %2d:%2d\t" of the entry's date.
@@ -53,7 +60,7 @@ std::string MailDate(const DateTime& d) {
 // The partner's name with "様", cut to the column without splitting a
 // two-byte character (so a long name loses the "様").
 std::string NameColumn(const std::string& name) {
-  std::string s = name + SamaSuffix();
+  std::string s = name + Texts().sama;
   s.resize(SjisPrefixLength(s, kNameColumnBytes));
   return s;
 }
@@ -100,16 +107,16 @@ std::string FormatListLine(int type, const ListRecord& rec, int index, const Rea
     case kListSent: {
       std::string line = rec.kind == 1 ? "1" : "2";
       line += rec.Confidential() ? "1" : "0";
-      line += type == kListReceived ? (rec.status == 0 ? Unread() : std::string()) : SentStatus(rec.status);
+      line += type == kListReceived ? ReceivedStatus(rec.status) : SentStatus(rec.status);
       line += "\t" + MailDate(d) + NameColumn(rec.name) + "\t" + title;
-      if (rec.kind == 1) line += PhoneSuffix();
+      if (rec.kind == 1) line += Texts().phone;
       return line;
     }
     case kListPhoneMemos:
-      return (rec.status == 0 ? Unread() : std::string()) + "\t" + MailDate(d) + NameColumn(rec.name) +
-             "\t" + title + PhoneSuffix() + Format("\t%04d", index);
+      return ReceivedStatus(rec.status) + "\t" + MailDate(d) + NameColumn(rec.name) + "\t" + title +
+             Texts().phone + Format("\t%04d", index);
     case kListPosts:
-      return (read.IsRead(rec.itemNumber) ? std::string() : Unread()) + "\t" +
+      return (read.IsRead(rec.itemNumber) ? std::string() : Texts().unread) + "\t" +
              Format("%2d/%2d\t", d.mon + 1, d.mday) + rec.name + "\t" + title;
     case kListMemos:
       return Format("%02d/%02d %02d:%02d\t", d.mon + 1, d.mday, d.hour, d.min) + title;
@@ -117,7 +124,7 @@ std::string FormatListLine(int type, const ListRecord& rec, int index, const Rea
       return title;
     case kListSchedules: {
       std::string shown = title.substr(0, SjisPrefixLength(title, kScheduleTitleMax));
-      return ScheduleTime(rec.start) + " " + SjisOf("～") + " " + ScheduleTime(rec.end) + " " + shown;
+      return ScheduleTime(rec.start) + " " + Texts().waveDash + " " + ScheduleTime(rec.end) + " " + shown;
     }
     default:
       return {};
