@@ -1,0 +1,45 @@
+#pragma once
+// The running program's state, shared by every window: the application
+// state of the core, the two directories the settings and shared files
+// live in, the prompt that answers the core with message boxes, and one
+// handle per feature window (null while that window is closed).
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <ctime>
+
+#include "app/LauncherRegions.h"
+#include "app/ui/QtPrompt.h"
+#include "platform/Profile.h"
+#include "settings/AppState.h"
+#include "store/SharedDir.h"
+
+namespace yoriai::ui {
+
+enum class Feature { kChat, kMemo, kBbs, kBord, kRcvList, kSndList, kCale, kMsg, kCount };
+
+class AppContext {
+ public:
+  explicit AppContext(Env& env = DefaultEnv());
+
+  AppState state;
+  QtPrompt prompt;
+  SharedDir config;  // rooted at the configuration directory
+  SharedDir net;     // rooted at the network directory
+  LauncherDirs launcherDirs;
+  time_t startTime = 0;
+
+  Profile LocalProfile() const;
+  Profile UserProfile() const;
+
+  QPointer<QWidget>& Window(Feature f) { return windows_[size_t(f)]; }
+
+ private:
+  std::array<QPointer<QWidget>, size_t(Feature::kCount)> windows_;
+};
+
+// The program's one context. Tests install their own with SetApp.
+AppContext& App();
+void SetApp(AppContext* context);
+
+}  // namespace yoriai::ui

@@ -1,0 +1,25 @@
+#pragma once
+// The file open and save dialogs, with preset answers for tests.
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace yoriai::ui {
+
+struct FileDialogRequest {
+  bool save = false;
+  QString caption;
+  QString directory;
+  QString filter;
+};
+// When set (tests), no dialog is shown: the hook returns the chosen path,
+// or an empty string for Cancel.
+using FileDialogHook = std::function<QString(const FileDialogRequest&)>;
+void SetFileDialogHook(FileDialogHook hook);
+
+QString GetOpenFile(QWidget* owner, const QString& caption, const QString& filter,
+                    const QString& directory = {});
+QString GetSaveFile(QWidget* owner, const QString& caption, const QString& filter,
+                    const QString& directory = {});
+
+}  // namespace yoriai::ui

@@ -1,0 +1,7 @@
+// yoriai: the office groupware program.
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  return 0;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Shared pieces of the window tests: an AppContext on a temporary office
+// and configuration directory, message boxes and file dialogs answered
+// from queues, and a look-up of controls by id.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "app/ui/AppContext.h"
+#include "app/ui/FileDialogs.h"
+#include "app/ui/MessageBox.h"
+#include "app/ui/WindowHelpers.h"
+
+namespace yoriai::test {
+
+class GuiTest : public ::testing::Test {
+ protected:
+  GuiTest() {
+    ::setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
+    MakeDirs(tmp / "config/yoriai");
+    MakeDirs(office);
+    context = std::make_unique<ui::AppContext>();
+    context->net.SetRoot(office);
+    context->state.netDir = office;
+    ui::SetApp(context.get());
+    ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& r) {
+      boxes.push_back(r);
+      if (answers.empty()) return (r.buttons & QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
+      auto a = answers.front();
+      answers.pop_front();
+      return a;
+    });
+    ui::SetFileDialogHook([this](const ui::FileDialogRequest&) {
+      if (files.empty()) return QString();
+      QString f = files.front();
+      files.pop_front();
+      return f;
+    });
+  }
+  ~GuiTest() override {
+    ui::SetMessageBoxHook(nullptr);
+    ui::SetFileDialogHook(nullptr);
+    ui::SetApp(nullptr);
+  }
+
+  // Texts of the message boxes shown so far.
+  std::vector<QString> BoxTexts() const {
+    std::vector<QString> out;
+    for (const auto& b : boxes) out.push_back(b.text);
+    return out;
+  }
+
+  TempDir tmp;
+  std::string office = tmp / "office";
+  std::unique_ptr<ui::AppContext> context;
+  std::vector<ui::MessageBoxRequest> boxes;
+  std::deque<QMessageBox::StandardButton> answers;  // next buttons pressed
+  std::deque<QString> files;                        // next file dialog answers
+};
+
+}  // namespace yoriai::test
