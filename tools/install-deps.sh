@@ -9,6 +9,7 @@ packages=(
   libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  qt6-base-dev qt6-multimedia-dev fonts-noto-cjk
 )
 missing=()
 for p in "${packages[@]}"; do
