@@ -35,10 +35,10 @@ struct RgbColour {
   bool operator==(const RgbColour&) const = default;
 };
 
-// Sides beyond this and pictures of more pixels are refused before anything
-// is allocated (a picture of the launcher is about a screen).
+// Sides beyond this and pictures of more pixels than the largest screens
+// have are refused before anything is allocated.
 constexpr int kMaxDibSide = 16384;
-constexpr int64_t kMaxDibPixels = int64_t(1) << 26;
+constexpr int64_t kMaxDibPixels = int64_t(1) << 25;
 
 struct Dib {
   int width = 0;
