@@ -1,0 +1,48 @@
+#include "app/ui/Sound.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QUrl>
+#include <algorithm>
+
+#include "platform/Cp932.h"
+
+namespace yoriai::ui {
+namespace {
+
+std::function<void(const std::string&)>& Hook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+// One effect for the whole program: a new sound replaces the one playing,
+// and the object outlives the call so playback is not cut off.
+QSoundEffect& Effect() {
+  static QSoundEffect* effect = new QSoundEffect(qApp);
+  return *effect;
+}
+
+}  // namespace
+
+void SetSoundHook(std::function<void(const std::string&)> hook) { Hook() = std::move(hook); }
+
+void PlaySoundFile(const std::string& sjisPath) {
+  if (Hook()) {
+    Hook()(sjisPath);
+    return;
+  }
+  std::string path = SjisToUtf8Lossy(sjisPath);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const QString local = QString::fromStdString(path);
+  if (path.empty() || !QFileInfo(local).isFile()) {
+    QApplication::beep();
+    return;
+  }
+  QSoundEffect& effect = Effect();
+  effect.stop();
+  effect.setSource(QUrl::fromLocalFile(local));
+  effect.play();
+}
+
+}  // namespace yoriai::ui

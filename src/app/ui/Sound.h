@@ -1,0 +1,17 @@
+#pragma once
+// Sounds the program plays on events (a new message, a call). The file
+// name is kept as stored (Shift-JIS, '\' or '/' separators).
+#include <functional>
+#include <string>
+
+namespace yoriai::ui {
+
+// Plays a wave file without waiting for it; an empty name or a file that
+// does not exist gives the system beep instead.
+void PlaySoundFile(const std::string& sjisPath);
+
+// When set (tests), nothing is played: the hook receives each name passed
+// to PlaySoundFile. nullptr restores playing.
+void SetSoundHook(std::function<void(const std::string&)> hook);
+
+}  // namespace yoriai::ui
