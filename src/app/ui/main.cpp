@@ -1,4 +1,4 @@
-// yoriai: the office groupware program.
+// yoriai: the office groupware program (the main window is being wired).
 #include <QApplication>
 
 int main(int argc, char** argv) {

@@ -1,0 +1,36 @@
+#include "app/DemoOffice.h"
+
+#include <cstdlib>
+
+#include "admin/OfficeSetup.h"
+#include "platform/Profile.h"
+#include "settings/LocalSettings.h"
+#include "settings/SettingsKeys.h"
+#include "users/UserRegistry.h"
+
+namespace yoriai {
+
+std::string DemoOfficeDirectory() {
+  if (const char* dir = std::getenv("YORIAI_DEMO_DIR"); dir && *dir) return dir;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/yoriai-demo-office";
+}
+
+Status PrepareDemo(const SharedDir& office, const SharedDir& config, int user) {
+  std::vector<UserRecord> users;
+  if (!ReadUserRegistry(office, users).ok() || users.empty()) {
+    if (Status s = InitNetworkDirectory(office); !s.ok()) return s;
+    if (Status s = AddDemoOffice(office); !s.ok()) return s;
+  }
+  if (Status s = MakeConfigDirectory(config); !s.ok()) return s;
+  Profile local(config, config.MakeNetPath(kDemoSettingsName));
+  return local.Update([&](ProfileText& text) {
+    text.Set(setting::kVersion.section, setting::kVersion.key, kCurrentVersion);
+    text.Set(setting::kNetDir.section, setting::kNetDir.key, office.root());
+    text.Set(setting::kNameNumber.section, setting::kNameNumber.key, std::to_string(user));
+    text.Set(setting::kAutoLogin.section, setting::kAutoLogin.key, "1");
+    return true;
+  });
+}
+
+}  // namespace yoriai

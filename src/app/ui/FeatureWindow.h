@@ -1,0 +1,33 @@
+#pragma once
+// The top-level windows of the features (chat, memo, boards, mail lists,
+// calendar, messages). Each exists at most once: its handle lives in the
+// AppContext slot of its feature, and a second request raises the open
+// window instead of making another. Every feature window opens at its
+// saved placement, paints the raised frame and saves its placement when
+// it closes (the normal rectangle, also when closed while minimized).
+#include <QWidget>
+#include <functional>
+
+#include "app/ui/AppContext.h"
+
+namespace yoriai::ui {
+
+class FeatureWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // `section` names the placement section of the per-user settings file.
+  FeatureWindow(Feature feature, const char* section, QSize creationSize);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  const char* section_;
+};
+
+// Raises the feature's open window, or creates one with `create` and
+// shows it. Returns the window (null when creation failed).
+QWidget* OpenFeatureWindow(Feature feature, const std::function<QWidget*()>& create);
+
+}  // namespace yoriai::ui
