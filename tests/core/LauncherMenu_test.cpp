@@ -1,0 +1,113 @@
+#include "app/LauncherMenu.h"
+
+#include <gtest/gtest.h>
+
+#include "Bytes.h"
+#include "RecordingPrompt.h"
+#include "TempDir.h"
+
+using namespace yoriai;
+using test::Bytes;
+
+namespace {
+
+Bytes ProgramRecordBytes(int left, int number, const std::string& title, const std::string& file) {
+  Bytes b(512);
+  b.U16(0, uint16_t(left)).U16(2, 20).U16(4, uint16_t(left + 10)).U16(6, 30).U16(8, uint16_t(number));
+  return b.Text(10, title).Text(31, file);
+}
+
+class LauncherMenuTest : public ::testing::Test {
+ protected:
+  LauncherMenuTest() : config_(DefaultEnv(), prompt_, tmp_ / "config") { test::MakeDirs(tmp_ / "data"); }
+  std::vector<uint8_t> UserFile(const char* name) { return test::ReadFileBytes(tmp_ / "config/" + name); }
+
+  test::TempDir tmp_;
+  test::RecordingPrompt prompt_;
+  SharedDir config_;  // the config directory does not exist yet: a new machine
+  LauncherDirs dirs_{tmp_ / "config", tmp_ / "data"};
+};
+
+}  // namespace
+
+TEST(LauncherMenuTexts, NamesLabelsAndRectFields) {
+  EXPECT_STREQ(FunctionName(0), "行先入力");
+  EXPECT_STREQ(FunctionName(11), "カレンダー");
+  EXPECT_EQ(FunctionName(12), nullptr);
+  EXPECT_EQ(FunctionName(-1), nullptr);
+
+  LauncherRegions regions;
+  regions.programs[0].title = test::Sjis("表計算");
+  regions.programs[9].title = "tenth";
+  regions.programs[10].title = "eleventh";
+  EXPECT_EQ(RegionLabel(regions, 8), "行先掲示板");
+  EXPECT_EQ(RegionLabel(regions, 101), "表計算");
+  EXPECT_EQ(RegionLabel(regions, 110), "tenth");
+  EXPECT_EQ(RegionLabel(regions, 111), "");  // only ten program regions act
+  EXPECT_EQ(RegionLabel(regions, 12), "");
+  EXPECT_EQ(RegionLabel(regions, -1), "");
+
+  const std::pair<const char*, int> fields[] = {
+      {"120", 120}, {"", 0}, {"abc", 0}, {"-12", -12}, {"12345", 1234}, {"7x", 7}, {" 42", 42}};
+  for (const auto& [text, value] : fields) EXPECT_EQ(ParseRectField(text), value) << text;
+}
+
+TEST_F(LauncherMenuTest, MenuFileHoldsTwelveSlotsNumberedBySlot) {
+  LauncherRegions regions;
+  regions.functions[0] = {{1, 2, 3, 4}, 0};
+  regions.functions[3] = {{300, -5, 100, 50}, 7};  // right < left stays as typed
+  regions.functions[15] = {{9, 9, 99, 99}, 15};    // beyond the twelve: not written
+  ASSERT_TRUE(WriteMenuFile(config_, dirs_, regions));
+
+  Bytes expected;
+  for (int n = 0; n < 12; ++n) {
+    Bytes r(10);
+    r.U16(8, uint16_t(n));
+    if (n == 0) r.U16(0, 1).U16(2, 2).U16(4, 3).U16(6, 4);
+    if (n == 3) r.U16(0, 300).U16(2, uint16_t(-5)).U16(4, 100).U16(6, 50);
+    expected.Append(r);
+  }
+  EXPECT_EQ(UserFile("menu.yra"), expected.data());
+  EXPECT_EQ(regions.functions[3].number, 3);
+  EXPECT_FALSE(test::PathExists(tmp_ / "data/menu.yra"));
+}
+
+TEST_F(LauncherMenuTest, ProgramFileIsRenumberedInOrder) {
+  const std::vector<ProgramRecord> records = {{{0, 20, 10, 30}, 101, "A", "/bin/a"},
+                                              {{20, 20, 30, 30}, 103, test::Sjis("表"), "/bin/c"}};
+  ASSERT_TRUE(WriteProgramFile(config_, dirs_, records));
+  EXPECT_EQ(UserFile("program.yra"),
+            Bytes()
+                .Append(ProgramRecordBytes(0, 101, "A", "/bin/a"))
+                .Append(ProgramRecordBytes(20, 102, test::Sjis("表"), "/bin/c"))
+                .data());
+  ASSERT_TRUE(WriteProgramFile(config_, dirs_, {}));
+  EXPECT_TRUE(UserFile("program.yra").empty());
+}
+
+TEST_F(LauncherMenuTest, AppendStartsFromTheInstalledFileAndDropsAPartialTail) {
+  const Bytes installed = ProgramRecordBytes(0, 101, "one", "/bin/one");
+  test::WriteFileBytes(tmp_ / "data/program.yra", installed.data());
+  ASSERT_TRUE(AppendProgramRegion(config_, dirs_, {{10, 20, 20, 30}, 0, "two", "/bin/two"}));
+  const Bytes two = Bytes().Append(installed).Append(ProgramRecordBytes(10, 102, "two", "/bin/two"));
+  EXPECT_EQ(UserFile("program.yra"), two.data());
+  EXPECT_EQ(test::ReadFileBytes(tmp_ / "data/program.yra"), installed.data());
+
+  // A crash left half a record in the user's file.
+  test::WriteFileBytes(tmp_ / "config/program.yra", Bytes().Append(two).Append(Bytes(100)).data());
+  ASSERT_TRUE(AppendProgramRegion(config_, dirs_, {{20, 20, 30, 30}, 0, "three", "/bin/three"}));
+  EXPECT_EQ(UserFile("program.yra"),
+            Bytes().Append(two).Append(ProgramRecordBytes(20, 103, "three", "/bin/three")).data());
+  EXPECT_TRUE(prompt_.messages.empty());
+}
+
+TEST_F(LauncherMenuTest, UnwritableConfigDirectoryShowsTheMessage) {
+  test::WriteFileText(tmp_ / "config", "a file where the directory belongs");
+  LauncherRegions regions;
+  EXPECT_FALSE(WriteMenuFile(config_, dirs_, regions));
+  EXPECT_FALSE(WriteProgramFile(config_, dirs_, {}));
+  EXPECT_FALSE(AppendProgramRegion(config_, dirs_, {{0, 0, 1, 1}, 0, "t", "f"}));
+  EXPECT_EQ(prompt_.messages, (std::vector<std::string>{"menu.yra ファイルを保存できません。",
+                                                        "program.yra ファイルを保存できません。",
+                                                        "program.yra ファイルを保存できません。"}));
+}
