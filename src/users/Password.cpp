@@ -49,8 +49,13 @@ bool CheckPassword(const PasswordCheck& check, std::string_view typed) {
     case PasswordCheck::Kind::kLegacy:
       return typed == check.value;
     case PasswordCheck::Kind::kDigest:
-      // A damaged digest (an embedded NUL, a foreign text) accepts nothing.
+      // A damaged digest (an embedded NUL, a foreign text) accepts nothing,
+      // and so does one whose cost settings are not the ones every copy
+      // writes: a planted file asking for gigabytes and minutes of work
+      // must not stall a login.
       return SodiumReady() && check.value.find('\0') == std::string::npos &&
+             crypto_pwhash_str_needs_rehash(check.value.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                            crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0 &&
              crypto_pwhash_str_verify(check.value.c_str(), typed.data(), typed.size()) == 0;
   }
   return false;

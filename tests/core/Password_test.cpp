@@ -106,3 +106,11 @@ TEST_F(PasswordTest, DamagedDigestAcceptsNothing) {
   EXPECT_FALSE(CheckPassword(check, ""));
   EXPECT_FALSE(CheckPassword(check, "garbage"));
 }
+
+TEST_F(PasswordTest, DigestWithForeignCostSettingsIsRefusedWithoutWork) {
+  // A planted file that would take gigabytes and minutes to verify.
+  test::WriteFileText(tmp / "001/yra.yra",
+                      "$argon2id$v=19$m=1048576,t=50,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
+                      "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
+  EXPECT_FALSE(CheckPassword(LoadPassword(dir, "001"), "anything"));
+}
