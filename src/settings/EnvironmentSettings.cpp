@@ -1,0 +1,199 @@
+#include "settings/EnvironmentSettings.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "settings/LocalSettings.h"
+#include "users/UserRegistry.h"
+
+namespace yoriai {
+namespace {
+
+using E = EnvironmentSettings;
+
+// A check box of the general page: its key, its value in the dialog and
+// its copy in the application state (none: only written).
+struct SwitchField {
+  const IntSetting* key;
+  int E::*value;
+  int Settings::*state;
+};
+
+constexpr SwitchField kSwitches[] = {
+    {&setting::kAutoLogin, &E::autoLogin, &Settings::autoLogin},
+    {&setting::kWindowPos, &E::windowPos, &Settings::windowPos},
+    {&setting::kMailPopup, &E::mailPopup, &Settings::mailPopup},
+    {&setting::kMailSend, &E::mailSend, &Settings::mailSend},
+    {&setting::kLoginCheck, &E::loginCheck, &Settings::loginCheck},
+    {&setting::kBbsCheck, &E::bbsCheck, nullptr},
+    {&setting::kExecCheck, &E::execCheck, &Settings::execCheck},
+    {&setting::kFortune, &E::fortune, &Settings::fortune},
+    {&setting::kMinimize, &E::minimize, &Settings::minimize},
+    {&setting::kConfidentialColor, &E::confidentialColor, &Settings::confidentialColor},
+};
+
+struct IntervalField {
+  const IntSetting* key;
+  std::string E::*text;
+  int Settings::*state;
+};
+
+constexpr IntervalField kIntervals[] = {
+    {&setting::kMailCheckSec, &E::mailCheckSec, &Settings::mailCheckSec},
+    {&setting::kMsgCheckSec, &E::msgCheckSec, &Settings::msgCheckSec},
+    {&setting::kChatCheckSec, &E::chatCheckSec, &Settings::chatCheckSec},
+    {&setting::kBbsCheckSec, &E::bbsCheckSec, &Settings::bbsCheckSec},
+};
+
+struct ModemField {
+  const IntSetting* key;
+  int ModemSettings::*value;
+};
+
+constexpr ModemField kModemFields[] = {
+    {&setting::kModemUse, &ModemSettings::use},
+    {&setting::kModemPort, &ModemSettings::port},
+    {&setting::kModemType, &ModemSettings::type},
+    {&setting::kModemBps, &ModemSettings::bps},
+};
+
+bool IsLocal(const IntSetting& key) { return key.file == SettingsFile::kLocal; }
+
+bool SameLine(const UserRecord& a, const UserRecord& b) {
+  return a.name == b.name && a.numberText == b.numberText;
+}
+
+// The page's two lists: the display list in file order, and the registry
+// less one identical line for each display-list entry.
+void LoadDisplayOrder(const AppState& app, const SharedDir& net, EnvironmentSettings& v) {
+  if (!ReadUserRegistry(net, v.registered).ok()) {
+    v.registered.clear();
+    net.prompt().ShowMessage(net.MakeNetPath(kUserRegistryName));
+  }
+  const std::string listPath = net.MakeUserPath(app.userNumberText, kUserRegistryName);
+  if (!net.FileExists(listPath) || !ReadUserRecords(net, listPath, v.displayList).ok()) {
+    v.displayList.clear();
+  }
+  for (const UserRecord& shown : v.displayList) {
+    auto same = std::find_if(v.registered.begin(), v.registered.end(),
+                             [&](const UserRecord& r) { return SameLine(r, shown); });
+    if (same != v.registered.end()) v.registered.erase(same);
+  }
+}
+
+// Replaces the display list whole, under the old file's lock so two
+// copies of the same user saving at once each leave a complete list.
+bool SaveDisplayList(const AppState& app, const SharedDir& net, const std::vector<UserRecord>& list) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(list.size() * kUserRecordSize);
+  for (const UserRecord& user : list) {
+    UserRecord record = user;
+    record.login.clear();
+    const auto encoded = EncodeUserRecord(record);
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+  }
+  bool written = false;
+  if (IsUserNumberText(app.userNumberText)) {
+    SharedFile old =
+        net.OpenCreatingDirectory(net.MakeUserPath(app.userNumberText, kUserRegistryName), kOpenOrCreate);
+    if (old.ok()) {
+      written = net.ReplaceFile(old.path(), bytes).ok();
+      written = net.CloseShared(old).ok() && written;
+    }
+  }
+  if (!written) net.prompt().ShowMessage("regist error");
+  return written;
+}
+
+}  // namespace
+
+std::string DisplayLine(const UserRecord& user) { return user.name + '\t' + user.numberText; }
+
+UserRecord DisplayListRecord(std::string_view line) {
+  UserRecord record;
+  const size_t tab = line.find('\t');
+  record.name = std::string(line.substr(0, tab));
+  if (tab != std::string_view::npos) record.numberText = std::string(line.substr(tab + 1));
+  const int number = ParseProfileInt(record.numberText, 0);
+  record.number = number >= 0 && number <= kMaxUserNumber ? number : 0;
+  return record;
+}
+
+EnvironmentSettings LoadEnvironmentSettings(const AppState& app, const SharedDir& config, const SharedDir& net) {
+  const ProfileText local = LocalProfile(config, app).Read();
+  const ProfileText user = UserProfile(net, app).Read();
+  EnvironmentSettings v;
+  v.title = app.settings.title;
+  v.netDir = app.netDir;
+  if (ReadSetting(local, setting::kNameNumber) != 0) v.autoLoginName = app.userName;
+  for (const SwitchField& f : kSwitches) {
+    v.*f.value = f.state ? app.settings.*f.state : ReadSetting(user, *f.key);
+  }
+  v.rclk = app.settings.rclk;
+  for (const IntervalField& f : kIntervals) v.*f.text = std::to_string(app.settings.*f.state);
+  // Unlike at start, an unset sound switch shows as off here.
+  v.mailWave = user.GetInt(setting::kMailWave.section, setting::kMailWave.key, 0);
+  v.destWave = user.GetInt(setting::kDestWave.section, setting::kDestWave.key, 0);
+  v.mailWaveFile = ReadSetting(user, setting::kMailWaveFile);
+  v.destWaveFile = ReadSetting(user, setting::kDestWaveFile);
+  for (const ModemField& f : kModemFields) v.modem.*f.value = ReadSetting(local, *f.key);
+  LoadDisplayOrder(app, net, v);
+  return v;
+}
+
+bool SaveEnvironmentSettings(AppState& app, const SharedDir& config, const SharedDir& net,
+                             const EnvironmentSettings& values) {
+  EnvironmentSettings v = values;
+  v.title = CutToBuffer(v.title, kTitleMaxBytes + 1);
+  const auto oneOrZero = [](int& value) { value = value != 0 ? 1 : 0; };
+  for (const SwitchField& f : kSwitches) oneOrZero(v.*f.value);
+  oneOrZero(v.mailWave);
+  oneOrZero(v.destWave);
+  if (v.rclk < 0 || v.rclk >= kRclkCount) v.rclk = app.settings.rclk;
+
+  // Written first so the per-user settings below have their directory.
+  if (IsUserNumberText(app.userNumberText)) (void)net.MakeDirectory(net.MakeNetPath(app.userNumberText));
+
+  const auto setInt = [](ProfileText& text, const IntSetting& key, int value) {
+    (void)text.Set(key.section, key.key, std::to_string(value));
+  };
+  (void)LocalProfile(config, app).Update([&](ProfileText& text) {
+    (void)text.Set(setting::kNetDir.section, setting::kNetDir.key, v.netDir);
+    for (const SwitchField& f : kSwitches) {
+      if (IsLocal(*f.key)) setInt(text, *f.key, v.*f.value);
+    }
+    for (const ModemField& f : kModemFields) setInt(text, *f.key, v.modem.*f.value);
+    return true;
+  });
+  (void)UserProfile(net, app).Update([&](ProfileText& text) {
+    (void)text.Set(setting::kTitle.section, setting::kTitle.key, v.title);
+    for (const SwitchField& f : kSwitches) {
+      if (!IsLocal(*f.key)) setInt(text, *f.key, v.*f.value);
+    }
+    setInt(text, setting::kRclk, v.rclk);
+    // As typed; a text with a line break would change other lines and is refused.
+    for (const IntervalField& f : kIntervals) (void)text.Set(f.key->section, f.key->key, v.*f.text);
+    setInt(text, setting::kMailWave, v.mailWave);
+    (void)text.Set(setting::kMailWaveFile.section, setting::kMailWaveFile.key, v.mailWaveFile);
+    setInt(text, setting::kDestWave, v.destWave);
+    (void)text.Set(setting::kDestWaveFile.section, setting::kDestWaveFile.key, v.destWaveFile);
+    return true;
+  });
+
+  Settings& s = app.settings;
+  s.title = v.title;
+  for (const SwitchField& f : kSwitches) {
+    if (f.state) s.*f.state = v.*f.value;
+  }
+  s.rclk = v.rclk;
+  // Leading blanks, a sign and digits; no digits turns the polling off.
+  for (const IntervalField& f : kIntervals) s.*f.state = ParseProfileInt(v.*f.text, 0);
+  s.mailWave = v.mailWave;
+  s.mailWaveFile = v.mailWaveFile;
+  s.destWave = v.destWave;
+  s.destWaveFile = v.destWaveFile;
+
+  return SaveDisplayList(app, net, v.displayList);
+}
+
+}  // namespace yoriai
