@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "platform/Cp932.h"
+#include "store/AttachmentRecord.h"
+#include "store/ListRecord.h"
 #include "users/Password.h"
 #include "users/UserRecord.h"
 #include "users/UserRegistry.h"
@@ -13,9 +15,6 @@
 namespace yoriai {
 namespace {
 
-constexpr size_t kListRecordBytes = 256;
-constexpr size_t kAttachmentRecordBytes = 1024;
-constexpr size_t kAttachmentPathOffset = 312;
 constexpr size_t kReadBitmapMax = 2000;
 
 std::string Format(const char* fmt, long long a = 0, long long b = 0) {
@@ -170,7 +169,7 @@ class Checker {
   void CheckList(const std::string& rel) {
     std::vector<uint8_t> bytes;
     if (!Read(rel, bytes)) return;
-    CheckFrame(rel, bytes, kListRecordBytes);
+    CheckFrame(rel, bytes, kListRecordSize);
   }
 
   void CheckPasswordFile(const std::string& rel) {
@@ -185,19 +184,11 @@ class Checker {
   void CheckAttachmentList(const std::string& dirRel, const std::string& rel) {
     std::vector<uint8_t> bytes;
     if (!Read(rel, bytes)) return;
-    CheckFrame(rel, bytes, kAttachmentRecordBytes);
+    CheckFrame(rel, bytes, kAttachmentRecordSize);
     const std::string dirName = Lower(dirRel.substr(dirRel.find_last_of('/') + 1));
-    for (size_t i = 0; (i + 1) * kAttachmentRecordBytes <= bytes.size(); ++i) {
-      auto field = std::span<const uint8_t>(bytes).subspan(i * kAttachmentRecordBytes + kAttachmentPathOffset,
-                                                           kAttachmentRecordBytes - kAttachmentPathOffset);
-      std::string stored(field.begin(), std::find(field.begin(), field.end(), uint8_t{0}));
-      std::replace(stored.begin(), stored.end(), '\\', '/');
-      size_t cut = stored.find_last_of('/');
-      std::string name = cut == std::string::npos ? stored : stored.substr(cut + 1);
-      std::string parent = cut == std::string::npos ? "" : stored.substr(0, cut);
-      parent = parent.substr(parent.find_last_of('/') == std::string::npos ? 0 : parent.find_last_of('/') + 1);
-      if (name.empty() || name == "." || name == ".." || stored.find("/../") != std::string::npos ||
-          Lower(parent) != dirName) {
+    for (size_t i = 0; (i + 1) * kAttachmentRecordSize <= bytes.size(); ++i) {
+      auto rec = std::span<const uint8_t>(bytes).subspan(i * kAttachmentRecordSize, kAttachmentRecordSize);
+      if (!StoredAttachmentName(rec) || Lower(StoredAttachmentDirectory(rec)) != dirName) {
         Report(rel, Format("添付ファイルのパスがディレクトリの外を指しています（レコード %lld）", (long long)i));
       }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/AttachmentRecord.h"
 #include "store/ListCompaction.h"
 #include "store/RecordField.h"
 #include "users/UserRecord.h"
@@ -9,23 +10,7 @@
 namespace yoriai {
 namespace {
 
-// The attachment list: 1024-byte records; the stored attachment's full
-// path, NUL-terminated, at offset 312 up to the record's end.
-constexpr size_t kAttachmentRecordSize = 1024;
-constexpr size_t kStoredPathOffset = 312;
-
 constexpr int kSentDeletedByRecipient = 2;
-
-bool IsPlainFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != "..";
-}
-
-// The file name a stored path ends in; the directory part, written by
-// whichever copy stored it, is never used.
-std::string_view LastComponent(std::string_view path) {
-  size_t cut = path.find_last_of("/\\");
-  return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
 
 // The mailbox directory a partner number read from a record names, or
 // empty when it is not a user number.
@@ -120,9 +105,7 @@ void DeleteAttachments(const SharedDir& dir, std::string_view directory, int ite
   if (!read) return;
   for (size_t off = 0; off + kAttachmentRecordSize <= bytes.size(); off += kAttachmentRecordSize) {
     auto rec = std::span<const uint8_t>(bytes.data() + off, kAttachmentRecordSize);
-    std::string stored = GetText(rec, kStoredPathOffset, kAttachmentRecordSize - kStoredPathOffset);
-    std::string_view name = LastComponent(stored);
-    if (IsPlainFileName(name)) (void)dir.DeleteShared(dir.MakeUserPath(directory, name));
+    if (auto name = StoredAttachmentName(rec)) (void)dir.DeleteShared(dir.MakeUserPath(directory, *name));
   }
   (void)dir.DeleteShared(listPath);
 }

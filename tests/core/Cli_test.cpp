@@ -128,12 +128,18 @@ TEST_F(CliTest, WhoListsRunningUsersAndFsckReportsDamage) {
   reg.insert(reg.end(), bad.data().begin(), bad.data().end());
   reg.push_back(7);  // a partial record
   WriteFileBytes(office + "/regist.yra", reg);
+  // Attachment lists: a stored copy in its own mailbox is fine, one that
+  // points elsewhere is reported.
+  Bytes attachments(2048);
+  attachments.Text(312, "Z:\\office\\001\\att0001.txt").Text(1024 + 312, "..\\..\\etc\\passwd");
+  WriteFileBytes(office + "/001/fil0001.lst", attachments.data());
   CliRun fsck = InOffice("fsck");
   EXPECT_EQ(fsck.exit, 1);
-  for (const char* path : {"001/rcvlst.yra: ", "001/rcvnum.yra: ", "count.yra: ", "regist.yra: "}) {
+  for (const char* path :
+       {"001/rcvlst.yra: ", "001/rcvnum.yra: ", "count.yra: ", "regist.yra: ", "001/fil0001.lst: "}) {
     EXPECT_NE(fsck.out.find(path), std::string::npos) << path << "\n" << fsck.out;
   }
-  EXPECT_EQ(std::count(fsck.out.begin(), fsck.out.end(), '\n'), 5) << fsck.out;
+  EXPECT_EQ(std::count(fsck.out.begin(), fsck.out.end(), '\n'), 6) << fsck.out;
 }
 
 }  // namespace
