@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
 #include <deque>
 #include <string>
 #include <vector>
@@ -48,6 +51,14 @@ class GuiTest : public ::testing::Test {
     ui::SetApp(nullptr);
   }
 
+  // Runs `drive` on the next modal dialog as soon as it is open (for
+  // dialogs a function under test runs with exec()). Several calls queue
+  // up, one per dialog, in order.
+  void WhenModal(std::function<void(QWidget*)> drive) {
+    pendingModal.push_back(std::move(drive));
+    if (pendingModal.size() == 1) PollModal();
+  }
+
   // Texts of the message boxes shown so far.
   std::vector<QString> BoxTexts() const {
     std::vector<QString> out;
@@ -55,6 +66,22 @@ class GuiTest : public ::testing::Test {
     return out;
   }
 
+  void PollModal() {
+    QTimer::singleShot(5, qApp, [this] {
+      if (pendingModal.empty()) return;
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal && modal != lastModal) {
+        lastModal = modal;
+        auto drive = std::move(pendingModal.front());
+        pendingModal.pop_front();
+        drive(modal);
+      }
+      if (!pendingModal.empty()) PollModal();
+    });
+  }
+
+  std::deque<std::function<void(QWidget*)>> pendingModal;
+  QPointer<QWidget> lastModal;
   TempDir tmp;
   std::string office = tmp / "office";
   std::unique_ptr<ui::AppContext> context;
