@@ -40,14 +40,19 @@ Status InitNetworkDirectory(const SharedDir& dir) {
   return dir.MakeDirectory(dir.MakeNetPath("bbs"));
 }
 
+Status EnterUser(const SharedDir& dir, const UserRecord& record) {
+  if (Status s = AppendUserRecord(dir, record); !s.ok()) return s;
+  (void)dir.MakeDirectory(dir.MakeNetPath(record.numberText));
+  return Status::Ok();
+}
+
 int RegisterUser(const SharedDir& dir, const std::string& sjisName, const std::string& sjisLogin) {
   int number = AllocateUserNumber(dir);
   if (number == 0) return 0;
-  if (!AppendUserRecord(dir, MakeUserRecord(sjisName, number, sjisLogin)).ok()) {
+  if (!EnterUser(dir, MakeUserRecord(sjisName, number, sjisLogin)).ok()) {
     (void)ReleaseUserNumber(dir, number);
     return 0;
   }
-  (void)dir.MakeDirectory(dir.MakeNetPath(UserNumberText(number)));
   return number;
 }
 

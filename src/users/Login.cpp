@@ -1,0 +1,34 @@
+#include "users/Login.h"
+
+#include "settings/UserSettings.h"
+#include "users/Password.h"
+#include "users/UserRegistry.h"
+
+namespace yoriai {
+
+LoginResult LoginWith(AppState& app, const SharedDir& net, const std::string& login, const std::string& password,
+                      time_t startTime) {
+  const std::optional<UserRecord> user = FindUserByLogin(net, login);
+  // The number text names the mailbox directory, so a damaged one must
+  // never be followed.
+  if (!user || !IsUserNumberText(user->numberText) || user->numberText != UserNumberText(user->number)) {
+    return LoginResult::kUnknownLogin;
+  }
+  app.userName = user->name;
+  app.userNumber = user->number;
+  app.userNumberText = user->numberText;
+  app.loginName = user->login;
+  LoadUserSettings(app, net, net.prompt(), startTime, uint32_t(net.env().Now()));
+  return CheckPassword(app.password, password) ? LoginResult::kLoggedIn : LoginResult::kWrongPassword;
+}
+
+PasswordChange ChangePassword(AppState& app, const SharedDir& net, const std::string& oldPassword,
+                              const std::string& newPassword, const std::string& repeat) {
+  if (!CheckPassword(app.password, oldPassword)) return PasswordChange::kWrongOld;
+  if (newPassword != repeat) return PasswordChange::kRepeatDiffers;
+  // A file that cannot be written still leaves the new check value in memory.
+  (void)SavePassword(net, app.userNumberText, newPassword, app.password);
+  return PasswordChange::kChanged;
+}
+
+}  // namespace yoriai

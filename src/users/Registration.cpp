@@ -1,0 +1,122 @@
+#include "users/Registration.h"
+
+#include <functional>
+#include <span>
+
+#include "admin/OfficeSetup.h"
+#include "settings/LocalSettings.h"
+
+namespace yoriai {
+namespace {
+
+std::span<const uint8_t> AsBytes(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// One locked update of the local settings file.
+Status UpdateLocal(const AppState& app, const SharedDir& config, const std::function<void(ProfileText&)>& edit) {
+  if (Status s = MakeConfigDirectory(config); !s.ok()) return s;
+  return LocalProfile(config, app).Update([&](ProfileText& text) {
+    edit(text);
+    return true;
+  });
+}
+
+void Set(ProfileText& text, const StringSetting& s, std::string_view value) {
+  (void)text.Set(s.section, s.key, value);
+}
+void Set(ProfileText& text, const IntSetting& s, int value) {
+  (void)text.Set(s.section, s.key, std::to_string(value));
+}
+
+// The machine now belongs to `user`: it runs as that user and starts as
+// that user from now on.
+Status BecomeUser(AppState& app, const SharedDir& config, const UserRecord& user) {
+  app.userName = user.name;
+  app.userNumber = user.number;
+  app.userNumberText = user.numberText;
+  app.loginName = user.login;
+  return UpdateLocal(app, config, [&](ProfileText& text) {
+    Set(text, setting::kNameNumber, user.number);
+    Set(text, setting::kVersion, kRegisteredVersion);
+  });
+}
+
+}  // namespace
+
+std::string NameListText(const std::vector<std::string>& entries) {
+  std::string text;
+  for (const std::string& e : entries) text += e + (e.size() == kNameListEntryMax ? "\n" : "\r\n");
+  return text;
+}
+
+Status SetNetworkDirectory(AppState& app, const SharedDir& config, SharedDir& net, const std::string& netDir) {
+  app.netDir = netDir;
+  net.SetRoot(netDir);
+  return UpdateLocal(app, config, [&](ProfileText& text) { Set(text, setting::kNetDir, netDir); });
+}
+
+bool RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDir& net, const NameList& list,
+                          size_t selected) {
+  if (selected >= list.entries.size()) return false;
+  const std::string path = net.MakeNetPath(kNameListName);
+  // Held to the end, so a copy registering at the same moment waits and
+  // then finds the list changed. The time stamp alone would miss a change
+  // made within its resolution, so the entries are compared as well.
+  SharedFile file = net.OpenShared(path, kOpenReadWrite);
+  std::vector<uint8_t> old;
+  const bool same = file.ok() && file.ReadAll(old).ok() && file.ModTime() == list.stamp &&
+                    ParseNameList({reinterpret_cast<const char*>(old.data()), old.size()}) == list.entries;
+  if (!same) {
+    (void)net.CloseShared(file);
+    net.prompt().ShowMessage(kNameListChanged);
+    return false;
+  }
+  const int number = AllocateUserNumber(net);
+  if (number == 0) {
+    (void)net.CloseShared(file);
+    return false;
+  }
+  std::vector<std::string> rest = list.entries;
+  rest.erase(rest.begin() + std::ptrdiff_t(selected));
+  // The old list stays in place until the new one is complete.
+  if (!net.ReplaceFile(path, AsBytes(NameListText(rest))).ok()) {
+    (void)net.CloseShared(file);
+    (void)ReleaseUserNumber(net, number);
+    net.prompt().ShowMessage(kNameListWriteFailed);
+    return false;
+  }
+  const UserRecord user = MakeUserRecord(list.entries[selected], number);
+  if (!EnterUser(net, user).ok()) {
+    // Nobody was registered: the name goes back on the list.
+    (void)net.ReplaceFile(path, old);
+    (void)net.CloseShared(file);
+    (void)ReleaseUserNumber(net, number);
+    return false;
+  }
+  (void)net.CloseShared(file);
+  (void)BecomeUser(app, config, user);
+  return true;
+}
+
+bool RegisterSelf(AppState& app, const SharedDir& config, const SharedDir& net, const std::string& name,
+                  const std::string& login) {
+  if (name.empty()) {
+    (void)SetSharedPc(app, config);
+    return true;
+  }
+  const int number = RegisterUser(net, name, login);
+  if (number == 0) return false;
+  (void)BecomeUser(app, config, MakeUserRecord(name, number, login));
+  return true;
+}
+
+Status SetSharedPc(AppState& app, const SharedDir& config) {
+  app.settings.autoLogin = 0;
+  return UpdateLocal(app, config, [](ProfileText& text) {
+    Set(text, setting::kAutoLogin, 0);
+    Set(text, setting::kVersion, kRegisteredVersion);
+  });
+}
+
+}  // namespace yoriai

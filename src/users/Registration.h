@@ -1,0 +1,57 @@
+#pragma once
+// First-run registration: making this machine belong to one registered
+// user (taken from the name list, or self-registered) or to nobody in
+// particular (a shared PC), and remembering that in the local settings.
+//
+// Every function here reports through net's prompt; texts are Shift-JIS.
+// The local settings writes create the config directory first, since a
+// new machine may not have it yet. A local settings file that cannot be
+// written leaves the values in memory for this run; a registration made in
+// the network directory stands regardless.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "settings/AppState.h"
+#include "store/SharedDir.h"
+#include "users/UserRegistry.h"
+
+namespace yoriai {
+
+inline constexpr char kNameListChanged[] = "利用者ファイルが更新されていました。";
+inline constexpr char kNameListWriteFailed[] = "利用者ファイルの書き込みに失敗しました。";
+
+// The network directory typed at set-up: kept in `app` and `net` at once,
+// then written as NetDir.
+Status SetNetworkDirectory(AppState& app, const SharedDir& config, SharedDir& net, const std::string& netDir);
+
+// Takes entry `selected` of `list` (as LoadNameList read it) as the new
+// user's name. Under the name list's lock: when the file is no longer what
+// was loaded (its time stamp or its entries differ, so another machine
+// registered or the list was edited) says kNameListChanged and fails with
+// nothing changed. Otherwise draws a number, writes the list without the
+// name beside the old one and puts it in place (if that fails:
+// kNameListWriteFailed, the number is given back and the old list stays),
+// then appends the user's record and creates the mailbox directory (if the
+// record cannot be written the old list is put back and the number given
+// back). On success `app` runs as the new user and NameNumber and Version
+// are written. False on any failure.
+bool RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDir& net, const NameList& list,
+                          size_t selected);
+
+// Self-registration with a display name and a login name (neither checked
+// against existing records). An empty name registers nobody and makes this
+// a shared PC instead. False when no number could be drawn or the record
+// could not be written.
+bool RegisterSelf(AppState& app, const SharedDir& config, const SharedDir& net, const std::string& name,
+                  const std::string& login);
+
+// Shared-PC mode: no automatic login, so every start asks for a login.
+Status SetSharedPc(AppState& app, const SharedDir& config);
+
+// The text of a name list holding `entries`, which the reader gives back
+// exactly: lines end in CR LF, except that a 20-byte entry (which the
+// reader ends by itself) ends in LF alone, which it ignores.
+std::string NameListText(const std::vector<std::string>& entries);
+
+}  // namespace yoriai
