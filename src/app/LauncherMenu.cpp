@@ -14,6 +14,8 @@ constexpr std::array<const char*, kFunctionCount> kFunctionNames = {
     "電話メモ", "メッセージ", "行先掲示板", "メモ", "接続名一覧", "カレンダー"};
 
 constexpr size_t kRectFieldChars = 4;
+// Program slots beyond the tenth are loaded and drawn around, but never act.
+constexpr int kActingPrograms = 10;
 
 // Where the user's launcher file is written.
 std::string UserLauncherPath(const LauncherDirs& dirs, std::string_view name) {
@@ -45,11 +47,19 @@ const char* FunctionName(int number) {
   return number >= 0 && number < kFunctionCount ? kFunctionNames[size_t(number)] : nullptr;
 }
 
+bool RegionActs(int number) {
+  return FunctionName(number) || (number >= kFirstProgramRegion && number < kFirstProgramRegion + kActingPrograms);
+}
+
+bool ProgramSlotsFull(const LauncherRegions& regions) {
+  const ProgramSlot& last = regions.programs.back();
+  return last.number != 0 || last.rect != Rect{};
+}
+
 std::string RegionLabel(const LauncherRegions& regions, int number) {
   if (const char* name = FunctionName(number)) return name;
-  const int slot = number - kFirstProgramRegion;
-  if (slot >= 0 && slot < 10) return SjisToUtf8Lossy(regions.programs[size_t(slot)].title);
-  return {};
+  if (!RegionActs(number)) return {};
+  return SjisToUtf8Lossy(regions.programs[size_t(number - kFirstProgramRegion)].title);
 }
 
 int ParseRectField(std::string_view text) {

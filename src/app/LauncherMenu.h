@@ -17,6 +17,12 @@ constexpr int kFunctionCount = 12;
 // The name and label of a built-in function (UTF-8); nullptr outside 0..11.
 const char* FunctionName(int number);
 
+// True for the regions a click acts on: functions 0..11, programs 101..110.
+bool RegionActs(int number);
+
+// True when the last program slot is taken: no further program region fits.
+bool ProgramSlotsFull(const LauncherRegions& regions);
+
 // The label shown while the pointer is over a region (UTF-8): functions
 // 0..11 their name, programs 101..110 the title of program slot number -
 // 101; empty for any other number.

@@ -175,6 +175,16 @@ ProgramLookup ReadProgramRegion(const SharedDir& dir, const LauncherDirs& dirs, 
   return ProgramLookup::kFound;
 }
 
+std::vector<ProgramRecord> ReadProgramFile(const SharedDir& dir, const LauncherDirs& dirs) {
+  std::vector<ProgramRecord> out;
+  SharedFile file;
+  int64_t records = 0;
+  if (OpenRecordFile(dir, dirs, kProgramFileName, kProgramRecordSize, file, records) != Opened::kOk) return out;
+  std::array<uint8_t, kProgramRecordSize> bytes;
+  for (int64_t i = 0; i < records && ReadRecord(dir, file, i, bytes); ++i) out.push_back(DecodeProgramRecord(bytes));
+  return out;
+}
+
 int RegionAt(const LauncherRegions& regions, int x, int y) {
   for (const FunctionSlot& s : regions.functions) {
     if (s.rect.Contains(x, y)) return s.number;
@@ -193,6 +203,17 @@ bool SelectionIsFree(const LauncherRegions& regions, const Rect& selection) {
 
 ScrollRanges ScrollRangesFor(int pictureWidth, int pictureHeight, int clientWidth, int clientHeight) {
   return {std::max(0, pictureWidth - clientWidth), std::max(0, pictureHeight - clientHeight)};
+}
+
+int ScrollStep(ScrollRequest request, int extent) {
+  switch (request) {
+    // A client too small for a step back never moves forwards instead.
+    case ScrollRequest::kLineBack: return std::min(0, 1 - extent / 16);
+    case ScrollRequest::kLineForward: return extent / 16 + 1;
+    case ScrollRequest::kPageBack: return std::min(0, 1 - extent / 2);
+    case ScrollRequest::kPageForward: return extent / 2 + 1;
+  }
+  return 0;
 }
 
 void FitWindowToPicture(int width, int height, int pictureHeight, int menuLineHeight,

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/SharedDir.h"
 
@@ -106,6 +107,11 @@ enum class ProgramLookup { kFound, kMissing, kFailed };
 ProgramLookup ReadProgramRegion(const SharedDir& dir, const LauncherDirs& dirs, int regionNumber,
                                 ProgramRecord& record);
 
+// The records of program.yra in file order; none when there is no file. A
+// damaged file shows its message, as ReadProgramRegion does, and gives the
+// records read before the fault.
+std::vector<ProgramRecord> ReadProgramFile(const SharedDir& dir, const LauncherDirs& dirs);
+
 // The number of the region under a picture point: function slots in order,
 // then program slots in order, the first that contains it; -1 for none.
 int RegionAt(const LauncherRegions& regions, int x, int y);
@@ -124,6 +130,12 @@ struct ScrollRanges {
   }
 };
 ScrollRanges ScrollRangesFor(int pictureWidth, int pictureHeight, int clientWidth, int clientHeight);
+
+// How far one scroll request moves, for a client area `extent` pixels wide
+// (or high): a line is a sixteenth, a page a half; backwards one pixel
+// less (never forwards), forwards one pixel more.
+enum class ScrollRequest { kLineBack, kLineForward, kPageBack, kPageForward };
+int ScrollStep(ScrollRequest request, int extent);
 
 // Sizes the main window so its client area shows the whole picture.
 // `width` x `height` is the window size whose client area is the picture's

@@ -295,3 +295,30 @@ TEST(LauncherWindow, FitGrowsTheWindowWhileTheMenuBarWraps) {
     EXPECT_EQ(heights, c.heights);
   }
 }
+
+TEST_F(LauncherFilesTest, ReadsTheWholeProgramFileUpToAFault) {
+  EXPECT_TRUE(ReadProgramFile(dir_, dirs_).empty());
+  Write("data", "program.yra", Programs(25));  // all of them, not only twenty
+  std::vector<ProgramRecord> all = ReadProgramFile(dir_, dirs_);
+  ASSERT_EQ(all.size(), 25u);
+  EXPECT_EQ(all[24].title, "P24");
+  EXPECT_EQ(all[24].fileName, "/bin/p24");
+
+  env_.failName = "program.yra";
+  env_.failFrom = 2 * 512;
+  EXPECT_EQ(ReadProgramFile(dir_, dirs_).size(), 2u);
+  Write("data", "program.yra", Bytes(700));
+  EXPECT_TRUE(ReadProgramFile(dir_, dirs_).empty());
+  EXPECT_EQ(prompt_.messages,
+            (std::vector<std::string>{"ファイルの入力に失敗しました", "ファイルの形式が違います"}));
+}
+
+TEST(LauncherWindow, ScrollStepsMoveBackOnePixelLessForwardOneMore) {
+  EXPECT_EQ(ScrollStep(ScrollRequest::kLineBack, 640), -39);
+  EXPECT_EQ(ScrollStep(ScrollRequest::kLineForward, 640), 41);
+  EXPECT_EQ(ScrollStep(ScrollRequest::kPageBack, 401), -199);
+  EXPECT_EQ(ScrollStep(ScrollRequest::kPageForward, 401), 201);
+  // A client too narrow for a step back does not move forwards instead.
+  EXPECT_EQ(ScrollStep(ScrollRequest::kLineBack, 15), 0);
+  EXPECT_EQ(ScrollStep(ScrollRequest::kPageBack, 1), 0);
+}
