@@ -1,6 +1,6 @@
 #pragma once
 // Logging in with a login name and a password, and changing the password.
-// Texts are Shift-JIS.
+// Names and passwords are Shift-JIS; the messages are UTF-8, as a prompt's.
 #include <ctime>
 #include <string>
 

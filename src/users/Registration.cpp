@@ -50,9 +50,13 @@ std::string NameListText(const std::vector<std::string>& entries) {
   return text;
 }
 
-Status SetNetworkDirectory(AppState& app, const SharedDir& config, SharedDir& net, const std::string& netDir) {
+void UseNetworkDirectory(AppState& app, SharedDir& net, const std::string& netDir) {
   app.netDir = netDir;
   net.SetRoot(netDir);
+}
+
+Status SetNetworkDirectory(AppState& app, const SharedDir& config, SharedDir& net, const std::string& netDir) {
+  UseNetworkDirectory(app, net, netDir);
   return UpdateLocal(app, config, [&](ProfileText& text) { Set(text, setting::kNetDir, netDir); });
 }
 
@@ -117,6 +121,10 @@ Status SetSharedPc(AppState& app, const SharedDir& config) {
     Set(text, setting::kAutoLogin, 0);
     Set(text, setting::kVersion, kRegisteredVersion);
   });
+}
+
+Status SetAutoLoginUser(const AppState& app, const SharedDir& config, int number) {
+  return UpdateLocal(app, config, [&](ProfileText& text) { Set(text, setting::kNameNumber, number); });
 }
 
 }  // namespace yoriai

@@ -3,7 +3,8 @@
 // user (taken from the name list, or self-registered) or to nobody in
 // particular (a shared PC), and remembering that in the local settings.
 //
-// Every function here reports through net's prompt; texts are Shift-JIS.
+// Every function here reports through net's prompt (messages in UTF-8);
+// names are Shift-JIS.
 // The local settings writes create the config directory first, since a
 // new machine may not have it yet. A local settings file that cannot be
 // written leaves the values in memory for this run; a registration made in
@@ -21,8 +22,9 @@ namespace yoriai {
 inline constexpr char kNameListChanged[] = "利用者ファイルが更新されていました。";
 inline constexpr char kNameListWriteFailed[] = "利用者ファイルの書き込みに失敗しました。";
 
-// The network directory typed at set-up: kept in `app` and `net` at once,
-// then written as NetDir.
+// The network directory typed at set-up, in `app` and `net` for this run.
+void UseNetworkDirectory(AppState& app, SharedDir& net, const std::string& netDir);
+// The same, and written as NetDir.
 Status SetNetworkDirectory(AppState& app, const SharedDir& config, SharedDir& net, const std::string& netDir);
 
 // Takes entry `selected` of `list` (as LoadNameList read it) as the new
@@ -48,6 +50,10 @@ bool RegisterSelf(AppState& app, const SharedDir& config, const SharedDir& net, 
 
 // Shared-PC mode: no automatic login, so every start asks for a login.
 Status SetSharedPc(AppState& app, const SharedDir& config);
+
+// The user this machine starts as from the next start (NameNumber); this
+// run keeps its user.
+Status SetAutoLoginUser(const AppState& app, const SharedDir& config, int number);
 
 // The text of a name list holding `entries`, which the reader gives back
 // exactly: lines end in CR LF, except that a 20-byte entry (which the

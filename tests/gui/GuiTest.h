@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -57,6 +58,23 @@ class GuiTest : public ::testing::Test {
   void WhenModal(std::function<void(QWidget*)> drive) {
     pendingModal.push_back(std::move(drive));
     if (pendingModal.size() == 1) PollModal();
+  }
+
+  // WhenModal for a dialog: one that `drive` leaves open is ended with -1,
+  // so a test that goes wrong fails instead of hanging.
+  void WhenDialog(std::function<void(QDialog*)> drive) {
+    WhenModal([drive = std::move(drive)](QWidget* modal) {
+      auto* dialog = qobject_cast<QDialog*>(modal);
+      ASSERT_TRUE(dialog);
+      drive(dialog);
+      if (dialog->isVisible()) dialog->done(-1);
+    });
+  }
+  // Calls `run`, which opens a modal dialog, with `drive` on that dialog;
+  // returns what `run` returns.
+  int RunDialog(const std::function<int()>& run, std::function<void(QDialog*)> drive) {
+    WhenDialog(std::move(drive));
+    return run();
   }
 
   // Texts of the message boxes shown so far.

@@ -1,0 +1,169 @@
+#include "users/ui/FirstRunDialog.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QListWidget>
+
+#include "app/ui/AppContext.h"
+#include "app/ui/MessageBox.h"
+#include "app/ui/QtText.h"
+#include "app/ui/WindowHelpers.h"
+#include "settings/NetworkDrive.h"
+#include "users/Registration.h"
+#include "users/ui/DialogParts.h"
+
+namespace yoriai::ui {
+namespace {
+
+constexpr int kNetDirMaxBytes = 255;
+
+// The network directory is a path of this machine: it keeps the file
+// system's encoding, not Shift-JIS.
+QString NetDirText() { return QFile::decodeName(QByteArray::fromStdString(App().state.netDir)); }
+std::string NetDirPath(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+class FirstRunDialog final : public QDialog {
+ public:
+  explicit FirstRunDialog(QWidget* owner) : QDialog(owner) {
+    setWindowTitle("Yoriai　初期設定");
+    auto* layout = new QVBoxLayout(this);
+    auto* dirRow = new QHBoxLayout;
+    dirRow->addWidget(new QLabel("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ"));
+    netDir_ = MakeEdit(1111, kNetDirMaxBytes);
+    netDir_->setText(NetDirText());
+    netDir_->setMinimumWidth(netDir_->fontMetrics().averageCharWidth() * 40);
+    dirRow->addWidget(netDir_, 1);
+    layout->addLayout(dirRow);
+
+    names_ = new QListWidget;
+    SetControlId(names_, 1055);
+    names_->setSelectionMode(QAbstractItemView::SingleSelection);
+    names_->setMinimumHeight(ControlRowHeight(names_) * 8);
+    layout->addWidget(names_, 1);
+
+    auto* extra = new QHBoxLayout;
+    for (auto [id, text] : {std::pair{1166, "名前登録"}, std::pair{1167, "共　用"}}) {
+      auto* button = new QPushButton(text);
+      SetControlId(button, id);
+      extra->addWidget(button);
+      (id == 1166 ? selfButton_ : sharedButton_) = button;
+    }
+    extra->addStretch();
+    layout->addLayout(extra);
+    QPushButton* ok = AddOkCancel(this, layout);
+
+    // Read back from the edit: its byte limit may have cut what was typed.
+    connect(netDir_, &QLineEdit::textChanged, this, [this] {
+      UseNetworkDirectory(App().state, App().net, NetDirPath(netDir_->text()));
+      Reload();
+    });
+    connect(names_, &QListWidget::itemDoubleClicked, this, &FirstRunDialog::OnOk);
+    connect(ok, &QPushButton::clicked, this, &FirstRunDialog::OnOk);
+    connect(selfButton_, &QPushButton::clicked, this, &FirstRunDialog::OnSelfRegistration);
+    connect(sharedButton_, &QPushButton::clicked, this, &FirstRunDialog::OnSharedPc);
+    UseNetworkDirectory(App().state, App().net, NetDirPath(netDir_->text()));
+    Reload();
+    adjustSize();
+    CenterWindow(this);
+  }
+
+ private:
+  void Reload() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AppContext& app = App();
+    const bool exists = CheckNetworkDrive(app.net.env(), app.state.netDir) != kDriveNone;
+    selfButton_->setVisible(exists);
+    sharedButton_->setVisible(exists);
+    // A missing list is an empty one; a directory still being typed is not
+    // looked into, so no keystroke brings up a message.
+    list_ = {};
+    if (exists) (void)LoadNameList(app.net, list_);
+    names_->clear();
+    for (const std::string& name : list_.entries) names_->addItem(FromSjis(name));
+    QApplication::restoreOverrideCursor();
+  }
+
+  // Writes the typed directory and ends the dialog as set up.
+  void Finish() {
+    (void)SetNetworkDirectory(App().state, App().config, App().net, NetDirPath(netDir_->text()));
+    done(1);
+  }
+
+  void OnOk() {
+    const QList<QListWidgetItem*> chosen = names_->selectedItems();
+    if (chosen.isEmpty()) {
+      ShowMessage(this, "あなたの名前を選択してください");
+      return;
+    }
+    AppContext& app = App();
+    UseNetworkDirectory(app.state, app.net, NetDirPath(netDir_->text()));
+    const auto row = size_t(names_->row(chosen.front()));
+    const QString question = QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n名前：%2\nで登録してもいいですか？")
+                                 .arg(netDir_->text(), FromSjis(list_.entries[row]));
+    if (!AskYesNo(this, question)) return;
+    (void)SetNetworkDirectory(app.state, app.config, app.net, app.state.netDir);
+    if (RegisterFromNameList(app.state, app.config, app.net, list_, row)) {
+      done(1);
+    } else {
+      Reload();
+    }
+  }
+
+  void OnSelfRegistration() {
+    if (RunSelfRegistrationDialog(this) == 0) return;
+    Finish();
+  }
+
+  void OnSharedPc() {
+    const QString question = QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n共用パソコンで登録してもいいですか？").arg(netDir_->text());
+    if (!AskYesNo(this, question)) return;
+    (void)SetSharedPc(App().state, App().config);
+    Finish();
+  }
+
+  QLineEdit* netDir_;
+  QListWidget* names_;
+  QPushButton* selfButton_ = nullptr;
+  QPushButton* sharedButton_ = nullptr;
+  NameList list_;
+};
+
+}  // namespace
+
+int RunFirstRunDialog(QWidget* owner) {
+  FirstRunDialog dialog(owner);
+  return dialog.exec();
+}
+
+int RunSelfRegistrationDialog(QWidget* owner) {
+  QDialog dialog(owner);
+  dialog.setWindowTitle("自分で名前の登録");
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  auto* netDir = new QLabel(NetDirText());
+  SetControlId(netDir, 1111);
+  form->addRow("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ", netDir);
+  layout->addLayout(form);
+  QLineEdit* name = MakeEdit(1054, int(kUserNameMax));
+  QLineEdit* login = MakeEdit(1005, int(kUserNameMax));
+  for (auto [label, edit] : {std::pair{"名前を入力してください", name}, std::pair{"ＬＯＧＩＮ名を入力してください", login}}) {
+    layout->addWidget(new QLabel(label));
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 24);
+    layout->addWidget(edit);
+  }
+  QPushButton* ok = AddOkCancel(&dialog, layout);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+    const QString question = QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n名前：%2\nLOGIN名：%3で登録してもいいですか？")
+                                 .arg(NetDirText(), name->text(), login->text());
+    if (!AskYesNo(&dialog, question)) return;
+    AppContext& app = App();
+    if (RegisterSelf(app.state, app.config, app.net, EditSjis(name), EditSjis(login))) dialog.done(1);
+  });
+  dialog.adjustSize();
+  CenterWindow(&dialog);
+  return dialog.exec();
+}
+
+}  // namespace yoriai::ui

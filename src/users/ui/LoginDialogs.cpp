@@ -1,0 +1,155 @@
+#include "users/ui/LoginDialogs.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <array>
+#include <vector>
+
+#include "app/ui/AppContext.h"
+#include "app/ui/MessageBox.h"
+#include "app/ui/QtText.h"
+#include "app/ui/TabStops.h"
+#include "app/ui/WindowHelpers.h"
+#include "settings/EnvironmentSettings.h"
+#include "users/ConnectedUsers.h"
+#include "users/Login.h"
+#include "users/Registration.h"
+#include "users/ui/DialogParts.h"
+
+namespace yoriai::ui {
+namespace {
+
+struct Field {
+  const char* label;
+  QLineEdit* edit;
+};
+
+// A dialog of labelled edits above OK and ｷｬﾝｾﾙ; `onOk` decides whether it ends.
+int RunForm(QWidget* owner, const char* caption, const char* heading, const std::vector<Field>& fields,
+            const std::function<bool()>& onOk) {
+  QDialog dialog(owner);
+  dialog.setWindowTitle(caption);
+  auto* layout = new QVBoxLayout(&dialog);
+  if (heading) layout->addWidget(new QLabel(heading));
+  auto* form = new QFormLayout;
+  for (const Field& f : fields) {
+    f.edit->setMinimumWidth(f.edit->fontMetrics().averageCharWidth() * 24);
+    if (f.label) {
+      form->addRow(f.label, f.edit);
+    } else {
+      form->addRow(f.edit);
+    }
+  }
+  layout->addLayout(form);
+  QPushButton* ok = AddOkCancel(&dialog, layout);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+    if (onOk()) dialog.done(1);
+  });
+  dialog.adjustSize();
+  CenterWindow(&dialog);
+  return dialog.exec();
+}
+
+QLineEdit* PasswordEdit(int id) { return MakeEdit(id, int(kPasswordMax), QLineEdit::Password); }
+
+// A list of tab-separated lines above OK and ｷｬﾝｾﾙ; both end with 0 after
+// `onOk` or nothing.
+int RunList(QWidget* owner, const char* caption, std::span<const int> tabStops, const std::vector<std::string>& lines,
+            const std::function<void(QListWidget*)>& onOk) {
+  QDialog dialog(owner);
+  dialog.setWindowTitle(caption);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* list = new QListWidget;
+  SetControlId(list, 1055);
+  SetTabStops(list, tabStops);
+  for (const std::string& line : lines) list->addItem(FromSjis(line));
+  list->setMinimumSize(DialogUnitsToPixels(list, tabStops.back() + 100), ControlRowHeight(list) * 8);
+  layout->addWidget(list);
+  QPushButton* ok = AddOkCancel(&dialog, layout);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+    onOk(list);
+    dialog.done(0);
+  });
+  dialog.adjustSize();
+  CenterWindow(&dialog);
+  dialog.exec();
+  return 0;
+}
+
+QString RegistryPath() { return QString::fromStdString(App().net.MakeNetPath(kUserRegistryName)); }
+
+}  // namespace
+
+int RunLoginDialog(QWidget* owner) {
+  QLineEdit* login = MakeEdit(1005, int(kUserNameMax));
+  QLineEdit* password = PasswordEdit(1168);
+  return RunForm(owner, "Yoriai　ログイン", nullptr, {{"LOGIN名", login}, {"ﾊﾟｽﾜｰﾄﾞ", password}}, [&] {
+    AppContext& app = App();
+    switch (LoginWith(app.state, app.net, EditSjis(login), EditSjis(password), app.startTime)) {
+      case LoginResult::kUnknownLogin:
+        ShowWarning(login->window(), kLoginNameWrong);
+        return false;
+      case LoginResult::kWrongPassword:
+        ShowWarning(login->window(), kPasswordWrong);
+        return false;
+      case LoginResult::kLoggedIn:
+        return true;
+    }
+    return false;
+  });
+}
+
+int RunPasswordDialog(QWidget* owner) {
+  QLineEdit* password = PasswordEdit(1168);
+  return RunForm(owner, "Yoriai　パスワード入力", "ﾊﾟｽﾜｰﾄﾞを入力してください", {{nullptr, password}}, [&] {
+    if (CheckPassword(App().state.password, EditSjis(password))) return true;
+    ShowWarning(password->window(), kPasswordWrong);
+    return false;
+  });
+}
+
+int RunPasswordChangeDialog(QWidget* owner) {
+  QLineEdit* old = PasswordEdit(1169);
+  QLineEdit* fresh = PasswordEdit(1170);
+  QLineEdit* repeat = PasswordEdit(1171);
+  return RunForm(owner, "パスワードの変更", nullptr,
+                 {{"旧ﾊﾟｽﾜｰﾄﾞ入力", old}, {"新ﾊﾟｽﾜｰﾄﾞ入力", fresh}, {"新ﾊﾟｽﾜｰﾄﾞ再入力", repeat}}, [&] {
+                   AppContext& app = App();
+                   switch (ChangePassword(app.state, app.net, EditSjis(old), EditSjis(fresh), EditSjis(repeat))) {
+                     case PasswordChange::kWrongOld:
+                       ShowWarning(old->window(), kOldPasswordWrong);
+                       return false;
+                     case PasswordChange::kRepeatDiffers:
+                       ShowWarning(old->window(), kPasswordRepeatWrong);
+                       return false;
+                     case PasswordChange::kChanged:
+                       return true;
+                   }
+                   return false;
+                 });
+}
+
+int RunAutoLoginDialog(QWidget* owner) {
+  std::vector<UserRecord> users;
+  if (!ReadUserRegistry(App().net, users).ok()) ShowMessage(owner, RegistryPath());
+  std::vector<std::string> lines;
+  for (const UserRecord& u : users) lines.push_back(DisplayLine(u));
+  constexpr std::array kStops{100};
+  return RunList(owner, "Yoriai　環境設定", kStops, lines, [&lines](QListWidget* list) {
+    // With no line chosen the machine's user stays as it was.
+    const QList<QListWidgetItem*> chosen = list->selectedItems();
+    if (chosen.isEmpty()) return;
+    const UserRecord user = DisplayListRecord(lines[size_t(list->row(chosen.front()))]);
+    (void)SetAutoLoginUser(App().state, App().config, user.number);
+  });
+}
+
+int RunConnectedUsersDialog(QWidget* owner) {
+  std::vector<std::string> lines;
+  if (!ConnectedUserLines(App().net, lines).ok()) ShowMessage(owner, RegistryPath());
+  constexpr std::array kStops{84, 200};
+  return RunList(owner, "Yoriai　接続名一覧", kStops, lines, [](QListWidget*) {});
+}
+
+}  // namespace yoriai::ui
