@@ -1,0 +1,63 @@
+#pragma once
+// The main window's client area: the launcher picture with its scroll bars,
+// the regions under the pointer (hand cursor and label), left-click
+// activation and the right-drag that assigns a new region.
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QString>
+
+#include "app/LauncherPicture.h"
+#include "app/LauncherRegions.h"
+
+namespace yoriai::ui {
+
+class LauncherView : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  // The region tables belong to the main window; the view and the launcher
+  // menu dialogs change them.
+  explicit LauncherView(LauncherRegions& regions, QWidget* parent = nullptr);
+
+  // Loads yra.bmp; a failure shows its warning and emits pictureFailed().
+  bool LoadPicture();
+  QSize PictureSize() const { return image_.size(); }
+  const Rect& Selection() const { return picture_.selection; }
+  // The label drawn while the pointer is over a region; empty otherwise.
+  const QString& HoverLabel() const { return label_; }
+  // Where the label stands: x = 30, 20 pixels above the bottom.
+  QRect LabelStrip() const;
+
+  QSize sizeHint() const override;
+
+ signals:
+  // Left button released over a function (0..11) or program (101..110) region.
+  void regionActivated(int number);
+  // The picture could not be loaded; the program ends with code 3.
+  void pictureFailed();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QPoint PicturePoint(const QPoint& client) const;
+  void SetScrollRanges();
+  void Step(QScrollBar* bar, ScrollRequest request, int clientExtent);
+  void ShowRegionUnder(const QPoint& client);
+  void FinishSelection();
+
+  LauncherRegions& regions_;
+  LauncherPicture picture_;
+  QImage image_;
+  QString label_;
+  QPoint anchor_;
+  bool tracking_ = false;
+  bool settingRanges_ = false;
+};
+
+}  // namespace yoriai::ui
