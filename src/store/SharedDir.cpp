@@ -367,6 +367,13 @@ bool SharedDir::FileExists(const std::string& path) const {
   return env_->Stat(Resolve(path), id, err) == 0;
 }
 
+Status SharedDir::Existence(const std::string& path) const {
+  const std::string resolved = Resolve(path);
+  FileIdentity id;
+  int err;
+  return env_->Stat(resolved, id, err) == 0 ? Status::Ok() : Classify(resolved, err);
+}
+
 Status SharedDir::DeleteShared(const std::string& path) const {
   SharedFile f = OpenShared(path, kOpenDelete);
   if (!f.ok()) return f.status();

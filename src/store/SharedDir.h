@@ -137,6 +137,9 @@ class SharedDir {
   Status CloseShared(SharedFile& file) const;
   // Existence by stat; a file another copy holds open still exists.
   bool FileExists(const std::string& path) const;
+  // FileExists with the reason when the file is missing: kDosInvalidDrive
+  // when the network directory itself is gone. Says nothing.
+  Status Existence(const std::string& path) const;
   // Deletes under the exclusive lock.
   Status DeleteShared(const std::string& path) const;
   // Opens for writing without truncating, creating the file (and one

@@ -1,0 +1,102 @@
+#pragma once
+// The main window's one-second poll: three countdowns (new mail, waiting
+// instant messages, unread bulletin-board posts) decide at each tick which
+// checks run, and the checks look at the files other copies leave in the
+// network directory. Everything here is display-free and safe to run away
+// from the window thread on a SharedDir of its own.
+//
+// Files polled (relative to the network directory):
+//   <user>/mail.yra     the new-mail flag: created by senders of mail and
+//                       phone memos whenever something arrives; contents
+//                       do not matter. The check deletes it, so two
+//                       arrivals between two checks give one notification.
+//   <user>/message.yra  waiting instant messages; the check only tests that
+//                       it exists (the message window reads and removes it).
+//   bbs/bbslst.yra      posts of the default board, and bbs/<nnn>/bbslst.yra
+//                       of further boards (list records, ListRecord.h; the
+//                       post number is the item number at offset 38), with
+//                       the user's read bitmap of each board (ReadBitmap.h).
+//   bbs/bbsttl.yra      the further boards: 256-byte records, the board
+//                       number at offset 36 (16-bit); board b lives in
+//                       bbs/<"%03d" of b>.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Profile.h"
+#include "settings/AppState.h"
+#include "store/SharedDir.h"
+
+namespace yoriai {
+
+inline constexpr char kMailFlagFileName[] = "mail.yra";
+inline constexpr char kMessageFileName[] = "message.yra";
+inline constexpr char kBoardListFileName[] = "bbslst.yra";
+inline constexpr char kBoardTitleFileName[] = "bbsttl.yra";
+inline constexpr char kBoardRoot[] = "bbs";
+
+// The countdowns. A counter that is 0 at a tick runs its check at that
+// tick; each tick then advances it modulo the current interval, so an
+// interval of N runs the check at the first tick and every N ticks after,
+// and a changed interval takes effect at the next tick. An interval of 0
+// never checks.
+class PollCountdowns {
+ public:
+  // `bbsCheck` 0 (per-user BbsCheck) makes the first board check wait a
+  // full interval.
+  explicit PollCountdowns(int bbsCheck);
+
+  struct Due {
+    bool board = false;
+    bool mail = false;
+    bool message = false;
+  };
+  // One tick against the intervals of `settings` (MailCheckSec,
+  // MsgCheckSec, BbsCheckSec): which checks run now.
+  Due Tick(const Settings& settings);
+
+ private:
+  int board_ = 0;
+  int mail_ = 0;
+  int message_ = 0;
+};
+
+// What one check found.
+struct PollResult {
+  bool found = false;
+  // The network directory itself is gone (DOS error 15); `lostPath` is the
+  // path whose test found that out.
+  bool driveLost = false;
+  std::string lostPath;
+  // Shift-JIS name of the sound to play for the finding (PlaySetting).
+  std::optional<std::string> sound;
+};
+
+// The sound file a setting asks for: nothing when `enablingKey` is not
+// empty and its value in section Wave of `userSettings` is 0 (the default);
+// otherwise the value of `fileKey` (up to 127 bytes, default empty, which
+// plays the system sound).
+std::optional<std::string> SettingSound(const Profile& userSettings, std::string_view enablingKey,
+                                        std::string_view fileKey);
+
+// The new-mail flag of app's user: found when it existed; it is deleted
+// (a sender still holding it keeps it, and the next check sees it again)
+// and the sound is PlaySetting(MailWave, MailWaveFile).
+PollResult CheckNewMail(const SharedDir& net, const AppState& app);
+// Waiting instant messages of app's user; the file stays.
+PollResult CheckNewMessage(const SharedDir& net, const AppState& app);
+// Whether board `boardName` ("" for the default board, else "%03d" of its
+// number) has a post app's user has not read. A board list whose length is
+// not a whole number of records is skipped silently; a failed read says
+// "ファイルの入力に失敗しました" through net's prompt.
+PollResult CheckBoardUnread(const SharedDir& net, const AppState& app, std::string_view boardName);
+// The default board, then the boards of bbsttl.yra in file order, until
+// one has an unread post; then the sound is MailWaveFile whatever MailWave
+// says.
+PollResult CheckBulletinBoard(const SharedDir& net, const AppState& app);
+
+// The main window's caption in Shift-JIS: "Yoriai", a space and the title,
+// with " メール" after it while new mail waits to be looked at.
+std::string MainCaption(std::string_view titleSjis, bool newMailMark);
+
+}  // namespace yoriai

@@ -1,0 +1,72 @@
+#pragma once
+// The main window's one-second poll. Each tick advances the countdowns on
+// the window thread and starts the checks that are due on threads of their
+// own, so a stalled share never freezes the windows; a check still running
+// is not started again. Results come back to the window thread as signals,
+// after the check's messages are shown and its sound is played:
+//   newMail      the new-mail flag was found (and deleted)
+//   newMessage   instant messages wait
+//   unreadBoard  a board has an unread post and the bulletin-board window
+//                is not open (the board check is skipped while it is)
+//   networkLost  the network directory is gone: the user is told once per
+//                loss (the path and 15, as a failed open reports it) and
+//                the main window gets the close request, whose
+//                "終了しますか？" lets the user end; further ticks tell
+//                nothing more until the directory is back.
+// Each feature connects the signal that opens its window when it exists.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "app/Polling.h"
+#include "platform/DeferredPrompt.h"
+
+namespace yoriai::ui {
+
+class Poller : public QObject {
+  Q_OBJECT
+ public:
+  // `mainWindow` owns the messages and gets the close request (may be
+  // null); `bbsCheck` is the user's BbsCheck when the main window was made.
+  Poller(QWidget* mainWindow, int bbsCheck, QObject* parent = nullptr);
+  ~Poller() override;
+
+  // Starts the one-second timer.
+  void Start();
+  // One timer tick.
+  void Tick();
+  // Whether a check is still running.
+  bool Busy() const;
+
+ signals:
+  void newMail();
+  void newMessage();
+  void unreadBoard();
+  void networkLost(const QString& path);
+
+ private:
+  enum Kind { kBoard, kMail, kMessage, kKindCount };
+  struct Link;
+
+  void Launch(Kind kind);
+  void Deliver(Kind kind, const PollResult& result, const std::vector<DeferredMessage>& messages);
+  void TellLost(const std::string& path);
+
+  std::shared_ptr<Link> link_;
+  QPointer<QWidget> mainWindow_;
+  QTimer timer_;
+  PollCountdowns countdowns_;
+  std::array<bool, kKindCount> running_{};
+  bool lostTold_ = false;
+};
+
+// Sets the main window's caption: "Yoriai", a space and the title, with
+// " メール" after it when `newMailMark` (MailPopup 0 and new mail).
+void SetMainCaption(QWidget* mainWindow, bool newMailMark);
+
+}  // namespace yoriai::ui

@@ -1,0 +1,16 @@
+#include "app/ui/SoundSetting.h"
+
+#include "app/Polling.h"
+#include "app/ui/AppContext.h"
+#include "app/ui/Sound.h"
+
+namespace yoriai::ui {
+
+int PlaySetting(std::string_view enablingKey, std::string_view fileKey) {
+  const auto sound = SettingSound(App().UserProfile(), enablingKey, fileKey);
+  if (!sound) return 0;
+  PlaySoundFile(*sound);
+  return 1;
+}
+
+}  // namespace yoriai::ui

@@ -1,0 +1,182 @@
+#include "app/ui/Poller.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "Bytes.h"
+#include "FaultEnv.h"
+#include "GuiTest.h"
+#include "app/ui/Sound.h"
+
+using namespace yoriai;
+using test::Bytes;
+
+namespace {
+
+// Stands in for the main window: its close request asks before ending.
+class MainWindowStub : public QWidget {
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (!ui::AskOkCancel(this, "終了しますか？")) event->ignore();
+  }
+};
+
+class PollerTest : public test::GuiTest {
+ protected:
+  PollerTest() {
+    context->state.userNumber = 1;
+    context->state.userNumberText = "001";
+    test::MakeDirs(office + "/001");
+    ui::SetSoundHook([this](const std::string& s) { sounds.push_back(s); });
+  }
+  ~PollerTest() override { ui::SetSoundHook(nullptr); }
+
+  void Intervals(int mail, int msg, int bbs) {
+    context->state.settings.mailCheckSec = mail;
+    context->state.settings.msgCheckSec = msg;
+    context->state.settings.bbsCheckSec = bbs;
+  }
+  // Runs the event loop until the poller's checks are all back.
+  static void Settle(ui::Poller& poller) {
+    for (int i = 0; i < 10000 && poller.Busy(); ++i) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(poller.Busy());
+    QCoreApplication::processEvents();  // queued close requests
+  }
+  void TickAndSettle(ui::Poller& poller, int ticks = 1) {
+    for (int i = 0; i < ticks; ++i) {
+      poller.Tick();
+      Settle(poller);
+    }
+  }
+
+  std::vector<std::string> sounds;
+};
+
+TEST_F(PollerTest, FindingsArriveAsSignalsWithTheirSounds) {
+  Intervals(1, 1, 1);
+  test::WriteFileText(office + "/001/yra.ini", "[Wave]\r\nMailWave=1\r\nMailWaveFile=mail.wav\r\n");
+  test::WriteFileText(office + "/001/mail.yra", "");
+  test::WriteFileText(office + "/001/message.yra", "x");
+  test::MakeDirs(office + "/bbs");
+  test::WriteFileBytes(office + "/bbs/bbslst.yra", Bytes(256).U16(38, 1).data());
+
+  ui::Poller poller(nullptr, 1);
+  int mail = 0;
+  QObject::connect(&poller, &ui::Poller::newMail, [&] { ++mail; });
+  int message = 0;
+  QObject::connect(&poller, &ui::Poller::newMessage, [&] { ++message; });
+  int board = 0;
+  QObject::connect(&poller, &ui::Poller::unreadBoard, [&] { ++board; });
+  TickAndSettle(poller);
+  EXPECT_EQ(mail, 1);
+  EXPECT_EQ(message, 1);
+  EXPECT_EQ(board, 1);
+  EXPECT_EQ(sounds, (std::vector<std::string>{"mail.wav", "mail.wav"}));
+  EXPECT_FALSE(test::PathExists(office + "/001/mail.yra"));
+
+  // The flag is gone, the messages wait, the board window is open now.
+  QWidget boardWindow;
+  context->Window(ui::Feature::kBbs) = &boardWindow;
+  TickAndSettle(poller);
+  EXPECT_EQ(mail, 1);
+  EXPECT_EQ(message, 2);
+  EXPECT_EQ(board, 1);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PollerTest, LostNetworkDirectoryIsToldOnceAndAsksToEnd) {
+  Intervals(1, 1, 1);
+  test::MakeDirs(office + "/bbs");
+  MainWindowStub mainWindow;
+  ui::Poller poller(&mainWindow, 1);
+  int lost = 0;
+  QObject::connect(&poller, &ui::Poller::networkLost, [&] { ++lost; });
+  ASSERT_EQ(std::rename(office.c_str(), (tmp / "away").c_str()), 0);
+  answers.push_back(QMessageBox::Ok);
+  answers.push_back(QMessageBox::Cancel);  // keep running
+  TickAndSettle(poller, 8);
+  EXPECT_EQ(lost, 1);
+  ASSERT_EQ(BoxTexts().size(), 2u);
+  EXPECT_TRUE(BoxTexts()[0].endsWith(" 15")) << BoxTexts()[0].toStdString();
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(BoxTexts()[1], "終了しますか？");
+
+  // Back, and lost again: a new loss is told again.
+  ASSERT_EQ(std::rename((tmp / "away").c_str(), office.c_str()), 0);
+  TickAndSettle(poller, 2);
+  EXPECT_EQ(boxes.size(), 2u);
+  ASSERT_EQ(std::rename(office.c_str(), (tmp / "away").c_str()), 0);
+  TickAndSettle(poller, 3);
+  EXPECT_EQ(lost, 2);
+  EXPECT_EQ(boxes.size(), 4u);
+}
+
+TEST_F(PollerTest, StalledCheckKeepsTheWindowsRunning) {
+  Intervals(1, 0, 0);
+  test::FaultEnv env;
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  int opens = 0;
+  env.openFault = [&](const std::string& path) {
+    if (!path.ends_with("mail.yra")) return 0;
+    std::unique_lock lock(m);
+    ++opens;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+    return 0;
+  };
+  context->net = SharedDir(env, context->prompt, office);
+  test::WriteFileText(office + "/001/mail.yra", "");
+
+  ui::Poller poller(nullptr, 1);
+  int mail = 0;
+  QObject::connect(&poller, &ui::Poller::newMail, [&] { ++mail; });
+  poller.Tick();
+  {
+    std::unique_lock lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return opens == 1; }));
+  }
+  // While the share hangs, the event loop keeps handling events and the
+  // ticks go on without starting a second mail check.
+  int handled = 0;
+  for (int i = 0; i < 20; ++i) {
+    QTimer::singleShot(0, [&] { ++handled; });
+    poller.Tick();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(handled, 20);
+  EXPECT_TRUE(poller.Busy());
+  EXPECT_EQ(mail, 0);
+  {
+    std::lock_guard lock(m);
+    EXPECT_EQ(opens, 1);
+    release = true;
+  }
+  cv.notify_all();
+  Settle(poller);
+  EXPECT_EQ(mail, 1);
+  EXPECT_FALSE(test::PathExists(office + "/001/mail.yra"));
+}
+
+TEST_F(PollerTest, CaptionCarriesTheMailMark) {
+  context->state.settings.title = test::Sjis("総務");
+  QWidget mainWindow;
+  ui::SetMainCaption(&mainWindow, true);
+  EXPECT_EQ(mainWindow.windowTitle(), "Yoriai 総務 メール");
+  ui::SetMainCaption(&mainWindow, true);  // a second arrival marks it once
+  EXPECT_EQ(mainWindow.windowTitle(), "Yoriai 総務 メール");
+  ui::SetMainCaption(&mainWindow, false);
+  EXPECT_EQ(mainWindow.windowTitle(), "Yoriai 総務");
+}
+
+}  // namespace
