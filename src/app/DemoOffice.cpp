@@ -17,8 +17,7 @@ std::string DemoOfficeDirectory() {
 }
 
 Status PrepareDemo(const SharedDir& office, const SharedDir& config, int user) {
-  std::vector<UserRecord> users;
-  if (!ReadUserRegistry(office, users).ok() || users.empty()) {
+  if (!office.FileExists(office.MakeNetPath(kUserRegistryName))) {
     if (Status s = InitNetworkDirectory(office); !s.ok()) return s;
     if (Status s = AddDemoOffice(office); !s.ok()) return s;
   }

@@ -10,9 +10,12 @@ AppContext* g_app = nullptr;
 AppContext::AppContext(Env& env)
     : config(env, prompt, ConfigDirectory()), net(env, prompt, std::string{}) {
   launcherDirs.configDir = ConfigDirectory();
-#ifdef YORIAI_DATA_DIR
+  // The installed data directory; a program run from its build tree finds
+  // the shipped picture and menu in the sources instead.
   launcherDirs.dataDir = YORIAI_DATA_DIR;
-#endif
+  FileIdentity id;
+  int err;
+  if (env.Stat(launcherDirs.dataDir, id, err) != 0) launcherDirs.dataDir = YORIAI_SOURCE_DATA_DIR;
 }
 
 Profile AppContext::LocalProfile() const { return yoriai::LocalProfile(config, state); }

@@ -1,0 +1,330 @@
+#include "app/ui/MainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "app/LaunchProgram.h"
+#include "app/ProgramFiles.h"
+#include "app/ui/AboutDialog.h"
+#include "app/ui/AppContext.h"
+#include "app/ui/LauncherView.h"
+#include "app/ui/Poller.h"
+#include "app/ui/MessageBox.h"
+#include "app/ui/QtText.h"
+#include "settings/LocalSettings.h"
+#include "settings/NetworkDrive.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "settings/ui/EnvironmentDialog.h"
+#include "settings/ui/LauncherMenuDialogs.h"
+#include "users/ui/FirstRunDialog.h"
+#include "users/ui/LoginDialogs.h"
+
+namespace yoriai::ui {
+namespace {
+
+struct FunctionInfo {
+  const char* label;
+  int command;
+};
+
+// The launcher's built-in functions 0..11; function 0 is the status entry.
+constexpr FunctionInfo kFunctions[] = {
+    {"行先入力", 0},
+    {"受信簿", kCmdReceived},
+    {"送信簿", kCmdSent},
+    {"掲示板", kCmdBulletinBoard},
+    {"チャット", kCmdChat},
+    {"メール", kCmdMail},
+    {"電話メモ", kCmdPhoneMemo},
+    {"メッセージ", kCmdMessage},
+    {"行先掲示板", kCmdBoard},
+    {"メモ", kCmdMemo},
+    {"接続名一覧", kCmdConnectedUsers},
+    {"カレンダー", kCmdCalendar},
+};
+
+// Right-click actions 1..7 (0 is the status entry).
+constexpr int kRightClickCommands[] = {0,        kCmdReceived, kCmdSent,      kCmdBulletinBoard,
+                                       kCmdChat, kCmdMail,     kCmdPhoneMemo, kCmdMessage};
+
+struct MenuItem {
+  int id;  // 0: separator
+  const char* name;
+  char letter;
+  bool dots;
+};
+
+struct MenuInfo {
+  const char* name;
+  char letter;
+  std::vector<MenuItem> items;
+};
+
+// The menu bar. The second mnemonic of each entry (a half-width katakana)
+// has no counterpart in the toolkit; the Latin letter is the shortcut.
+const std::vector<MenuInfo>& MenuBarTable() {
+  static const std::vector<MenuInfo> menus = {
+      {"ｵﾌﾟｼｮﾝ", 'O',
+       {{kCmdConnectedUsers, "接続名一覧", 'C', true},
+        {kCmdEnvironment, "環境設定", 'E', true},
+        {kCmdLauncherMenu, "メニュー設定", 'N', true},
+        {kCmdPasswordChange, "パスワード変更", 'P', true},
+        {kCmdDestinations, "行先登録", 'D', true},
+        {0, nullptr, 0, false},
+        {kCmdExit, "Yoriaiの終了", 'X', false}}},
+      {"送信", 'S',
+       {{kCmdMail, "メール", 'M', true},
+        {kCmdPhoneMemo, "電話メモ", 'T', true},
+        {kCmdMessage, "メッセージ", 'S', true},
+        {kCmdSent, "送信簿", 'L', true}}},
+      {"受信", 'R', {{kCmdReceived, "受信簿", 'L', true}}},
+      {"お話し", 'T', {{kCmdChat, "チャット", 'C', true}}},
+      {"掲示板", 'B', {{kCmdBoard, "行先掲示板", 'I', true}, {kCmdBulletinBoard, "掲示板", 'O', true}}},
+      {"ﾍﾙﾌﾟ", 'H', {{kCmdVersion, "バージョン情報", 'A', true}}},
+  };
+  return menus;
+}
+
+// The two commands that only the system menu carries, as top-level items.
+constexpr MenuItem kSystemMenuOnly[] = {{kCmdMemo, "メモ", 'N', true}, {kCmdCalendar, "カレンダー", 'B', true}};
+
+QString MenuText(const char* name, char letter, bool dots) {
+  return QString::fromUtf8(name) + "(&" + QChar(letter) + ")" + (dots ? "..." : "");
+}
+
+}  // namespace
+
+int FunctionCommand(int function) {
+  return function >= 1 && function <= 11 ? kFunctions[function].command : 0;
+}
+
+int RightClickCommand(int action) { return action >= 1 && action <= 7 ? kRightClickCommands[action] : 0; }
+
+const char* FunctionLabel(int function) {
+  return function >= 0 && function <= 11 ? kFunctions[function].label : "";
+}
+
+MainWindow::MainWindow() {
+  setWindowTitle(kCaption);
+  SetCommandHandler(kCmdExit, [this] { close(); });
+  SetCommandHandler(kCmdVersion, [this] { RunAboutDialog(this); });
+  SetCommandHandler(kCmdEnvironment, [this] {
+    RunEnvironmentDialog(this);
+    UpdateCaption();
+  });
+  SetCommandHandler(kCmdConnectedUsers, [this] { RunConnectedUsersDialog(this); });
+  SetCommandHandler(kCmdPasswordChange, [this] { RunPasswordChangeDialog(this); });
+  SetCommandHandler(kCmdLauncherMenu, [this] {
+    RunLauncherMenuDialog(this, regions_);
+    view_->viewport()->update();
+  });
+  BuildMenuBar();
+  view_ = new LauncherView(regions_, this);
+  setCentralWidget(view_);
+  connect(view_, &LauncherView::regionActivated, this, &MainWindow::ActivateRegion);
+
+}
+
+MainWindow::~MainWindow() { Finish(); }
+
+void MainWindow::SetCommandHandler(int id, std::function<void()> handler) {
+  handlers_[id] = std::move(handler);
+  if (auto it = actions_.find(id); it != actions_.end()) it->second->setEnabled(true);
+  emit commandsChanged();
+}
+
+bool MainWindow::CommandAvailable(int id) const { return handlers_.count(id) != 0; }
+
+void MainWindow::RunCommand(int id, bool fromMenuBar) {
+  if (fromMenuBar && App().state.settings.minimize == 1) showMinimized();
+  if (id == kCmdReceived) UpdateCaption();  // the new-mail mark goes when the list opens
+  if (auto it = handlers_.find(id); it != handlers_.end()) it->second();
+}
+
+void MainWindow::BuildMenuBar() {
+  auto add = [this](QMenu* menu, const MenuItem& item) {
+    QAction* action = menu->addAction(MenuText(item.name, item.letter, item.dots));
+    action->setObjectName(QString::number(item.id));
+    action->setEnabled(CommandAvailable(item.id));
+    connect(action, &QAction::triggered, this, [this, id = item.id] { RunCommand(id, true); });
+    actions_[item.id] = action;
+  };
+  for (const MenuInfo& info : MenuBarTable()) {
+    QMenu* menu = menuBar()->addMenu(MenuText(info.name, info.letter, false));
+    for (const MenuItem& item : info.items) {
+      if (item.id == 0) {
+        menu->addSeparator();
+      } else {
+        add(menu, item);
+      }
+    }
+  }
+  for (const MenuItem& item : kSystemMenuOnly) {
+    QAction* action = menuBar()->addAction(MenuText(item.name, item.letter, item.dots));
+    action->setObjectName(QString::number(item.id));
+    action->setEnabled(CommandAvailable(item.id));
+    connect(action, &QAction::triggered, this, [this, id = item.id] { RunCommand(id, true); });
+    actions_[item.id] = action;
+  }
+}
+
+void MainWindow::BuildTray() {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  tray_ = new QSystemTrayIcon(windowIcon(), this);
+  trayMenu_ = new QMenu(this);
+  trayMenu_->addAction("元のサイズに戻す", this, [this] { showNormal(); activateWindow(); });
+  for (const MenuInfo& info : MenuBarTable()) {
+    QMenu* sub = trayMenu_->addMenu(MenuText(info.name, info.letter, false));
+    for (const MenuItem& item : info.items) {
+      if (item.id == 0 || item.id == kCmdExit) continue;
+      QAction* a = sub->addAction(MenuText(item.name, item.letter, item.dots));
+      a->setEnabled(CommandAvailable(item.id));
+      connect(a, &QAction::triggered, this, [this, id = item.id] { RunCommand(id, false); });
+    }
+  }
+  for (const MenuItem& item : kSystemMenuOnly) {
+    QAction* a = trayMenu_->addAction(MenuText(item.name, item.letter, item.dots));
+    a->setEnabled(CommandAvailable(item.id));
+    connect(a, &QAction::triggered, this, [this, id = item.id] { RunCommand(id, false); });
+  }
+  trayMenu_->addSeparator();
+  trayMenu_->addAction("閉じる", this, [this] { close(); });
+  // Left click shows the commands, a double click restores the window, a
+  // right click runs the right-click action (or shows the commands when
+  // that action does nothing).
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    const int rclk = App().state.settings.rclk;
+    if (reason == QSystemTrayIcon::DoubleClick) {
+      showNormal();
+      activateWindow();
+    } else if (reason == QSystemTrayIcon::Context && rclk >= 0 && rclk <= 7) {
+      RunRightClickAction();
+    } else {
+      trayMenu_->popup(QCursor::pos());
+    }
+  });
+  tray_->setToolTip(windowTitle());
+  tray_->show();
+}
+
+void MainWindow::UpdateCaption() {
+  SetMainCaption(this, false);
+  if (tray_) tray_->setToolTip(windowTitle());
+}
+
+void MainWindow::OnNewMail() {
+  // The received list raises itself once it exists; until then, and when
+  // the user chose so, the caption tells.
+  if (App().state.settings.mailPopup == 1 && CommandAvailable(kCmdReceived)) {
+    RunCommand(kCmdReceived, false);
+  } else {
+    SetMainCaption(this, true);
+    if (tray_) tray_->setToolTip(windowTitle());
+  }
+}
+
+void MainWindow::RunStatusEntry() {
+  if (auto it = handlers_.find(0); it != handlers_.end()) it->second();
+}
+
+void MainWindow::RunRightClickAction() {
+  const int action = App().state.settings.rclk;
+  if (action == 0) return RunStatusEntry();
+  if (int cmd = RightClickCommand(action)) RunCommand(cmd, false);
+}
+
+void MainWindow::ActivateRegion(int number) {
+  if (number == 0) return RunStatusEntry();
+  if (int cmd = FunctionCommand(number)) return RunCommand(cmd, false);
+  if (number >= kFirstProgramRegion && number < kFirstProgramRegion + kRegionSlots) {
+    if (App().state.settings.minimize == 1) showMinimized();
+    LaunchProgram(App().config, App().launcherDirs, number);
+  }
+}
+
+bool MainWindow::Start() {
+  AppContext& app = App();
+  app.prompt.SetOwner(this);
+  app.startTime = app.net.env().Now();
+  LoadLocalSettings(app.state, app.config, app.net);
+  if (app.state.versionText == kFirstRunVersion) {
+    if (RunFirstRunDialog(this) == 0) return false;
+    if (!app.state.userName.empty()) RunEnvironmentDialog(this);
+  }
+  if (app.state.settings.autoLogin == 0 || app.state.userNumber == 0) {
+    if (RunLoginDialog(this) == 0) return false;
+  }
+  LoadUserSettings(app.state, app.net, app.prompt, app.startTime, uint32_t(app.net.env().Now()));
+  if (app.state.settings.loginCheck == 1 && RunPasswordDialog(this) == 0) return false;
+  if (CheckNetworkDrive(app.net.env(), app.state.netDir) == 0) {
+    ShowMessage(this, kDriveMessage);
+    return false;
+  }
+  std::string info;
+  if (ReadInfoText(app.net, info)) ShowBox(this, {kCaption, FromSjis(info), QMessageBox::NoIcon, QMessageBox::Ok});
+  UpdateCaption();
+  LoadLauncherRegions(app.config, app.launcherDirs, regions_);
+  (void)CreateLoginMarker(app.net, app.state);
+  started_ = true;
+  BuildTray();
+  poller_ = new Poller(this, app.state.settings.bbsCheck, this);
+  connect(poller_, &Poller::newMail, this, &MainWindow::OnNewMail);
+  poller_->Start();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->size() / 2);
+  // A picture that cannot be shown ends the program after its message,
+  // once the event loop runs.
+  if (!view_->LoadPicture()) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(3); });
+  return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (finished_ || AskOkCancel(this, "終了しますか？")) {
+    Finish();
+    event->accept();
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  } else {
+    event->ignore();
+  }
+}
+
+void MainWindow::EndSession() {
+  Finish();
+  QCoreApplication::exit(0);
+}
+
+void MainWindow::Finish() {
+  if (finished_ || !started_) return;
+  finished_ = true;
+  if (poller_) poller_->deleteLater();
+  poller_ = nullptr;
+  AppContext& app = App();
+  if (QWidget* chat = app.Window(Feature::kChat)) chat->close();
+  (void)DeleteLoginMarker(app.net, app.state);
+  SaveSettingsAtEnd(app.net, app.state);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) ApplyWindowPos();
+}
+
+void MainWindow::ApplyWindowPos() {
+  // Kept above other windows only while minimized, when the user asked.
+  const bool onTop = App().state.settings.windowPos == 1 && isMinimized();
+  if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop) return;
+  const bool minimized = isMinimized();
+  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (minimized) {
+    showMinimized();
+  } else if (started_) {
+    show();
+  }
+}
+
+}  // namespace yoriai::ui

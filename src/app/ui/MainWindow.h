@@ -1,0 +1,104 @@
+#pragma once
+// The main window: the launcher picture, the menu bar with every command,
+// the start-up sequence, the polling timer and the end of the program.
+// Where the desktop has a tray, a tray icon stands in for the minimized
+// window's icon: its menu carries the commands, its right click runs the
+// right-click action (Rclk).
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+
+#include "app/LauncherRegions.h"
+
+class QSystemTrayIcon;
+class QMenu;
+
+namespace yoriai::ui {
+
+class LauncherView;
+class Poller;
+
+// Command ids of the menus, the launcher regions and right clicks.
+enum Command : int {
+  kCmdEnvironment = 102,
+  kCmdVersion = 103,
+  kCmdExit = 104,
+  kCmdDestinations = 105,
+  kCmdBoard = 106,
+  kCmdPhoneMemo = 107,
+  kCmdReceived = 108,
+  kCmdSent = 109,
+  kCmdMail = 110,
+  kCmdLauncherMenu = 111,
+  kCmdMessage = 112,
+  kCmdBulletinBoard = 113,
+  kCmdConnectedUsers = 115,
+  kCmdPasswordChange = 118,
+  kCmdChat = 119,
+  kCmdMemo = 120,
+  kCmdCalendar = 122,
+};
+
+// The command a launcher function (1..11) or a right-click action (1..7)
+// posts; 0 for none. Function 0 and action 0 are the status entry.
+int FunctionCommand(int function);
+int RightClickCommand(int action);
+// The label drawn while the pointer is over launcher function n (0..11).
+const char* FunctionLabel(int function);
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  MainWindow();
+  ~MainWindow() override;
+
+  // Runs the start-up sequence; false when it was cancelled or failed
+  // (the program then ends without showing the window).
+  bool Start();
+
+  // Carries out a command. `fromMenuBar` minimizes first when the user
+  // asked for that (commands from the tray menu do not).
+  void RunCommand(int id, bool fromMenuBar);
+  bool CommandAvailable(int id) const;
+  // Features register what their commands open as they are built.
+  void SetCommandHandler(int id, std::function<void()> handler);
+
+  void RunRightClickAction();
+  void ActivateRegion(int number);
+
+  // The end of the desktop session: ends as closing does, without asking.
+  void EndSession();
+
+  LauncherView* view() const { return view_; }
+  Poller* poller() const { return poller_; }
+  LauncherRegions& regions() { return regions_; }
+
+ signals:
+  void commandsChanged();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void BuildMenuBar();
+  void BuildTray();
+  void UpdateCaption();
+  void ApplyWindowPos();
+  void Finish();
+  void RunStatusEntry();
+  void OnNewMail();
+
+  LauncherRegions regions_;
+  LauncherView* view_ = nullptr;
+  Poller* poller_ = nullptr;
+  std::map<int, std::function<void()>> handlers_;
+  std::map<int, QAction*> actions_;
+  QPointer<QSystemTrayIcon> tray_;
+  QMenu* trayMenu_ = nullptr;
+  bool started_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace yoriai::ui
