@@ -29,7 +29,7 @@ constexpr int kTileHeight = (kHeight - kTop - kMargin + 4 - 2 * kGap) / 3;
 
 // Tile colours, one per function.
 constexpr QRgb kColours[kFunctionCount] = {0x3E7CB1, 0x4F9D69, 0x5E8C31, 0xC0702F, 0xB84A62, 0x2F8F9D,
-                                          0x8A5FB3, 0xC8553D, 0x3D6B8F, 0x7A8B3D, 0x5A6F80, 0xB5893A};
+                                           0x8A5FB3, 0xC8553D, 0x3D6B8F, 0x7A8B3D, 0x5A6F80, 0xB5893A};
 
 Rect TileOf(int n) {
   const int left = kMargin + (n % kColumns) * (kTileWidth + kGap);

@@ -89,8 +89,8 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return words;
 }
 
-std::vector<std::string> LaunchCommand(const SharedDir& dir, const Profile& winIni,
-                                       ProgramStarter& starter, std::string_view sjisFileName) {
+std::vector<std::string> LaunchCommand(const SharedDir& dir, const Profile& winIni, ProgramStarter& starter,
+                                       std::string_view sjisFileName) {
   std::optional<std::string> converted = SjisToUtf8(sjisFileName);
   if (!converted || converted->empty()) return {};
   std::string file = std::move(*converted);

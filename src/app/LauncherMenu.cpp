@@ -10,8 +10,8 @@ namespace yoriai {
 namespace {
 
 constexpr std::array<const char*, kFunctionCount> kFunctionNames = {
-    "行先入力", "受信簿",   "送信簿", "掲示板",     "チャット", "メール",
-    "電話メモ", "メッセージ", "行先掲示板", "メモ", "接続名一覧", "カレンダー"};
+    "行先入力", "受信簿",     "送信簿",     "掲示板", "チャット",   "メール",
+    "電話メモ", "メッセージ", "行先掲示板", "メモ",   "接続名一覧", "カレンダー"};
 
 constexpr size_t kRectFieldChars = 4;
 // Program slots beyond the tenth are loaded and drawn around, but never act.
@@ -48,7 +48,8 @@ const char* FunctionName(int number) {
 }
 
 bool RegionActs(int number) {
-  return FunctionName(number) || (number >= kFirstProgramRegion && number < kFirstProgramRegion + kActingPrograms);
+  return FunctionName(number) ||
+         (number >= kFirstProgramRegion && number < kFirstProgramRegion + kActingPrograms);
 }
 
 bool ProgramSlotsFull(const LauncherRegions& regions) {

@@ -108,7 +108,8 @@ TEST_F(LaunchTest, ShiftJisNamesAndAssociationsAreConverted) {
 
 TEST_F(LaunchTest, RegionReadsItsRecord) {
   const std::string second = File("b.pdf");
-  ProgramFile(Bytes().Append(ProgramRecordBytes(101, "/nonexistent/a")).Append(ProgramRecordBytes(102, second)));
+  ProgramFile(
+      Bytes().Append(ProgramRecordBytes(101, "/nonexistent/a")).Append(ProgramRecordBytes(102, second)));
   EXPECT_TRUE(LaunchProgram(config_, dirs_, 102, starter_));
   ASSERT_EQ(starter_.started.size(), 1u);
   EXPECT_EQ(starter_.started[0], (std::vector<std::string>{kDesktopOpener, second}));

@@ -47,8 +47,8 @@ TEST(LauncherMenuTexts, NamesLabelsAndRectFields) {
   EXPECT_EQ(RegionLabel(regions, 12), "");
   EXPECT_EQ(RegionLabel(regions, -1), "");
 
-  const std::pair<const char*, int> fields[] = {
-      {"120", 120}, {"", 0}, {"abc", 0}, {"-12", -12}, {"12345", 1234}, {"7x", 7}, {" 42", 42}};
+  const std::pair<const char*, int> fields[] = {{"120", 120},    {"", 0},   {"abc", 0}, {"-12", -12},
+                                                {"12345", 1234}, {"7x", 7}, {" 42", 42}};
   for (const auto& [text, value] : fields) EXPECT_EQ(ParseRectField(text), value) << text;
 }
 
@@ -76,11 +76,10 @@ TEST_F(LauncherMenuTest, ProgramFileIsRenumberedInOrder) {
   const std::vector<ProgramRecord> records = {{{0, 20, 10, 30}, 101, "A", "/bin/a"},
                                               {{20, 20, 30, 30}, 103, test::Sjis("表"), "/bin/c"}};
   ASSERT_TRUE(WriteProgramFile(config_, dirs_, records));
-  EXPECT_EQ(UserFile("program.yra"),
-            Bytes()
-                .Append(ProgramRecordBytes(0, 101, "A", "/bin/a"))
-                .Append(ProgramRecordBytes(20, 102, test::Sjis("表"), "/bin/c"))
-                .data());
+  EXPECT_EQ(UserFile("program.yra"), Bytes()
+                                         .Append(ProgramRecordBytes(0, 101, "A", "/bin/a"))
+                                         .Append(ProgramRecordBytes(20, 102, test::Sjis("表"), "/bin/c"))
+                                         .data());
   ASSERT_TRUE(WriteProgramFile(config_, dirs_, {}));
   EXPECT_TRUE(UserFile("program.yra").empty());
 }

@@ -36,11 +36,12 @@ class LauncherMenuDialogsTest : public test::GuiTest {
   void ThreeProgramsTwoFunctions() {
     menu = Bytes().Append(MenuRecord(1, 2, 3, 4, 0)).Append(MenuRecord(10, 20, 30, 40, 2));
     test::WriteFileBytes(UserFile("menu.yra"), menu.data());
-    test::WriteFileBytes(UserFile("program.yra"), Bytes()
-                                                      .Append(ProgramRecordBytes(0, 101, test::Sjis("表"), "/bin/a"))
-                                                      .Append(ProgramRecordBytes(30, 102, "B", "/bin/b"))
-                                                      .Append(ProgramRecordBytes(60, 103, "C", "/bin/c c"))
-                                                      .data());
+    test::WriteFileBytes(UserFile("program.yra"),
+                         Bytes()
+                             .Append(ProgramRecordBytes(0, 101, test::Sjis("表"), "/bin/a"))
+                             .Append(ProgramRecordBytes(30, 102, "B", "/bin/b"))
+                             .Append(ProgramRecordBytes(60, 103, "C", "/bin/c c"))
+                             .data());
     LoadLauncherRegions(context->config, context->launcherDirs, regions);
   }
   static QStringList Lines(QListWidget* list) {
@@ -82,7 +83,8 @@ TEST_F(LauncherMenuDialogsTest, ListsShowBothTablesAndOkWritesBothFiles) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
 
   Bytes expectedMenu;
-  for (int n = 0; n < 12; ++n) expectedMenu.Append(n == 2 ? MenuRecord(10, 20, 30, 40, 2) : MenuRecord(0, 0, 0, 0, n));
+  for (int n = 0; n < 12; ++n)
+    expectedMenu.Append(n == 2 ? MenuRecord(10, 20, 30, 40, 2) : MenuRecord(0, 0, 0, 0, n));
   EXPECT_EQ(test::ReadFileBytes(UserFile("menu.yra")), expectedMenu.data());
   // The remaining programs renumbered in list order.
   EXPECT_EQ(test::ReadFileBytes(UserFile("program.yra")),
@@ -126,7 +128,8 @@ TEST_F(LauncherMenuDialogsTest, RectangleDialogStoresWhatIsTypedAndCancelPutsEve
 
   ui::Control<QPushButton>(&dialog, 2)->click();
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
-  for (int n = 0; n < 12; ++n) EXPECT_EQ(regions.functions[size_t(n)].rect, before.functions[size_t(n)].rect) << n;
+  for (int n = 0; n < 12; ++n)
+    EXPECT_EQ(regions.functions[size_t(n)].rect, before.functions[size_t(n)].rect) << n;
   EXPECT_EQ(test::ReadFileBytes(UserFile("menu.yra")), menu.data());
 }
 
@@ -181,7 +184,8 @@ TEST_F(LauncherMenuDialogsTest, TwentyProgramsLeaveOnlyTheFunctions) {
   test::WriteFileBytes(UserFile("program.yra"), twenty.data());
   LoadLauncherRegions(context->config, context->launcherDirs, regions);
   ui::MenuSelectDialog dialog(nullptr, regions, {0, 0, 5, 5});
-  for (int id : {4, 1148, 1146, 3, 1113, 1112}) EXPECT_TRUE(ui::Control<QWidget>(&dialog, id)->isHidden()) << id;
+  for (int id : {4, 1148, 1146, 3, 1113, 1112})
+    EXPECT_TRUE(ui::Control<QWidget>(&dialog, id)->isHidden()) << id;
   EXPECT_FALSE(ui::Control<QWidget>(&dialog, 1234)->isHidden());
 
   // Without a choice nothing is written.

@@ -43,9 +43,13 @@ LauncherView::LauncherView(LauncherRegions& regions, QWidget* parent)
       int step = 0;
       switch (action) {
         case QAbstractSlider::SliderSingleStepSub: step = ScrollStep(ScrollRequest::kLineBack, extent); break;
-        case QAbstractSlider::SliderSingleStepAdd: step = ScrollStep(ScrollRequest::kLineForward, extent); break;
+        case QAbstractSlider::SliderSingleStepAdd:
+          step = ScrollStep(ScrollRequest::kLineForward, extent);
+          break;
         case QAbstractSlider::SliderPageStepSub: step = ScrollStep(ScrollRequest::kPageBack, extent); break;
-        case QAbstractSlider::SliderPageStepAdd: step = ScrollStep(ScrollRequest::kPageForward, extent); break;
+        case QAbstractSlider::SliderPageStepAdd:
+          step = ScrollStep(ScrollRequest::kPageForward, extent);
+          break;
         default: return;
       }
       bar->setSliderPosition(std::clamp(current + step, bar->minimum(), bar->maximum()));
@@ -145,7 +149,8 @@ void LauncherView::paintEvent(QPaintEvent*) {
 void LauncherView::ShowRegionUnder(const QPoint& client) {
   const QPoint p = PicturePoint(client);
   const int number = RegionAt(regions_, p.x(), p.y());
-  const QString label = RegionActs(number) ? QString::fromStdString(RegionLabel(regions_, number)) : QString();
+  const QString label =
+      RegionActs(number) ? QString::fromStdString(RegionLabel(regions_, number)) : QString();
   viewport()->setCursor(RegionActs(number) ? Qt::PointingHandCursor : Qt::ArrowCursor);
   if (label != label_) {
     label_ = label;

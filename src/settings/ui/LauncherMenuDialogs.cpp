@@ -34,8 +34,8 @@ constexpr int kTabStopsDlu[] = {84, 112, 140, 168};
 constexpr int kFileIndent = 16;
 
 // Control ids of dialog 978's function buttons, in function-number order.
-constexpr int kFunctionButtonIds[kFunctionCount] = {1223, 106, 1224, 1225, 1226, 1137,
-                                                   1227, 1138, 1228, 1229, 1005, 1234};
+constexpr int kFunctionButtonIds[kFunctionCount] = {1223, 106,  1224, 1225, 1226, 1137,
+                                                    1227, 1138, 1228, 1229, 1005, 1234};
 constexpr int kProgramButtonId = 4;
 
 QString RectFields(const Rect& r) {
@@ -65,7 +65,8 @@ class ProgramLineDelegate final : public QStyledItemDelegate {
     p->fillRect(option.rect, selected ? pal.highlight() : pal.base());
     p->setPen(selected ? pal.highlightedText().color() : pal.text().color());
     const QStringList fields = index.data().toString().split('\t');
-    const QRect top(option.rect.topLeft() + QPoint(2, 0), QSize(option.rect.width() - 2, option.rect.height() / 2));
+    const QRect top(option.rect.topLeft() + QPoint(2, 0),
+                    QSize(option.rect.width() - 2, option.rect.height() / 2));
     int x = 0;
     for (int i = 0; i < fields.size() && i < 5; ++i) {
       if (i > 0) x = NextStop(x, option.fontMetrics);
@@ -73,8 +74,8 @@ class ProgramLineDelegate final : public QStyledItemDelegate {
       x += option.fontMetrics.horizontalAdvance(fields[i]);
     }
     if (fields.size() > 5) {
-      p->drawText(top.translated(0, top.height()).adjusted(kFileIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                  fields[5]);
+      p->drawText(top.translated(0, top.height()).adjusted(kFileIndent, 0, 0, 0),
+                  Qt::AlignLeft | Qt::AlignVCenter, fields[5]);
     }
     if (option.state & QStyle::State_HasFocus) {
       p->setPen(QPen(pal.text().color(), 1, Qt::DotLine));
@@ -210,7 +211,8 @@ RegionRectDialog::RegionRectDialog(QWidget* owner, LauncherRegions& regions, int
   SetControlId(name, 3);
   auto* form = new QFormLayout;
   const Rect& r = regions_.functions[size_t(slot)].rect;
-  const std::pair<const char*, int> fields[] = {{"LEFT", r.left}, {"TOP", r.top}, {"RIGHT", r.right}, {"BOTTOM", r.bottom}};
+  const std::pair<const char*, int> fields[] = {
+      {"LEFT", r.left}, {"TOP", r.top}, {"RIGHT", r.right}, {"BOTTOM", r.bottom}};
   int id = 1219;
   for (const auto& [label, value] : fields) {
     auto* edit = new QLineEdit(QString::number(value), this);
@@ -226,7 +228,9 @@ RegionRectDialog::RegionRectDialog(QWidget* owner, LauncherRegions& regions, int
 }
 
 void RegionRectDialog::accept() {
-  auto field = [this](int id) { return ParseRectField(Control<QLineEdit>(this, id)->text().left(4).toStdString()); };
+  auto field = [this](int id) {
+    return ParseRectField(Control<QLineEdit>(this, id)->text().left(4).toStdString());
+  };
   regions_.functions[size_t(slot_)] = {{field(1219), field(1220), field(1221), field(1222)}, slot_};
   QDialog::accept();
 }
@@ -284,7 +288,8 @@ MenuSelectDialog::MenuSelectDialog(QWidget* owner, LauncherRegions& regions, con
   });
   connect(browse, &QPushButton::clicked, this, &MenuSelectDialog::Browse);
   if (ProgramSlotsFull(regions_)) {
-    for (QWidget* w : std::initializer_list<QWidget*>{program, title, file, browse, titleLabel, fileLabel}) w->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{program, title, file, browse, titleLabel, fileLabel})
+      w->hide();
   }
   adjustSize();
   CenterWindow(this);
