@@ -279,7 +279,7 @@ bool MainWindow::Start() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->size() / 2);
   // A picture that cannot be shown ends the program after its message,
   // once the event loop runs.
-  if (!view_->LoadPicture()) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(3); });
+  if (!view_->LoadPicture()) QTimer::singleShot(0, this, [this] { emit ended(3); });
   return true;
 }
 
@@ -287,7 +287,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (finished_ || AskOkCancel(this, "終了しますか？")) {
     Finish();
     event->accept();
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    emit ended(0);
   } else {
     event->ignore();
   }
@@ -295,7 +295,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::EndSession() {
   Finish();
-  QCoreApplication::exit(0);
+  emit ended(0);
 }
 
 void MainWindow::Finish() {

@@ -76,6 +76,9 @@ class MainWindow : public QMainWindow {
 
  signals:
   void commandsChanged();
+  // The program ends with this exit code (closed, the session ended, or
+  // the picture could not be shown).
+  void ended(int code);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

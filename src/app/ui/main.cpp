@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
   if (!lock.tryLock(0) && ReadSetting(app.LocalProfile(), setting::kExecCheck) != 0) return 0;
 
   ui::MainWindow window;
+  QObject::connect(&window, &ui::MainWindow::ended, &application, &QCoreApplication::exit,
+                   Qt::QueuedConnection);
   if (!window.Start()) return 0;
   WatchTermination(window);
   window.show();

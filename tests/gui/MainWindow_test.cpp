@@ -1,0 +1,163 @@
+// The program's main window: every branch of the start-up sequence, the
+// commands of the menu bar, launcher regions and right clicks, and the end.
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "Bytes.h"
+#include "GuiTest.h"
+#include "admin/OfficeSetup.h"
+#include "app/ui/LauncherView.h"
+#include "app/ui/MainWindow.h"
+#include "platform/Profile.h"
+
+namespace yoriai::test {
+namespace {
+
+class MainWindowTest : public GuiTest {
+ protected:
+  MainWindowTest() {
+    SharedDir net(DefaultEnv(), context->prompt, office);
+    EXPECT_TRUE(AddDemoOffice(net).ok());
+    context->net.SetRoot("");
+    context->state.netDir.clear();
+  }
+  void WriteLocal(const std::string& extra) {
+    WriteFileText(tmp / "config/yoriai/yra.ini",
+                  "[Environment]\r\nVersion=0.28\r\nNetDir=" + office + "\r\nNameNumber=2\r\n" + extra);
+  }
+  void WritePerUser(const std::string& text) { WriteFileText(office + "/002/yra.ini", text); }
+  std::string PerUser(const char* key) const {
+    return Profile(context->net, office + "/002/yra.ini").GetString("Environment", key, "-", 64);
+  }
+  static QAction* Action(ui::MainWindow& w, int id) { return w.findChild<QAction*>(QString::number(id)); }
+  // Ends whatever dialog opens with Cancel (id 2).
+  void CancelNextDialog() {
+    WhenDialog([](QDialog* d) { ui::Control<QPushButton>(d, 2)->click(); });
+  }
+};
+
+TEST_F(MainWindowTest, StartsAsTheMachinesUserAndEndsCleanly) {
+  WriteLocal("");
+  WritePerUser("[Environment]\r\nTitle=" + Sjis("営業部") + "\r\n");
+  WriteFileText(office + "/info.txt", Sjis("本日は棚卸しです"));
+  auto* w = new ui::MainWindow;
+  ASSERT_TRUE(w->Start());
+  EXPECT_EQ(context->state.userNumberText, "002");
+  EXPECT_EQ(w->windowTitle(), "Yoriai 営業部");
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{"本日は棚卸しです"});
+  EXPECT_TRUE(PathExists(office + "/002/login.yra"));
+  EXPECT_FALSE(w->view()->PictureSize().isEmpty());  // the shipped picture
+
+  // Cancel keeps it running; OK ends it, removing the marker and writing BordType.
+  context->state.settings.bordType = 1;
+  answers.push_back(QMessageBox::Cancel);
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(boxes.back().text, "終了しますか？");
+  EXPECT_TRUE(PathExists(office + "/002/login.yra"));
+  answers.push_back(QMessageBox::Ok);
+  EXPECT_TRUE(w->close());
+  EXPECT_FALSE(PathExists(office + "/002/login.yra"));
+  EXPECT_EQ(PerUser("BordType"), "1");
+  delete w;
+}
+
+TEST_F(MainWindowTest, EachCancelledStepEndsTheStart) {
+  struct Case {
+    const char* name;
+    std::string local;
+    std::string perUser;
+  } cases[] = {
+      {"first run", "", ""},
+      {"automatic login off", "AutoLogin=0\r\n", ""},
+      {"password at every start", "", "[Environment]\r\nLoginCheck=1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.local.empty() && std::string(c.name) == "first run") {
+      WriteFileText(tmp / "config/yoriai/yra.ini", "");
+    } else {
+      WriteLocal(c.local);
+    }
+    WritePerUser(c.perUser);
+    CancelNextDialog();
+    ui::MainWindow w;
+    EXPECT_FALSE(w.Start());
+    EXPECT_FALSE(PathExists(office + "/002/login.yra"));
+  }
+}
+
+TEST_F(MainWindowTest, LoginAndPasswordSteps) {
+  WriteLocal("AutoLogin=0\r\n");
+  WritePerUser("[Environment]\r\nLoginCheck=1\r\n");
+  // The login dialog takes suzuki (003), whose own settings ask for no
+  // password at start.
+  WhenDialog([](QDialog* d) {
+    ui::Control<QLineEdit>(d, 1005)->setText("suzuki");
+    ui::Control<QPushButton>(d, 1)->click();
+  });
+  ui::MainWindow w;
+  ASSERT_TRUE(w.Start()) << (boxes.empty() ? QString() : boxes.back().text).toStdString();
+  EXPECT_EQ(context->state.userNumberText, "003");
+  EXPECT_TRUE(PathExists(office + "/003/login.yra"));
+  w.EndSession();  // the desktop session ends: no question
+  EXPECT_FALSE(PathExists(office + "/003/login.yra"));
+}
+
+TEST_F(MainWindowTest, MachinesUserWithLoginCheckTypesThePassword) {
+  WriteLocal("");
+  WritePerUser("[Environment]\r\nLoginCheck=1\r\n");
+  WhenDialog([](QDialog* d) { ui::Control<QPushButton>(d, 1)->click(); });
+  ui::MainWindow w;
+  EXPECT_TRUE(w.Start());
+  w.EndSession();
+}
+
+TEST_F(MainWindowTest, MissingNetworkDirectoryShowsTheDriveMessage) {
+  WriteFileText(tmp / "config/yoriai/yra.ini",
+                "[Environment]\r\nVersion=0.28\r\nNetDir=" + tmp / "gone" + "\r\nNameNumber=2\r\n");
+  ui::MainWindow w;
+  EXPECT_FALSE(w.Start());
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, "ネットワークに接続されていますか？\nドライブが認識できません。\n確認して起動しなおして下さい。");
+}
+
+TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
+  WriteLocal("");
+  WritePerUser("[Environment]\r\nMinimize=1\r\nRclk=5\r\n");
+  ui::MainWindow w;
+  ASSERT_TRUE(w.Start());
+  w.show();
+  // What later features open is shown disabled until they register it.
+  EXPECT_FALSE(Action(w, ui::kCmdBoard)->isEnabled());
+  EXPECT_TRUE(Action(w, ui::kCmdEnvironment)->isEnabled());
+  std::vector<int> ran;
+  for (int id : {int(ui::kCmdMemo), int(ui::kCmdMail), 0}) w.SetCommandHandler(id, [&ran, id] { ran.push_back(id); });
+  EXPECT_TRUE(Action(w, ui::kCmdMemo)->isEnabled());
+
+  w.RunCommand(ui::kCmdMemo, false);  // the tray's commands leave the window as it is
+  EXPECT_FALSE(w.isMinimized());
+  Action(w, ui::kCmdMemo)->trigger();  // the menu bar's minimize first
+  EXPECT_TRUE(w.isMinimized());
+
+  w.ActivateRegion(9);  // メモ
+  w.ActivateRegion(0);  // 行先入力
+  w.ActivateRegion(12);  // no function
+  w.RunRightClickAction();  // Rclk 5: new mail
+  EXPECT_EQ(ran, (std::vector<int>{ui::kCmdMemo, ui::kCmdMemo, ui::kCmdMemo, 0, int(ui::kCmdMail)}));
+  w.EndSession();
+}
+
+TEST(MainWindowTables, FunctionsAndRightClickActions) {
+  EXPECT_STREQ(ui::FunctionLabel(0), "行先入力");
+  EXPECT_STREQ(ui::FunctionLabel(11), "カレンダー");
+  EXPECT_EQ(ui::FunctionCommand(1), ui::kCmdReceived);
+  EXPECT_EQ(ui::FunctionCommand(10), ui::kCmdConnectedUsers);
+  EXPECT_EQ(ui::FunctionCommand(0), 0);
+  EXPECT_EQ(ui::RightClickCommand(7), ui::kCmdMessage);
+  EXPECT_EQ(ui::RightClickCommand(8), 0);
+}
+
+}  // namespace
+}  // namespace yoriai::test
