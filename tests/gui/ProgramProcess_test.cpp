@@ -1,0 +1,100 @@
+// The program as a process: it marks its user as running, a second copy
+// with ExecCheck set ends at once, and the end of the desktop session
+// (SIGTERM) ends it like a close, without a question.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "TempDir.h"
+#include "admin/OfficeSetup.h"
+#include "platform/Profile.h"
+#include "platform/Prompt.h"
+
+namespace yoriai::test {
+namespace {
+
+class ProgramProcessTest : public ::testing::Test {
+ protected:
+  ProgramProcessTest() {
+    SilentPrompt prompt;
+    SharedDir net(DefaultEnv(), prompt, office);
+    MakeDirs(office);
+    EXPECT_TRUE(AddDemoOffice(net).ok());
+    MakeDirs(tmp / "config/yoriai");
+    MakeDirs(tmp / "runtime");
+    WriteFileText(tmp / "config/yoriai/yra.ini",
+                  "[Environment]\r\nVersion=0.28\r\nNetDir=" + office + "\r\nNameNumber=1\r\nExecCheck=1\r\n");
+  }
+  ~ProgramProcessTest() override {
+    for (pid_t pid : started) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+
+  pid_t Start() {
+    // Everything the child needs is made before fork: between fork and exec
+    // only async-signal-safe calls are allowed.
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + tmp / "config", "XDG_RUNTIME_DIR=" + tmp / "runtime"};
+    for (char** e = environ; *e; ++e) {
+      if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) {
+        env.push_back(*e);
+      }
+    }
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(YORIAI_PROGRAM_PATH), nullptr};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::execve(YORIAI_PROGRAM_PATH, argv, envp.data());
+      ::_exit(127);
+    }
+    started.push_back(pid);
+    return pid;
+  }
+  // Waits (bounded) for `done`; false when it never came true.
+  static bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  // Waits for the process to end; its exit status, or -1.
+  int Reap(pid_t pid) {
+    int status = 0;
+    bool ended = WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) return -1;
+    std::erase(started, pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  TempDir tmp;
+  std::string office = tmp / "office";
+  std::vector<pid_t> started;
+};
+
+TEST_F(ProgramProcessTest, SecondCopyRefusedAndSessionEndCleansUp) {
+  const std::string marker = office + "/001/login.yra";
+  pid_t first = Start();
+  ASSERT_TRUE(WaitFor([&] { return PathExists(marker); }));
+
+  EXPECT_EQ(Reap(Start()), 0);  // ExecCheck: the second copy ends silently
+  EXPECT_TRUE(PathExists(marker));
+
+  ::kill(first, SIGTERM);
+  EXPECT_EQ(Reap(first), 0);
+  EXPECT_FALSE(PathExists(marker));
+  SilentPrompt prompt;
+  SharedDir net(DefaultEnv(), prompt, office);
+  EXPECT_EQ(Profile(net, office + "/001/yra.ini").GetInt("Environment", "BordType", -1), 2);
+}
+
+}  // namespace
+}  // namespace yoriai::test
