@@ -1,6 +1,12 @@
 #include "app/ui/AppContext.h"
 
+#include <QtGlobal>
+
 #include "settings/LocalSettings.h"
+
+// The program's icons and pictures live in a static library, whose
+// resources must be registered by hand.
+static void InitResources() { Q_INIT_RESOURCE(yoriai); }
 
 namespace yoriai::ui {
 namespace {
@@ -9,6 +15,7 @@ AppContext* g_app = nullptr;
 
 AppContext::AppContext(Env& env)
     : config(env, prompt, ConfigDirectory()), net(env, prompt, std::string{}) {
+  InitResources();
   launcherDirs.configDir = ConfigDirectory();
   // The installed data directory; a program run from its build tree finds
   // the shipped picture and menu in the sources instead.

@@ -79,8 +79,13 @@ QPoint LauncherView::PicturePoint(const QPoint& client) const {
 void LauncherView::SetScrollRanges() {
   if (settingRanges_) return;
   settingRanges_ = true;
-  const ScrollRanges r =
-      ScrollRangesFor(image_.width(), image_.height(), viewport()->width(), viewport()->height());
+  // A picture that fits the area without scroll bars needs none; the bars'
+  // own room must not make it look too big for the area.
+  const QSize room = image_.width() <= maximumViewportSize().width() &&
+                             image_.height() <= maximumViewportSize().height()
+                         ? maximumViewportSize()
+                         : viewport()->size();
+  const ScrollRanges r = ScrollRangesFor(image_.width(), image_.height(), room.width(), room.height());
   if (r.NeedRepaint(horizontalScrollBar()->value(), verticalScrollBar()->value())) viewport()->update();
   horizontalScrollBar()->setRange(0, r.horizontalMax);
   verticalScrollBar()->setRange(0, r.verticalMax);

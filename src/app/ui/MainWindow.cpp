@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -279,8 +280,29 @@ bool MainWindow::Start() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->size() / 2);
   // A picture that cannot be shown ends the program after its message,
   // once the event loop runs.
-  if (!view_->LoadPicture()) QTimer::singleShot(0, this, [this] { emit ended(3); });
+  if (view_->LoadPicture()) {
+    FitToPicture();
+  } else {
+    QTimer::singleShot(0, this, [this] { emit ended(3); });
+  }
   return true;
+}
+
+void MainWindow::FitToPicture() {
+  if (isMaximized()) return;
+  const QSize picture = view_->PictureSize();
+  // What the window adds around the view's client area (without scroll
+  // bars): the menu bar and the view's frame.
+  auto client = [this] {
+    layout()->activate();
+    return view_->maximumViewportSize();
+  };
+  const QSize chrome = size() - client();
+  FitWindowToPicture(picture.width() + chrome.width() - 1, picture.height() + chrome.height() - 1,
+                     picture.height(), menuBar()->sizeHint().height(), [this, client](int w, int h) {
+                       resize(w, h);
+                       return client().height();
+                     });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -89,6 +89,8 @@ class MainWindow : public QMainWindow {
   void BuildTray();
   void UpdateCaption();
   void ApplyWindowPos();
+  // Sizes the window so the launcher shows the whole picture.
+  void FitToPicture();
   void Finish();
   void RunStatusEntry();
   void OnNewMail();
