@@ -111,6 +111,14 @@ TEST_F(MainWindowTest, LoginAndPasswordSteps) {
   EXPECT_FALSE(PathExists(office + "/003/login.yra"));
 }
 
+TEST_F(MainWindowTest, SessionEndingDuringTheStartCancelsIt) {
+  WriteLocal("AutoLogin=0\r\n");
+  ui::MainWindow w;
+  WhenDialog([&w](QDialog*) { w.EndSession(); });  // while the login dialog is open
+  EXPECT_FALSE(w.Start());
+  EXPECT_FALSE(PathExists(office + "/002/login.yra"));
+}
+
 TEST_F(MainWindowTest, MachinesUserWithLoginCheckTypesThePassword) {
   WriteLocal("");
   WritePerUser("[Environment]\r\nLoginCheck=1\r\n");

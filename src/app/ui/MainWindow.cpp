@@ -1,6 +1,7 @@
 #include "app/ui/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -257,6 +258,7 @@ bool MainWindow::Start() {
   if (app.state.versionText == kFirstRunVersion) {
     if (RunFirstRunDialog(this) == 0) return false;
     if (!app.state.userName.empty()) RunEnvironmentDialog(this);
+    if (endRequested_) return false;
   }
   if (app.state.settings.autoLogin == 0 || app.state.userNumber == 0) {
     if (RunLoginDialog(this) == 0) return false;
@@ -273,6 +275,10 @@ bool MainWindow::Start() {
   LoadLauncherRegions(app.config, app.launcherDirs, regions_);
   (void)CreateLoginMarker(app.net, app.state);
   started_ = true;
+  if (endRequested_) {  // the session ended while a dialog of the start was open
+    Finish();
+    return false;
+  }
   BuildTray();
   poller_ = new Poller(this, app.state.settings.bbsCheck, this);
   connect(poller_, &Poller::newMail, this, &MainWindow::OnNewMail);
@@ -316,6 +322,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::EndSession() {
+  if (!started_) {
+    // Still starting: the open dialog is cancelled, and Start gives up.
+    endRequested_ = true;
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    return;
+  }
   Finish();
   emit ended(0);
 }

@@ -104,6 +104,7 @@ class MainWindow : public QMainWindow {
   QMenu* trayMenu_ = nullptr;
   bool started_ = false;
   bool finished_ = false;
+  bool endRequested_ = false;  // the session ended during the start
 };
 
 }  // namespace yoriai::ui

@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
   ui::MainWindow window;
   QObject::connect(&window, &ui::MainWindow::ended, &application, &QCoreApplication::exit,
                    Qt::QueuedConnection);
-  if (!window.Start()) return 0;
+  // Watched from before the start, so a session that ends while the
+  // program is still starting never leaves the login marker behind.
   WatchTermination(window);
+  if (!window.Start()) return 0;
   window.show();
   return application.exec();
 }
