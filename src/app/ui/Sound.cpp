@@ -27,7 +27,7 @@ QSoundEffect& Effect() {
 
 void SetSoundHook(std::function<void(const std::string&)> hook) { Hook() = std::move(hook); }
 
-void PlaySoundFile(const std::string& sjisPath) {
+void PlaySoundFile(const std::string& sjisPath, bool beepIfUnplayable) {
   if (Hook()) {
     Hook()(sjisPath);
     return;
@@ -35,12 +35,12 @@ void PlaySoundFile(const std::string& sjisPath) {
   std::string path = SjisToUtf8Lossy(sjisPath);
   std::replace(path.begin(), path.end(), '\\', '/');
   const QString local = QString::fromStdString(path);
-  if (path.empty() || !QFileInfo(local).isFile()) {
-    QApplication::beep();
-    return;
-  }
   QSoundEffect& effect = Effect();
   effect.stop();
+  if (path.empty() || !QFileInfo(local).isFile()) {
+    if (beepIfUnplayable) QApplication::beep();
+    return;
+  }
   effect.setSource(QUrl::fromLocalFile(local));
   effect.play();
 }

@@ -6,9 +6,10 @@
 
 namespace yoriai::ui {
 
-// Plays a wave file without waiting for it; an empty name or a file that
-// does not exist gives the system beep instead.
-void PlaySoundFile(const std::string& sjisPath);
+// Plays a wave file without waiting for it, stopping the sound playing.
+// An empty name or a file that does not exist gives the system beep
+// instead, unless `beepIfUnplayable` is false (the settings' sound test).
+void PlaySoundFile(const std::string& sjisPath, bool beepIfUnplayable = true);
 
 // When set (tests), nothing is played: the hook receives each name passed
 // to PlaySoundFile. nullptr restores playing.

@@ -264,7 +264,7 @@ QWidget* EnvironmentDialog::BuildSoundPage() {
     layout->addSpacing(ControlRowHeight(file) / 2);
     const std::string E::*stored = r.file;
     connect(play, &QPushButton::clicked, this, [this, file, stored] {
-      if (auto path = EditBytes(file, loaded_.*stored)) PlaySoundFile(*path);
+      if (auto path = EditBytes(file, loaded_.*stored)) PlaySoundFile(*path, false);  // a test plays nothing for a bad file
     });
     connect(browse, &QPushButton::clicked, this, [this, file] {
       const QString chosen = GetOpenFile(this, "Yoriai　ファイル選択", "Wav (*.wav);;All (*.*)");
