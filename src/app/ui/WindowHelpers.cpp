@@ -7,6 +7,7 @@
 #include "app/ui/MessageBox.h"
 #include "app/ui/QtText.h"
 #include "platform/Cp932.h"
+#include "settings/SettingsKeys.h"
 
 namespace yoriai::ui {
 namespace {
@@ -84,17 +85,20 @@ void DrawRaisedFrame(QPainter& painter, const QRect& client, int width) {
 }
 
 QRect LoadPlacement(const Profile& perUser, const char* section) {
-  const int left = perUser.GetInt(section, "Left", 0), top = perUser.GetInt(section, "Top", 0);
-  const int right = perUser.GetInt(section, "Right", 400), bottom = perUser.GetInt(section, "Bottom", 400);
-  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+  using namespace setting;
+  const ProfileText text = perUser.Read();
+  auto get = [&](const IntSetting& key) { return text.GetInt(section, key.key, key.defaultValue); };
+  const int left = get(kPlacementLeft), top = get(kPlacementTop);
+  return QRect(QPoint(left, top), QPoint(get(kPlacementRight) - 1, get(kPlacementBottom) - 1));
 }
 
 void SavePlacement(const Profile& perUser, const char* section, const QRect& frame) {
+  using namespace setting;
   (void)perUser.Update([&](ProfileText& text) {
-    text.Set(section, "Left", std::to_string(frame.left()));
-    text.Set(section, "Top", std::to_string(frame.top()));
-    text.Set(section, "Right", std::to_string(frame.left() + frame.width()));
-    text.Set(section, "Bottom", std::to_string(frame.top() + frame.height()));
+    text.Set(section, kPlacementLeft.key, std::to_string(frame.left()));
+    text.Set(section, kPlacementTop.key, std::to_string(frame.top()));
+    text.Set(section, kPlacementRight.key, std::to_string(frame.left() + frame.width()));
+    text.Set(section, kPlacementBottom.key, std::to_string(frame.top() + frame.height()));
     return true;
   });
 }
