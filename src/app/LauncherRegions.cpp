@@ -4,26 +4,25 @@
 #include <limits>
 
 #include "platform/Cp932.h"
+#include "store/RecordField.h"
 
 namespace yoriai {
 namespace {
 
 constexpr size_t kTitleAt = 10;
-constexpr size_t kTitleField = 21;
+constexpr size_t kTitleField = kProgramTitleMax + 1;
 constexpr size_t kFileNameAt = 31;
-constexpr size_t kFileNameField = 256;
+constexpr size_t kFileNameField = kProgramFileMax + 1;
 
 constexpr const char* kBadLength = "ファイルの形式が違います";
 constexpr const char* kReadFailed = "ファイルの入力に失敗しました";
 
+// Coordinates outside 16 bits are stored clamped, never wrapped.
 void Put16(std::span<uint8_t> b, size_t at, int v) {
-  auto u = uint16_t(int16_t(std::clamp<int>(v, std::numeric_limits<int16_t>::min(),
-                                            std::numeric_limits<int16_t>::max())));
-  b[at] = uint8_t(u & 0xFF);
-  b[at + 1] = uint8_t(u >> 8);
+  PutInt16(b, at, std::clamp<int>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
-int Get16(std::span<const uint8_t> b, size_t at) { return int16_t(uint16_t(b[at] | b[at + 1] << 8)); }
+int Get16(std::span<const uint8_t> b, size_t at) { return GetInt16(b, at); }
 
 void PutRect(std::span<uint8_t> b, const Rect& r) {
   Put16(b, 0, r.left);
@@ -34,17 +33,12 @@ void PutRect(std::span<uint8_t> b, const Rect& r) {
 
 Rect GetRect(std::span<const uint8_t> b) { return {Get16(b, 0), Get16(b, 2), Get16(b, 4), Get16(b, 6)}; }
 
-// A zero-terminated field: the bytes before the first zero, at most `max`,
-// never ending inside a two-byte character.
-std::string GetText(std::span<const uint8_t> b, size_t at, size_t field, size_t max) {
-  auto begin = b.begin() + ptrdiff_t(at);
-  std::string text(begin, std::find(begin, begin + ptrdiff_t(field), 0));
-  text.resize(SjisPrefixLength(text, max));
+// A zero-terminated field of which at most `field` - 1 bytes are text,
+// never ending inside a two-byte character (also in a damaged record).
+std::string GetFieldText(std::span<const uint8_t> b, size_t at, size_t field) {
+  std::string text = GetText(b, at, field);
+  text.resize(SjisPrefixLength(text, field - 1));
   return text;
-}
-
-void PutText(std::span<uint8_t> b, size_t at, const std::string& text, size_t max) {
-  std::copy_n(text.begin(), SjisPrefixLength(text, max), b.begin() + ptrdiff_t(at));
 }
 
 enum class Opened { kOk, kMissing, kFailed };
@@ -115,14 +109,14 @@ std::array<uint8_t, kProgramRecordSize> EncodeProgramRecord(const ProgramRecord&
   std::array<uint8_t, kProgramRecordSize> b{};
   PutRect(b, record.rect);
   Put16(b, 8, record.number);
-  PutText(b, kTitleAt, record.title, kProgramTitleMax);
-  PutText(b, kFileNameAt, record.fileName, kProgramFileMax);
+  PutText(b, kTitleAt, kTitleField, record.title);
+  PutText(b, kFileNameAt, kFileNameField, record.fileName);
   return b;
 }
 
 ProgramRecord DecodeProgramRecord(std::span<const uint8_t, kProgramRecordSize> bytes) {
-  return {GetRect(bytes), Get16(bytes, 8), GetText(bytes, kTitleAt, kTitleField, kProgramTitleMax),
-          GetText(bytes, kFileNameAt, kFileNameField, kProgramFileMax)};
+  return {GetRect(bytes), Get16(bytes, 8), GetFieldText(bytes, kTitleAt, kTitleField),
+          GetFieldText(bytes, kFileNameAt, kFileNameField)};
 }
 
 std::string FindLauncherFile(const SharedDir& dir, const LauncherDirs& dirs, std::string_view name) {
