@@ -126,7 +126,7 @@ MainWindow::MainWindow() {
     RunLauncherMenuDialog(this, regions_);
     view_->viewport()->update();
   });
-  BuildMenuBar();
+  AddCommandMenus(menuBar(), true);
   view_ = new LauncherView(regions_, this);
   setCentralWidget(view_);
   connect(view_, &LauncherView::regionActivated, this, &MainWindow::ActivateRegion);
@@ -137,8 +137,7 @@ MainWindow::~MainWindow() { Finish(); }
 
 void MainWindow::SetCommandHandler(int id, std::function<void()> handler) {
   handlers_[id] = std::move(handler);
-  if (auto it = actions_.find(id); it != actions_.end()) it->second->setEnabled(true);
-  emit commandsChanged();
+  for (auto [it, end] = actions_.equal_range(id); it != end; ++it) it->second->setEnabled(true);
 }
 
 bool MainWindow::CommandAvailable(int id) const { return handlers_.count(id) != 0; }
@@ -149,16 +148,18 @@ void MainWindow::RunCommand(int id, bool fromMenuBar) {
   if (auto it = handlers_.find(id); it != handlers_.end()) it->second();
 }
 
-void MainWindow::BuildMenuBar() {
-  auto add = [this](QMenu* menu, const MenuItem& item) {
-    QAction* action = menu->addAction(MenuText(item.name, item.letter, item.dots));
-    action->setObjectName(QString::number(item.id));
+void MainWindow::AddCommandMenus(QWidget* bar, bool fromMenuBar) {
+  auto add = [this, fromMenuBar](QWidget* menu, const MenuItem& item) {
+    auto* action = new QAction(MenuText(item.name, item.letter, item.dots), menu);
+    if (fromMenuBar) action->setObjectName(QString::number(item.id));
     action->setEnabled(CommandAvailable(item.id));
-    connect(action, &QAction::triggered, this, [this, id = item.id] { RunCommand(id, true); });
-    actions_[item.id] = action;
+    connect(action, &QAction::triggered, this, [this, id = item.id, fromMenuBar] { RunCommand(id, fromMenuBar); });
+    menu->addAction(action);
+    actions_.emplace(item.id, action);
   };
   for (const MenuInfo& info : MenuBarTable()) {
-    QMenu* menu = menuBar()->addMenu(MenuText(info.name, info.letter, false));
+    auto* menu = new QMenu(MenuText(info.name, info.letter, false), bar);
+    bar->addAction(menu->menuAction());
     for (const MenuItem& item : info.items) {
       if (item.id == 0) {
         menu->addSeparator();
@@ -167,13 +168,7 @@ void MainWindow::BuildMenuBar() {
       }
     }
   }
-  for (const MenuItem& item : kSystemMenuOnly) {
-    QAction* action = menuBar()->addAction(MenuText(item.name, item.letter, item.dots));
-    action->setObjectName(QString::number(item.id));
-    action->setEnabled(CommandAvailable(item.id));
-    connect(action, &QAction::triggered, this, [this, id = item.id] { RunCommand(id, true); });
-    actions_[item.id] = action;
-  }
+  for (const MenuItem& item : kSystemMenuOnly) add(bar, item);
 }
 
 void MainWindow::BuildTray() {
@@ -181,22 +176,7 @@ void MainWindow::BuildTray() {
   tray_ = new QSystemTrayIcon(windowIcon(), this);
   trayMenu_ = new QMenu(this);
   trayMenu_->addAction("元のサイズに戻す", this, [this] { showNormal(); activateWindow(); });
-  for (const MenuInfo& info : MenuBarTable()) {
-    QMenu* sub = trayMenu_->addMenu(MenuText(info.name, info.letter, false));
-    for (const MenuItem& item : info.items) {
-      if (item.id == 0 || item.id == kCmdExit) continue;
-      QAction* a = sub->addAction(MenuText(item.name, item.letter, item.dots));
-      a->setEnabled(CommandAvailable(item.id));
-      connect(a, &QAction::triggered, this, [this, id = item.id] { RunCommand(id, false); });
-    }
-  }
-  for (const MenuItem& item : kSystemMenuOnly) {
-    QAction* a = trayMenu_->addAction(MenuText(item.name, item.letter, item.dots));
-    a->setEnabled(CommandAvailable(item.id));
-    connect(a, &QAction::triggered, this, [this, id = item.id] { RunCommand(id, false); });
-  }
-  trayMenu_->addSeparator();
-  trayMenu_->addAction("閉じる", this, [this] { close(); });
+  AddCommandMenus(trayMenu_, false);
   // Left click shows the commands, a double click restores the window, a
   // right click runs the right-click action (or shows the commands when
   // that action does nothing).

@@ -71,11 +71,8 @@ class MainWindow : public QMainWindow {
   void EndSession();
 
   LauncherView* view() const { return view_; }
-  Poller* poller() const { return poller_; }
-  LauncherRegions& regions() { return regions_; }
 
  signals:
-  void commandsChanged();
   // The program ends with this exit code (closed, the session ended, or
   // the picture could not be shown).
   void ended(int code);
@@ -85,7 +82,9 @@ class MainWindow : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  void BuildMenuBar();
+  // The command pop-ups (and the two system-menu-only items) on the menu
+  // bar or the tray menu; commands from the menu bar minimize first.
+  void AddCommandMenus(QWidget* bar, bool fromMenuBar);
   void BuildTray();
   void UpdateCaption();
   void ApplyWindowPos();
@@ -99,7 +98,7 @@ class MainWindow : public QMainWindow {
   LauncherView* view_ = nullptr;
   Poller* poller_ = nullptr;
   std::map<int, std::function<void()>> handlers_;
-  std::map<int, QAction*> actions_;
+  std::multimap<int, QAction*> actions_;  // menu bar and tray
   QPointer<QSystemTrayIcon> tray_;
   QMenu* trayMenu_ = nullptr;
   bool started_ = false;

@@ -11,7 +11,5 @@ QString FromSjis(const std::string& sjis);
 // A widget's text to Shift-JIS; nullopt when it holds a character that
 // Shift-JIS cannot hold.
 std::optional<std::string> ToSjis(const QString& text);
-// Shift-JIS bytes the text takes (characters Shift-JIS lacks count 2).
-int SjisLength(const QString& text);
 
 }  // namespace yoriai::ui
