@@ -11,8 +11,8 @@
 #include <fstream>
 #include <vector>
 
-#include "app/Dib.h"
-#include "app/LauncherMenu.h"
+#include "launcher/Dib.h"
+#include "launcher/LauncherMenu.h"
 
 using namespace yoriai;
 

@@ -5,6 +5,7 @@
 
 #include "settings/LocalSettings.h"
 #include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
 #include "store/ListRecord.h"
 #include "store/ReadBitmap.h"
 #include "store/RecordField.h"
@@ -14,8 +15,6 @@ namespace {
 
 constexpr size_t kBoardNumberOffset = 36;
 constexpr size_t kPostNumberOffset = 38;
-// The sound file name is read into a buffer of this size.
-constexpr size_t kSoundFileBuffer = 128;
 constexpr char kMailMark[] = " \x83\x81\x81\x5b\x83\x8b";  // " メール" in Shift-JIS
 
 // Checks a counter at 0 unless its interval is 0, then advances it.
@@ -85,13 +84,6 @@ PollCountdowns::Due PollCountdowns::Tick(const Settings& settings) {
   due.mail = Advance(mail_, settings.mailCheckSec);
   due.message = Advance(message_, settings.msgCheckSec);
   return due;
-}
-
-std::optional<std::string> SettingSound(const Profile& userSettings, std::string_view enablingKey,
-                                        std::string_view fileKey) {
-  const ProfileText text = userSettings.Read();
-  if (!enablingKey.empty() && text.GetInt(kSectionWave, enablingKey, 0) == 0) return std::nullopt;
-  return text.GetString(kSectionWave, fileKey, "", kSoundFileBuffer);
 }
 
 PollResult CheckNewMail(const SharedDir& net, const AppState& app) {

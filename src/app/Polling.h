@@ -72,13 +72,6 @@ struct PollResult {
   std::optional<std::string> sound;
 };
 
-// The sound file a setting asks for: nothing when `enablingKey` is not
-// empty and its value in section Wave of `userSettings` is 0 (the default);
-// otherwise the value of `fileKey` (up to 127 bytes, default empty, which
-// plays the system sound).
-std::optional<std::string> SettingSound(const Profile& userSettings, std::string_view enablingKey,
-                                        std::string_view fileKey);
-
 // The new-mail flag of app's user: found when it existed; it is deleted
 // (a sender still holding it keeps it, and the next check sees it again)
 // and the sound is PlaySetting(MailWave, MailWaveFile).

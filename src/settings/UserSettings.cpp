@@ -5,6 +5,7 @@
 #include <random>
 
 #include "settings/LocalSettings.h"
+#include "settings/SettingsKeys.h"
 #include "users/Password.h"
 #include "users/UserRegistry.h"
 
@@ -134,6 +135,16 @@ void LoadUserSettings(AppState& app, const SharedDir& net, Prompt& owner, time_t
   app.password = LoadPassword(net, app.userNumberText);
 
   if (s.fortune != 0) ShowFortune(user, text, owner, startTime, seed);
+}
+
+// The sound file name is read into a buffer of this size.
+constexpr size_t kSoundFileBuffer = 128;
+
+std::optional<std::string> SettingSound(const Profile& userSettings, std::string_view enablingKey,
+                                        std::string_view fileKey) {
+  const ProfileText text = userSettings.Read();
+  if (!enablingKey.empty() && text.GetInt(kSectionWave, enablingKey, 0) == 0) return std::nullopt;
+  return text.GetString(kSectionWave, fileKey, "", kSoundFileBuffer);
 }
 
 }  // namespace yoriai

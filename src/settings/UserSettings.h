@@ -4,9 +4,11 @@
 // login).
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/Profile.h"
 #include "platform/Prompt.h"
 #include "settings/AppState.h"
 #include "store/SharedDir.h"
@@ -31,5 +33,12 @@ std::string AccessDateText(time_t when);
 // the program started), and records the day; `seed` (the current time)
 // seeds the pick. Failed writes are silent: the values in memory hold.
 void LoadUserSettings(AppState& app, const SharedDir& net, Prompt& owner, time_t startTime, uint32_t seed);
+
+// The sound file a setting asks for: nothing when `enablingKey` is not
+// empty and its value in section Wave of `userSettings` is 0 (the default);
+// otherwise the value of `fileKey` (up to 127 bytes, default empty, which
+// plays the system sound).
+std::optional<std::string> SettingSound(const Profile& userSettings, std::string_view enablingKey,
+                                        std::string_view fileKey);
 
 }  // namespace yoriai

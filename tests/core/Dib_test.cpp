@@ -5,8 +5,8 @@
 #include "Bytes.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "app/Dib.h"
-#include "app/LauncherPicture.h"
+#include "launcher/Dib.h"
+#include "launcher/LauncherPicture.h"
 
 using namespace yoriai;
 using test::Bytes;

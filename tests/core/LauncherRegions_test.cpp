@@ -5,7 +5,7 @@
 #include "Bytes.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "app/LauncherRegions.h"
+#include "launcher/LauncherRegions.h"
 
 using namespace yoriai;
 using test::Bytes;

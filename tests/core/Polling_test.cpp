@@ -10,6 +10,7 @@
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 #include "settings/LocalSettings.h"
+#include "settings/UserSettings.h"
 
 using namespace yoriai;
 using test::Bytes;

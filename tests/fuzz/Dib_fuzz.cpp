@@ -2,7 +2,7 @@
 // read outside the input, and a picture it accepts must be whole.
 #include <cstdlib>
 
-#include "app/Dib.h"
+#include "launcher/Dib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   yoriai::Dib dib;

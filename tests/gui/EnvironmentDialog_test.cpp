@@ -10,7 +10,7 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
-#include "app/ui/Sound.h"
+#include "ui/Sound.h"
 
 using namespace yoriai;
 using ui::Control;

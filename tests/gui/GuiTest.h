@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "app/ui/AppContext.h"
-#include "app/ui/FileDialogs.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/WindowHelpers.h"
+#include "ui/AppContext.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBox.h"
+#include "ui/WindowHelpers.h"
 
 namespace yoriai::test {
 

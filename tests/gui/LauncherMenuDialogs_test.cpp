@@ -1,4 +1,4 @@
-#include "settings/ui/LauncherMenuDialogs.h"
+#include "launcher/ui/LauncherMenuDialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>

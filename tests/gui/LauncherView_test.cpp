@@ -1,4 +1,4 @@
-#include "app/ui/LauncherView.h"
+#include "launcher/ui/LauncherView.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -8,8 +8,8 @@
 
 #include "Bytes.h"
 #include "GuiTest.h"
-#include "app/LauncherMenu.h"
-#include "settings/ui/LauncherMenuDialogs.h"
+#include "launcher/LauncherMenu.h"
+#include "launcher/ui/LauncherMenuDialogs.h"
 
 using namespace yoriai;
 using test::Bytes;

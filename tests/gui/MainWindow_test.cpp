@@ -8,7 +8,7 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "admin/OfficeSetup.h"
-#include "app/ui/LauncherView.h"
+#include "launcher/ui/LauncherView.h"
 #include "app/ui/MainWindow.h"
 #include "platform/Profile.h"
 

@@ -12,7 +12,7 @@
 #include "Bytes.h"
 #include "FaultEnv.h"
 #include "GuiTest.h"
-#include "app/ui/Sound.h"
+#include "ui/Sound.h"
 
 using namespace yoriai;
 using test::Bytes;

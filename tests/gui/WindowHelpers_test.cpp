@@ -8,7 +8,7 @@
 #include <QScreen>
 
 #include "GuiTest.h"
-#include "app/ui/FeatureWindow.h"
+#include "ui/FeatureWindow.h"
 
 namespace yoriai::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/SystemFigures.h"
-#include "app/ui/WindowHelpers.h"
+#include "ui/WindowHelpers.h"
 
 namespace yoriai::ui {
 

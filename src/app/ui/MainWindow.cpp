@@ -10,20 +10,20 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "app/LaunchProgram.h"
+#include "launcher/LaunchProgram.h"
 #include "app/ProgramFiles.h"
 #include "app/ui/AboutDialog.h"
-#include "app/ui/AppContext.h"
-#include "app/ui/LauncherView.h"
+#include "ui/AppContext.h"
+#include "launcher/ui/LauncherView.h"
 #include "app/ui/Poller.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/QtText.h"
+#include "ui/MessageBox.h"
+#include "ui/QtText.h"
 #include "settings/LocalSettings.h"
 #include "settings/NetworkDrive.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
 #include "settings/ui/EnvironmentDialog.h"
-#include "settings/ui/LauncherMenuDialogs.h"
+#include "launcher/ui/LauncherMenuDialogs.h"
 #include "users/ui/FirstRunDialog.h"
 #include "users/ui/LoginDialogs.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-#include "app/LauncherRegions.h"
+#include "launcher/LauncherRegions.h"
 
 class QSystemTrayIcon;
 class QMenu;

@@ -4,11 +4,11 @@
 #include <system_error>
 #include <thread>
 
-#include "app/ui/AppContext.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/QtPrompt.h"
-#include "app/ui/QtText.h"
-#include "app/ui/Sound.h"
+#include "ui/AppContext.h"
+#include "ui/MessageBox.h"
+#include "ui/QtPrompt.h"
+#include "ui/QtText.h"
+#include "ui/Sound.h"
 
 namespace yoriai::ui {
 

@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include "app/DemoOffice.h"
-#include "app/ui/AppContext.h"
+#include "ui/AppContext.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "settings/LocalSettings.h"
 #include "settings/SettingsKeys.h"
 

@@ -15,13 +15,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/ui/AppContext.h"
-#include "app/ui/FileDialogs.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/QtText.h"
-#include "app/ui/Sound.h"
-#include "app/ui/TabStops.h"
-#include "app/ui/WindowHelpers.h"
+#include "ui/AppContext.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBox.h"
+#include "ui/QtText.h"
+#include "ui/Sound.h"
+#include "ui/TabStops.h"
+#include "ui/WindowHelpers.h"
 #include "users/ui/LoginDialogs.h"
 
 namespace yoriai::ui {

@@ -1,7 +1,7 @@
 #include "users/ui/DialogParts.h"
 
-#include "app/ui/QtText.h"
-#include "app/ui/WindowHelpers.h"
+#include "ui/QtText.h"
+#include "ui/WindowHelpers.h"
 
 namespace yoriai::ui {
 

@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QListWidget>
 
-#include "app/ui/AppContext.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/QtText.h"
-#include "app/ui/WindowHelpers.h"
+#include "ui/AppContext.h"
+#include "ui/MessageBox.h"
+#include "ui/QtText.h"
+#include "ui/WindowHelpers.h"
 #include "settings/NetworkDrive.h"
 #include "users/Registration.h"
 #include "users/ui/DialogParts.h"

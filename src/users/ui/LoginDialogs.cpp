@@ -6,11 +6,11 @@
 #include <array>
 #include <vector>
 
-#include "app/ui/AppContext.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/QtText.h"
-#include "app/ui/TabStops.h"
-#include "app/ui/WindowHelpers.h"
+#include "ui/AppContext.h"
+#include "ui/MessageBox.h"
+#include "ui/QtText.h"
+#include "ui/TabStops.h"
+#include "ui/WindowHelpers.h"
 #include "settings/EnvironmentSettings.h"
 #include "users/ConnectedUsers.h"
 #include "users/Login.h"

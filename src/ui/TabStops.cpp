@@ -1,4 +1,4 @@
-#include "app/ui/TabStops.h"
+#include "ui/TabStops.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/LauncherRegions.h"
+#include "launcher/LauncherRegions.h"
 
 #include <algorithm>
 #include <limits>

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QString>
 
-#include "app/LauncherPicture.h"
-#include "app/LauncherRegions.h"
+#include "launcher/LauncherPicture.h"
+#include "launcher/LauncherRegions.h"
 
 namespace yoriai::ui {
 

@@ -1,4 +1,4 @@
-#include "app/Dib.h"
+#include "launcher/Dib.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "app/ui/QtText.h"
+#include "ui/QtText.h"
 
 #include "platform/Cp932.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/LauncherRegions.h"
+#include "launcher/LauncherRegions.h"
 
 namespace yoriai {
 

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "app/LauncherRegions.h"
+#include "launcher/LauncherRegions.h"
 
 class QListWidget;
 class QTabWidget;

@@ -1,11 +1,11 @@
-#include "app/ui/WindowHelpers.h"
+#include "ui/WindowHelpers.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/ui/MessageBox.h"
-#include "app/ui/QtText.h"
+#include "ui/MessageBox.h"
+#include "ui/QtText.h"
 #include "platform/Cp932.h"
 #include "settings/SettingsKeys.h"
 

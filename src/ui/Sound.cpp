@@ -1,4 +1,4 @@
-#include "app/ui/Sound.h"
+#include "ui/Sound.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
-#include "app/ui/LauncherView.h"
+#include "launcher/ui/LauncherView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
-#include "app/LauncherMenu.h"
-#include "app/ui/AppContext.h"
-#include "app/ui/MessageBox.h"
-#include "settings/ui/LauncherMenuDialogs.h"
+#include "launcher/LauncherMenu.h"
+#include "ui/AppContext.h"
+#include "ui/MessageBox.h"
+#include "launcher/ui/LauncherMenuDialogs.h"
 
 namespace yoriai::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/LaunchProgram.h"
+#include "launcher/LaunchProgram.h"
 
 #include <signal.h>
 #include <spawn.h>

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/ui/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "platform/Prompt.h"
 
 namespace yoriai::ui {

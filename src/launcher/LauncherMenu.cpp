@@ -1,4 +1,4 @@
-#include "app/LauncherMenu.h"
+#include "launcher/LauncherMenu.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "settings/ui/LauncherMenuDialogs.h"
+#include "launcher/ui/LauncherMenuDialogs.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -16,13 +16,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/LauncherMenu.h"
-#include "app/ui/AppContext.h"
-#include "app/ui/FileDialogs.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/QtText.h"
-#include "app/ui/TabStops.h"
-#include "app/ui/WindowHelpers.h"
+#include "launcher/LauncherMenu.h"
+#include "ui/AppContext.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBox.h"
+#include "ui/QtText.h"
+#include "ui/TabStops.h"
+#include "ui/WindowHelpers.h"
 
 namespace yoriai::ui {
 namespace {

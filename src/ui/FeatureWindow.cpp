@@ -1,9 +1,9 @@
-#include "app/ui/FeatureWindow.h"
+#include "ui/FeatureWindow.h"
 
 #include <QCloseEvent>
 #include <QPainter>
 
-#include "app/ui/WindowHelpers.h"
+#include "ui/WindowHelpers.h"
 
 namespace yoriai::ui {
 

@@ -1,4 +1,4 @@
-#include "app/LauncherPicture.h"
+#include "launcher/LauncherPicture.h"
 
 #include <fcntl.h>
 

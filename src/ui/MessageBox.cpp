@@ -1,4 +1,4 @@
-#include "app/ui/MessageBox.h"
+#include "ui/MessageBox.h"
 
 namespace yoriai::ui {
 namespace {

@@ -1,8 +1,8 @@
-#include "app/ui/SoundSetting.h"
+#include "ui/SoundSetting.h"
 
-#include "app/Polling.h"
-#include "app/ui/AppContext.h"
-#include "app/ui/Sound.h"
+#include "settings/UserSettings.h"
+#include "ui/AppContext.h"
+#include "ui/Sound.h"
 
 namespace yoriai::ui {
 

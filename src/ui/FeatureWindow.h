@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/ui/AppContext.h"
+#include "ui/AppContext.h"
 
 namespace yoriai::ui {
 

@@ -4,8 +4,8 @@
 // user drags out for a new region.
 #include <vector>
 
-#include "app/Dib.h"
-#include "app/LauncherRegions.h"
+#include "launcher/Dib.h"
+#include "launcher/LauncherRegions.h"
 
 namespace yoriai {
 

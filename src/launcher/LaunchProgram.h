@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/LauncherRegions.h"
+#include "launcher/LauncherRegions.h"
 #include "platform/Profile.h"
 
 namespace yoriai {

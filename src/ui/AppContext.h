@@ -8,8 +8,8 @@
 #include <array>
 #include <ctime>
 
-#include "app/LauncherRegions.h"
-#include "app/ui/QtPrompt.h"
+#include "launcher/LauncherRegions.h"
+#include "ui/QtPrompt.h"
 #include "platform/Profile.h"
 #include "settings/AppState.h"
 #include "store/SharedDir.h"

@@ -1,4 +1,4 @@
-#include "app/ui/AppContext.h"
+#include "ui/AppContext.h"
 
 #include <QtGlobal>
 
