@@ -14,6 +14,16 @@ FeatureWindow::FeatureWindow(Feature feature, const char* section, QSize creatio
   resize(creationSize);
   App().Window(feature) = this;
   ApplyPlacement(this, LoadPlacement(App().UserProfile(), section_));
+  placedFrame_ = frameGeometry().size();
+}
+
+bool FeatureWindow::event(QEvent* event) {
+  const bool framed = event->type() == QEvent::Show || event->type() == QEvent::Move;
+  if (framed && placedFrame_.isValid() && windowState() == Qt::WindowNoState && !FrameExtra(this).isNull()) {
+    ResizeFrame(this, placedFrame_);
+    placedFrame_ = QSize();
+  }
+  return QWidget::event(event);
 }
 
 void FeatureWindow::paintEvent(QPaintEvent*) {
@@ -22,10 +32,7 @@ void FeatureWindow::paintEvent(QPaintEvent*) {
 }
 
 void FeatureWindow::closeEvent(QCloseEvent* event) {
-  // normalGeometry is the restored rectangle, also while minimized.
-  const QRect inner = isMinimized() || isMaximized() ? normalGeometry() : geometry();
-  const QRect frame(pos(), QSize(inner.width(), inner.height()));
-  SavePlacement(App().UserProfile(), section_, isMinimized() ? inner : frame);
+  SavePlacement(App().UserProfile(), section_, NormalFrame(this));
   event->accept();
 }
 

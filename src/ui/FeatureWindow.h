@@ -4,7 +4,8 @@
 // AppContext slot of its feature, and a second request raises the open
 // window instead of making another. Every feature window opens at its
 // saved placement, paints the raised frame and saves its placement when
-// it closes (the normal rectangle, also when closed while minimized).
+// it closes. The placement is the frame's rectangle, the normal one also
+// when the window is closed minimized or maximized.
 #include <QWidget>
 #include <functional>
 
@@ -19,11 +20,16 @@ class FeatureWindow : public QWidget {
   FeatureWindow(Feature feature, const char* section, QSize creationSize);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   const char* section_;
+  // The frame size the window opened with, until the window manager's
+  // frame is known: it is added only when the window is shown, and the
+  // window then shrinks so that its frame keeps this size.
+  QSize placedFrame_;
 };
 
 // Raises the feature's open window, or creates one with `create` and

@@ -1,5 +1,7 @@
 #include "ui/MessageBox.h"
 
+#include "ui/WindowHelpers.h"
+
 namespace yoriai::ui {
 namespace {
 MessageBoxHook& Hook() {
@@ -13,6 +15,7 @@ void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
 QMessageBox::StandardButton ShowBox(QWidget* owner, const MessageBoxRequest& request) {
   if (Hook()) return Hook()(request);
   QMessageBox box(request.icon, request.caption, request.text, request.buttons, owner);
+  FitCaption(&box);
   return QMessageBox::StandardButton(box.exec());
 }
 

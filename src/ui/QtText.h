@@ -1,5 +1,7 @@
 #pragma once
-// The one place where stored Shift-JIS text meets the widgets' Unicode.
+// The one place where stored text meets the widgets' Unicode: Shift-JIS
+// for what the files hold, the file system's bytes for paths of this
+// machine (the network directory).
 #include <QString>
 #include <optional>
 #include <string>
@@ -11,5 +13,9 @@ QString FromSjis(const std::string& sjis);
 // A widget's text to Shift-JIS; nullopt when it holds a character that
 // Shift-JIS cannot hold.
 std::optional<std::string> ToSjis(const QString& text);
+
+// A path of this machine, kept in the file system's bytes (UTF-8 on Linux).
+QString FromLocalPath(const std::string& path);
+std::string ToLocalPath(const QString& text);
 
 }  // namespace yoriai::ui

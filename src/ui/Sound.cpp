@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QSoundEffect>
 #include <QUrl>
 #include <algorithm>
@@ -43,6 +44,20 @@ void PlaySoundFile(const std::string& sjisPath, bool beepIfUnplayable) {
   }
   effect.setSource(QUrl::fromLocalFile(local));
   effect.play();
+}
+
+std::vector<std::string> PlayableSoundPatterns() {
+  // Wave files always play; the MIME database names the files of each
+  // further type the player takes.
+  std::vector<std::string> patterns{"*.wav"};
+  const QMimeDatabase mime;
+  for (const QString& type : QSoundEffect::supportedMimeTypes()) {
+    for (const QString& glob : mime.mimeTypeForName(type).globPatterns()) {
+      if (std::find(patterns.begin(), patterns.end(), glob.toStdString()) == patterns.end())
+        patterns.push_back(glob.toStdString());
+    }
+  }
+  return patterns;
 }
 
 }  // namespace yoriai::ui

@@ -3,6 +3,7 @@
 // name is kept as stored (Shift-JIS, '\' or '/' separators).
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace yoriai::ui {
 
@@ -10,6 +11,9 @@ namespace yoriai::ui {
 // An empty name or a file that does not exist gives the system beep
 // instead, unless `beepIfUnplayable` is false (the settings' sound test).
 void PlaySoundFile(const std::string& sjisPath, bool beepIfUnplayable = true);
+
+// The file name patterns ("*.wav") of the formats PlaySoundFile plays.
+std::vector<std::string> PlayableSoundPatterns();
 
 // When set (tests), nothing is played: the hook receives each name passed
 // to PlaySoundFile. nullptr restores playing.

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <vector>
+#include <algorithm>
 
 namespace yoriai::ui {
 namespace {
@@ -28,12 +28,10 @@ class TabStopDelegate final : public QStyledItemDelegate {
     painter->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
                                       opt.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                          : QPalette::Text));
-    int x = 0;
+    const std::vector<int> offsets = ColumnOffsets(columns, stops_, opt.fontMetrics);
     for (int i = 0; i < columns.size(); ++i) {
-      if (i > 0) x = NextStop(x);
-      painter->drawText(area.adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                        columns[i]);
-      x += opt.fontMetrics.horizontalAdvance(columns[i]);
+      painter->drawText(area.adjusted(offsets[size_t(i)], 0, 0, 0),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, columns[i]);
     }
     painter->restore();
   }
@@ -42,29 +40,32 @@ class TabStopDelegate final : public QStyledItemDelegate {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QStringList columns = opt.text.split('\t');
-    int x = 0;
-    for (int i = 0; i < columns.size(); ++i) {
-      if (i > 0) x = NextStop(x);
-      x += opt.fontMetrics.horizontalAdvance(columns[i]);
-    }
+    const int end = ColumnOffsets(columns, stops_, opt.fontMetrics).back() +
+                    opt.fontMetrics.horizontalAdvance(columns.back());
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setWidth(x + 2 * opt.fontMetrics.averageCharWidth());
+    size.setWidth(end + 2 * opt.fontMetrics.averageCharWidth());
     return size;
   }
 
  private:
-  // The first stop right of x; past the last one, x plus one character.
-  int NextStop(int x) const {
-    for (int stop : stops_) {
-      if (stop > x) return stop;
-    }
-    return x + std::max(1, static_cast<QListWidget*>(parent())->fontMetrics().averageCharWidth());
-  }
-
   std::vector<int> stops_;
 };
 
 }  // namespace
+
+std::vector<int> ColumnOffsets(const QStringList& columns, std::span<const int> stopPixels, const QFontMetrics& fm) {
+  std::vector<int> offsets;
+  int x = 0;
+  for (const QString& column : columns) {
+    if (!offsets.empty()) {
+      const auto stop = std::find_if(stopPixels.begin(), stopPixels.end(), [x](int s) { return s > x; });
+      x = stop != stopPixels.end() ? *stop : x + std::max(1, fm.averageCharWidth());
+    }
+    offsets.push_back(x);
+    x += fm.horizontalAdvance(column);
+  }
+  return offsets;
+}
 
 int DialogUnitsToPixels(const QWidget* widget, int dialogUnits) {
   static const QString kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";

@@ -1,12 +1,19 @@
 #include "ui/WindowHelpers.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QValidator>
+#include <climits>
 
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
-#include "platform/Cp932.h"
 #include "settings/SettingsKeys.h"
 
 namespace yoriai::ui {
@@ -17,20 +24,84 @@ QRect ScreenArea(const QWidget* window) {
   return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
-// The longest prefix of `text` that Shift-JIS holds within `maxBytes`.
-QString CutToBytes(const QString& text, int maxBytes) {
-  QString out;
-  int bytes = 0;
-  for (int i = 0; i < text.size();) {
-    int len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-    QString ch = text.mid(i, len);
-    auto sjis = ToSjis(ch);
-    if (!sjis || bytes + int(sjis->size()) > maxBytes) break;
-    bytes += int(sjis->size());
-    out += ch;
-    i += len;
+// Characters, not UTF-16 units: a surrogate pair is one character.
+qsizetype CharLength(QStringView text, qsizetype at) {
+  return text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+}
+
+using ByteCount = int (*)(QStringView character);
+
+int SjisBytes(QStringView character) {
+  const auto sjis = ToSjis(character.toString());
+  return sjis ? int(sjis->size()) : 2;
+}
+
+int PathBytes(QStringView character) { return int(ToLocalPath(character.toString()).size()); }
+
+// Keeps an edit's text within a number of bytes. It compares each change
+// with the text before it: what was inserted is cut to what fits, and a
+// change that inserts nothing that fits is refused (the edit keeps its text).
+class ByteLimit final : public QValidator {
+ public:
+  ByteLimit(QLineEdit* edit, int maxBytes, ByteCount count)
+      : QValidator(edit), maxBytes_(maxBytes), count_(count), before_(edit->text()) {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
   }
-  return out;
+
+  State validate(QString& text, int& cursor) const override {
+    // The unchanged head and tail, never splitting a surrogate pair.
+    qsizetype head = 0;
+    while (head < before_.size() && head < text.size() && before_[head] == text[head]) ++head;
+    if (head > 0 && text[head - 1].isHighSurrogate()) --head;
+    qsizetype tail = 0;
+    while (tail < before_.size() - head && tail < text.size() - head &&
+           before_[before_.size() - 1 - tail] == text[text.size() - 1 - tail])
+      ++tail;
+    if (tail > 0 && text[text.size() - tail].isLowSurrogate()) --tail;
+
+    const QStringView inserted = QStringView(text).sliced(head, text.size() - head - tail);
+    const int removed = Bytes(QStringView(before_).sliced(head, before_.size() - head - tail));
+    int room = maxBytes_ - Bytes(QStringView(text).first(head)) - Bytes(QStringView(text).last(tail));
+    // Within the limit, or no longer than before (deleting from a text set
+    // longer than the limit).
+    const int allowed = std::max(room, removed);
+    if (Bytes(inserted, allowed) <= allowed) return Acceptable;
+    qsizetype fits = 0;
+    while (fits < inserted.size()) {
+      const qsizetype len = CharLength(inserted, fits);
+      room -= count_(inserted.sliced(fits, len));
+      if (room < 0) break;
+      fits += len;
+    }
+    if (fits == 0) return Invalid;
+    text = text.first(head) + inserted.first(fits).toString() + text.last(tail);
+    cursor = int(head + fits);
+    return Acceptable;
+  }
+
+ private:
+  // The bytes of `text`, counted no further than just beyond `cap`.
+  int Bytes(QStringView text, int cap = INT_MAX) const {
+    int bytes = 0;
+    for (qsizetype i = 0, len = 0; i < text.size() && bytes <= cap; i += len) {
+      len = CharLength(text, i);
+      bytes += count_(text.sliced(i, len));
+    }
+    return bytes;
+  }
+
+  int maxBytes_;
+  ByteCount count_;
+  QString before_;
+};
+
+// Room for the caption: its width in the title font, bold as most window
+// managers draw it, and three title-bar buttons on either side of it.
+int CaptionWidth(const QWidget* window) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setBold(true);
+  const int button = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+  return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 7 * button;
 }
 
 void MoveLine(QListWidget* list, int step) {
@@ -57,16 +128,60 @@ void CenterWindow(QWidget* window) {
   window->move(desk.left() + (desk.width() - size.width()) / 2, desk.top() + (desk.height() - size.height()) / 2);
 }
 
-void LimitEditText(QLineEdit* edit, int maxBytes) {
-  QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, maxBytes](const QString& text) {
-    QString cut = CutToBytes(text, maxBytes);
-    if (cut != text) {
-      int cursor = std::min<int>(edit->cursorPosition(), int(cut.size()));
-      edit->setText(cut);
-      edit->setCursorPosition(cursor);
-    }
-  });
+void FitCaption(QWidget* window) {
+  const int width = CaptionWidth(window);
+  if (auto* grid = qobject_cast<QGridLayout*>(window->layout())) {
+    grid->setColumnMinimumWidth(grid->columnCount() - 1, width);
+  } else if (auto* box = qobject_cast<QVBoxLayout*>(window->layout())) {
+    box->addStrut(width);
+  }
 }
+
+QWidget* OkCancelRow(QDialog* dialog) {
+  auto* row = new QWidget(dialog);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addStretch();
+  auto* ok = new QPushButton("OK", row);
+  SetControlId(ok, 1);
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("ｷｬﾝｾﾙ", row);
+  SetControlId(cancel, 2);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  layout->addWidget(ok);
+  layout->addWidget(cancel);
+  return row;
+}
+
+void LimitEditText(QLineEdit* edit, int maxBytes) { edit->setValidator(new ByteLimit(edit, maxBytes, SjisBytes)); }
+void LimitEditPath(QLineEdit* edit, int maxBytes) { edit->setValidator(new ByteLimit(edit, maxBytes, PathBytes)); }
+
+std::optional<std::string> EditSjis(QLineEdit* edit) {
+  if (auto sjis = ToSjis(edit->text())) return sjis;
+  for (QWidget* w = edit->parentWidget(); w; w = w->parentWidget()) {
+    auto* tabs = qobject_cast<QTabWidget*>(w);
+    for (int i = 0; tabs && i < tabs->count(); ++i) {
+      if (tabs->widget(i)->isAncestorOf(edit)) tabs->setCurrentIndex(i);
+    }
+  }
+  edit->setFocus();
+  ShowMessage(edit->window(), kCannotStore);
+  return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> EditSjis(std::initializer_list<QLineEdit*> edits) {
+  std::vector<std::string> texts;
+  for (QLineEdit* edit : edits) {
+    auto sjis = EditSjis(edit);
+    if (!sjis) return std::nullopt;
+    texts.push_back(std::move(*sjis));
+  }
+  return texts;
+}
+
+WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 
 int ControlRowHeight(const QWidget* control) {
   return std::max(20, QFontMetrics(control->font()).height() / 2 * 3);
@@ -108,8 +223,22 @@ void ApplyPlacement(QWidget* window, const QRect& placement) {
   const int right = placement.left() + placement.width(), bottom = placement.top() + placement.height();
   if (left == 0 && top == 0 && right == 0 && bottom == 0) return CenterWindow(window);
   const QRect desk = ScreenArea(window);
-  window->resize(std::max(1, right - left), std::max(1, bottom - top));
+  ResizeFrame(window, QSize(right - left, bottom - top));
   window->move(left > desk.right() ? 0 : left, top > desk.bottom() ? 0 : top);
+}
+
+void ResizeFrame(QWidget* window, QSize frame) {
+  window->resize((frame - FrameExtra(window)).expandedTo(QSize(1, 1)));
+}
+
+QSize FrameExtra(const QWidget* window) { return window->frameGeometry().size() - window->size(); }
+
+QRect NormalFrame(const QWidget* window) {
+  const QRect frame = window->frameGeometry(), client = window->geometry();
+  const QMargins extra(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                       frame.bottom() - client.bottom());
+  const bool resized = window->isMaximized() || window->isFullScreen();
+  return (resized ? window->normalGeometry() : client).marginsAdded(extra);
 }
 
 void MoveSelectedLines(QListWidget* source, QListWidget* target) {

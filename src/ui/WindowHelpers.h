@@ -1,14 +1,19 @@
 #pragma once
-// Small helpers every window and dialog uses: centring, control ids, byte
-// limits for edits, the raised frame of feature windows, row heights, the
+// Small helpers every window and dialog uses: centring, control ids, the
+// OK and ｷｬﾝｾﾙ row, byte limits for edits and reading them as Shift-JIS,
+// the wait cursor, the raised frame of feature windows, row heights, the
 // saved placement of feature windows and the list editing of
 // multiple-selection lists.
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/Profile.h"
 
@@ -25,9 +30,41 @@ T* Control(const QWidget* parent, int id) {
 // Moves the window, without resizing it, to the centre of its screen.
 void CenterWindow(QWidget* window);
 
-// Limits an edit to `maxBytes` Shift-JIS bytes; typing or pasting more is
-// cut at a character boundary, and characters Shift-JIS lacks are refused.
+// Makes the window at least wide enough for the window manager to show its
+// whole caption: the caption in the title font with room for the title
+// bar's buttons on either side (many window managers centre the caption).
+void FitCaption(QWidget* window);
+
+// The row of "OK" (1, the default button) and "ｷｬﾝｾﾙ" (2) that ends a
+// dialog, at its bottom right: OK calls the dialog's accept(), ｷｬﾝｾﾙ its
+// reject() (ending it with 0).
+QWidget* OkCancelRow(QDialog* dialog);
+
+// Limits an edit to `maxBytes` bytes of Shift-JIS, the encoding its text is
+// stored in. Typing into a full edit changes nothing; a paste is cut, at a
+// character boundary, to what fits. A character Shift-JIS lacks counts two
+// bytes and stays: EditSjis refuses it when the text is read.
 void LimitEditText(QLineEdit* edit, int maxBytes);
+// The same for a path of this machine, counted in the file system's bytes.
+void LimitEditPath(QLineEdit* edit, int maxBytes);
+
+// The edit's text in Shift-JIS. When it holds a character Shift-JIS lacks:
+// shows "保存できない文字が含まれています", brings the edit into view with the
+// focus, its text kept for correcting, and returns nullopt.
+std::optional<std::string> EditSjis(QLineEdit* edit);
+// The texts of several edits, in order; nullopt after the message for the
+// first that cannot be stored.
+std::optional<std::vector<std::string>> EditSjis(std::initializer_list<QLineEdit*> edits);
+inline constexpr char kCannotStore[] = "保存できない文字が含まれています";
+
+// The wait cursor over the whole program while the object lives.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 // Height for a row of controls: the font's height halved and times 3, at least 20.
 int ControlRowHeight(const QWidget* control);
@@ -36,13 +73,23 @@ int ControlRowHeight(const QWidget* control);
 // left, grey (128, 128, 128) at the bottom and right.
 void DrawRaisedFrame(QPainter& painter, const QRect& client, int width);
 
-// A window's saved rectangle (left, top, right, bottom) in its section of
-// the per-user settings file; defaults 0, 0, 400, 400.
+// A window's saved frame rectangle (left, top, right, bottom) in its
+// section of the per-user settings file; defaults 0, 0, 400, 400.
 QRect LoadPlacement(const Profile& perUser, const char* section);
 void SavePlacement(const Profile& perUser, const char* section, const QRect& frame);
-// Moves and sizes the window to the placement; a left beyond the screen's
-// right edge or a top below its bottom becomes 0; all four 0 centres it.
+// Moves and sizes the window's frame to the placement; a left beyond the
+// screen's right edge or a top below its bottom becomes 0; all four 0
+// centres it.
 void ApplyPlacement(QWidget* window, const QRect& placement);
+// Sizes the window so that its frame has `frame` (as far as the window
+// manager's frame is known yet).
+void ResizeFrame(QWidget* window, QSize frame);
+// The size the window manager's frame adds to the window (0 x 0 while it
+// has no frame yet).
+QSize FrameExtra(const QWidget* window);
+// The frame rectangle of the window's normal state, also while it is
+// minimized or maximized.
+QRect NormalFrame(const QWidget* window);
 
 // Multiple-selection list editing.
 void MoveSelectedLines(QListWidget* source, QListWidget* target);

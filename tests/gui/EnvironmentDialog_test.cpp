@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 
 #include "Bytes.h"
 #include "GuiTest.h"
@@ -237,7 +238,12 @@ TEST_F(EnvironmentDialogTest, SoundButtons) {
   Click(4);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].caption, "Yoriai　ファイル選択");
-  EXPECT_EQ(requests[0].filter, "Wav (*.wav);;All (*.*)");
+  // What the player plays, at least wave files; all files (also those
+  // without a dot) one choice away.
+  EXPECT_TRUE(requests[0].filter.startsWith("Wav (*.wav")) << requests[0].filter.toStdString();
+  EXPECT_TRUE(requests[0].filter.endsWith(");;All (*)")) << requests[0].filter.toStdString();
+  for (const std::string& pattern : ui::PlayableSoundPatterns())
+    EXPECT_TRUE(requests[0].filter.contains(QString::fromStdString(pattern))) << pattern;
   EXPECT_EQ(Get<QLineEdit>(1247)->text(), "/snd/鳴る.wav");
   Click(1088);  // cancelled: the edit keeps its text
   EXPECT_EQ(Get<QLineEdit>(1248)->text(), "");
@@ -255,7 +261,19 @@ TEST_F(EnvironmentDialogTest, TextShiftJisCannotHoldKeepsTheDialogOpen) {
   Click(1);
   EXPECT_EQ(dialog->result(), 0);
   EXPECT_EQ(BoxTexts(), std::vector<QString>{"保存できない文字が含まれています"});
+  EXPECT_EQ(Get<QLineEdit>(1247)->text(), "/snd/\U0001F600.wav");  // kept for correcting, on its page
+  EXPECT_EQ(Control<QTabWidget>(dialog.get(), 1095)->currentIndex(), 2);
   EXPECT_EQ(test::ReadFileBytes(UserFile()), user);
+}
+
+TEST_F(EnvironmentDialogTest, NetworkDirectoryShowsAsTheFileSystemNamesIt) {
+  const std::string japanese = office + "/事務所";
+  context->state.netDir = japanese;
+  Open();
+  EXPECT_EQ(Get<QLabel>(1111)->text(), QString::fromStdString(japanese));
+  Click(1);
+  const auto local = test::ReadFileBytes(LocalFile());
+  EXPECT_NE(std::string(local.begin(), local.end()).find("NetDir=" + japanese + "\r\n"), std::string::npos);
 }
 
 TEST_F(EnvironmentDialogTest, RunEndsWithOneAfterOkAndZeroAfterCancel) {

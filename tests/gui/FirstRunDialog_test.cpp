@@ -122,6 +122,26 @@ TEST_F(FirstRunDialogTest, SharedPc) {
   EXPECT_FALSE(PathExists(office + "/count.yra"));
 }
 
+TEST_F(FirstRunDialogTest, NetworkDirectoryKeepsTheFileSystemsBytes) {
+  // A path of 100 kanji: within 255 bytes of Shift-JIS, beyond 255 of UTF-8.
+  std::string typed = office + "/";
+  for (int i = 0; i < 100; ++i) typed += "営";
+  // The edit holds as much as NetDir can: whole characters up to 255 bytes.
+  const std::string kept = typed.substr(0, office.size() + 1 + (254 - office.size()) / 3 * 3);
+  MakeDirs(kept);
+  const int result = RunFirstRun([&](QDialog* d) {
+    auto* edit = ui::Control<QLineEdit>(d, 1111);
+    edit->setText(QString::fromStdString(typed));
+    EXPECT_EQ(edit->text().toStdString(), kept);
+    EXPECT_TRUE(Shown(d, 1167));
+    answers.push_back(QMessageBox::Yes);
+    Click(d, 1167);
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(context->state.netDir, kept);
+  EXPECT_EQ(Local("NetDir"), kept);  // read as the next start reads it
+}
+
 TEST_F(FirstRunDialogTest, SelfRegistration) {
   struct Case {
     const char* name;

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -75,6 +78,16 @@ class GuiTest : public ::testing::Test {
   int RunDialog(const std::function<int()>& run, std::function<void(QDialog*)> drive) {
     WhenDialog(std::move(drive));
     return run();
+  }
+
+  // Whether a window manager can show the window's whole caption: the
+  // caption in the bold title font, with three title-bar buttons (each as
+  // wide as the bar is high) on either side of it.
+  static bool CaptionFits(const QWidget* window) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const int button = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return window->width() >= QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 6 * button;
   }
 
   // Texts of the message boxes shown so far.

@@ -61,6 +61,10 @@ TEST_F(LoginDialogsTest, LoginStaysUntilNameAndPasswordMatch) {
     password->setText("123456789");
     EXPECT_EQ(password->text(), "12345678");  // at most 8 bytes
 
+    Type(d, 1005, "yama😀");  // refused, and kept to be corrected
+    Click(d, 1);
+    EXPECT_EQ(TakeBoxes(), (Boxes{{"保存できない文字が含まれています", QMessageBox::NoIcon}}));
+    EXPECT_EQ(ui::Control<QLineEdit>(d, 1005)->text(), "yama😀");
     Type(d, 1005, "nobody");
     Click(d, 1);
     EXPECT_EQ(TakeBoxes(), (Boxes{{"ＬＯＧＩＮ名が違います", QMessageBox::Warning}}));
@@ -83,6 +87,7 @@ TEST_F(LoginDialogsTest, PasswordEntryTakesTheCurrentPassword) {
   BeUser1();
   const int result = RunDialog([] { return ui::RunPasswordDialog(nullptr); }, [this](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　パスワード入力");
+    EXPECT_TRUE(CaptionFits(d));  // a narrow dialog
     Type(d, 1168, "1234567");
     Click(d, 1);
     EXPECT_EQ(TakeBoxes(), (Boxes{{"パスワードが違います", QMessageBox::Warning}}));

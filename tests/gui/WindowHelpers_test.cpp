@@ -1,12 +1,16 @@
 // The helpers every window uses: placements, byte-limited edits, list
 // editing, row heights and the raised frame.
+#include <QApplication>
+#include <QClipboard>
 #include <QFont>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
 
+#include "Bytes.h"
 #include "GuiTest.h"
 #include "ui/FeatureWindow.h"
 
@@ -45,31 +49,104 @@ TEST_F(WindowHelpersTest, FeatureWindowOpensAtItsPlacement) {
   }
 }
 
-TEST_F(WindowHelpersTest, ClosingSavesThePlacementAndFreesTheSlot) {
-  auto* w = static_cast<ui::FeatureWindow*>(ui::OpenFeatureWindow(
-      ui::Feature::kMemo, [] { return new ui::FeatureWindow(ui::Feature::kMemo, "Memo", QSize(600, 400)); }));
-  ASSERT_TRUE(w);
-  w->setGeometry(30, 40, 320, 240);
-  // A second request raises the same window.
-  EXPECT_EQ(ui::OpenFeatureWindow(ui::Feature::kMemo, [] { return nullptr; }), w);
-  w->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(context->Window(ui::Feature::kMemo));
-  Profile perUser(context->net, office + "/001/yra.ini");
-  const QRect saved = ui::LoadPlacement(perUser, "Memo");
-  EXPECT_EQ(saved.width(), 320);
-  EXPECT_EQ(saved.height(), 240);
+TEST_F(WindowHelpersTest, PlacementIsTheFrameRectangleAlsoWhenClosedMinimized) {
+  const std::string stored = "Left=100\r\nTop=120\r\nRight=500\r\nBottom=420\r\n";
+  for (bool minimized : {false, true}) {
+    StorePlacement(stored);
+    auto open = [] { return new ui::FeatureWindow(ui::Feature::kMemo, "Memo", QSize(600, 400)); };
+    QWidget* w = ui::OpenFeatureWindow(ui::Feature::kMemo, open);
+    ASSERT_TRUE(w);
+    QCoreApplication::processEvents();
+    ASSERT_NE(w->frameGeometry(), w->geometry());  // the platform draws a frame
+    EXPECT_EQ(w->frameGeometry(), QRect(100, 120, 400, 300)) << minimized;
+    // A second request raises the same window.
+    EXPECT_EQ(ui::OpenFeatureWindow(ui::Feature::kMemo, [] { return nullptr; }), w);
+    if (minimized) w->showMinimized();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(context->Window(ui::Feature::kMemo));
+    // Saved as it was opened: no drift from one opening to the next.
+    Profile perUser(context->net, office + "/001/yra.ini");
+    EXPECT_EQ(ui::LoadPlacement(perUser, "Memo"), QRect(QPoint(100, 120), QPoint(499, 419))) << minimized;
+  }
+}
+
+// Types `text` into the edit at `cursor` as keystrokes.
+void TypeAt(QLineEdit& edit, int cursor, const QString& text) {
+  edit.setCursorPosition(cursor);
+  for (QChar c : text) {
+    QKeyEvent key(QEvent::KeyPress, c == '\b' ? Qt::Key_Backspace : 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(&edit, &key);
+  }
+}
+
+void PasteAt(QLineEdit& edit, int cursor, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  edit.setCursorPosition(cursor);
+  edit.paste();
 }
 
 TEST_F(WindowHelpersTest, LimitEditTextCountsShiftJisBytes) {
+  struct Case {
+    const char* before;
+    int cursor;
+    bool paste;
+    const char* input;
+    const char* after;
+  } cases[] = {
+      {"abcdefgh", 2, false, "X", "abcdefgh"},  // full: typing changes nothing
+      {"abcdefg", 7, false, "あ", "abcdefg"},   // a two-byte character never half-fits
+      {"abcdef", 6, false, "ｱｲ", "abcdefｱｲ"},   // half-width kana is one byte each
+      {"abcdefgh", 0, true, "XY", "abcdefgh"},  // nor does a paste
+      {"abcd", 2, true, "あいう", "abあいcd"},  // a paste is cut to what fits
+      {"ab", 2, true, "😀cdef", "ab😀cdef"},    // Shift-JIS lacks 😀: kept, counted two bytes
+  };
+  for (const Case& c : cases) {
+    QLineEdit edit;
+    ui::LimitEditText(&edit, 8);
+    edit.setText(c.before);
+    if (c.paste) {
+      PasteAt(edit, c.cursor, c.input);
+    } else {
+      TypeAt(edit, c.cursor, c.input);
+    }
+    EXPECT_EQ(edit.text(), c.after) << c.before << " + " << c.input;
+  }
   QLineEdit edit;
   ui::LimitEditText(&edit, 8);
-  edit.setText("あいうえお");  // 10 bytes
+  edit.setText("あいうえお");  // set as a whole: cut like a paste
   EXPECT_EQ(edit.text(), "あいうえ");
-  edit.setText("abcdefgあ");  // a two-byte character never half-fits
-  EXPECT_EQ(edit.text(), "abcdefg");
-  edit.setText("ab😀cd");  // not in Shift-JIS: cut before it
-  EXPECT_EQ(edit.text(), "ab");
+  TypeAt(edit, 4, "\b");
+  EXPECT_EQ(edit.text(), "あいう");
+}
+
+TEST_F(WindowHelpersTest, TextShiftJisLacksIsRefusedAndKept) {
+  QLineEdit edit;
+  ui::LimitEditText(&edit, 20);
+  edit.setText("営業😀部");
+  EXPECT_EQ(ui::EditSjis(&edit), std::nullopt);
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{"保存できない文字が含まれています"});
+  EXPECT_EQ(edit.text(), "営業😀部");
+  edit.setText("営業部");
+  EXPECT_EQ(ui::EditSjis(&edit), Sjis("営業部"));
+}
+
+TEST_F(WindowHelpersTest, LimitEditPathCountsTheFileSystemsBytes) {
+  QLineEdit edit;
+  ui::LimitEditPath(&edit, 8);
+  edit.setText("/事務所");  // 10 bytes of UTF-8, 7 of Shift-JIS
+  EXPECT_EQ(edit.text(), "/事務");
+}
+
+TEST_F(WindowHelpersTest, MessageBoxIsWideEnoughForItsCaption) {
+  ui::SetMessageBoxHook(nullptr);
+  bool fits = false;
+  WhenModal([&](QWidget* box) {
+    fits = CaptionFits(box);
+    static_cast<QMessageBox*>(box)->done(0);
+  });
+  ui::ShowMessage(nullptr, "選択されてません");
+  EXPECT_TRUE(fits);
 }
 
 TEST_F(WindowHelpersTest, MovingLinesWrapsAndNeedsOneSelection) {

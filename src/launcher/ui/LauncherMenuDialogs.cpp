@@ -1,7 +1,6 @@
 #include "launcher/ui/LauncherMenuDialogs.h"
 
 #include <QButtonGroup>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -113,18 +112,6 @@ QListWidget* MakeList(QWidget* parent, int id, bool programLines) {
   return list;
 }
 
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-  auto* box = new QDialogButtonBox(dialog);
-  QPushButton* ok = box->addButton("OK", QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = box->addButton("ｷｬﾝｾﾙ", QDialogButtonBox::RejectRole);
-  SetControlId(ok, 1);
-  SetControlId(cancel, 2);
-  ok->setDefault(true);
-  QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  return box;
-}
-
 std::string SjisOf(const QLineEdit* edit) { return ToSjis(edit->text()).value_or(std::string()); }
 
 }  // namespace
@@ -147,7 +134,7 @@ LauncherMenuDialog::LauncherMenuDialog(QWidget* owner, LauncherRegions& regions)
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(remove);
   buttons->addStretch();
-  buttons->addWidget(OkCancel(this));
+  buttons->addWidget(OkCancelRow(this));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_, 1);
   layout->addLayout(buttons);
@@ -222,7 +209,7 @@ RegionRectDialog::RegionRectDialog(QWidget* owner, LauncherRegions& regions, int
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(name);
   layout->addLayout(form);
-  layout->addWidget(OkCancel(this));
+  layout->addWidget(OkCancelRow(this));
   adjustSize();
   CenterWindow(this);
 }
@@ -281,7 +268,7 @@ MenuSelectDialog::MenuSelectDialog(QWidget* owner, LauncherRegions& regions, con
   layout->addLayout(grid);
   layout->addSpacing(6);
   layout->addLayout(programRows);
-  layout->addWidget(OkCancel(this));
+  layout->addWidget(OkCancelRow(this));
 
   connect(group, &QButtonGroup::idToggled, this, [browse](int id, bool on) {
     if (on) browse->setEnabled(id == kFunctionCount);

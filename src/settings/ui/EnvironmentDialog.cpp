@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +16,6 @@
 
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
-#include "ui/MessageBox.h"
 #include "ui/QtText.h"
 #include "ui/Sound.h"
 #include "ui/TabStops.h"
@@ -29,10 +27,8 @@ namespace {
 
 using E = EnvironmentSettings;
 
-constexpr int kOk = 1, kCancel = 2;
 constexpr int kPageFrame = 1095;
 constexpr int kRegisteredList = 1055, kDisplayList = 1056;
-constexpr char kCannotStore[] = "保存できない文字が含まれています";
 
 struct SwitchControl {
   int id;
@@ -138,16 +134,24 @@ std::string LineBytes(const QListWidgetItem* item) {
 }
 
 // An edit's text as stored bytes: unchanged text keeps the bytes it was
-// filled with (even a damaged name); nullopt when Shift-JIS lacks a character.
-std::optional<std::string> EditBytes(const QLineEdit* edit, const std::string& loaded) {
+// filled with (even a damaged name); nullopt, after the message, when
+// Shift-JIS lacks a character.
+std::optional<std::string> EditBytes(QLineEdit* edit, const std::string& loaded) {
   if (edit->text() == FromSjis(loaded)) return loaded;
-  return ToSjis(edit->text());
+  return EditSjis(edit);
 }
 
-struct WaitCursor {
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
+// The file picker's choices: the sound files the player plays, then all files.
+QString SoundFileFilter() {
+  QStringList patterns, names;
+  for (const std::string& pattern : PlayableSoundPatterns()) {
+    patterns << QString::fromStdString(pattern);
+    const QString suffix = patterns.back().section('.', -1);
+    const QString name = suffix.left(1).toUpper() + suffix.mid(1).toLower();
+    if (!names.contains(name)) names << name;
+  }
+  return QString("%1 (%2);;All (*)").arg(names.join('/'), patterns.join(' '));
+}
 
 }  // namespace
 
@@ -167,16 +171,7 @@ EnvironmentDialog::EnvironmentDialog(QWidget* owner) : QDialog(owner) {
   tabs_->addTab(WithId(BuildDisplayOrderPage(), 1228), "行先");
   layout->addWidget(tabs_);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* ok = WithId(new QPushButton("OK"), kOk);
-  auto* cancel = WithId(new QPushButton("ｷｬﾝｾﾙ"), kCancel);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &EnvironmentDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &EnvironmentDialog::reject);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  layout->addWidget(OkCancelRow(this));
   adjustSize();
   CenterWindow(this);
 }
@@ -220,7 +215,7 @@ QWidget* EnvironmentDialog::BuildGeneralPage() {
 
   auto* netRow = new QHBoxLayout;
   netRow->addWidget(WithId(new QLabel("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ"), 1075));
-  auto* netDir = WithId(new QLabel(FromSjis(loaded_.netDir)), 1111);
+  auto* netDir = WithId(new QLabel(FromLocalPath(loaded_.netDir)), 1111);
   netDir->setTextInteractionFlags(Qt::TextSelectableByMouse);
   netDir->setFrameShape(QFrame::StyledPanel);
   netRow->addWidget(netDir, 1);
@@ -267,7 +262,7 @@ QWidget* EnvironmentDialog::BuildSoundPage() {
       if (auto path = EditBytes(file, loaded_.*stored)) PlaySoundFile(*path, false);  // a test plays nothing for a bad file
     });
     connect(browse, &QPushButton::clicked, this, [this, file] {
-      const QString chosen = GetOpenFile(this, "Yoriai　ファイル選択", "Wav (*.wav);;All (*.*)");
+      const QString chosen = GetOpenFile(this, "Yoriai　ファイル選択", SoundFileFilter());
       if (!chosen.isEmpty()) file->setText(chosen);
     });
   }
@@ -360,12 +355,7 @@ std::optional<EnvironmentSettings> EnvironmentDialog::ReadControls() {
   for (const auto& [id, field] : texts) {
     auto* edit = Control<QLineEdit>(this, id);
     auto bytes = EditBytes(edit, loaded_.*field);
-    if (!bytes) {
-      tabs_->setCurrentWidget(edit->parentWidget());
-      edit->setFocus();
-      ShowMessage(this, kCannotStore);
-      return std::nullopt;
-    }
+    if (!bytes) return std::nullopt;
     v.*field = *bytes;
   }
   v.autoLogin = Control<QCheckBox>(this, kAutoLogin)->isChecked() ? 1 : 0;

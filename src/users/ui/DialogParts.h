@@ -1,20 +1,24 @@
 #pragma once
 // Pieces the login and set-up dialogs share.
-#include <QBoxLayout>
 #include <QDialog>
 #include <QLineEdit>
-#include <QPushButton>
-#include <string>
+#include <functional>
 
 namespace yoriai::ui {
 
-// The row of "OK" (1, default) and "ｷｬﾝｾﾙ" (2, ends the dialog with 0) at
-// the bottom of `layout`; returns OK for the caller to connect.
-QPushButton* AddOkCancel(QDialog* dialog, QBoxLayout* layout);
+// A dialog whose OK ends it with 1 only when `onOk` agrees.
+class CheckedDialog final : public QDialog {
+ public:
+  CheckedDialog(QWidget* owner, std::function<bool()> onOk) : QDialog(owner), onOk_(std::move(onOk)) {}
+  void accept() override {
+    if (onOk_()) QDialog::accept();
+  }
+
+ private:
+  std::function<bool()> onOk_;
+};
+
 // An edit with its control id, limited to `maxBytes` Shift-JIS bytes.
 QLineEdit* MakeEdit(int id, int maxBytes, QLineEdit::EchoMode echo = QLineEdit::Normal);
-// The edit's text as Shift-JIS (the byte limit already keeps out what
-// Shift-JIS cannot hold).
-std::string EditSjis(const QLineEdit* edit);
 
 }  // namespace yoriai::ui

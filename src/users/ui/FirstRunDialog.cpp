@@ -1,28 +1,27 @@
 #include "users/ui/FirstRunDialog.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 #include "ui/AppContext.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
 #include "ui/WindowHelpers.h"
 #include "settings/NetworkDrive.h"
+#include "settings/SettingsKeys.h"
 #include "users/Registration.h"
 #include "users/ui/DialogParts.h"
 
 namespace yoriai::ui {
 namespace {
 
-constexpr int kNetDirMaxBytes = 255;
-
 // The network directory is a path of this machine: it keeps the file
-// system's encoding, not Shift-JIS.
-QString NetDirText() { return QFile::decodeName(QByteArray::fromStdString(App().state.netDir)); }
-std::string NetDirPath(const QString& text) { return QFile::encodeName(text).toStdString(); }
+// system's bytes, not Shift-JIS, and NetDir holds up to 255 of them.
+constexpr int kNetDirMaxBytes = int(setting::kNetDir.bufferBytes) - 1;
+
+QString NetDirText() { return FromLocalPath(App().state.netDir); }
 
 class FirstRunDialog final : public QDialog {
  public:
@@ -31,7 +30,9 @@ class FirstRunDialog final : public QDialog {
     auto* layout = new QVBoxLayout(this);
     auto* dirRow = new QHBoxLayout;
     dirRow->addWidget(new QLabel("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ"));
-    netDir_ = MakeEdit(1111, kNetDirMaxBytes);
+    netDir_ = new QLineEdit;
+    SetControlId(netDir_, 1111);
+    LimitEditPath(netDir_, kNetDirMaxBytes);
     netDir_->setText(NetDirText());
     netDir_->setMinimumWidth(netDir_->fontMetrics().averageCharWidth() * 40);
     dirRow->addWidget(netDir_, 1);
@@ -52,26 +53,25 @@ class FirstRunDialog final : public QDialog {
     }
     extra->addStretch();
     layout->addLayout(extra);
-    QPushButton* ok = AddOkCancel(this, layout);
+    layout->addWidget(OkCancelRow(this));
 
-    // Read back from the edit: its byte limit may have cut what was typed.
     connect(netDir_, &QLineEdit::textChanged, this, [this] {
-      UseNetworkDirectory(App().state, App().net, NetDirPath(netDir_->text()));
+      UseNetworkDirectory(App().state, App().net, ToLocalPath(netDir_->text()));
       Reload();
     });
-    connect(names_, &QListWidget::itemDoubleClicked, this, &FirstRunDialog::OnOk);
-    connect(ok, &QPushButton::clicked, this, &FirstRunDialog::OnOk);
+    connect(names_, &QListWidget::itemDoubleClicked, this, &FirstRunDialog::accept);
     connect(selfButton_, &QPushButton::clicked, this, &FirstRunDialog::OnSelfRegistration);
     connect(sharedButton_, &QPushButton::clicked, this, &FirstRunDialog::OnSharedPc);
-    UseNetworkDirectory(App().state, App().net, NetDirPath(netDir_->text()));
+    UseNetworkDirectory(App().state, App().net, ToLocalPath(netDir_->text()));
     Reload();
+    FitCaption(this);
     adjustSize();
     CenterWindow(this);
   }
 
  private:
   void Reload() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     AppContext& app = App();
     const bool exists = CheckNetworkDrive(app.net.env(), app.state.netDir) != kDriveNone;
     selfButton_->setVisible(exists);
@@ -82,23 +82,23 @@ class FirstRunDialog final : public QDialog {
     if (exists) (void)LoadNameList(app.net, list_);
     names_->clear();
     for (const std::string& name : list_.entries) names_->addItem(FromSjis(name));
-    QApplication::restoreOverrideCursor();
   }
 
   // Writes the typed directory and ends the dialog as set up.
   void Finish() {
-    (void)SetNetworkDirectory(App().state, App().config, App().net, NetDirPath(netDir_->text()));
+    (void)SetNetworkDirectory(App().state, App().config, App().net, ToLocalPath(netDir_->text()));
     done(1);
   }
 
-  void OnOk() {
+  // OK, or a double click on a name: registers the chosen name.
+  void accept() override {
     const QList<QListWidgetItem*> chosen = names_->selectedItems();
     if (chosen.isEmpty()) {
       ShowMessage(this, "あなたの名前を選択してください");
       return;
     }
     AppContext& app = App();
-    UseNetworkDirectory(app.state, app.net, NetDirPath(netDir_->text()));
+    UseNetworkDirectory(app.state, app.net, ToLocalPath(netDir_->text()));
     const auto row = size_t(names_->row(chosen.front()));
     const QString question = QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n名前：%2\nで登録してもいいですか？")
                                  .arg(netDir_->text(), FromSjis(list_.entries[row]));
@@ -138,7 +138,17 @@ int RunFirstRunDialog(QWidget* owner) {
 }
 
 int RunSelfRegistrationDialog(QWidget* owner) {
-  QDialog dialog(owner);
+  QLineEdit* name = MakeEdit(1054, int(kUserNameMax));
+  QLineEdit* login = MakeEdit(1005, int(kUserNameMax));
+  CheckedDialog dialog(owner, [&] {
+    const auto typed = EditSjis({name, login});
+    if (!typed) return false;
+    const QString question = QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n名前：%2\nLOGIN名：%3で登録してもいいですか？")
+                                 .arg(NetDirText(), name->text(), login->text());
+    if (!AskYesNo(&dialog, question)) return false;
+    AppContext& app = App();
+    return RegisterSelf(app.state, app.config, app.net, (*typed)[0], (*typed)[1]);
+  });
   dialog.setWindowTitle("自分で名前の登録");
   auto* layout = new QVBoxLayout(&dialog);
   auto* form = new QFormLayout;
@@ -146,21 +156,13 @@ int RunSelfRegistrationDialog(QWidget* owner) {
   SetControlId(netDir, 1111);
   form->addRow("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ", netDir);
   layout->addLayout(form);
-  QLineEdit* name = MakeEdit(1054, int(kUserNameMax));
-  QLineEdit* login = MakeEdit(1005, int(kUserNameMax));
   for (auto [label, edit] : {std::pair{"名前を入力してください", name}, std::pair{"ＬＯＧＩＮ名を入力してください", login}}) {
     layout->addWidget(new QLabel(label));
     edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 24);
     layout->addWidget(edit);
   }
-  QPushButton* ok = AddOkCancel(&dialog, layout);
-  QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
-    const QString question = QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n名前：%2\nLOGIN名：%3で登録してもいいですか？")
-                                 .arg(NetDirText(), name->text(), login->text());
-    if (!AskYesNo(&dialog, question)) return;
-    AppContext& app = App();
-    if (RegisterSelf(app.state, app.config, app.net, EditSjis(name), EditSjis(login))) dialog.done(1);
-  });
+  layout->addWidget(OkCancelRow(&dialog));
+  FitCaption(&dialog);
   dialog.adjustSize();
   CenterWindow(&dialog);
   return dialog.exec();

@@ -28,7 +28,7 @@ struct Field {
 // A dialog of labelled edits above OK and ｷｬﾝｾﾙ; `onOk` decides whether it ends.
 int RunForm(QWidget* owner, const char* caption, const char* heading, const std::vector<Field>& fields,
             const std::function<bool()>& onOk) {
-  QDialog dialog(owner);
+  CheckedDialog dialog(owner, onOk);
   dialog.setWindowTitle(caption);
   auto* layout = new QVBoxLayout(&dialog);
   if (heading) layout->addWidget(new QLabel(heading));
@@ -42,10 +42,8 @@ int RunForm(QWidget* owner, const char* caption, const char* heading, const std:
     }
   }
   layout->addLayout(form);
-  QPushButton* ok = AddOkCancel(&dialog, layout);
-  QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
-    if (onOk()) dialog.done(1);
-  });
+  layout->addWidget(OkCancelRow(&dialog));
+  FitCaption(&dialog);
   dialog.adjustSize();
   CenterWindow(&dialog);
   return dialog.exec();
@@ -57,20 +55,20 @@ QLineEdit* PasswordEdit(int id) { return MakeEdit(id, int(kPasswordMax), QLineEd
 // `onOk` or nothing.
 int RunList(QWidget* owner, const char* caption, std::span<const int> tabStops, const std::vector<std::string>& lines,
             const std::function<void(QListWidget*)>& onOk) {
-  QDialog dialog(owner);
+  auto* list = new QListWidget;
+  CheckedDialog dialog(owner, [&] {
+    onOk(list);
+    return true;
+  });
   dialog.setWindowTitle(caption);
   auto* layout = new QVBoxLayout(&dialog);
-  auto* list = new QListWidget;
   SetControlId(list, 1055);
   SetTabStops(list, tabStops);
   for (const std::string& line : lines) list->addItem(FromSjis(line));
   list->setMinimumSize(DialogUnitsToPixels(list, tabStops.back() + 100), ControlRowHeight(list) * 8);
   layout->addWidget(list);
-  QPushButton* ok = AddOkCancel(&dialog, layout);
-  QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
-    onOk(list);
-    dialog.done(0);
-  });
+  layout->addWidget(OkCancelRow(&dialog));
+  FitCaption(&dialog);
   dialog.adjustSize();
   CenterWindow(&dialog);
   dialog.exec();
@@ -85,8 +83,10 @@ int RunLoginDialog(QWidget* owner) {
   QLineEdit* login = MakeEdit(1005, int(kUserNameMax));
   QLineEdit* password = PasswordEdit(1168);
   return RunForm(owner, "Yoriai　ログイン", nullptr, {{"LOGIN名", login}, {"ﾊﾟｽﾜｰﾄﾞ", password}}, [&] {
+    const auto typed = EditSjis({login, password});
+    if (!typed) return false;
     AppContext& app = App();
-    switch (LoginWith(app.state, app.net, EditSjis(login), EditSjis(password), app.startTime)) {
+    switch (LoginWith(app.state, app.net, (*typed)[0], (*typed)[1], app.startTime)) {
       case LoginResult::kUnknownLogin:
         ShowWarning(login->window(), kLoginNameWrong);
         return false;
@@ -103,7 +103,9 @@ int RunLoginDialog(QWidget* owner) {
 int RunPasswordDialog(QWidget* owner) {
   QLineEdit* password = PasswordEdit(1168);
   return RunForm(owner, "Yoriai　パスワード入力", "ﾊﾟｽﾜｰﾄﾞを入力してください", {{nullptr, password}}, [&] {
-    if (CheckPassword(App().state.password, EditSjis(password))) return true;
+    const auto typed = EditSjis(password);
+    if (!typed) return false;
+    if (CheckPassword(App().state.password, *typed)) return true;
     ShowWarning(password->window(), kPasswordWrong);
     return false;
   });
@@ -115,8 +117,10 @@ int RunPasswordChangeDialog(QWidget* owner) {
   QLineEdit* repeat = PasswordEdit(1171);
   return RunForm(owner, "パスワードの変更", nullptr,
                  {{"旧ﾊﾟｽﾜｰﾄﾞ入力", old}, {"新ﾊﾟｽﾜｰﾄﾞ入力", fresh}, {"新ﾊﾟｽﾜｰﾄﾞ再入力", repeat}}, [&] {
+                   const auto typed = EditSjis({old, fresh, repeat});
+                   if (!typed) return false;
                    AppContext& app = App();
-                   switch (ChangePassword(app.state, app.net, EditSjis(old), EditSjis(fresh), EditSjis(repeat))) {
+                   switch (ChangePassword(app.state, app.net, (*typed)[0], (*typed)[1], (*typed)[2])) {
                      case PasswordChange::kWrongOld:
                        ShowWarning(old->window(), kOldPasswordWrong);
                        return false;
