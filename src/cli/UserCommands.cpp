@@ -57,8 +57,16 @@ int UserWhoCommand(Session& session, const Args&) {
 }
 
 int PasswdCommand(Session& session, const Args&) {
+  // The password of a file that cannot be read was never checked, and
+  // overwriting it would let anybody in.
+  if (session.password().kind == PasswordCheck::Kind::kUnreadable) {
+    return Fail(kExitRefused, PasswordUnreadableMessage(session.password()));
+  }
+  // No line at all is not the empty password (an empty line is).
   std::string utf8;
-  std::getline(std::cin, utf8);
+  if (!std::getline(std::cin, utf8)) {
+    return Fail(kExitRefused, "新しいパスワードがありません（標準入力の1行で指定してください）");
+  }
   if (!utf8.empty() && utf8.back() == '\r') utf8.pop_back();
   auto sjis = ArgToSjis(utf8);
   if (!sjis) return kExitRefused;

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 
 #include "Bytes.h"
+#include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "store/SharedDir.h"
 
 namespace yoriai::test {
 namespace {
@@ -95,7 +97,7 @@ TEST_F(CliTest, PasswordRuleForActingUsers) {
 
   EXPECT_EQ(InOffice("--user 2 passwd", "wrong\nnew\n").exit, 1);
   EXPECT_EQ(InOffice("--user 002 passwd", "secret8\nnewpass\n").exit, 0);
-  EXPECT_EQ(InOffice("--user 2 passwd", "", "YORIAI_PASSWORD=newpass").exit, 0);  // sets the empty one
+  EXPECT_EQ(InOffice("--user 2 passwd", "\n", "YORIAI_PASSWORD=newpass").exit, 0);  // sets the empty one
   EXPECT_EQ(InOffice("--user 2 passwd", "x\n").exit, 0);
   EXPECT_EQ(InOffice("--user 2 passwd", "toolong12\n", "YORIAI_PASSWORD=x").exit, 1);
   EXPECT_EQ(InOffice("--user 9 passwd", "x\n").exit, 1);  // not registered
@@ -108,6 +110,38 @@ TEST_F(CliTest, PasswordRuleForActingUsers) {
   WriteFileText(office + "/002/yra.ini", "[Environment]\r\nLoginCheck=1\r\n");
   EXPECT_EQ(InOffice("passwd", "wrong\nz\n").exit, 1);
   EXPECT_EQ(InOffice("passwd", "y\nz\n").exit, 0);
+}
+
+TEST_F(CliTest, PasswdRefusesWithoutANewLineOrAReadablePassword) {
+  ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
+  ASSERT_EQ(InOffice("--user 2 passwd", "secret8\n").exit, 0);
+  const auto stored = ReadFileBytes(office + "/002/yra.yra");
+  // No line left for the new password: the only one was the check.
+  for (const char* input : {"secret8\n", "secret8"}) {
+    CliRun r = InOffice("--user 2 passwd", input);
+    EXPECT_EQ(r.exit, 1) << input;
+    EXPECT_FALSE(r.err.empty());
+  }
+  EXPECT_EQ(InOffice("--user 1 passwd", "").exit, 1);  // empty password, empty input
+  EXPECT_FALSE(PathExists(office + "/001/yra.yra"));
+  EXPECT_EQ(ReadFileBytes(office + "/002/yra.yra"), stored);
+
+  // Another copy holds the password file past the lock wait.
+  MakeDirs(config + "/yoriai");
+  WriteFileText(config + "/yoriai/yra.ini", "[Environment]\r\nNameNumber=2\r\nLockWaitMs=50\r\n");
+  {
+    RecordingPrompt prompt;
+    SharedDir net(DefaultEnv(), prompt, office);
+    SharedFile held = net.OpenShared(office + "/002/yra.yra", kOpenReadWrite);
+    ASSERT_TRUE(held.ok());
+    for (const char* args : {"--user 2 passwd", "passwd"}) {  // also the machine's own user
+      CliRun r = InOffice(args, "\n\n", "YORIAI_PASSWORD=secret8");
+      EXPECT_EQ(r.exit, 1) << args;
+      EXPECT_NE(r.err.find("パスワードファイルを読み込めません"), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(office + "/002/yra.yra"), stored);
+  EXPECT_EQ(InOffice("passwd", "\n").exit, 0);  // free again: the machine's user needs none
 }
 
 TEST_F(CliTest, WhoListsRunningUsersAndFsckReportsDamage) {

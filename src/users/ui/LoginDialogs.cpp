@@ -77,6 +77,10 @@ int RunList(QWidget* owner, const char* caption, std::span<const int> tabStops, 
   return 0;
 }
 
+QString UnreadableText(const PasswordCheck& check) {
+  return QString::fromStdString(PasswordUnreadableMessage(check));
+}
+
 QString RegistryPath() { return QString::fromStdString(App().net.MakeNetPath(kUserRegistryName)); }
 
 }  // namespace
@@ -93,6 +97,9 @@ int RunLoginDialog(QWidget* owner) {
       case LoginResult::kWrongPassword:
         ShowWarning(login->window(), kPasswordWrong);
         return false;
+      case LoginResult::kPasswordUnreadable:
+        ShowWarning(login->window(), UnreadableText(app.state.password));
+        return false;
       case LoginResult::kLoggedIn:
         return true;
     }
@@ -103,8 +110,11 @@ int RunLoginDialog(QWidget* owner) {
 int RunPasswordDialog(QWidget* owner) {
   QLineEdit* password = PasswordEdit(1168);
   return RunForm(owner, "Yoriai　パスワード入力", "ﾊﾟｽﾜｰﾄﾞを入力してください", {{nullptr, password}}, [&] {
-    if (CheckPassword(App().state.password, EditSjis(password))) return true;
-    ShowWarning(password->window(), kPasswordWrong);
+    const PasswordCheck& check = App().state.password;
+    if (CheckPassword(check, EditSjis(password))) return true;
+    ShowWarning(password->window(), check.kind == PasswordCheck::Kind::kUnreadable
+                                        ? UnreadableText(check)
+                                        : QString(kPasswordWrong));
     return false;
   });
 }
@@ -117,6 +127,9 @@ int RunPasswordChangeDialog(QWidget* owner) {
                  {{"旧ﾊﾟｽﾜｰﾄﾞ入力", old}, {"新ﾊﾟｽﾜｰﾄﾞ入力", fresh}, {"新ﾊﾟｽﾜｰﾄﾞ再入力", repeat}}, [&] {
                    AppContext& app = App();
                    switch (ChangePassword(app.state, app.net, EditSjis(old), EditSjis(fresh), EditSjis(repeat))) {
+                     case PasswordChange::kPasswordUnreadable:
+                       ShowWarning(old->window(), UnreadableText(app.state.password));
+                       return false;
                      case PasswordChange::kWrongOld:
                        ShowWarning(old->window(), kOldPasswordWrong);
                        return false;
