@@ -185,11 +185,11 @@ class Checker {
     std::vector<uint8_t> bytes;
     if (!Read(rel, bytes)) return;
     CheckFrame(rel, bytes, kAttachmentRecordSize);
-    const std::string dirName = Lower(dirRel.substr(dirRel.find_last_of('/') + 1));
     for (size_t i = 0; (i + 1) * kAttachmentRecordSize <= bytes.size(); ++i) {
       auto rec = std::span<const uint8_t>(bytes).subspan(i * kAttachmentRecordSize, kAttachmentRecordSize);
-      if (!StoredAttachmentName(rec) || Lower(StoredAttachmentDirectory(rec)) != dirName) {
-        Report(rel, Format("添付ファイルのパスがディレクトリの外を指しています（レコード %lld）", (long long)i));
+      if (!StoredAttachmentName(rec, dirRel)) {
+        Report(rel, Format("添付ファイルのパスがこのディレクトリの添付ファイルを指していません（レコード %lld）",
+                           (long long)i));
       }
     }
   }
