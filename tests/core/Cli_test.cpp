@@ -164,16 +164,43 @@ TEST_F(CliTest, WhoListsRunningUsersAndFsckReportsDamage) {
   WriteFileBytes(office + "/regist.yra", reg);
   // Attachment lists: a stored copy in its own mailbox is fine, one that
   // points elsewhere is reported.
-  Bytes attachments(2048);
-  attachments.Text(312, "Z:\\office\\001\\att0001.txt").Text(1024 + 312, "..\\..\\etc\\passwd");
+  Bytes attachments(3072);
+  attachments.Text(312, "Z:\\office\\001\\att0001.txt").Text(1024 + 312, "..\\..\\etc\\passwd")
+      .Text(2048 + 312, "Z:\\office\\001\\yra.yra");
   WriteFileBytes(office + "/001/fil0001.lst", attachments.data());
+  // A digest whose cost settings no copy writes accepts no password.
+  WriteFileText(office + "/002/yra.yra",
+                "$argon2id$v=19$m=1048576,t=50,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
+                "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
   CliRun fsck = InOffice("fsck");
   EXPECT_EQ(fsck.exit, 1);
-  for (const char* path :
-       {"001/rcvlst.yra: ", "001/rcvnum.yra: ", "count.yra: ", "regist.yra: ", "001/fil0001.lst: "}) {
-    EXPECT_NE(fsck.out.find(path), std::string::npos) << path << "\n" << fsck.out;
+  for (const char* line : {"001/rcvlst.yra: ", "001/rcvnum.yra: ", "count.yra: 長さ", "regist.yra: ",
+                           "count.yra: 登録されている番号が番号表では空きになっています: 001 002 003 004 012\n",
+                           "001/fil0001.lst: 添付ファイルのパスがこのディレクトリの添付ファイルを指していません（レコード 1）",
+                           "001/fil0001.lst: 添付ファイルのパスがこのディレクトリの添付ファイルを指していません（レコード 2）",
+                           "002/yra.yra: "}) {
+    EXPECT_NE(fsck.out.find(line), std::string::npos) << line << "\n" << fsck.out;
   }
-  EXPECT_EQ(std::count(fsck.out.begin(), fsck.out.end(), '\n'), 6) << fsck.out;
+  EXPECT_EQ(std::count(fsck.out.begin(), fsck.out.end(), '\n'), 9) << fsck.out;
+}
+
+TEST_F(CliTest, FsckComparesTheNumberTableWithTheRegistry) {
+  ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);  // users 1 to 4
+  const auto table = ReadFileBytes(office + "/count.yra");
+  std::remove((office + "/count.yra").c_str());
+  CliRun missing = InOffice("fsck");
+  EXPECT_EQ(missing.exit, 1);
+  EXPECT_EQ(missing.out, "count.yra: 番号表がありません（利用者は登録されています）\n");
+
+  auto taken = table;
+  taken[9] = 1;
+  WriteFileBytes(office + "/count.yra", taken);
+  auto registry = ReadFileBytes(office + "/regist.yra");
+  registry.insert(registry.end(), registry.begin() + 64, registry.begin() + 128);  // user 2 again
+  WriteFileBytes(office + "/regist.yra", registry);
+  EXPECT_EQ(InOffice("fsck").out,
+            "regist.yra: 同じ利用者番号のレコードが複数あります: 002\n"
+            "count.yra: 番号表で使用中の番号を持つ利用者が登録されていません: 009\n");
 }
 
 }  // namespace
