@@ -11,11 +11,16 @@
 namespace yoriai::cli {
 namespace {
 
-// A name or login name for USERREC: Shift-JIS, at most 20 bytes.
+// A name or login name for USERREC: Shift-JIS, at most 20 bytes, no
+// control characters.
 std::optional<std::string> UserField(const std::string& utf8, const char* what) {
   auto sjis = ArgToSjis(utf8);
   if (sjis && sjis->size() > kUserNameMax) {
     std::cerr << what << "は20バイト以内で入力してください: " << utf8 << '\n';
+    return std::nullopt;
+  }
+  if (sjis && HasControlCharacter(*sjis)) {
+    std::cerr << kUserTextHasControl << '\n';
     return std::nullopt;
   }
   return sjis;

@@ -75,6 +75,13 @@ TEST_F(CliTest, UserAddTakesTheNextNumberAndChecksTheName) {
   CliRun bad = InOffice("user add '😀'");
   EXPECT_EQ(bad.exit, 1);
   EXPECT_NE(bad.err.find("Shift-JIS"), std::string::npos);
+  // Control characters would forge list lines ("x", then a line "099 forged").
+  for (const char* args : {"user add \"$(printf 'x\\n099\\tforged')\"", "user add \"$(printf 'y\\t1')\"",
+                           "user add z --login \"$(printf 'a\\rb')\"", "user add \"$(printf 'w\\033')\""}) {
+    CliRun r = InOffice(args);
+    EXPECT_EQ(r.exit, 1) << args;
+    EXPECT_NE(r.err.find("制御文字"), std::string::npos) << args << r.err;
+  }
   EXPECT_EQ(InOffice("user list").out, "001\t山田太郎\tyamada\n002\t佐藤\t\n");
 }
 

@@ -155,6 +155,10 @@ int RunSelfRegistrationDialog(QWidget* owner) {
   }
   QPushButton* ok = AddOkCancel(&dialog, layout);
   QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+    if (HasControlCharacter(EditSjis(name)) || HasControlCharacter(EditSjis(login))) {
+      ShowWarning(&dialog, kUserTextHasControl);
+      return;
+    }
     const QString question = QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n名前：%2\nLOGIN名：%3で登録してもいいですか？")
                                  .arg(NetDirText(), name->text(), login->text());
     if (!AskYesNo(&dialog, question)) return;
