@@ -219,14 +219,17 @@ class Checker {
     if (!IsWrittenDigest(text)) Report(rel, "パスワードファイルの形式か強度の設定が違います");
   }
 
-  void CheckAttachmentList(const std::string& dirRel, const std::string& rel) {
+  // A list names attachment files of its own directory; the sender's copy
+  // of a mail's list (`sent`) names them in the recipient's mailbox.
+  void CheckAttachmentList(const std::string& dirRel, const std::string& rel, bool sent = false) {
     std::vector<uint8_t> bytes;
     if (!Read(rel, bytes)) return;
     CheckFrame(rel, bytes, kAttachmentRecordSize);
     for (size_t i = 0; (i + 1) * kAttachmentRecordSize <= bytes.size(); ++i) {
       auto rec = std::span<const uint8_t>(bytes).subspan(i * kAttachmentRecordSize, kAttachmentRecordSize);
-      if (!StoredAttachmentName(rec, dirRel)) {
-        Report(rel, Format("添付ファイルのパスがこのディレクトリの添付ファイルを指していません（レコード %lld）",
+      const std::string parent = StoredAttachmentParent(rec);
+      if (!StoredAttachmentName(rec, sent && IsUserNumberText(parent) ? parent : dirRel)) {
+        Report(rel, Format("添付ファイルのパスが保存された添付ファイルを指していません（レコード %lld）",
                            (long long)i));
       }
     }
@@ -259,7 +262,8 @@ class Checker {
     if (auto rel = Find(box, "yra.yra"); !rel.empty()) CheckPasswordFile(rel);
     if (auto rel = Find(box, "regist.yra"); !rel.empty()) CheckRegistry(rel, false);
     for (const char* prefix : {"fil", "sfl"}) {
-      ForEachItem(box, prefix, ".lst", [&](const std::string& rel) { CheckAttachmentList(box, rel); });
+      ForEachItem(box, prefix, ".lst",
+                  [&](const std::string& rel) { CheckAttachmentList(box, rel, prefix[0] == 's'); });
     }
   }
 

@@ -57,4 +57,9 @@ std::optional<std::string> StoredAttachmentName(std::span<const uint8_t> record,
   return path.back();
 }
 
+std::string StoredAttachmentParent(std::span<const uint8_t> record) {
+  const std::vector<std::string> path = Components(StoredAttachmentPath(record));
+  return path.size() < 2 ? std::string() : path[path.size() - 2];
+}
+
 }  // namespace yoriai

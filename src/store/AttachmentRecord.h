@@ -34,5 +34,9 @@ bool IsAttachmentFileName(std::string_view name);
 // "att0001.txt"; "Z:\office\005\yra.yra" or "Z:\office\006\att0001.txt"
 // give nothing).
 std::optional<std::string> StoredAttachmentName(std::span<const uint8_t> record, std::string_view directory);
+// The last directory component of the stored path ("005" for
+// "Z:\office\005\att0001.txt"); empty when there is none. The sender's
+// copy of a mail's list names the files in the recipient's mailbox.
+std::string StoredAttachmentParent(std::span<const uint8_t> record);
 
 }  // namespace yoriai

@@ -175,6 +175,10 @@ TEST_F(CliTest, WhoListsRunningUsersAndFsckReportsDamage) {
   attachments.Text(312, "Z:\\office\\001\\att0001.txt").Text(1024 + 312, "..\\..\\etc\\passwd")
       .Text(2048 + 312, "Z:\\office\\001\\yra.yra");
   WriteFileBytes(office + "/001/fil0001.lst", attachments.data());
+  // The sender's copy names the files in the recipient's mailbox.
+  Bytes sent(2048);
+  sent.Text(312, "Z:\\office\\002\\att0001.txt").Text(1024 + 312, "Z:\\office\\002\\yra.yra");
+  WriteFileBytes(office + "/001/sfl0001.lst", sent.data());
   // A digest whose cost settings no copy writes accepts no password.
   WriteFileText(office + "/002/yra.yra",
                 "$argon2id$v=19$m=1048576,t=50,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
@@ -183,12 +187,13 @@ TEST_F(CliTest, WhoListsRunningUsersAndFsckReportsDamage) {
   EXPECT_EQ(fsck.exit, 1);
   for (const char* line : {"001/rcvlst.yra: ", "001/rcvnum.yra: ", "count.yra: 長さ", "regist.yra: ",
                            "count.yra: 登録されている番号が番号表では空きになっています: 001 002 003 004 012\n",
-                           "001/fil0001.lst: 添付ファイルのパスがこのディレクトリの添付ファイルを指していません（レコード 1）",
-                           "001/fil0001.lst: 添付ファイルのパスがこのディレクトリの添付ファイルを指していません（レコード 2）",
+                           "001/fil0001.lst: 添付ファイルのパスが保存された添付ファイルを指していません（レコード 1）",
+                           "001/fil0001.lst: 添付ファイルのパスが保存された添付ファイルを指していません（レコード 2）",
+                           "001/sfl0001.lst: 添付ファイルのパスが保存された添付ファイルを指していません（レコード 1）",
                            "002/yra.yra: "}) {
     EXPECT_NE(fsck.out.find(line), std::string::npos) << line << "\n" << fsck.out;
   }
-  EXPECT_EQ(std::count(fsck.out.begin(), fsck.out.end(), '\n'), 9) << fsck.out;
+  EXPECT_EQ(std::count(fsck.out.begin(), fsck.out.end(), '\n'), 10) << fsck.out;
 }
 
 TEST_F(CliTest, FsckComparesTheNumberTableWithTheRegistry) {
