@@ -180,7 +180,9 @@ class Checker {
       if (holders[size_t(n)] == 0 && taken) unheld += " " + UserNumberText(n);
     }
     if (!free.empty()) Report(kNumberTableName, "登録されている番号が番号表では空きになっています:" + free);
-    if (!unheld.empty()) Report(kNumberTableName, "番号表で使用中の番号を持つ利用者が登録されていません:" + unheld);
+    if (!unheld.empty()) {
+      Report(kNumberTableName, "番号表で使用中の番号を持つ利用者が登録されていません:" + unheld);
+    }
   }
 
   void CheckNameList() {

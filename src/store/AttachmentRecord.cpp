@@ -36,7 +36,8 @@ std::string StoredAttachmentPath(std::span<const uint8_t> record) {
 }
 
 bool IsAttachmentFileName(std::string_view name) {
-  if (name.size() < 7 || !SameNoCase(name.substr(0, 3), "att") || !std::all_of(name.begin() + 3, name.begin() + 7, IsDigit)) {
+  if (name.size() < 7 || !SameNoCase(name.substr(0, 3), "att") ||
+      !std::all_of(name.begin() + 3, name.begin() + 7, IsDigit)) {
     return false;
   }
   std::string_view ext = name.substr(7);

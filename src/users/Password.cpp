@@ -29,7 +29,9 @@ std::string DecodeLegacyPassword(std::span<const uint8_t> bytes) {
   return password;
 }
 
-std::string PasswordUnreadableMessage(const PasswordCheck& check) { return kPasswordFileUnreadable + check.value; }
+std::string PasswordUnreadableMessage(const PasswordCheck& check) {
+  return kPasswordFileUnreadable + check.value;
+}
 
 PasswordCheck LoadPassword(const SharedDir& dir, std::string_view userNumberText) {
   const std::string path = dir.MakeUserPath(userNumberText, kPasswordFileName);

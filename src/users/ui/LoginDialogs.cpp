@@ -112,9 +112,8 @@ int RunPasswordDialog(QWidget* owner) {
   return RunForm(owner, "Yoriai　パスワード入力", "ﾊﾟｽﾜｰﾄﾞを入力してください", {{nullptr, password}}, [&] {
     const PasswordCheck& check = App().state.password;
     if (CheckPassword(check, EditSjis(password))) return true;
-    ShowWarning(password->window(), check.kind == PasswordCheck::Kind::kUnreadable
-                                        ? UnreadableText(check)
-                                        : QString(kPasswordWrong));
+    ShowWarning(password->window(), check.kind == PasswordCheck::Kind::kUnreadable ? UnreadableText(check)
+                                                                                   : QString(kPasswordWrong));
     return false;
   });
 }
