@@ -1,6 +1,7 @@
 #include "admin/FileCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <functional>
@@ -35,6 +36,7 @@ class Checker {
   std::vector<FileProblem> Run() {
     CheckRegistry("regist.yra", true);
     CheckNumberTable();
+    CheckNumbersAgainstRegistry();
     CheckNameList();
     for (const std::string& name : List("")) {
       if (IsUserNumberText(name)) CheckMailbox(name);
@@ -144,6 +146,45 @@ class Checker {
     }
   }
 
+  // The number table against the registry: a number two records hold, a
+  // registered number the table calls free (the next registration would
+  // give it again), and a taken number nobody holds.
+  void CheckNumbersAgainstRegistry() {
+    std::vector<UserRecord> users;
+    if (!ReadUserRegistry(dir_, users).ok()) return;  // reported with the registry
+    std::array<int, kNumberTableSize> holders{};
+    for (const UserRecord& u : users) {
+      if (u.number >= 1 && u.number <= kMaxUserNumber) ++holders[size_t(u.number)];
+    }
+    std::string twice;
+    for (int n = 1; n <= kMaxUserNumber; ++n) {
+      if (holders[size_t(n)] > 1) twice += " " + UserNumberText(n);
+    }
+    if (!twice.empty()) Report(kUserRegistryName, "同じ利用者番号のレコードが複数あります:" + twice);
+
+    SharedFile f = dir_.OpenShared(Path(kNumberTableName), kOpenRead);
+    if (!f.ok()) {
+      if (f.status().dos == kDosFileNotFound && !users.empty()) {
+        Report(kNumberTableName, "番号表がありません（利用者は登録されています）");
+      }
+      return;  // any other failure is reported by CheckNumberTable
+    }
+    std::array<uint8_t, kNumberTableSize> table{};
+    const bool read = f.ReadAt(0, table) >= 0;
+    (void)dir_.CloseShared(f);
+    if (!read) return;
+    std::string free, unheld;
+    for (int n = 1; n <= kMaxUserNumber; ++n) {
+      const bool taken = table[size_t(n)] == 1;
+      if (holders[size_t(n)] > 0 && !taken) free += " " + UserNumberText(n);
+      if (holders[size_t(n)] == 0 && taken) unheld += " " + UserNumberText(n);
+    }
+    if (!free.empty()) Report(kNumberTableName, "登録されている番号が番号表では空きになっています:" + free);
+    if (!unheld.empty()) {
+      Report(kNumberTableName, "番号表で使用中の番号を持つ利用者が登録されていません:" + unheld);
+    }
+  }
+
   void CheckNameList() {
     const std::string rel = "regist.txt";
     std::vector<uint8_t> bytes;
@@ -176,20 +217,22 @@ class Checker {
     std::vector<uint8_t> bytes;
     if (!Read(rel, bytes) || bytes.empty() || bytes.size() == kLegacyPasswordFileSize) return;
     std::string text(bytes.begin(), bytes.end());
-    if (text.compare(0, 10, "$argon2id$") != 0 || text.find('\0') != std::string::npos) {
-      Report(rel, "パスワードファイルの形式が違います");
-    }
+    // Any other digest locks its user out: no copy accepts a password for it.
+    if (!IsWrittenDigest(text)) Report(rel, "パスワードファイルの形式か強度の設定が違います");
   }
 
-  void CheckAttachmentList(const std::string& dirRel, const std::string& rel) {
+  // A list names attachment files of its own directory; the sender's copy
+  // of a mail's list (`sent`) names them in the recipient's mailbox.
+  void CheckAttachmentList(const std::string& dirRel, const std::string& rel, bool sent = false) {
     std::vector<uint8_t> bytes;
     if (!Read(rel, bytes)) return;
     CheckFrame(rel, bytes, kAttachmentRecordSize);
-    const std::string dirName = Lower(dirRel.substr(dirRel.find_last_of('/') + 1));
     for (size_t i = 0; (i + 1) * kAttachmentRecordSize <= bytes.size(); ++i) {
       auto rec = std::span<const uint8_t>(bytes).subspan(i * kAttachmentRecordSize, kAttachmentRecordSize);
-      if (!StoredAttachmentName(rec) || Lower(StoredAttachmentDirectory(rec)) != dirName) {
-        Report(rel, Format("添付ファイルのパスがディレクトリの外を指しています（レコード %lld）", (long long)i));
+      const std::string parent = StoredAttachmentParent(rec);
+      if (!StoredAttachmentName(rec, sent && IsUserNumberText(parent) ? parent : dirRel)) {
+        Report(rel, Format("添付ファイルのパスが保存された添付ファイルを指していません（レコード %lld）",
+                           (long long)i));
       }
     }
   }
@@ -221,7 +264,8 @@ class Checker {
     if (auto rel = Find(box, "yra.yra"); !rel.empty()) CheckPasswordFile(rel);
     if (auto rel = Find(box, "regist.yra"); !rel.empty()) CheckRegistry(rel, false);
     for (const char* prefix : {"fil", "sfl"}) {
-      ForEachItem(box, prefix, ".lst", [&](const std::string& rel) { CheckAttachmentList(box, rel); });
+      ForEachItem(box, prefix, ".lst",
+                  [&](const std::string& rel) { CheckAttachmentList(box, rel, prefix[0] == 's'); });
     }
   }
 

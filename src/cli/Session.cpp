@@ -76,7 +76,11 @@ int Session::OpenUser() {
   // with automatic login, unless that user asks for it at every start.
   const bool machineUser = number == defaultUser && local.GetInt("Environment", "AutoLogin", 1) != 0;
   const bool asked = !machineUser || perUser.GetInt("Environment", "LoginCheck", 0) == 1;
-  if (!asked || CheckPassword(password_, "")) return kExitOk;
+  if (!asked) return kExitOk;
+  if (password_.kind == PasswordCheck::Kind::kUnreadable) {
+    return Fail(kExitRefused, PasswordUnreadableMessage(password_));
+  }
+  if (CheckPassword(password_, "")) return kExitOk;
   auto typed = ReadPassword();
   if (!typed || !CheckPassword(password_, *typed)) return Fail(kExitRefused, "パスワードが違います");
   return kExitOk;

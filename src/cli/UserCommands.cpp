@@ -11,11 +11,16 @@
 namespace yoriai::cli {
 namespace {
 
-// A name or login name for USERREC: Shift-JIS, at most 20 bytes.
+// A name or login name for USERREC: Shift-JIS, at most 20 bytes, no
+// control characters.
 std::optional<std::string> UserField(const std::string& utf8, const char* what) {
   auto sjis = ArgToSjis(utf8);
   if (sjis && sjis->size() > kUserNameMax) {
     std::cerr << what << "は20バイト以内で入力してください: " << utf8 << '\n';
+    return std::nullopt;
+  }
+  if (sjis && HasControlCharacter(*sjis)) {
+    std::cerr << kUserTextHasControl << '\n';
     return std::nullopt;
   }
   return sjis;
@@ -57,8 +62,16 @@ int UserWhoCommand(Session& session, const Args&) {
 }
 
 int PasswdCommand(Session& session, const Args&) {
+  // The password of a file that cannot be read was never checked, and
+  // overwriting it would let anybody in.
+  if (session.password().kind == PasswordCheck::Kind::kUnreadable) {
+    return Fail(kExitRefused, PasswordUnreadableMessage(session.password()));
+  }
+  // No line at all is not the empty password (an empty line is).
   std::string utf8;
-  std::getline(std::cin, utf8);
+  if (!std::getline(std::cin, utf8)) {
+    return Fail(kExitRefused, "新しいパスワードがありません（標準入力の1行で指定してください）");
+  }
   if (!utf8.empty() && utf8.back() == '\r') utf8.pop_back();
   auto sjis = ArgToSjis(utf8);
   if (!sjis) return kExitRefused;

@@ -136,7 +136,10 @@ void LoadLocalSettings(AppState& app, const SharedDir& config, SharedDir& net) {
 
   const std::string& v = app.versionText;
   bool upgraded = true;
-  if (v == kRegisteredVersion) {
+  if (app.userNumber == 0) {
+    // A shared PC has no per-user file to move keys into (000 is no
+    // mailbox): they stay in the local file, and the upgrade is done.
+  } else if (v == kRegisteredVersion) {
     upgraded = MoveExecCheck(app, local, user);
   } else if (v != kCurrentVersion && v != "0.17" && v != "0.21") {
     upgraded = MoveOldUserKeys(local, user, app.settings.autoLogin);

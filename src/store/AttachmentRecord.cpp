@@ -1,33 +1,66 @@
 #include "store/AttachmentRecord.h"
 
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
 #include "store/RecordField.h"
 
 namespace yoriai {
 namespace {
 
-// [directory component, file name] of a '/' or '\' separated path.
-std::pair<std::string, std::string> LastTwo(const std::string& path) {
-  size_t cut = path.find_last_of("/\\");
-  if (cut == std::string::npos) return {"", path};
-  std::string parent = path.substr(0, cut);
-  size_t up = parent.find_last_of("/\\");
-  return {up == std::string::npos ? parent : parent.substr(up + 1), path.substr(cut + 1)};
+std::vector<std::string> Components(std::string_view path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/' || path[i] == '\\') {
+      parts.emplace_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
 }
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 std::string StoredAttachmentPath(std::span<const uint8_t> record) {
-  return GetText(record, kStoredPathOffset, kAttachmentRecordSize - kStoredPathOffset);
+  return GetText(record, kStoredPathOffset, kStoredPathWidth);
 }
 
-std::optional<std::string> StoredAttachmentName(std::span<const uint8_t> record) {
-  std::string name = LastTwo(StoredAttachmentPath(record)).second;
-  if (name.empty() || name == "." || name == "..") return std::nullopt;
-  return name;
+bool IsAttachmentFileName(std::string_view name) {
+  if (name.size() < 7 || !SameNoCase(name.substr(0, 3), "att") ||
+      !std::all_of(name.begin() + 3, name.begin() + 7, IsDigit)) {
+    return false;
+  }
+  std::string_view ext = name.substr(7);
+  if (ext.empty()) return true;
+  return ext[0] == '.' && std::none_of(ext.begin() + 1, ext.end(), [](char c) {
+           return c == '.' || c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+         });
 }
 
-std::string StoredAttachmentDirectory(std::span<const uint8_t> record) {
-  return LastTwo(StoredAttachmentPath(record)).first;
+std::optional<std::string> StoredAttachmentName(std::span<const uint8_t> record, std::string_view directory) {
+  const std::vector<std::string> path = Components(StoredAttachmentPath(record));
+  const std::vector<std::string> own = Components(directory);
+  if (path.size() < own.size() + 1 || !IsAttachmentFileName(path.back())) return std::nullopt;
+  const size_t first = path.size() - 1 - own.size();
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i].empty() || !SameNoCase(path[first + i], own[i])) return std::nullopt;
+  }
+  return path.back();
+}
+
+std::string StoredAttachmentParent(std::span<const uint8_t> record) {
+  const std::vector<std::string> path = Components(StoredAttachmentPath(record));
+  return path.size() < 2 ? std::string() : path[path.size() - 2];
 }
 
 }  // namespace yoriai

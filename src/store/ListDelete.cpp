@@ -105,7 +105,9 @@ void DeleteAttachments(const SharedDir& dir, std::string_view directory, int ite
   if (!read) return;
   for (size_t off = 0; off + kAttachmentRecordSize <= bytes.size(); off += kAttachmentRecordSize) {
     auto rec = std::span<const uint8_t>(bytes.data() + off, kAttachmentRecordSize);
-    if (auto name = StoredAttachmentName(rec)) (void)dir.DeleteShared(dir.MakeUserPath(directory, *name));
+    if (auto name = StoredAttachmentName(rec, directory)) {
+      (void)dir.DeleteShared(dir.MakeUserPath(directory, *name));
+    }
   }
   (void)dir.DeleteShared(listPath);
 }

@@ -50,9 +50,10 @@ void DeleteMarkedEntries(const SharedDir& dir, const ListContext& context, int t
                          const std::vector<ListLine>& lines, const std::vector<int>& selected);
 
 // Deletes the attachment list filn.lst in `directory` and the stored files
-// it names. Only the last component of a stored path is used, and only
-// when it is a plain file name: it is deleted inside `directory`, never
-// where the path points.
+// it names. A stored path counts only when it names an attachment file of
+// `directory` (StoredAttachmentName); that file is deleted inside
+// `directory`, never where the path points, and any other path deletes
+// nothing (fsck reports the list).
 void DeleteAttachments(const SharedDir& dir, std::string_view directory, int itemNumber);
 
 }  // namespace yoriai

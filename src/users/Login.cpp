@@ -19,11 +19,13 @@ LoginResult LoginWith(AppState& app, const SharedDir& net, const std::string& lo
   app.userNumberText = user->numberText;
   app.loginName = user->login;
   LoadUserSettings(app, net, net.prompt(), startTime, uint32_t(net.env().Now()));
+  if (app.password.kind == PasswordCheck::Kind::kUnreadable) return LoginResult::kPasswordUnreadable;
   return CheckPassword(app.password, password) ? LoginResult::kLoggedIn : LoginResult::kWrongPassword;
 }
 
 PasswordChange ChangePassword(AppState& app, const SharedDir& net, const std::string& oldPassword,
                               const std::string& newPassword, const std::string& repeat) {
+  if (app.password.kind == PasswordCheck::Kind::kUnreadable) return PasswordChange::kPasswordUnreadable;
   if (!CheckPassword(app.password, oldPassword)) return PasswordChange::kWrongOld;
   if (newPassword != repeat) return PasswordChange::kRepeatDiffers;
   // A file that cannot be written still leaves the new check value in memory.

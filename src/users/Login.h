@@ -14,7 +14,9 @@ inline constexpr char kPasswordWrong[] = "パスワードが違います";
 inline constexpr char kOldPasswordWrong[] = "旧パスワードに誤りがあります";
 inline constexpr char kPasswordRepeatWrong[] = "パスワードの再入力に誤りがあります";
 
-enum class LoginResult { kUnknownLogin, kWrongPassword, kLoggedIn };
+// kPasswordUnreadable: the user's password file exists but cannot be read
+// (PasswordUnreadableMessage of app.password says which).
+enum class LoginResult { kUnknownLogin, kWrongPassword, kPasswordUnreadable, kLoggedIn };
 
 // Finds the last registry record with `login` (an empty login name finds
 // the users registered from the name list). Found: `app` switches to that
@@ -25,7 +27,9 @@ enum class LoginResult { kUnknownLogin, kWrongPassword, kLoggedIn };
 LoginResult LoginWith(AppState& app, const SharedDir& net, const std::string& login, const std::string& password,
                       time_t startTime);
 
-enum class PasswordChange { kWrongOld, kRepeatDiffers, kChanged };
+// kPasswordUnreadable: the current password could not be read, so it
+// cannot be checked and nothing is stored.
+enum class PasswordChange { kPasswordUnreadable, kWrongOld, kRepeatDiffers, kChanged };
 
 // Checks the old password against the current user's and the repeat
 // against the new one; then stores the new one (an empty one too). When

@@ -29,17 +29,37 @@ std::string DecodeLegacyPassword(std::span<const uint8_t> bytes) {
   return password;
 }
 
+std::string PasswordUnreadableMessage(const PasswordCheck& check) {
+  return kPasswordFileUnreadable + check.value;
+}
+
 PasswordCheck LoadPassword(const SharedDir& dir, std::string_view userNumberText) {
-  SharedFile f = dir.OpenShared(dir.MakeUserPath(userNumberText, kPasswordFileName), kOpenRead);
-  if (!f.ok()) return {};
+  const std::string path = dir.MakeUserPath(userNumberText, kPasswordFileName);
+  const PasswordCheck unreadable{PasswordCheck::Kind::kUnreadable, path};
+  SharedFile f = dir.OpenShared(path, kOpenRead);
+  if (!f.ok()) {
+    const int dos = f.status().dos;
+    return dos == kDosFileNotFound || dos == kDosPathNotFound ? PasswordCheck{} : unreadable;
+  }
   std::vector<uint8_t> bytes;
   Status s = f.ReadAll(bytes);
   (void)dir.CloseShared(f);
-  if (!s.ok() || bytes.empty()) return {};
+  if (!s.ok()) return unreadable;
+  if (bytes.empty()) return {};
   if (bytes.size() == kLegacyPasswordFileSize) {
     return {PasswordCheck::Kind::kLegacy, DecodeLegacyPassword(bytes)};
   }
   return {PasswordCheck::Kind::kDigest, std::string(bytes.begin(), bytes.end())};
+}
+
+bool IsWrittenDigest(std::string_view digest) {
+  // A damaged digest (an embedded NUL, a foreign text) and one whose cost
+  // settings are not the ones every copy writes: a planted file asking for
+  // gigabytes and minutes of work must not stall a login.
+  const std::string text(digest);
+  return SodiumReady() && text.find('\0') == std::string::npos && text.rfind("$argon2id$", 0) == 0 &&
+         crypto_pwhash_str_needs_rehash(text.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                        crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
 }
 
 bool CheckPassword(const PasswordCheck& check, std::string_view typed) {
@@ -49,14 +69,10 @@ bool CheckPassword(const PasswordCheck& check, std::string_view typed) {
     case PasswordCheck::Kind::kLegacy:
       return typed == check.value;
     case PasswordCheck::Kind::kDigest:
-      // A damaged digest (an embedded NUL, a foreign text) accepts nothing,
-      // and so does one whose cost settings are not the ones every copy
-      // writes: a planted file asking for gigabytes and minutes of work
-      // must not stall a login.
-      return SodiumReady() && check.value.find('\0') == std::string::npos &&
-             crypto_pwhash_str_needs_rehash(check.value.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                            crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0 &&
+      return IsWrittenDigest(check.value) &&
              crypto_pwhash_str_verify(check.value.c_str(), typed.data(), typed.size()) == 0;
+    case PasswordCheck::Kind::kUnreadable:
+      return false;
   }
   return false;
 }

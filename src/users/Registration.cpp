@@ -63,6 +63,10 @@ Status SetNetworkDirectory(AppState& app, const SharedDir& config, SharedDir& ne
 bool RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDir& net, const NameList& list,
                           size_t selected) {
   if (selected >= list.entries.size()) return false;
+  if (HasControlCharacter(list.entries[selected])) {
+    net.prompt().ShowMessage(kUserTextHasControl);
+    return false;
+  }
   const std::string path = net.MakeNetPath(kNameListName);
   // Held to the end, so a copy registering at the same moment waits and
   // then finds the list changed. The time stamp alone would miss a change
@@ -108,6 +112,10 @@ bool RegisterSelf(AppState& app, const SharedDir& config, const SharedDir& net, 
   if (name.empty()) {
     (void)SetSharedPc(app, config);
     return true;
+  }
+  if (HasControlCharacter(name) || HasControlCharacter(login)) {
+    net.prompt().ShowMessage(kUserTextHasControl);
+    return false;
   }
   const int number = RegisterUser(net, name, login);
   if (number == 0) return false;

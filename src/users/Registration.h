@@ -44,7 +44,8 @@ bool RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDi
 // Self-registration with a display name and a login name (neither checked
 // against existing records). An empty name registers nobody and makes this
 // a shared PC instead. False when no number could be drawn or the record
-// could not be written.
+// could not be written, and (with kUserTextHasControl) when either holds a
+// control character; an entry of the name list with one is refused alike.
 bool RegisterSelf(AppState& app, const SharedDir& config, const SharedDir& net, const std::string& name,
                   const std::string& login);
 

@@ -24,6 +24,25 @@ Status ReadUserRegistry(const SharedDir& dir, std::vector<UserRecord>& out) {
   return ReadUserRecords(dir, dir.MakeNetPath(kUserRegistryName), out);
 }
 
+namespace {
+
+// A table that was lost or damaged may call free a number that a registry
+// record holds; giving it out again would put two users in one mailbox.
+// So every number of the registry counts as taken (and is marked, which
+// rebuilds a lost table). A registry that exists but cannot be read
+// fails: no number can be given safely then.
+Status MarkRegisteredNumbers(const SharedDir& dir, std::array<uint8_t, kNumberTableSize>& table) {
+  std::vector<UserRecord> records;
+  Status s = ReadUserRegistry(dir, records);
+  if (!s.ok() && s.dos != kDosFileNotFound) return s;
+  for (const UserRecord& r : records) {
+    if (r.number >= 1 && r.number <= kMaxUserNumber) table[size_t(r.number)] = 1;
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
 int AllocateUserNumber(const SharedDir& dir) {
   // Created when missing but never truncated, under the exclusive lock, so
   // two first registrations see each other's mark.
@@ -32,7 +51,7 @@ int AllocateUserNumber(const SharedDir& dir) {
   // Bytes a short or new table lacks count as free; a longer table keeps
   // its tail, only the first 1000 bytes are written.
   std::array<uint8_t, kNumberTableSize> table{};
-  if (f.ReadAt(0, table) < 0) {
+  if (f.ReadAt(0, table) < 0 || !MarkRegisteredNumbers(dir, table).ok()) {
     (void)dir.CloseShared(f);
     return 0;
   }

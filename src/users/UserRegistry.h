@@ -33,8 +33,11 @@ Status ReadUserRecords(const SharedDir& dir, const std::string& path, std::vecto
 Status ReadUserRegistry(const SharedDir& dir, std::vector<UserRecord>& out);
 
 // The lowest free number, marked taken, under one exclusive open; a missing
-// table is created exclusively. 0 on failure; when every number 1 to 999 is
-// taken the prompt says so.
+// table is created exclusively. A number that a registry record holds is
+// never free: the registry is read under the table's lock and its numbers
+// are marked, so a lost table is rebuilt and a damaged one repaired. 0 on
+// failure (also when the registry exists but cannot be read); when every
+// number 1 to 999 is taken the prompt says so.
 int AllocateUserNumber(const SharedDir& dir);
 Status ReleaseUserNumber(const SharedDir& dir, int number);
 Status AppendUserRecord(const SharedDir& dir, const UserRecord& record);

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 
 #include "Bytes.h"
+#include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "store/SharedDir.h"
 
 namespace yoriai::test {
 namespace {
@@ -73,6 +75,13 @@ TEST_F(CliTest, UserAddTakesTheNextNumberAndChecksTheName) {
   CliRun bad = InOffice("user add '😀'");
   EXPECT_EQ(bad.exit, 1);
   EXPECT_NE(bad.err.find("Shift-JIS"), std::string::npos);
+  // Control characters would forge list lines ("x", then a line "099 forged").
+  for (const char* args : {"user add \"$(printf 'x\\n099\\tforged')\"", "user add \"$(printf 'y\\t1')\"",
+                           "user add z --login \"$(printf 'a\\rb')\"", "user add \"$(printf 'w\\033')\""}) {
+    CliRun r = InOffice(args);
+    EXPECT_EQ(r.exit, 1) << args;
+    EXPECT_NE(r.err.find("制御文字"), std::string::npos) << args << r.err;
+  }
   EXPECT_EQ(InOffice("user list").out, "001\t山田太郎\tyamada\n002\t佐藤\t\n");
 }
 
@@ -95,7 +104,7 @@ TEST_F(CliTest, PasswordRuleForActingUsers) {
 
   EXPECT_EQ(InOffice("--user 2 passwd", "wrong\nnew\n").exit, 1);
   EXPECT_EQ(InOffice("--user 002 passwd", "secret8\nnewpass\n").exit, 0);
-  EXPECT_EQ(InOffice("--user 2 passwd", "", "YORIAI_PASSWORD=newpass").exit, 0);  // sets the empty one
+  EXPECT_EQ(InOffice("--user 2 passwd", "\n", "YORIAI_PASSWORD=newpass").exit, 0);  // sets the empty one
   EXPECT_EQ(InOffice("--user 2 passwd", "x\n").exit, 0);
   EXPECT_EQ(InOffice("--user 2 passwd", "toolong12\n", "YORIAI_PASSWORD=x").exit, 1);
   EXPECT_EQ(InOffice("--user 9 passwd", "x\n").exit, 1);  // not registered
@@ -108,6 +117,38 @@ TEST_F(CliTest, PasswordRuleForActingUsers) {
   WriteFileText(office + "/002/yra.ini", "[Environment]\r\nLoginCheck=1\r\n");
   EXPECT_EQ(InOffice("passwd", "wrong\nz\n").exit, 1);
   EXPECT_EQ(InOffice("passwd", "y\nz\n").exit, 0);
+}
+
+TEST_F(CliTest, PasswdRefusesWithoutANewLineOrAReadablePassword) {
+  ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
+  ASSERT_EQ(InOffice("--user 2 passwd", "secret8\n").exit, 0);
+  const auto stored = ReadFileBytes(office + "/002/yra.yra");
+  // No line left for the new password: the only one was the check.
+  for (const char* input : {"secret8\n", "secret8"}) {
+    CliRun r = InOffice("--user 2 passwd", input);
+    EXPECT_EQ(r.exit, 1) << input;
+    EXPECT_FALSE(r.err.empty());
+  }
+  EXPECT_EQ(InOffice("--user 1 passwd", "").exit, 1);  // empty password, empty input
+  EXPECT_FALSE(PathExists(office + "/001/yra.yra"));
+  EXPECT_EQ(ReadFileBytes(office + "/002/yra.yra"), stored);
+
+  // Another copy holds the password file past the lock wait.
+  MakeDirs(config + "/yoriai");
+  WriteFileText(config + "/yoriai/yra.ini", "[Environment]\r\nNameNumber=2\r\nLockWaitMs=50\r\n");
+  {
+    RecordingPrompt prompt;
+    SharedDir net(DefaultEnv(), prompt, office);
+    SharedFile held = net.OpenShared(office + "/002/yra.yra", kOpenReadWrite);
+    ASSERT_TRUE(held.ok());
+    for (const char* args : {"--user 2 passwd", "passwd"}) {  // also the machine's own user
+      CliRun r = InOffice(args, "\n\n", "YORIAI_PASSWORD=secret8");
+      EXPECT_EQ(r.exit, 1) << args;
+      EXPECT_NE(r.err.find("パスワードファイルを読み込めません"), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(office + "/002/yra.yra"), stored);
+  EXPECT_EQ(InOffice("passwd", "\n").exit, 0);  // free again: the machine's user needs none
 }
 
 TEST_F(CliTest, WhoListsRunningUsersAndFsckReportsDamage) {
@@ -130,16 +171,48 @@ TEST_F(CliTest, WhoListsRunningUsersAndFsckReportsDamage) {
   WriteFileBytes(office + "/regist.yra", reg);
   // Attachment lists: a stored copy in its own mailbox is fine, one that
   // points elsewhere is reported.
-  Bytes attachments(2048);
-  attachments.Text(312, "Z:\\office\\001\\att0001.txt").Text(1024 + 312, "..\\..\\etc\\passwd");
+  Bytes attachments(3072);
+  attachments.Text(312, "Z:\\office\\001\\att0001.txt").Text(1024 + 312, "..\\..\\etc\\passwd")
+      .Text(2048 + 312, "Z:\\office\\001\\yra.yra");
   WriteFileBytes(office + "/001/fil0001.lst", attachments.data());
+  // The sender's copy names the files in the recipient's mailbox.
+  Bytes sent(2048);
+  sent.Text(312, "Z:\\office\\002\\att0001.txt").Text(1024 + 312, "Z:\\office\\002\\yra.yra");
+  WriteFileBytes(office + "/001/sfl0001.lst", sent.data());
+  // A digest whose cost settings no copy writes accepts no password.
+  WriteFileText(office + "/002/yra.yra",
+                "$argon2id$v=19$m=1048576,t=50,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
+                "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
   CliRun fsck = InOffice("fsck");
   EXPECT_EQ(fsck.exit, 1);
-  for (const char* path :
-       {"001/rcvlst.yra: ", "001/rcvnum.yra: ", "count.yra: ", "regist.yra: ", "001/fil0001.lst: "}) {
-    EXPECT_NE(fsck.out.find(path), std::string::npos) << path << "\n" << fsck.out;
+  for (const char* line : {"001/rcvlst.yra: ", "001/rcvnum.yra: ", "count.yra: 長さ", "regist.yra: ",
+                           "count.yra: 登録されている番号が番号表では空きになっています: 001 002 003 004 012\n",
+                           "001/fil0001.lst: 添付ファイルのパスが保存された添付ファイルを指していません（レコード 1）",
+                           "001/fil0001.lst: 添付ファイルのパスが保存された添付ファイルを指していません（レコード 2）",
+                           "001/sfl0001.lst: 添付ファイルのパスが保存された添付ファイルを指していません（レコード 1）",
+                           "002/yra.yra: "}) {
+    EXPECT_NE(fsck.out.find(line), std::string::npos) << line << "\n" << fsck.out;
   }
-  EXPECT_EQ(std::count(fsck.out.begin(), fsck.out.end(), '\n'), 6) << fsck.out;
+  EXPECT_EQ(std::count(fsck.out.begin(), fsck.out.end(), '\n'), 10) << fsck.out;
+}
+
+TEST_F(CliTest, FsckComparesTheNumberTableWithTheRegistry) {
+  ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);  // users 1 to 4
+  const auto table = ReadFileBytes(office + "/count.yra");
+  std::remove((office + "/count.yra").c_str());
+  CliRun missing = InOffice("fsck");
+  EXPECT_EQ(missing.exit, 1);
+  EXPECT_EQ(missing.out, "count.yra: 番号表がありません（利用者は登録されています）\n");
+
+  auto taken = table;
+  taken[9] = 1;
+  WriteFileBytes(office + "/count.yra", taken);
+  auto registry = ReadFileBytes(office + "/regist.yra");
+  registry.insert(registry.end(), registry.begin() + 64, registry.begin() + 128);  // user 2 again
+  WriteFileBytes(office + "/regist.yra", registry);
+  EXPECT_EQ(InOffice("fsck").out,
+            "regist.yra: 同じ利用者番号のレコードが複数あります: 002\n"
+            "count.yra: 番号表で使用中の番号を持つ利用者が登録されていません: 009\n");
 }
 
 }  // namespace

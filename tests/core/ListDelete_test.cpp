@@ -142,28 +142,37 @@ TEST_F(ListDeleteTest, RecipientReadingBeforeYesKeepsHisCopy) {
   EXPECT_TRUE(Exists("007/rcv0004.txt"));
 }
 
-TEST_F(ListDeleteTest, AttachmentPathsNeverLeaveTheListsDirectory) {
-  Touch("victim");                 // in the network directory
+TEST_F(ListDeleteTest, OnlyAttachmentFilesOfTheListsOwnDirectoryAreDeleted) {
+  Touch("victim");  // in the network directory
   test::WriteFileText(tmp / "outside", "x");
   test::MakeDirs(tmp / "net/005/sub");
-  Touch("005/sub/att0001.txt");
-  Touch("005/att0001.txt");
+  const char* kept[] = {"victim", "005/sub/att0001.txt", "005/yra.yra", "005/rcvlst.yra", "005/yra.ini",
+                        "005/rcv0009.txt", "005/att0002.txt", "005/att0005.a.b"};
+  for (const char* f : kept) Touch(f);
+  Touch("005/att0003.doc");
+  Touch("005/att0004");
   Bytes list;
   for (const char* stored : {"..\\victim", "..\\..\\outside", "../victim", "/etc/passwd", "..", "", "C:\\x\\..",
-                             "\\\\server\\share\\005\\sub\\", "D:\\YRA\\005\\sub\\att0001.txt"}) {
+                             "\\\\server\\share\\005\\sub\\", "D:\\YRA\\005\\sub\\att0001.txt",
+                             "Z:\\office\\005\\yra.yra", "Z:\\office\\005\\rcvlst.yra", "/mnt/o/005/yra.ini",
+                             "Z:\\office\\005\\rcv0009.txt", "Z:\\office\\007\\att0002.txt", "att0002.txt",
+                             "Z:\\office\\005\\att0005.a.b", "Z:\\office\\005\\att0003.doc", "/mnt/o/005/ATT0004"}) {
     list.Append(Attachment(stored));
   }
+  // A path filling its 260-byte field, whose continuation would name the
+  // password file: read within the field it ends in a separator.
+  std::string full = "Z:\\" + std::string(260 - 8, 'd') + "\\005\\";
+  list.Append(Bytes(1024).Text(312, full + "yra.yra"));
   list.Append(Bytes(100));  // partial record: ignored
   Write("005/fil0008.lst", list);
   Write("005/rcvlst.yra", Rec(0, 0, 0, 8));  // partner 0: no sender to mark
 
   EXPECT_TRUE(Delete(kListReceived, 1, 0, 8));
-  EXPECT_TRUE(Exists("victim"));
+  for (const char* f : kept) EXPECT_TRUE(Exists(f)) << f;
   EXPECT_TRUE(test::PathExists(tmp / "outside"));
   EXPECT_TRUE(test::PathExists("/etc/passwd"));
-  EXPECT_TRUE(Exists("005/sub/att0001.txt"));
-  EXPECT_TRUE(Exists("005/sub"));
-  EXPECT_FALSE(Exists("005/att0001.txt"));  // the plain name, inside the mailbox
+  EXPECT_FALSE(Exists("005/att0003.doc"));
+  EXPECT_FALSE(Exists("005/att0004"));
   EXPECT_FALSE(Exists("005/fil0008.lst"));
 }
 

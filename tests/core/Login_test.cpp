@@ -86,4 +86,11 @@ TEST_F(LoginTest, PasswordChange) {
   EXPECT_EQ(LoginWith(again, net, "yamada", "", 0), LoginResult::kLoggedIn);
 }
 
+TEST_F(LoginTest, UnreadablePasswordFileRefusesLoginAndChange) {
+  test::MakeDirs(office + "/003/yra.yra");  // a directory where the file belongs
+  EXPECT_EQ(LoginWith(app, net, "", "", 0), LoginResult::kPasswordUnreadable);
+  EXPECT_EQ(ChangePassword(app, net, "", "new", "new"), PasswordChange::kPasswordUnreadable);
+  EXPECT_TRUE(test::PathExists(office + "/003/yra.yra/."));  // nothing replaced it
+}
+
 }  // namespace

@@ -114,3 +114,37 @@ TEST_F(PasswordTest, DigestWithForeignCostSettingsIsRefusedWithoutWork) {
                       "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
   EXPECT_FALSE(CheckPassword(LoadPassword(dir, "001"), "anything"));
 }
+
+TEST_F(PasswordTest, FileThatExistsButCannotBeReadAcceptsNothing) {
+  struct Case {
+    const char* what;
+    int openErr, lockErr;
+    bool directory;
+  } cases[] = {
+      {"held by another copy", 0, EAGAIN, false},
+      {"refused by the rights", EACCES, 0, false},
+      {"an I/O error", EIO, 0, false},
+      {"a directory", 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir office;
+    test::MakeDirs(office / "001");
+    if (c.directory) {
+      test::MakeDirs(office / "001/yra.yra");
+    } else {
+      test::WriteFileBytes(office / "001/yra.yra", LegacyFile(9, "secret"));
+    }
+    test::FaultEnv env;
+    const std::string file = office / "001/yra.yra";
+    env.openFault = [&](const std::string& p) { return p == file ? c.openErr : 0; };
+    env.lockFault = [&](const std::string& p) { return p == file ? c.lockErr : 0; };
+    SharedDir faulty(env, prompt, office.path());
+    PasswordCheck check = LoadPassword(faulty, "001");
+    EXPECT_EQ(check.kind, PasswordCheck::Kind::kUnreadable);
+    EXPECT_EQ(PasswordUnreadableMessage(check), std::string(kPasswordFileUnreadable) + file);
+    for (const char* typed : {"", "secret"}) EXPECT_FALSE(CheckPassword(check, typed));
+  }
+  // A missing mailbox directory holds no password file: the empty password.
+  EXPECT_EQ(LoadPassword(dir, "002").kind, PasswordCheck::Kind::kEmpty);
+}

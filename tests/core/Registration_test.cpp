@@ -200,6 +200,20 @@ TEST_F(RegistrationTest, SelfRegistrationWritesTheLoginName) {
   EXPECT_EQ(Local("AutoLogin"), "-");
 }
 
+TEST_F(RegistrationTest, NamesWithControlCharactersAreRefused) {
+  for (auto [name, login] : {std::pair{"y\t1", ""}, std::pair{"x\n099", ""}, std::pair{"ok", "a\rb"}}) {
+    EXPECT_FALSE(RegisterSelf(app, config, net, name, login)) << name;
+  }
+  test::WriteFileText(office + "/regist.txt", "y\t1\r\n");
+  NameList list;
+  ASSERT_TRUE(LoadNameList(net, list).ok());
+  EXPECT_FALSE(RegisterFromNameList(app, config, net, list, 0));
+  EXPECT_EQ(prompt.messages, std::vector<std::string>(4, kUserTextHasControl));
+  EXPECT_FALSE(test::PathExists(office + "/regist.yra"));
+  EXPECT_FALSE(test::PathExists(office + "/count.yra"));
+  EXPECT_EQ(Local("Version"), "-");
+}
+
 TEST_F(RegistrationTest, EmptyNameOrSharedPcRegistersNobody) {
   for (bool viaSelf : {true, false}) {
     AppState fresh;

@@ -140,6 +140,18 @@ TEST_F(SettingsTest, OldVersionKeepsLocalKeysWhenMailboxIsMissing) {
   EXPECT_TRUE(prompt.messages.empty());
 }
 
+TEST_F(SettingsTest, SharedPcKeepsItsKeysLocalAndIsUpgradedOnce) {
+  for (const char* version : {"0.10", "0.14"}) {
+    const std::string keys = "NetDir=" + (tmp / "net") + "\r\nNameNumber=0\r\nAutoLogin=0\r\nTitle=t\r\nWave=1\r\n";
+    test::WriteFileText(LocalFile(), std::string("[Environment]\r\nVersion=") + version + "\r\n" + keys);
+    Load();
+    EXPECT_EQ(app.versionText, version);
+    EXPECT_EQ(ReadText(LocalFile()), "[Environment]\r\nVersion=0.28\r\n" + keys) << version;
+    EXPECT_FALSE(test::PathExists(tmp / "net/000")) << version;
+  }
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
 TEST_F(SettingsTest, CurrentVersionsOnlyStampVersion) {
   for (const char* version : {"0.28", "0.17", "0.21"}) {
     test::WriteFileText(LocalFile(), std::string("[Environment]\nVersion=") + version +

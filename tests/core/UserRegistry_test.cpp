@@ -103,6 +103,33 @@ TEST_F(UserRegistryTest, AllocateTakesTheLowestFreeNumber) {
   EXPECT_TRUE(prompt.messages.empty());
 }
 
+TEST_F(UserRegistryTest, NumbersTheRegistryHoldsAreNeverGivenAgain) {
+  test::Bytes registry;
+  for (int n : {1, 2, 5}) registry.Append(UserRecordBytes("u", UserNumberText(n), uint16_t(n)));
+  registry.Append(UserRecordBytes("bad", "000", 0));  // no number: nothing to mark
+  test::WriteFileBytes(tmp / "regist.yra", registry.data());
+  const std::optional<std::vector<uint8_t>> tables[] = {std::nullopt, TableWith({}), TableWith({1}, 3)};
+  for (const auto& table : tables) {
+    SCOPED_TRACE(table ? table->size() : 0);
+    if (table) {
+      test::WriteFileBytes(tmp / "count.yra", *table);
+    } else {
+      std::remove((tmp / "count.yra").c_str());
+    }
+    EXPECT_EQ(AllocateUserNumber(dir), 3);  // the lost or damaged table is rebuilt
+    EXPECT_EQ(test::ReadFileBytes(tmp / "count.yra"), TableWith({1, 2, 3, 5}));
+    EXPECT_EQ(AllocateUserNumber(dir), 4);
+    EXPECT_EQ(AllocateUserNumber(dir), 6);
+  }
+}
+
+TEST_F(UserRegistryTest, RegistryThatCannotBeReadGivesNoNumber) {
+  test::MakeDirs(tmp / "regist.yra");  // exists, but is no file
+  test::WriteFileBytes(tmp / "count.yra", TableWith({1}));
+  EXPECT_EQ(AllocateUserNumber(dir), 0);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "count.yra"), TableWith({1}));
+}
+
 TEST_F(UserRegistryTest, FullTableIsRefusedWithAMessage) {
   std::vector<uint8_t> full(kNumberTableSize, 1);
   full[0] = 0;

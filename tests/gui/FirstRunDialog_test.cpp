@@ -10,6 +10,7 @@
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
 #include "platform/Profile.h"
+#include "users/UserRecord.h"
 #include "users/ui/FirstRunDialog.h"
 
 namespace yoriai::test {
@@ -170,6 +171,20 @@ TEST_F(FirstRunDialogTest, SelfRegistration) {
     EXPECT_EQ(Local("AutoLogin"), c.registered ? "-" : "0") << c.name;
     EXPECT_EQ(Local("NameNumber"), c.registered ? "1" : "-") << c.name;
   }
+  // A name with a control character is refused before anything is asked.
+  RunFirstRun([this](QDialog* d) {
+    TypeOffice(d);
+    WhenDialog([this](QDialog* self) {
+      ui::Control<QLineEdit>(self, 1054)->setText("y\t1");
+      const size_t before = boxes.size();
+      Click(self, 1);
+      ASSERT_EQ(boxes.size(), before + 1);
+      EXPECT_EQ(boxes.back().text, QString(yoriai::kUserTextHasControl));
+      self->reject();
+    });
+    Click(d, 1166);
+    d->reject();
+  });
   // Only the named registration wrote a record.
   EXPECT_EQ(ReadFileBytes(office + "/regist.yra"), UserRecordBytes(Sjis("山田"), "001", 1, "yamada").data());
   EXPECT_EQ(ReadFileBytes(office + "/regist.txt").size(), Sjis("田中\r\n伊藤\r\n").size());

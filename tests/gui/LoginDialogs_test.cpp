@@ -53,6 +53,30 @@ class LoginDialogsTest : public GuiTest {
   using Boxes = std::vector<std::pair<QString, QMessageBox::Icon>>;
 };
 
+TEST_F(LoginDialogsTest, UnreadablePasswordFileRefusesEveryPasswordDialog) {
+  MakeDirs(office + "/002/yra.yra");  // a directory where the file belongs
+  const Boxes unreadable{
+      {QString::fromStdString("パスワードファイルを読み込めません: " + office + "/002/yra.yra"), QMessageBox::Warning}};
+  RunDialog([] { return ui::RunLoginDialog(nullptr); }, [&](QDialog* d) {
+    Click(d, 1);  // 伊藤, no login name, the empty password
+    EXPECT_EQ(TakeBoxes(), unreadable);
+    Click(d, 2);
+  });
+  RunDialog([] { return ui::RunPasswordDialog(nullptr); }, [&](QDialog* d) {
+    Click(d, 1);
+    EXPECT_EQ(TakeBoxes(), unreadable);
+    Click(d, 2);
+  });
+  RunDialog([] { return ui::RunPasswordChangeDialog(nullptr); }, [&](QDialog* d) {
+    Type(d, 1170, "new");
+    Type(d, 1171, "new");
+    Click(d, 1);
+    EXPECT_EQ(TakeBoxes(), unreadable);
+    Click(d, 2);
+  });
+  EXPECT_TRUE(PathExists(office + "/002/yra.yra/."));
+}
+
 TEST_F(LoginDialogsTest, LoginStaysUntilNameAndPasswordMatch) {
   const int result = RunDialog([] { return ui::RunLoginDialog(nullptr); }, [this](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　ログイン");

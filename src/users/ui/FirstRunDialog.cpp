@@ -143,6 +143,10 @@ int RunSelfRegistrationDialog(QWidget* owner) {
   CheckedDialog dialog(owner, [&] {
     const auto typed = EditSjis({name, login});
     if (!typed) return false;
+    if (HasControlCharacter((*typed)[0]) || HasControlCharacter((*typed)[1])) {
+      ShowWarning(&dialog, kUserTextHasControl);
+      return false;
+    }
     const QString question = QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n名前：%2\nLOGIN名：%3で登録してもいいですか？")
                                  .arg(NetDirText(), name->text(), login->text());
     if (!AskYesNo(&dialog, question)) return false;

@@ -75,6 +75,10 @@ int RunList(QWidget* owner, const char* caption, std::span<const int> tabStops, 
   return 0;
 }
 
+QString UnreadableText(const PasswordCheck& check) {
+  return QString::fromStdString(PasswordUnreadableMessage(check));
+}
+
 QString RegistryPath() { return QString::fromStdString(App().net.MakeNetPath(kUserRegistryName)); }
 
 }  // namespace
@@ -93,6 +97,9 @@ int RunLoginDialog(QWidget* owner) {
       case LoginResult::kWrongPassword:
         ShowWarning(login->window(), kPasswordWrong);
         return false;
+      case LoginResult::kPasswordUnreadable:
+        ShowWarning(login->window(), UnreadableText(app.state.password));
+        return false;
       case LoginResult::kLoggedIn:
         return true;
     }
@@ -105,8 +112,10 @@ int RunPasswordDialog(QWidget* owner) {
   return RunForm(owner, "Yoriai　パスワード入力", "ﾊﾟｽﾜｰﾄﾞを入力してください", {{nullptr, password}}, [&] {
     const auto typed = EditSjis(password);
     if (!typed) return false;
-    if (CheckPassword(App().state.password, *typed)) return true;
-    ShowWarning(password->window(), kPasswordWrong);
+    const PasswordCheck& check = App().state.password;
+    if (CheckPassword(check, *typed)) return true;
+    ShowWarning(password->window(), check.kind == PasswordCheck::Kind::kUnreadable ? UnreadableText(check)
+                                                                                   : QString(kPasswordWrong));
     return false;
   });
 }
@@ -121,6 +130,9 @@ int RunPasswordChangeDialog(QWidget* owner) {
                    if (!typed) return false;
                    AppContext& app = App();
                    switch (ChangePassword(app.state, app.net, (*typed)[0], (*typed)[1], (*typed)[2])) {
+                     case PasswordChange::kPasswordUnreadable:
+                       ShowWarning(old->window(), UnreadableText(app.state.password));
+                       return false;
                      case PasswordChange::kWrongOld:
                        ShowWarning(old->window(), kOldPasswordWrong);
                        return false;

@@ -1,0 +1,31 @@
+#pragma once
+// Loading a body item file (rcv, snd, bbs or mem ".txt") into the body
+// view of the mail, phone-memo, board and memo windows.
+//
+// A missing file empties the view. Otherwise the text is the file's bytes
+// up to the first NUL, unscrambled when the scramble kind is 1, 2 or 3 (as
+// WriteBodyFile stored it); an empty file leaves the view as it was.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "store/SharedDir.h"
+
+namespace yoriai {
+
+struct BodyView {
+  enum class Change { kEmpty, kKeep, kSet };
+  Change change = Change::kEmpty;
+  std::string text;  // Shift-JIS, for kSet
+};
+
+// What the view does with a file of `bytes` (nullopt: the file is missing).
+BodyView BodyViewOf(std::optional<std::span<const uint8_t>> bytes, int scrambleKind);
+
+// Reads the file at `path` under the shared lock. A file that exists but
+// cannot be read empties the view as a missing one does, and its failure
+// is returned so the window can say so.
+Status ShowBodyFile(const SharedDir& dir, const std::string& path, int scrambleKind, BodyView& view);
+
+}  // namespace yoriai
