@@ -51,11 +51,12 @@ TEST(ScheduleExport, ParsesBackWithTitlesStartsAndEnds) {
       Schedule("出張～大阪", {0, 0, 9, 30, 2, 126}, {0, 0, 18, 2, 3, 126}, true),
       Schedule("bad month", {0, 0, 9, 1, 12, 126}, {0, 0, 10, 1, 12, 126}, false),
       Schedule("ends first", {0, 0, 10, 1, 0, 126}, {0, 0, 9, 1, 0, 126}, false),
+      Schedule("year 32767", {0, 0, 10, 1, 0, 32767}, {0, 0, 11, 1, 0, 32767}, false),
   };
   for (const char* zone : {"Asia/Tokyo", ""}) {
     SCOPED_TRACE(zone);
     IcalExport ics = ExportSchedules(records, "005", zone, 1767225600);
-    EXPECT_EQ(ics.skipped, (std::vector<int>{3, 2}));
+    EXPECT_EQ(ics.skipped, (std::vector<int>{4, 3, 2}));
     int zones = -1;
     std::vector<Event> events = Parse(ics.text, &zones);
     ASSERT_EQ(events.size(), 2u) << ics.text;

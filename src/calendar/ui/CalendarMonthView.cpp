@@ -86,9 +86,11 @@ QRect CalendarMonthView::WeekRowRect(int row) const {
 }
 
 bool CalendarMonthView::OnDay(QPoint p) const {
-  if (CellWidth() <= 0 || CellHeight() <= 0 || p.x() < LeftMargin() || p.y() < TopMargin()) return false;
+  if (CellWidth() <= 0 || CellHeight() <= 0 || p.y() < TopMargin()) return false;
+  if (week()) return (p.y() - TopMargin()) / CellHeight() < kWeekRows;
+  if (p.x() < LeftMargin()) return false;
   const int column = (p.x() - LeftMargin()) / CellWidth(), row = (p.y() - TopMargin()) / CellHeight();
-  return week() ? row < kWeekRows : state_.DayInCell(row, column) != 0;
+  return state_.DayInCell(row, column) != 0;
 }
 
 bool CalendarMonthView::ClickAt(QPoint p) {
