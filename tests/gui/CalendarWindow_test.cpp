@@ -86,7 +86,13 @@ TEST_F(CalendarWindowTest, LayoutDayListAndViews) {
   // A damaged list is reported; the calendar stays open with what it has.
   WriteFileBytes(office + "/001/sch/schlst.yra", std::vector<uint8_t>(300, 1));
   w->view()->Refresh();
+  w->view()->Refresh();  // once, not at every activation the box brings
   EXPECT_EQ(BoxTexts(), std::vector<QString>{"ファイルの形式が違います"});
+  WriteFileBytes(office + "/001/sch/schlst.yra", {});
+  w->view()->Refresh();
+  WriteFileBytes(office + "/001/sch/schlst.yra", std::vector<uint8_t>(300, 1));
+  w->view()->Refresh();
+  EXPECT_EQ(boxes.size(), 2u);
   w->close();
 }
 

@@ -71,8 +71,12 @@ void CalendarMonthView::ShowDay(const DateTime& day) {
 }
 
 void CalendarMonthView::Refresh() {
-  // A damaged list has been reported; what was read before stays shown.
-  (void)ReadSchedules(App().net, App().state.userNumberText, schedules_);
+  // A damaged list is reported once, not again at each activation (which
+  // closing the message box itself brings), until it reads cleanly again.
+  SilentPrompt silent;
+  Prompt& prompt = damaged_ ? static_cast<Prompt&>(silent) : App().prompt;
+  const SharedDir dir(App().net.env(), prompt, App().net.root(), App().net.options());
+  damaged_ = !ReadSchedules(dir, App().state.userNumberText, schedules_);
   update();
   emit changed();
 }

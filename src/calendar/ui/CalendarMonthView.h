@@ -6,7 +6,8 @@
 // keys that land on no day beep.
 //
 // The schedule list is read again whenever the view changes and when the
-// window is activated, so schedules another copy added show up.
+// window is activated, so schedules another copy added show up. A damaged
+// list is reported once until it reads cleanly again.
 #include <QWidget>
 #include <vector>
 
@@ -66,6 +67,7 @@ class CalendarMonthView : public QWidget {
 
   CalendarView state_;
   std::vector<ListRecord> schedules_;
+  bool damaged_ = false;  // the last reading met a damaged list
 };
 
 }  // namespace yoriai::ui
