@@ -131,14 +131,9 @@ std::string FormatListLine(int type, const ListRecord& rec, int index, const Rea
   }
 }
 
-bool LoadListBox(const SharedDir& dir, std::string_view directory, int type, int reader,
-                 std::vector<ListLine>& lines) {
-  lines.clear();
-  const std::string_view name = ListFileName(type);
-  if (name.empty()) return false;
-  const ReadBitmap read = type == kListPosts ? ReadBitmap::Load(dir, directory, reader) : ReadBitmap();
-
-  SharedFile f = dir.OpenShared(dir.MakeUserPath(directory, name), kOpenRead);
+bool ReadListRecords(const SharedDir& dir, const std::string& path, std::vector<ListRecord>& newestFirst) {
+  newestFirst.clear();
+  SharedFile f = dir.OpenShared(path, kOpenRead);
   if (!f.ok()) {
     const int dos = f.status().dos;
     if (dos == kDosFileNotFound || dos == kDosPathNotFound) return true;
@@ -159,12 +154,27 @@ bool LoadListBox(const SharedDir& dir, std::string_view directory, int type, int
       dir.prompt().ShowMessage("ファイルの入力に失敗しました", MessageIcon::kWarning);
       return false;
     }
-    const ListRecord rec = DecodeListRecord(bytes);
-    if (type == kListPhoneMemos && rec.kind != 1) continue;
-    lines.push_back({FormatListLine(type, rec, int(n), read), int(n), EntryIdentity::Of(rec)});
+    newestFirst.push_back(DecodeListRecord(bytes));
   }
   (void)dir.CloseShared(f);  // read-only: nothing to lose
   return true;
+}
+
+bool LoadListBox(const SharedDir& dir, std::string_view directory, int type, int reader,
+                 std::vector<ListLine>& lines) {
+  lines.clear();
+  const std::string_view name = ListFileName(type);
+  if (name.empty()) return false;
+  const ReadBitmap read = type == kListPosts ? ReadBitmap::Load(dir, directory, reader) : ReadBitmap();
+  std::vector<ListRecord> records;
+  const bool ok = ReadListRecords(dir, dir.MakeUserPath(directory, name), records);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const ListRecord& rec = records[i];
+    if (type == kListPhoneMemos && rec.kind != 1) continue;
+    const int n = int(records.size() - 1 - i);
+    lines.push_back({FormatListLine(type, rec, n, read), n, EntryIdentity::Of(rec)});
+  }
+  return ok;
 }
 
 int64_t SelectedRecordOffset(int lineCount, int selection) {

@@ -66,6 +66,13 @@ struct ListLine {
 // The line of one record; `read` is the reader's bitmap (posts only).
 std::string FormatListLine(int type, const ListRecord& rec, int index, const ReadBitmap& read);
 
+// The records of the list file at `path`, newest first. A missing file is
+// an empty list; a length that is not a whole number of records shows
+// "ファイルの形式が違います", a failed read "ファイルの入力に失敗しました"; both return
+// false and keep the records read before the error.
+[[nodiscard]] bool ReadListRecords(const SharedDir& dir, const std::string& path,
+                                   std::vector<ListRecord>& newestFirst);
+
 // Fills `lines` from the list of `type` in `directory` (relative to the
 // network directory: a user number text, "bbs", "bbs\\001", "005\\sch").
 // `reader` is the current user's number, whose read bitmap marks posts.

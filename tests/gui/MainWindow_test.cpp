@@ -163,6 +163,20 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   w.EndSession();
 }
 
+TEST_F(MainWindowTest, CalendarCommandOpensOneCalendar) {
+  WriteLocal("");
+  WritePerUser("");
+  ui::MainWindow w;
+  ASSERT_TRUE(w.Start());
+  w.RunCommand(ui::kCmdCalendar, false);
+  QPointer<QWidget> calendar = context->Window(ui::Feature::kCale);
+  ASSERT_TRUE(calendar);
+  w.RunCommand(ui::kCmdCalendar, false);  // raises the open one
+  EXPECT_EQ(context->Window(ui::Feature::kCale), calendar);
+  calendar->close();
+  w.EndSession();
+}
+
 TEST(MainWindowTables, FunctionsAndRightClickActions) {
   EXPECT_STREQ(ui::FunctionLabel(0), "行先入力");
   EXPECT_STREQ(ui::FunctionLabel(11), "カレンダー");
