@@ -167,11 +167,12 @@ TEST_F(CalendarWindowTest, ButtonsAndStatusEntryFromTodayOn) {
   EXPECT_TRUE(status->isEnabled());
 
   w->setGeometry(40, 50, 640, 480);
+  const QSize frame = w->frameGeometry().size();  // the placement is the frame's rectangle
   w->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(context->Window(ui::Feature::kCale));
   const QRect saved = ui::LoadPlacement(Profile(context->net, office + "/001/yra.ini"), "Cale");
-  EXPECT_EQ(saved.size(), QSize(640, 480));
+  EXPECT_EQ(saved.size(), frame);
 }
 
 }  // namespace
