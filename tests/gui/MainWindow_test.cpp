@@ -144,8 +144,10 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   ASSERT_TRUE(w.Start());
   w.show();
   // What later features open is shown disabled until they register it.
-  EXPECT_FALSE(Action(w, ui::kCmdBoard)->isEnabled());
+  EXPECT_FALSE(Action(w, ui::kCmdChat)->isEnabled());
   EXPECT_TRUE(Action(w, ui::kCmdEnvironment)->isEnabled());
+  EXPECT_TRUE(Action(w, ui::kCmdBoard)->isEnabled());
+  EXPECT_TRUE(Action(w, ui::kCmdDestinations)->isEnabled());
   std::vector<int> ran;
   for (int id : {int(ui::kCmdMemo), int(ui::kCmdMail), 0}) w.SetCommandHandler(id, [&ran, id] { ran.push_back(id); });
   EXPECT_TRUE(Action(w, ui::kCmdMemo)->isEnabled());

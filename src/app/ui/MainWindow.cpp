@@ -10,6 +10,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "board/ui/BoardWindow.h"
+#include "board/ui/DestinationListDialog.h"
+#include "board/ui/StatusEntryDialog.h"
 #include "launcher/LaunchProgram.h"
 #include "app/ProgramFiles.h"
 #include "app/ui/AboutDialog.h"
@@ -126,6 +129,9 @@ MainWindow::MainWindow() {
     RunLauncherMenuDialog(this, regions_);
     view_->viewport()->update();
   });
+  SetCommandHandler(0, [this] { EnterOwnStatus(this); });  // the status entry
+  SetCommandHandler(kCmdDestinations, [this] { RunDestinationListDialog(this); });
+  SetCommandHandler(kCmdBoard, [] { OpenBoardWindow(); });
   AddCommandMenus(menuBar(), true);
   view_ = new LauncherView(regions_, this);
   setCentralWidget(view_);
