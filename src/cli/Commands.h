@@ -16,5 +16,8 @@ int UserListCommand(Session& session, const Args& args);
 int UserWhoCommand(Session& session, const Args& args);
 int PasswdCommand(Session& session, const Args& args);
 int FsckCommand(Session& session, const Args& args);
+int StatusSetCommand(Session& session, const Args& args);
+int StatusPresentCommand(Session& session, const Args& args);
+int BoardCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

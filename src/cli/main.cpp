@@ -37,6 +37,11 @@ const std::vector<Command>& CommandTable() {
       {{"user", "who"}, "", 0, 0, {}, {}, Needs::kNetDir, UserWhoCommand},
       {{"passwd"}, "(the new password on standard input)", 0, 0, {}, {}, Needs::kUser, PasswdCommand},
       {{"fsck"}, "", 0, 0, {}, {}, Needs::kNetDir, FsckCommand},
+      {{"status", "set"}, "[--for N] [--date D] [--dest TEXT] [--return HH:MM] [--arrive HH:MM] [--leave HH:MM] [--note TEXT]",
+       0, 0, {"--for", "--date", "--dest", "--return", "--arrive", "--leave", "--note"}, {}, Needs::kUser,
+       StatusSetCommand},
+      {{"status", "present"}, "N", 1, 1, {}, {}, Needs::kUser, StatusPresentCommand},
+      {{"board"}, "", 0, 0, {}, {}, Needs::kUser, BoardCommand},
   };
   return table;
 }
