@@ -4,7 +4,6 @@
 // destination, return time or its free text, planned arrival, planned
 // departure, time written, writer). Listing also promotes a status entered
 // in advance for today to the person's current status.
-#include <array>
 #include <span>
 #include <string>
 #include <vector>
