@@ -159,6 +159,14 @@ TEST_F(StatusEntryTest, AnotherDayWritesTheDatedFileAndLeavesTheCurrentOne) {
   EXPECT_EQ(ReadFileBytes(office + "/002/bord.yra"), before);
 }
 
+TEST_F(StatusEntryTest, SaveErrorIsToldAndTheDialogStillEnds) {
+  const int result = Run({Sjis("不在"), "003"}, Today(), [](QDialog* d) { Click(d, 1); });  // no mailbox
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.toStdString(), office + "/003/bord.yra ファイルを保存できません。");
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+}
+
 TEST_F(StatusEntryTest, EscapeAsksBeforeCancelling) {
   answers = {QMessageBox::Cancel, QMessageBox::Ok};
   const int result = Run(yamada, Today(), [&](QDialog* d) {

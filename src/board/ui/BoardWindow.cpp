@@ -11,6 +11,7 @@
 #include <map>
 
 #include "board/BoardListing.h"
+#include "board/ui/OwnedNet.h"
 #include "board/ui/StatusEntryDialog.h"
 #include "ui/FeatureWindow.h"
 #include "ui/MessageBox.h"
@@ -222,7 +223,8 @@ class BoardWindow final : public FeatureWindow {
     const BoardRow person = rows_[size_t(row)];
     const std::string name = NameOf(person);
     if (!AskOkCancel(this, FromSjis(name) + "さんを在席にしますか？", QMessageBox::NoIcon)) return;
-    (void)MarkPresent(App().net, person.numberText, name, App().state.userName);
+    QtPrompt prompt(this);
+    (void)MarkPresent(NetOwnedBy(prompt), person.numberText, name, App().state.userName);
     Refresh();
   }
 

@@ -16,6 +16,7 @@
 
 #include "board/Destinations.h"
 #include "board/StatusFiles.h"
+#include "board/ui/OwnedNet.h"
 #include "settings/SettingsKeys.h"
 #include "ui/AppContext.h"
 #include "ui/MessageBox.h"
@@ -277,7 +278,8 @@ class StatusEntryDialog : public QDialog {
     record_.arrival = times[1];
     record_.departure = times[2];
     StampBoardRecord(record_, App().state.userName, App().net.env().Now());
-    (void)SaveBoardRecord(App().net, target_.numberText, date_, record_);
+    QtPrompt prompt(this);
+    (void)SaveBoardRecord(NetOwnedBy(prompt), target_.numberText, date_, record_);
     done(1);
   }
 
