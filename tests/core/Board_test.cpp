@@ -165,10 +165,34 @@ TEST_F(Board, AdvanceStatusBecomesCurrentOnItsDay) {
   EXPECT_NE(rows[2].find(Sjis("行き先データがありません")), std::string::npos);
   EXPECT_TRUE(test::PathExists(tmp / "002/DST/20260310.yra"));
 
+  // A damaged advance entry is left where it is for a look.
+  WriteStatus("002/bord.yra", StatusBytes(Sjis("佐藤"), Sjis("昨日"), 0, 0), kYesterday);
+  WriteStatus("002/DST/20260310.yra", test::Bytes(100), kYesterday);
+  EXPECT_NE(Rows()[2].find(Sjis("昨日")), std::string::npos);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "002/DST/20260310.yra").size(), 100u);
+
   // bord.yra written today: it stands, the advance entry stays.
   WriteStatus("001/bord.yra", StatusBytes(Sjis("山田"), Sjis("本日"), 0, 0), kNow - 60);
   WriteStatus("001/DST/20260310.yra", advance, kYesterday);
   EXPECT_NE(Rows()[1].find(Sjis("本日")), std::string::npos);
+  EXPECT_TRUE(test::PathExists(tmp / "001/DST/20260310.yra"));
+}
+
+TEST_F(Board, PromotionNeverReplacesAStatusEnteredMeanwhile) {
+  WriteDisplayList();
+  test::MakeDirs(tmp / "001/DST");
+  WriteStatus("001/bord.yra", StatusBytes(Sjis("山田"), Sjis("昨日"), 0, 0), kYesterday);
+  WriteStatus("001/DST/20260310.yra", StatusBytes(Sjis("山田"), Sjis("出張"), 0, 0), kYesterday);
+  // Another copy enters today's status just after this one found bord.yra
+  // stale, as the promotion opens it.
+  const test::Bytes entered = StatusBytes(Sjis("山田"), Sjis("本日"), 0, 0);
+  int opens = 0;
+  env.openFault = [&](const std::string& p) {
+    if (p.ends_with("001/bord.yra") && ++opens == 2) test::WriteFileBytes(p, entered.data());
+    return 0;
+  };
+  EXPECT_NE(Rows()[1].find(Sjis("本日")), std::string::npos);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "001/bord.yra"), entered.data());
   EXPECT_TRUE(test::PathExists(tmp / "001/DST/20260310.yra"));
 }
 
