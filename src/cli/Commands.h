@@ -19,5 +19,8 @@ int FsckCommand(Session& session, const Args& args);
 int ScheduleAddCommand(Session& session, const Args& args);
 int ScheduleListCommand(Session& session, const Args& args);
 int ScheduleExportCommand(Session& session, const Args& args);
+int StatusSetCommand(Session& session, const Args& args);
+int StatusPresentCommand(Session& session, const Args& args);
+int BoardCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

@@ -41,6 +41,11 @@ const std::vector<Command>& CommandTable() {
        {"--title", "--start", "--end"}, {"--plain"}, Needs::kUser, ScheduleAddCommand},
       {{"schedule", "list"}, "[--day D]", 0, 0, {"--day"}, {}, Needs::kUser, ScheduleListCommand},
       {{"schedule", "export"}, "FILE", 1, 1, {}, {}, Needs::kUser, ScheduleExportCommand},
+      {{"status", "set"}, "[--for N] [--date D] [--dest TEXT] [--return HH:MM] [--arrive HH:MM] [--leave HH:MM] [--note TEXT]",
+       0, 0, {"--for", "--date", "--dest", "--return", "--arrive", "--leave", "--note"}, {}, Needs::kUser,
+       StatusSetCommand},
+      {{"status", "present"}, "N", 1, 1, {}, {}, Needs::kUser, StatusPresentCommand},
+      {{"board"}, "", 0, 0, {}, {}, Needs::kUser, BoardCommand},
   };
   return table;
 }

@@ -144,8 +144,10 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   ASSERT_TRUE(w.Start());
   w.show();
   // What later features open is shown disabled until they register it.
-  EXPECT_FALSE(Action(w, ui::kCmdBoard)->isEnabled());
+  EXPECT_FALSE(Action(w, ui::kCmdChat)->isEnabled());
   EXPECT_TRUE(Action(w, ui::kCmdEnvironment)->isEnabled());
+  EXPECT_TRUE(Action(w, ui::kCmdBoard)->isEnabled());
+  EXPECT_TRUE(Action(w, ui::kCmdDestinations)->isEnabled());
   std::vector<int> ran;
   for (int id : {int(ui::kCmdMemo), int(ui::kCmdMail), 0}) w.SetCommandHandler(id, [&ran, id] { ran.push_back(id); });
   EXPECT_TRUE(Action(w, ui::kCmdMemo)->isEnabled());
@@ -173,6 +175,11 @@ TEST_F(MainWindowTest, CalendarCommandOpensOneCalendar) {
   ASSERT_TRUE(calendar);
   w.RunCommand(ui::kCmdCalendar, false);  // raises the open one
   EXPECT_EQ(context->Window(ui::Feature::kCale), calendar);
+  // 行先 on today opens the status entry of the current user for that day.
+  QString caption;
+  WhenDialog([&](QDialog* d) { caption = d->windowTitle(); });
+  ui::Control<QPushButton>(calendar, 1228)->click();
+  EXPECT_TRUE(caption.contains("年")) << caption.toStdString();
   calendar->close();
   w.EndSession();
 }

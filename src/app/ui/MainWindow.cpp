@@ -10,6 +10,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "board/ui/BoardWindow.h"
+#include "board/ui/DestinationListDialog.h"
+#include "board/ui/StatusEntryDialog.h"
 #include "launcher/LaunchProgram.h"
 #include "app/ProgramFiles.h"
 #include "app/ui/AboutDialog.h"
@@ -124,10 +127,16 @@ MainWindow::MainWindow() {
   SetCommandHandler(kCmdConnectedUsers, [this] { RunConnectedUsersDialog(this); });
   SetCommandHandler(kCmdPasswordChange, [this] { RunPasswordChangeDialog(this); });
   SetCommandHandler(kCmdCalendar, [] { OpenFeatureWindow(Feature::kCale, [] { return new CalendarWindow; }); });
+  SetStatusEntryOpener([](QWidget* parent, int year, int month, int day) {
+    OpenStatusEntry(parent, App().state.userNumber, QDate(year, month, day));
+  });
   SetCommandHandler(kCmdLauncherMenu, [this] {
     RunLauncherMenuDialog(this, regions_);
     view_->viewport()->update();
   });
+  SetCommandHandler(0, [this] { EnterOwnStatus(this); });  // the status entry
+  SetCommandHandler(kCmdDestinations, [this] { RunDestinationListDialog(this); });
+  SetCommandHandler(kCmdBoard, [] { OpenBoardWindow(); });
   AddCommandMenus(menuBar(), true);
   view_ = new LauncherView(regions_, this);
   setCentralWidget(view_);

@@ -15,8 +15,8 @@ namespace yoriai::ui {
 class CalendarMonthView;
 
 // Opens the status entry of the current user for a day (`year` as 2026,
-// `month` 1-12), modal and owned by `parent`. The program sets it once the
-// destination board's dialog exists; until then 行先 opens nothing.
+// `month` 1-12), modal and owned by `parent`. The program connects it to
+// the destination board's status entry; unset, 行先 opens nothing.
 using StatusEntryOpener = std::function<void(QWidget* parent, int year, int month, int day)>;
 void SetStatusEntryOpener(StatusEntryOpener opener);
 
