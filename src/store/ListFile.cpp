@@ -65,16 +65,20 @@ void AppendSentStatus(std::string& line, int status) {
   }
 }
 
-// "%2d/%2d %2d:%2d\t" of the entry's date.
-void AppendMailDate(std::string& line, const DateTime& d) {
-  AppendNumber(line, d.mon + 1, 2, ' ');
+// "%2d/%2d" of a date's month and day, or "%02d/%02d" with pad '0'.
+void AppendMonthDay(std::string& line, const DateTime& d, char pad) {
+  AppendNumber(line, d.mon + 1, 2, pad);
   line += '/';
-  AppendNumber(line, d.mday, 2, ' ');
+  AppendNumber(line, d.mday, 2, pad);
+}
+
+// "%2d/%2d %2d:%2d", or "%02d/%02d %02d:%02d" with pad '0'.
+void AppendMonthDayTime(std::string& line, const DateTime& d, char pad) {
+  AppendMonthDay(line, d, pad);
   line += ' ';
-  AppendNumber(line, d.hour, 2, ' ');
+  AppendNumber(line, d.hour, 2, pad);
   line += ':';
-  AppendNumber(line, d.min, 2, ' ');
-  line += '\t';
+  AppendNumber(line, d.min, 2, pad);
 }
 
 // The partner's name with "様", cut to the column without splitting a
@@ -86,17 +90,21 @@ void AppendNameColumn(std::string& line, const std::string& name) {
   line.resize(start + SjisPrefixLength(std::string_view(line).substr(start), kNameColumnBytes));
 }
 
-// "%02d/%02d/%02d %02d:%02d".
+// TAB "%2d/%2d %2d:%2d" TAB name column TAB title, of a mail or phone memo.
+void AppendMailColumns(std::string& line, const ListRecord& rec, const std::string& title) {
+  line += '\t';
+  AppendMonthDayTime(line, rec.date, ' ');
+  line += '\t';
+  AppendNameColumn(line, rec.name);
+  line += '\t';
+  line += title;
+}
+
+// "%02d/%02d/%02d %02d:%02d" of a schedule's start or end.
 void AppendScheduleTime(std::string& line, const DateTime& d) {
   AppendNumber(line, d.year, 2, '0');
   line += '/';
-  AppendNumber(line, d.mon + 1, 2, '0');
-  line += '/';
-  AppendNumber(line, d.mday, 2, '0');
-  line += ' ';
-  AppendNumber(line, d.hour, 2, '0');
-  line += ':';
-  AppendNumber(line, d.min, 2, '0');
+  AppendMonthDayTime(line, d, '0');
 }
 
 }  // namespace
@@ -144,20 +152,12 @@ std::string FormatListLine(int type, const ListRecord& rec, int index, const Rea
       } else {
         AppendSentStatus(line, rec.status);
       }
-      line += '\t';
-      AppendMailDate(line, d);
-      AppendNameColumn(line, rec.name);
-      line += '\t';
-      line += title;
+      AppendMailColumns(line, rec, title);
       if (rec.kind == 1) line += Texts().phone;
       break;
     case kListPhoneMemos:
       AppendReceivedStatus(line, rec.status);
-      line += '\t';
-      AppendMailDate(line, d);
-      AppendNameColumn(line, rec.name);
-      line += '\t';
-      line += title;
+      AppendMailColumns(line, rec, title);
       line += Texts().phone;
       line += '\t';
       AppendNumber(line, index, 4, '0');
@@ -165,22 +165,14 @@ std::string FormatListLine(int type, const ListRecord& rec, int index, const Rea
     case kListPosts:
       if (!read.IsRead(rec.itemNumber)) line += Texts().unread;
       line += '\t';
-      AppendNumber(line, d.mon + 1, 2, ' ');
-      line += '/';
-      AppendNumber(line, d.mday, 2, ' ');
+      AppendMonthDay(line, d, ' ');
       line += '\t';
       line += rec.name;
       line += '\t';
       line += title;
       break;
     case kListMemos:
-      AppendNumber(line, d.mon + 1, 2, '0');
-      line += '/';
-      AppendNumber(line, d.mday, 2, '0');
-      line += ' ';
-      AppendNumber(line, d.hour, 2, '0');
-      line += ':';
-      AppendNumber(line, d.min, 2, '0');
+      AppendMonthDayTime(line, d, '0');
       line += '\t';
       line += title;
       break;
