@@ -55,6 +55,9 @@ struct EntryIdentity {
   int senderSerial = 0;
   bool operator==(const EntryIdentity&) const = default;
   static EntryIdentity Of(const ListRecord& rec) { return {rec.itemNumber, rec.senderSerial}; }
+  static EntryIdentity Of(std::span<const uint8_t, kListRecordSize> raw) {
+    return {ListRecordItemNumber(raw), ListRecordSenderSerial(raw)};
+  }
 };
 
 struct ListLine {
