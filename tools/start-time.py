@@ -22,6 +22,8 @@ def one_start(program, scratch):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=scratch + "/config",
                YORIAI_DEMO_DIR=scratch + "/office", XDG_RUNTIME_DIR=scratch)
     marker = scratch + "/office/001/login.yra"
+    if os.path.exists(marker):  # left by a program that is no copy of ours
+        os.remove(marker)
     begin = time.perf_counter()
     process = subprocess.Popen([program, "--demo"], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
