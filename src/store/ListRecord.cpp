@@ -41,18 +41,28 @@ std::string ListRecord::PlainTitle() const {
 ListRecord DecodeListRecord(std::span<const uint8_t, kListRecordSize> bytes) {
   ListRecord r;
   std::copy(bytes.begin(), bytes.end(), r.raw.begin());
-  r.status = bytes[kStatusOffset];
+  r.status = ListRecordStatus(bytes);
   r.kind = bytes[kKindOffset];
   r.flags = bytes[kFlagsOffset];
   r.partner = GetInt16(bytes, kPartnerOffset);
   r.name = GetText(bytes, kNameOffset, kListNameWidth);
-  r.senderSerial = GetInt16(bytes, kSenderSerialOffset);
-  r.itemNumber = GetInt16(bytes, kItemNumberOffset);
+  r.senderSerial = ListRecordSenderSerial(bytes);
+  r.itemNumber = ListRecordItemNumber(bytes);
   r.date = DecodeDateTime(bytes, kDateOffset);
   r.title = GetText(bytes, kTitleOffset, kListRecordSize - kTitleOffset);
   r.start = DecodeDateTime(bytes, kStartOffset);
   r.end = DecodeDateTime(bytes, kEndOffset);
   return r;
+}
+
+int ListRecordStatus(std::span<const uint8_t, kListRecordSize> bytes) { return bytes[kStatusOffset]; }
+
+int ListRecordSenderSerial(std::span<const uint8_t, kListRecordSize> bytes) {
+  return GetInt16(bytes, kSenderSerialOffset);
+}
+
+int ListRecordItemNumber(std::span<const uint8_t, kListRecordSize> bytes) {
+  return GetInt16(bytes, kItemNumberOffset);
 }
 
 std::array<uint8_t, kListRecordSize> EncodeListRecord(const ListRecord& r) {

@@ -80,6 +80,10 @@ struct ListRecord {
 };
 
 ListRecord DecodeListRecord(std::span<const uint8_t, kListRecordSize> bytes);
+// Single fields read in place, for scans that need no whole record.
+int ListRecordStatus(std::span<const uint8_t, kListRecordSize> bytes);
+int ListRecordSenderSerial(std::span<const uint8_t, kListRecordSize> bytes);
+int ListRecordItemNumber(std::span<const uint8_t, kListRecordSize> bytes);
 // The raw bytes with every field of `record` written over them.
 std::array<uint8_t, kListRecordSize> EncodeListRecord(const ListRecord& record);
 

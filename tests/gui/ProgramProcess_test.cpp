@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -27,6 +28,9 @@ class ProgramProcessTest : public ::testing::Test {
     EXPECT_TRUE(AddDemoOffice(net).ok());
     MakeDirs(tmp / "config/yoriai");
     MakeDirs(tmp / "runtime");
+    // Private, or the toolkit ignores it for a machine-wide one that other
+    // runs share, lock file and all.
+    ::chmod((tmp / "runtime").c_str(), 0700);
     WriteFileText(tmp / "config/yoriai/yra.ini",
                   "[Environment]\r\nVersion=0.28\r\nNetDir=" + office + "\r\nNameNumber=1\r\nExecCheck=1\r\n");
   }

@@ -46,6 +46,7 @@ int FaultEnv::Truncate(int fd, int64_t length, int& err) { return real_.Truncate
 int FaultEnv::Sync(int fd, int& err) { return real_.Sync(fd, err); }
 int FaultEnv::FStat(int fd, FileIdentity& out, int& err) { return real_.FStat(fd, out, err); }
 int FaultEnv::Stat(const std::string& path, FileIdentity& out, int& err) {
+  if (Check(statFault, path, err)) return -1;
   return real_.Stat(path, out, err);
 }
 

@@ -18,6 +18,7 @@ class FaultEnv final : public Env {
   using PathHook = std::function<int(const std::string& path)>;
 
   PathHook openFault;
+  PathHook statFault;
   PathHook lockFault;    // by the path the descriptor was opened with
   PathHook renameFault;  // by the target path
   PathHook unlinkFault;

@@ -326,7 +326,10 @@ void MainWindow::EndSession() {
 void MainWindow::Finish() {
   if (finished_ || !started_) return;
   finished_ = true;
-  if (poller_) poller_->deleteLater();
+  if (poller_) {
+    poller_->Stop();
+    poller_->deleteLater();
+  }
   poller_ = nullptr;
   AppContext& app = App();
   if (QWidget* chat = app.Window(Feature::kChat)) chat->close();
