@@ -181,7 +181,7 @@ void LauncherMenuDialog::DeleteSelected() {
   const int line = list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : -1;
   if (line < 1) return;
   if (functions) {
-    regions_.functions[size_t(line - 1)] = {{}, line - 1};
+    SetFunctionRegion(regions_, line - 1);
     list->item(line)->setText(FunctionLine(regions_, line - 1));
   } else {
     programs_.erase(programs_.begin() + (line - 1));
@@ -190,9 +190,7 @@ void LauncherMenuDialog::DeleteSelected() {
 }
 
 void LauncherMenuDialog::accept() {
-  (void)WriteMenuFile(App().config, App().launcherDirs, regions_);
-  (void)WriteProgramFile(App().config, App().launcherDirs, programs_);
-  LoadLauncherRegions(App().config, App().launcherDirs, regions_);
+  SaveLauncherMenu(App().config, App().launcherDirs, regions_, programs_);
   QDialog::accept();
 }
 
@@ -231,7 +229,7 @@ void RegionRectDialog::accept() {
   auto field = [this](int id) {
     return ParseRectField(Control<QLineEdit>(this, id)->text().left(4).toStdString());
   };
-  regions_.functions[size_t(slot_)] = {{field(1219), field(1220), field(1221), field(1222)}, slot_};
+  SetFunctionRegion(regions_, slot_, {field(1219), field(1220), field(1221), field(1222)});
   QDialog::accept();
 }
 
@@ -301,22 +299,17 @@ void MenuSelectDialog::Browse() {
 }
 
 void MenuSelectDialog::accept() {
-  int function = -1;
+  RegionBinding binding;
   for (int n = 0; n < kFunctionCount; ++n) {
-    if (Control<QRadioButton>(this, kFunctionButtonIds[n])->isChecked()) function = n;
+    if (Control<QRadioButton>(this, kFunctionButtonIds[n])->isChecked()) binding.function = n;
   }
-  const LauncherDirs& dirs = App().launcherDirs;
-  if (function >= 0) {
-    regions_.functions[size_t(function)] = {selection_, function};
-    (void)WriteMenuFile(App().config, dirs, regions_);
-  } else if (Control<QRadioButton>(this, kProgramButtonId)->isChecked()) {
-    const std::string title = SjisOf(Control<QLineEdit>(this, 1148));
-    const std::string file = SjisOf(Control<QLineEdit>(this, 1146));
-    if (title.empty()) return ShowMessage(this, "タイトルを入力してください");
-    if (file.empty()) return ShowMessage(this, "ファイル名を入力してください");
-    (void)AppendProgramRegion(App().config, dirs, {selection_, 0, title, file});
+  binding.program = Control<QRadioButton>(this, kProgramButtonId)->isChecked();
+  if (binding.program) {
+    binding.title = SjisOf(Control<QLineEdit>(this, 1148));
+    binding.fileName = SjisOf(Control<QLineEdit>(this, 1146));
   }
-  LoadLauncherRegions(App().config, dirs, regions_);
+  const std::string refusal = BindSelection(App().config, App().launcherDirs, regions_, selection_, binding);
+  if (!refusal.empty()) return ShowMessage(this, QString::fromStdString(refusal));
   QDialog::accept();
 }
 
