@@ -49,13 +49,12 @@ TEST_F(MainWindowTest, StartsAsTheMachinesUserAndEndsCleanly) {
   EXPECT_EQ(w->windowTitle(), "Yoriai 営業部");
   EXPECT_EQ(BoxTexts(), std::vector<QString>{"本日は棚卸しです"});
   EXPECT_TRUE(PathExists(office + "/002/login.yra"));
-  // The window fits the shipped picture.
+  // The window fits the shipped picture, with one pixel to spare each way.
   w->show();
   QApplication::processEvents();
   const QSize picture = w->view()->PictureSize();
   EXPECT_FALSE(picture.isEmpty());
-  EXPECT_GE(w->view()->viewport()->width(), picture.width());
-  EXPECT_GE(w->view()->viewport()->height(), picture.height());
+  EXPECT_EQ(w->view()->viewport()->size(), picture + QSize(1, 1));
 
   // Cancel keeps it running; OK ends it, removing the marker and writing BordType.
   context->state.settings.bordType = 1;

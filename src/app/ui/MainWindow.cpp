@@ -258,7 +258,7 @@ void MainWindow::FitToPicture() {
     return view_->maximumViewportSize();
   };
   const QSize chrome = size() - client();
-  FitWindowToPicture(picture.width() + chrome.width() - 1, picture.height() + chrome.height() - 1,
+  FitWindowToPicture(picture.width() + chrome.width(), picture.height() + chrome.height(),
                      picture.height(), menuBar()->sizeHint().height(), [this, client](int w, int h) {
                        resize(w, h);
                        return client().height();
