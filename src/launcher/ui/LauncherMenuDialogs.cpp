@@ -127,6 +127,17 @@ QDialogButtonBox* OkCancel(QDialog* dialog) {
 
 std::string SjisOf(const QLineEdit* edit) { return ToSjis(edit->text()).value_or(std::string()); }
 
+// Keeps a narrow dialog wide enough for its whole caption in the title
+// bar: the text in a bold face, beside the icon and three buttons, each
+// about as wide as the bar is high (taken as twice a line of text).
+void FitCaption(QDialog* dialog) {
+  QFont font = dialog->font();
+  font.setBold(true);
+  const QFontMetrics fm(font);
+  const int width = fm.horizontalAdvance(dialog->windowTitle()) + 4 * 2 * fm.height() + 2 * fm.averageCharWidth();
+  dialog->setMinimumWidth(std::max(dialog->minimumWidth(), width));
+}
+
 }  // namespace
 
 // ---- dialog 974 ----
@@ -221,6 +232,7 @@ RegionRectDialog::RegionRectDialog(QWidget* owner, LauncherRegions& regions, int
   layout->addWidget(name);
   layout->addLayout(form);
   layout->addWidget(OkCancel(this));
+  FitCaption(this);
   adjustSize();
   CenterWindow(this);
 }
@@ -294,7 +306,7 @@ MenuSelectDialog::MenuSelectDialog(QWidget* owner, LauncherRegions& regions, con
 }
 
 void MenuSelectDialog::Browse() {
-  const QString path = GetOpenFile(this, "Yoriai　起動ファイル選択", "Exe (*.exe);;All (*)");
+  const QString path = GetOpenProgram(this, "Yoriai　起動ファイル選択");
   if (!path.isEmpty()) Control<QLineEdit>(this, 1146)->setText(path);
 }
 
