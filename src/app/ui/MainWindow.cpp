@@ -178,7 +178,7 @@ void MainWindow::OnNewMail() {
 }
 
 void MainWindow::RunStatusEntry() {
-  if (auto it = handlers_.find(0); it != handlers_.end()) it->second();
+  if (auto it = handlers_.find(kCmdStatusEntry); it != handlers_.end()) it->second();
 }
 
 void MainWindow::RunRightClickAction() {
