@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include "Bytes.h"
@@ -48,13 +49,12 @@ TEST_F(MainWindowTest, StartsAsTheMachinesUserAndEndsCleanly) {
   EXPECT_EQ(w->windowTitle(), "Yoriai 営業部");
   EXPECT_EQ(BoxTexts(), std::vector<QString>{"本日は棚卸しです"});
   EXPECT_TRUE(PathExists(office + "/002/login.yra"));
-  // The window fits the shipped picture.
+  // The window fits the shipped picture, with one pixel to spare each way.
   w->show();
   QApplication::processEvents();
   const QSize picture = w->view()->PictureSize();
   EXPECT_FALSE(picture.isEmpty());
-  EXPECT_GE(w->view()->viewport()->width(), picture.width());
-  EXPECT_GE(w->view()->viewport()->height(), picture.height());
+  EXPECT_EQ(w->view()->viewport()->size(), picture + QSize(1, 1));
 
   // Cancel keeps it running; OK ends it, removing the marker and writing BordType.
   context->state.settings.bordType = 1;
@@ -157,10 +157,33 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   Action(w, ui::kCmdMemo)->trigger();  // the menu bar's minimize first
   EXPECT_TRUE(w.isMinimized());
 
-  w.ActivateRegion(9);  // メモ
-  w.ActivateRegion(0);  // 行先入力
+  // The picture's regions minimize first too: a function's command and a
+  // program; a function that no window carries out yet does nothing.
+  for (int region : {9, 101, 1}) {
+    SCOPED_TRACE(region);
+    w.showNormal();
+    w.ActivateRegion(region);
+    EXPECT_EQ(w.isMinimized(), region != 1);
+  }
+  w.showNormal();
+  w.ActivateRegion(0);  // 行先入力: the status entry opens at once
+  EXPECT_FALSE(w.isMinimized());
   w.ActivateRegion(12);  // no function
   w.RunRightClickAction();  // Rclk 5: new mail
+
+  // Over the picture, only what a window carries out shows its label.
+  LauncherRegions shipped;
+  LoadLauncherRegions(context->config, context->launcherDirs, shipped);
+  w.showNormal();
+  QApplication::processEvents();
+  for (const auto& [function, label] : {std::pair{9, "メモ"}, std::pair{3, ""}}) {
+    const Rect& r = shipped.functions[size_t(function)].rect;
+    const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QMouseEvent move(QEvent::MouseMove, at, w.view()->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view()->viewport(), &move);
+    EXPECT_EQ(w.view()->HoverLabel(), QString::fromUtf8(label)) << function;
+  }
   EXPECT_EQ(ran, (std::vector<int>{ui::kCmdMemo, ui::kCmdMemo, ui::kCmdMemo, 0, int(ui::kCmdMail)}));
   w.EndSession();
 }
@@ -182,16 +205,6 @@ TEST_F(MainWindowTest, CalendarCommandOpensOneCalendar) {
   EXPECT_TRUE(caption.contains("年")) << caption.toStdString();
   calendar->close();
   w.EndSession();
-}
-
-TEST(MainWindowTables, FunctionsAndRightClickActions) {
-  EXPECT_STREQ(ui::FunctionLabel(0), "行先入力");
-  EXPECT_STREQ(ui::FunctionLabel(11), "カレンダー");
-  EXPECT_EQ(ui::FunctionCommand(1), ui::kCmdReceived);
-  EXPECT_EQ(ui::FunctionCommand(10), ui::kCmdConnectedUsers);
-  EXPECT_EQ(ui::FunctionCommand(0), 0);
-  EXPECT_EQ(ui::RightClickCommand(7), ui::kCmdMessage);
-  EXPECT_EQ(ui::RightClickCommand(8), 0);
 }
 
 }  // namespace

@@ -78,6 +78,10 @@ int FaultEnv::SpaceOf(const std::string& path, SpaceInfo& out, int& err) {
   return r;
 }
 int FaultEnv::SetModTime(int fd, time_t mtime, int& err) { return real_.SetModTime(fd, mtime, err); }
+int FaultEnv::Access(const std::string& path, int mode, int& err) {
+  if (Check(accessFault, path, err)) return -1;
+  return real_.Access(path, mode, err);
+}
 
 uint32_t FaultEnv::Random(uint32_t bound) {
   seed_ = seed_ * 1103515245u + 12345u;

@@ -34,31 +34,6 @@
 namespace yoriai::ui {
 namespace {
 
-struct FunctionInfo {
-  const char* label;
-  int command;
-};
-
-// The launcher's built-in functions 0..11; function 0 is the status entry.
-constexpr FunctionInfo kFunctions[] = {
-    {"行先入力", 0},
-    {"受信簿", kCmdReceived},
-    {"送信簿", kCmdSent},
-    {"掲示板", kCmdBulletinBoard},
-    {"チャット", kCmdChat},
-    {"メール", kCmdMail},
-    {"電話メモ", kCmdPhoneMemo},
-    {"メッセージ", kCmdMessage},
-    {"行先掲示板", kCmdBoard},
-    {"メモ", kCmdMemo},
-    {"接続名一覧", kCmdConnectedUsers},
-    {"カレンダー", kCmdCalendar},
-};
-
-// Right-click actions 1..7 (0 is the status entry).
-constexpr int kRightClickCommands[] = {0,        kCmdReceived, kCmdSent,      kCmdBulletinBoard,
-                                       kCmdChat, kCmdMail,     kCmdPhoneMemo, kCmdMessage};
-
 struct MenuItem {
   int id;  // 0: separator
   const char* name;
@@ -106,16 +81,6 @@ QString MenuText(const char* name, char letter, bool dots) {
 
 }  // namespace
 
-int FunctionCommand(int function) {
-  return function >= 1 && function <= 11 ? kFunctions[function].command : 0;
-}
-
-int RightClickCommand(int action) { return action >= 1 && action <= 7 ? kRightClickCommands[action] : 0; }
-
-const char* FunctionLabel(int function) {
-  return function >= 0 && function <= 11 ? kFunctions[function].label : "";
-}
-
 MainWindow::MainWindow() {
   setWindowTitle(kCaption);
   SetCommandHandler(kCmdExit, [this] { close(); });
@@ -140,6 +105,7 @@ MainWindow::MainWindow() {
   AddCommandMenus(menuBar(), true);
   view_ = new LauncherView(regions_, this);
   setCentralWidget(view_);
+  view_->SetRegionFilter([this](int number) { return RegionAvailable(number); });
   connect(view_, &LauncherView::regionActivated, this, &MainWindow::ActivateRegion);
 
 }
@@ -153,8 +119,8 @@ void MainWindow::SetCommandHandler(int id, std::function<void()> handler) {
 
 bool MainWindow::CommandAvailable(int id) const { return handlers_.count(id) != 0; }
 
-void MainWindow::RunCommand(int id, bool fromMenuBar) {
-  if (fromMenuBar && App().state.settings.minimize == 1) showMinimized();
+void MainWindow::RunCommand(int id, bool minimizeFirst) {
+  if (minimizeFirst) MinimizeIfAsked();
   if (id == kCmdReceived) UpdateCaption();  // the new-mail mark goes when the list opens
   if (auto it = handlers_.find(id); it != handlers_.end()) it->second();
 }
@@ -223,22 +189,30 @@ void MainWindow::OnNewMail() {
 }
 
 void MainWindow::RunStatusEntry() {
-  if (auto it = handlers_.find(0); it != handlers_.end()) it->second();
+  if (auto it = handlers_.find(kCmdStatusEntry); it != handlers_.end()) it->second();
 }
 
 void MainWindow::RunRightClickAction() {
-  const int action = App().state.settings.rclk;
-  if (action == 0) return RunStatusEntry();
-  if (int cmd = RightClickCommand(action)) RunCommand(cmd, false);
+  const Command cmd = RightClickCommand(App().state.settings.rclk);
+  if (cmd == kCmdStatusEntry) return RunStatusEntry();
+  if (cmd != kCmdNone) RunCommand(cmd, false);
+}
+
+bool MainWindow::RegionAvailable(int number) const {
+  return RegionActs(number) && (number >= kFirstProgramRegion || CommandAvailable(FunctionCommand(number)));
 }
 
 void MainWindow::ActivateRegion(int number) {
-  if (number == 0) return RunStatusEntry();
-  if (int cmd = FunctionCommand(number)) return RunCommand(cmd, false);
-  if (number >= kFirstProgramRegion && number < kFirstProgramRegion + kRegionSlots) {
-    if (App().state.settings.minimize == 1) showMinimized();
-    LaunchProgram(App().config, App().launcherDirs, number);
-  }
+  if (!RegionAvailable(number)) return;
+  const Command cmd = FunctionCommand(number);
+  if (cmd == kCmdStatusEntry) return RunStatusEntry();
+  if (cmd != kCmdNone) return RunCommand(cmd, true);
+  MinimizeIfAsked();
+  LaunchProgram(App().config, App().launcherDirs, number);
+}
+
+void MainWindow::MinimizeIfAsked() {
+  if (App().state.settings.minimize == 1) showMinimized();
 }
 
 bool MainWindow::Start() {
@@ -295,7 +269,7 @@ void MainWindow::FitToPicture() {
     return view_->maximumViewportSize();
   };
   const QSize chrome = size() - client();
-  FitWindowToPicture(picture.width() + chrome.width() - 1, picture.height() + chrome.height() - 1,
+  FitWindowToPicture(picture.width() + chrome.width(), picture.height() + chrome.height(),
                      picture.height(), menuBar()->sizeHint().height(), [this, client](int w, int h) {
                        resize(w, h);
                        return client().height();

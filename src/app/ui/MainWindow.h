@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "launcher/LauncherFunctions.h"
 #include "launcher/LauncherRegions.h"
 
 class QSystemTrayIcon;
@@ -19,33 +20,8 @@ namespace yoriai::ui {
 class LauncherView;
 class Poller;
 
-// Command ids of the menus, the launcher regions and right clicks.
-enum Command : int {
-  kCmdEnvironment = 102,
-  kCmdVersion = 103,
-  kCmdExit = 104,
-  kCmdDestinations = 105,
-  kCmdBoard = 106,
-  kCmdPhoneMemo = 107,
-  kCmdReceived = 108,
-  kCmdSent = 109,
-  kCmdMail = 110,
-  kCmdLauncherMenu = 111,
-  kCmdMessage = 112,
-  kCmdBulletinBoard = 113,
-  kCmdConnectedUsers = 115,
-  kCmdPasswordChange = 118,
-  kCmdChat = 119,
-  kCmdMemo = 120,
-  kCmdCalendar = 122,
-};
-
-// The command a launcher function (1..11) or a right-click action (1..7)
-// posts; 0 for none. Function 0 and action 0 are the status entry.
-int FunctionCommand(int function);
-int RightClickCommand(int action);
-// The label drawn while the pointer is over launcher function n (0..11).
-const char* FunctionLabel(int function);
+// The command ids, named in the launcher core.
+using enum yoriai::Command;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -57,14 +33,18 @@ class MainWindow : public QMainWindow {
   // (the program then ends without showing the window).
   bool Start();
 
-  // Carries out a command. `fromMenuBar` minimizes first when the user
-  // asked for that (commands from the tray menu do not).
-  void RunCommand(int id, bool fromMenuBar);
+  // Carries out a command. `minimizeFirst` (the menu bar and the picture's
+  // regions) minimizes the window first when the user asked for that
+  // (Minimize); commands from the tray menu leave it as it is.
+  void RunCommand(int id, bool minimizeFirst);
   bool CommandAvailable(int id) const;
   // Features register what their commands open as they are built.
   void SetCommandHandler(int id, std::function<void()> handler);
 
   void RunRightClickAction();
+  // A region acts once a window carries out its command: programs always,
+  // functions when their command has a handler.
+  bool RegionAvailable(int number) const;
   void ActivateRegion(int number);
 
   // The end of the desktop session: ends as closing does, without asking.
@@ -92,6 +72,7 @@ class MainWindow : public QMainWindow {
   void FitToPicture();
   void Finish();
   void RunStatusEntry();
+  void MinimizeIfAsked();
   void OnNewMail();
 
   LauncherRegions regions_;
