@@ -9,7 +9,7 @@ packages=(
   libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-multimedia-dev fonts-noto-cjk
+  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n fonts-noto-cjk
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/CommandLine.h"
 #include "app/SystemFigures.h"
 #include "ui/WindowHelpers.h"
 
@@ -22,7 +23,7 @@ int RunAboutDialog(QWidget* owner) {
   icon->setPixmap(QIcon(":/icons/yoriai.png").pixmap(32, 32));
   head->addWidget(icon);
   auto* titles = new QVBoxLayout;
-  auto* name = new QLabel("Yoriai　V0.39");
+  auto* name = new QLabel(QString("Yoriai　V") + kProgramVersion);
   name->setAlignment(Qt::AlignCenter);
   auto* line2 = new QLabel("小さな事務所のグループウェア");
   line2->setAlignment(Qt::AlignCenter);
