@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/SystemFigures.h"
+#include "app/ui/ProgramIcon.h"
 #include "ui/WindowHelpers.h"
 
 namespace yoriai::ui {
@@ -20,7 +21,7 @@ int RunAboutDialog(QWidget* owner) {
   auto* layout = new QVBoxLayout(&dialog);
   auto* head = new QHBoxLayout;
   auto* icon = new QLabel;
-  icon->setPixmap(QIcon(":/icons/yoriai.png").pixmap(32, 32));
+  icon->setPixmap(ProgramIcon().pixmap(32, 32));
   head->addWidget(icon);
   auto* titles = new QVBoxLayout;
   auto* name = new QLabel(QString("Yoriai　V") + kProgramVersion);

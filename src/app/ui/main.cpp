@@ -16,6 +16,7 @@
 #include "app/DemoOffice.h"
 #include "app/SingleCopy.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/ProgramIcon.h"
 #include "settings/LocalSettings.h"
 #include "settings/SettingsKeys.h"
 #include "ui/AppContext.h"
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QTranslator qtTexts;
   LoadQtTranslations(qtTexts);
-  QApplication::setWindowIcon(QIcon(":/icons/yoriai.png"));
+  QApplication::setWindowIcon(ui::ProgramIcon());
   QApplication::setQuitOnLastWindowClosed(false);
   ui::AppContext app;
   ui::SetApp(&app);
