@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/SystemFigures.h"
 #include "app/ui/ProgramIcon.h"
+#include "ui/AppContext.h"
 #include "ui/WindowHelpers.h"
 
 namespace yoriai::ui {
@@ -36,7 +37,7 @@ int RunAboutDialog(QWidget* owner) {
   auto* frame = new QFrame;
   frame->setFrameShape(QFrame::Box);
   auto* grid = new QGridLayout(frame);
-  const SystemFigures figures = ReadSystemFigures();
+  const SystemFigures figures = ReadSystemFigures(App().net.env());
   const struct {
     const char* label;
     int id;
