@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -27,6 +28,9 @@ class ProgramProcessTest : public ::testing::Test {
     EXPECT_TRUE(AddDemoOffice(net).ok());
     MakeDirs(tmp / "config/yoriai");
     MakeDirs(tmp / "runtime");
+    // Taken as the runtime directory only when private; otherwise the lock
+    // files would go to one directory shared with every other test.
+    ::chmod((tmp / "runtime").c_str(), 0700);
     WriteLocal(1);
   }
   void WriteLocal(int execCheck) {
