@@ -136,6 +136,15 @@ TEST_F(ProgramProcessTest, CopyStartedBesideAnotherStillCountsWhenTheFirstEnds) 
   EXPECT_EQ(::waitpid(second, nullptr, WNOHANG), 0);
 }
 
+TEST_F(ProgramProcessTest, LockFileThatCannotBeMadeIsToldNotTakenForAnotherCopy) {
+  MakeDirs(tmp / "runtime/yoriai-yra.ini.lock");  // a directory where the lock file belongs
+  pid_t copy = Start();
+  // It waits at the message (offscreen, nobody answers) instead of ending.
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  EXPECT_EQ(::waitpid(copy, nullptr, WNOHANG), 0);
+  EXPECT_FALSE(PathExists(office + "/001/login.yra"));
+}
+
 TEST_F(ProgramProcessTest, HelpAndVersionPrintAndEnd) {
   auto [helpStatus, help] = Output({"--help"});
   EXPECT_EQ(helpStatus, 0);

@@ -64,17 +64,16 @@ QString CopyLockPath(const ui::AppContext& app) {
 }
 
 // False when this copy must end because another runs and ExecCheck asks
-// for one copy only. A lock file that cannot be made is told; the
-// program then runs.
+// for one copy only. A lock file that cannot be made, when the check was
+// asked for, is told; the program then runs.
 bool MayRunBesideOthers(CopyPresence& presence, ui::AppContext& app) {
   const QString path = CopyLockPath(app);
   int err = 0;
   const CopyPresence::Result result = presence.Join(QFile::encodeName(path).toStdString(), err);
-  if (result == CopyPresence::Result::kOthersRunning) return ReadSetting(app.LocalProfile(), setting::kExecCheck) == 0;
-  if (result == CopyPresence::Result::kFailed) {
-    ui::ShowMessage(nullptr, QString("二重起動を確認するファイルを作れません。\n%1\n%2")
-                                 .arg(path, QString::fromLocal8Bit(std::strerror(err))));
-  }
+  if (result == CopyPresence::Result::kAlone || ReadSetting(app.LocalProfile(), setting::kExecCheck) == 0) return true;
+  if (result == CopyPresence::Result::kOthersRunning) return false;
+  ui::ShowMessage(nullptr, QString("二重起動を確認するファイルを作れません。\n%1\n%2")
+                               .arg(path, QString::fromLocal8Bit(std::strerror(err))));
   return true;
 }
 
