@@ -9,7 +9,8 @@ packages=(
   libsodium-dev libical-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-multimedia-dev fonts-noto-cjk
+  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n fonts-noto-cjk
+  librsvg2-bin
   imagemagick  # tests: pictures written and decoded by another program
 )
 missing=()

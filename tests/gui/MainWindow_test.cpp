@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QMenu>
 
 #include "Bytes.h"
 #include "GuiTest.h"
@@ -36,6 +38,28 @@ class MainWindowTest : public GuiTest {
   // Ends whatever dialog opens with Cancel (id 2).
   void CancelNextDialog() {
     WhenDialog([](QDialog* d) { ui::Control<QPushButton>(d, 2)->click(); });
+  }
+  // Forgets the dialogs a test waited for in vain, and lets the last poll
+  // for them run while the fixture still exists.
+  void DropPendingDialogs() {
+    pendingModal.clear();
+    WaitUntil([] { return false; }, 20);
+  }
+  // Runs the event loop until `done` or `ms` have passed; whether `done`.
+  static bool WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+  }
+  // Message boxes shown for real (not answered by the queue), so they are
+  // dialogs that the end of the session must close like any other.
+  void ShowRealBoxes() {
+    ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& r) {
+      boxes.push_back(r);
+      QMessageBox box(r.icon, r.caption, r.text, r.buttons, QApplication::activeModalWidget());
+      return QMessageBox::StandardButton(box.exec());
+    });
   }
 };
 
@@ -117,6 +141,113 @@ TEST_F(MainWindowTest, SessionEndingDuringTheStartCancelsIt) {
   WhenDialog([&w](QDialog*) { w.EndSession(); });  // while the login dialog is open
   EXPECT_FALSE(w.Start());
   EXPECT_FALSE(PathExists(office + "/002/login.yra"));
+}
+
+TEST_F(MainWindowTest, SessionEndingClosesNestedDialogsOfTheStart) {
+  WriteFileText(tmp / "config/yoriai/yra.ini", "");  // first run
+  ui::MainWindow w;
+  bool setupStayedOpen = true;
+  // Clicked from the event loop, so the poll for the next dialog goes on.
+  WhenModal([&](QWidget* setup) {
+    ui::Control<QLineEdit>(setup, 1111)->setText(QString::fromStdString(office));
+    QTimer::singleShot(0, setup, [&, setup] {
+      ui::Control<QPushButton>(setup, 1166)->click();  // self-registration (210) over set-up (800)
+      setupStayedOpen = setup->isVisible();
+    });
+  });
+  WhenDialog([&w](QDialog*) { w.EndSession(); });
+  EXPECT_FALSE(w.Start());
+  EXPECT_FALSE(setupStayedOpen);
+  EXPECT_EQ(Profile(context->config, tmp / "config/yoriai/yra.ini").GetString("Environment", "Version", "-", 8), "-");
+}
+
+TEST_F(MainWindowTest, SessionEndingClosesTheLoginUnderItsMessage) {
+  WriteLocal("AutoLogin=0\r\n");
+  ShowRealBoxes();
+  ui::MainWindow w;
+  bool loginStayedOpen = true;
+  WhenModal([&](QWidget* login) {
+    ui::Control<QLineEdit>(login, 1005)->setText("nobody");
+    QTimer::singleShot(0, login, [&, login] {
+      ui::Control<QPushButton>(login, 1)->click();  // "wrong login name" over the login dialog
+      loginStayedOpen = login->isVisible();
+    });
+  });
+  WhenModal([&w](QWidget*) { w.EndSession(); });
+  EXPECT_FALSE(w.Start());
+  EXPECT_FALSE(loginStayedOpen);
+  EXPECT_FALSE(PathExists(office + "/002/login.yra"));
+}
+
+TEST_F(MainWindowTest, SessionEndingDuringTheFortuneOpensNoLaterDialog) {
+  WriteLocal("");
+  WritePerUser("[Environment]\r\nFortune=1\r\nLoginCheck=1\r\n");
+  ui::MainWindow w;
+  ui::SetMessageBoxHook([&](const ui::MessageBoxRequest& r) {
+    boxes.push_back(r);
+    w.EndSession();  // while the fortune is shown
+    return QMessageBox::Ok;
+  });
+  bool passwordOpened = false;
+  WhenModal([&](QWidget* dialog) {
+    passwordOpened = true;
+    static_cast<QDialog*>(dialog)->done(0);
+  });
+  EXPECT_FALSE(w.Start());
+  EXPECT_FALSE(passwordOpened);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_FALSE(PathExists(office + "/002/login.yra"));
+  DropPendingDialogs();
+}
+
+TEST_F(MainWindowTest, SetupAgainKeepsTheOtherSettings) {
+  WriteLocal("ExecCheck=1\r\n[Modem]\r\nUse=1\r\n");
+  answers.push_back(QMessageBox::Yes);  // a shared PC after all
+  QString shownDirectory;
+  WhenDialog([&](QDialog* setup) {
+    shownDirectory = ui::Control<QLineEdit>(setup, 1111)->text();
+    ui::Control<QPushButton>(setup, 1167)->click();
+  });
+  CancelNextDialog();  // the login that a shared PC asks for
+  ui::MainWindow w;
+  EXPECT_FALSE(w.Start(true));
+  EXPECT_EQ(shownDirectory.toStdString(), office);
+  const Profile local(context->config, tmp / "config/yoriai/yra.ini");
+  EXPECT_EQ(local.GetString("Environment", "NetDir", "-", 256), office);
+  EXPECT_EQ(local.GetInt("Environment", "AutoLogin", -1), 0);
+  EXPECT_EQ(local.GetInt("Environment", "ExecCheck", -1), 1);
+  EXPECT_EQ(local.GetInt("Modem", "Use", -1), 1);
+}
+
+TEST_F(MainWindowTest, TrayClicksAndToolTip) {
+  WriteLocal("");
+  WritePerUser("[Environment]\r\nRclk=5\r\n");
+  ui::MainWindow w;
+  ASSERT_TRUE(w.Start());
+  w.showMinimized();
+  EXPECT_EQ(w.TrayToolTip(), "Yoriai\n佐藤花子");
+
+  // A double click restores the window and never leaves the menu open.
+  w.OnTrayActivated(QSystemTrayIcon::Trigger);
+  w.OnTrayActivated(QSystemTrayIcon::DoubleClick);
+  WaitUntil([] { return false; }, QApplication::doubleClickInterval() + 50);
+  EXPECT_FALSE(w.trayMenu()->isVisible());
+  EXPECT_FALSE(w.isMinimized());
+  // One click shows the commands once it cannot become a double click.
+  w.OnTrayActivated(QSystemTrayIcon::Trigger);
+  EXPECT_TRUE(WaitUntil([&] { return w.trayMenu()->isVisible(); }, 5000));
+  w.trayMenu()->hide();
+
+  // Rclk 5 (mail) opens nothing yet: the right click shows the commands.
+  w.OnTrayActivated(QSystemTrayIcon::Context);
+  EXPECT_TRUE(w.trayMenu()->isVisible());
+  w.trayMenu()->hide();
+  int mail = 0;
+  w.SetCommandHandler(ui::kCmdMail, [&mail] { ++mail; });
+  w.OnTrayActivated(QSystemTrayIcon::Context);
+  EXPECT_EQ(mail, 1);
+  EXPECT_FALSE(w.trayMenu()->isVisible());
+  w.EndSession();
 }
 
 TEST_F(MainWindowTest, MachinesUserWithLoginCheckTypesThePassword) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
@@ -149,32 +150,66 @@ void MainWindow::AddCommandMenus(QWidget* bar, bool fromMenuBar) {
 }
 
 void MainWindow::BuildTray() {
+  trayMenu_ = new QMenu(this);
+  trayMenu_->addAction("元のサイズに戻す", this, &MainWindow::RestoreWindow);
+  AddCommandMenus(trayMenu_, false);
+  trayClick_ = new QTimer(this);
+  trayClick_->setSingleShot(true);
+  trayClick_->setInterval(QApplication::doubleClickInterval());
+  connect(trayClick_, &QTimer::timeout, this, [this] { trayMenu_->popup(QCursor::pos()); });
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
   tray_ = new QSystemTrayIcon(windowIcon(), this);
-  trayMenu_ = new QMenu(this);
-  trayMenu_->addAction("元のサイズに戻す", this, [this] { showNormal(); activateWindow(); });
-  AddCommandMenus(trayMenu_, false);
-  // Left click shows the commands, a double click restores the window, a
-  // right click runs the right-click action (or shows the commands when
-  // that action does nothing).
-  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    const int rclk = App().state.settings.rclk;
-    if (reason == QSystemTrayIcon::DoubleClick) {
-      showNormal();
-      activateWindow();
-    } else if (reason == QSystemTrayIcon::Context && rclk >= 0 && rclk <= 7) {
-      RunRightClickAction();
-    } else {
-      trayMenu_->popup(QCursor::pos());
-    }
-  });
-  tray_->setToolTip(windowTitle());
+  connect(tray_, &QSystemTrayIcon::activated, this, &MainWindow::OnTrayActivated);
+  UpdateTrayToolTip();
   tray_->show();
+}
+
+void MainWindow::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
+  switch (reason) {
+    case QSystemTrayIcon::Trigger:
+      trayClick_->start();
+      break;
+    case QSystemTrayIcon::DoubleClick:
+      trayClick_->stop();
+      RestoreWindow();
+      break;
+    case QSystemTrayIcon::Context:
+      if (RightClickActionAvailable()) {
+        RunRightClickAction();
+      } else {
+        trayMenu_->popup(QCursor::pos());
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::RestoreWindow() {
+  showNormal();
+  activateWindow();
+}
+
+bool MainWindow::RightClickActionAvailable() const {
+  const int action = App().state.settings.rclk;
+  if (action == 0) return CommandAvailable(0);
+  const int command = RightClickCommand(action);
+  return command != 0 && CommandAvailable(command);
+}
+
+QString MainWindow::TrayToolTip() const {
+  const QString user = FromSjis(App().state.userName);
+  const QString caption = windowTitle().trimmed();
+  return user.isEmpty() ? caption : caption + "\n" + user;
+}
+
+void MainWindow::UpdateTrayToolTip() {
+  if (tray_) tray_->setToolTip(TrayToolTip());
 }
 
 void MainWindow::UpdateCaption() {
   SetMainCaption(this, false);
-  if (tray_) tray_->setToolTip(windowTitle());
+  UpdateTrayToolTip();
 }
 
 void MainWindow::OnNewMail() {
@@ -184,7 +219,7 @@ void MainWindow::OnNewMail() {
     RunCommand(kCmdReceived, false);
   } else {
     SetMainCaption(this, true);
-    if (tray_) tray_->setToolTip(windowTitle());
+    UpdateTrayToolTip();
   }
 }
 
@@ -215,35 +250,34 @@ void MainWindow::MinimizeIfAsked() {
   if (App().state.settings.minimize == 1) showMinimized();
 }
 
-bool MainWindow::Start() {
+bool MainWindow::Start(bool setup) {
   AppContext& app = App();
   app.prompt.SetOwner(this);
   app.startTime = app.net.env().Now();
   LoadLocalSettings(app.state, app.config, app.net);
-  if (app.state.versionText == kFirstRunVersion) {
-    if (RunFirstRunDialog(this) == 0) return false;
+  // Each step may have been the one open when the session ended.
+  if (setup || app.state.versionText == kFirstRunVersion) {
+    if (RunFirstRunDialog(this) == 0 || endRequested_) return false;
     if (!app.state.userName.empty()) RunEnvironmentDialog(this);
     if (endRequested_) return false;
   }
   if (app.state.settings.autoLogin == 0 || app.state.userNumber == 0) {
-    if (RunLoginDialog(this) == 0) return false;
+    if (RunLoginDialog(this) == 0 || endRequested_) return false;
   }
   LoadUserSettings(app.state, app.net, app.prompt, app.startTime, uint32_t(app.net.env().Now()));
-  if (app.state.settings.loginCheck == 1 && RunPasswordDialog(this) == 0) return false;
+  if (endRequested_) return false;
+  if (app.state.settings.loginCheck == 1 && (RunPasswordDialog(this) == 0 || endRequested_)) return false;
   if (CheckNetworkDrive(app.net.env(), app.state.netDir) == 0) {
     ShowMessage(this, kDriveMessage);
     return false;
   }
   std::string info;
   if (ReadInfoText(app.net, info)) ShowBox(this, {kCaption, FromSjis(info), QMessageBox::NoIcon, QMessageBox::Ok});
+  if (endRequested_) return false;
   UpdateCaption();
   LoadLauncherRegions(app.config, app.launcherDirs, regions_);
   (void)CreateLoginMarker(app.net, app.state);
   started_ = true;
-  if (endRequested_) {  // the session ended while a dialog of the start was open
-    Finish();
-    return false;
-  }
   BuildTray();
   poller_ = new Poller(this, app.state.settings.bbsCheck, this);
   connect(poller_, &Poller::newMail, this, &MainWindow::OnNewMail);
@@ -288,13 +322,27 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::EndSession() {
   if (!started_) {
-    // Still starting: the open dialog is cancelled, and Start gives up.
+    // Still starting: every open dialog is cancelled, the outer ones too,
+    // and any that a step opens from now on as soon as it shows; Start
+    // gives up at its next step.
+    if (!endRequested_) qApp->installEventFilter(this);
     endRequested_ = true;
-    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
+    }
     return;
   }
   Finish();
   emit ended(0);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && endRequested_) {
+    if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) {
+      QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::Finish() {

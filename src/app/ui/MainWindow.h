@@ -6,14 +6,15 @@
 // right-click action (Rclk).
 #include <QMainWindow>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <functional>
 #include <map>
 
 #include "launcher/LauncherFunctions.h"
 #include "launcher/LauncherRegions.h"
 
-class QSystemTrayIcon;
 class QMenu;
+class QTimer;
 
 namespace yoriai::ui {
 
@@ -30,8 +31,9 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   // Runs the start-up sequence; false when it was cancelled or failed
-  // (the program then ends without showing the window).
-  bool Start();
+  // (the program then ends without showing the window). `setup` runs the
+  // first-run set-up also on a machine that has been set up.
+  bool Start(bool setup = false);
 
   // Carries out a command. `minimizeFirst` (the menu bar and the picture's
   // regions) minimizes the window first when the user asked for that
@@ -48,9 +50,20 @@ class MainWindow : public QMainWindow {
   void ActivateRegion(int number);
 
   // The end of the desktop session: ends as closing does, without asking.
+  // During the start every dialog of the start closes, also those still
+  // to come, and the start gives up.
   void EndSession();
 
   LauncherView* view() const { return view_; }
+
+  // The tray icon's clicks: one click shows the commands, unless a second
+  // makes it a double click, which restores the window; a right click
+  // runs the right-click action, or shows the commands while that action
+  // opens nothing yet. Built also where no tray exists, for tests.
+  void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
+  QMenu* trayMenu() const { return trayMenu_; }
+  // The program, the caption's title and mark, and the user.
+  QString TrayToolTip() const;
 
  signals:
   // The program ends with this exit code (closed, the session ended, or
@@ -60,6 +73,7 @@ class MainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The command pop-ups (and the two system-menu-only items) on the menu
@@ -67,6 +81,9 @@ class MainWindow : public QMainWindow {
   void AddCommandMenus(QWidget* bar, bool fromMenuBar);
   void BuildTray();
   void UpdateCaption();
+  void UpdateTrayToolTip();
+  void RestoreWindow();
+  bool RightClickActionAvailable() const;
   void ApplyWindowPos();
   // Sizes the window so the launcher shows the whole picture.
   void FitToPicture();
@@ -82,6 +99,7 @@ class MainWindow : public QMainWindow {
   std::multimap<int, QAction*> actions_;  // menu bar and tray
   QPointer<QSystemTrayIcon> tray_;
   QMenu* trayMenu_ = nullptr;
+  QTimer* trayClick_ = nullptr;  // a click that a second may make a double click
   bool started_ = false;
   bool finished_ = false;
   bool endRequested_ = false;  // the session ended during the start
