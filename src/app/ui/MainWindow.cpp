@@ -191,10 +191,8 @@ void MainWindow::RestoreWindow() {
 }
 
 bool MainWindow::RightClickActionAvailable() const {
-  const int action = App().state.settings.rclk;
-  if (action == 0) return CommandAvailable(0);
-  const int command = RightClickCommand(action);
-  return command != 0 && CommandAvailable(command);
+  const Command command = RightClickCommand(App().state.settings.rclk);
+  return command != kCmdNone && CommandAvailable(command);
 }
 
 QString MainWindow::TrayToolTip() const {
