@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "calendar/CalendarDate.h"
-#include "calendar/ScheduleRecord.h"
 #include "platform/Cp932.h"
 #include "users/UserRegistry.h"
 
@@ -25,42 +23,6 @@ constexpr DemoUser kDemoUsers[] = {
 constexpr const char* kDemoNameList[] = {"田中次郎", "伊藤由美"};
 
 std::string ToSjis(const char* utf8) { return Utf8ToSjis(utf8).value_or(std::string{}); }
-
-// Demo schedules around today: the first day's offset, start and end.
-struct DemoSchedule {
-  int fromDay, startHour, startMin, toDay, endHour, endMin;
-  const char* title;  // UTF-8
-};
-
-constexpr DemoSchedule kDemoSchedules[] = {
-    {-2, 15, 0, -2, 16, 0, "月例報告会"},
-    {0, 10, 0, 0, 11, 30, "定例会議"},
-    {0, 14, 0, 0, 15, 0, "来客（見積の打合せ）"},
-    {2, 9, 0, 4, 18, 0, "出張 大阪支店"},
-    {7, 13, 30, 7, 17, 0, "研修"},
-};
-
-DateTime DemoTime(const DateTime& today, int day, int hour, int min) {
-  DateTime d = AddDays(today, day);
-  d.hour = hour;
-  d.min = min;
-  return d;
-}
-
-// A few schedules for the demo user `number`; each user gets a different
-// selection, the first user's titles stored plain, the others scrambled.
-Status AddDemoSchedules(const SharedDir& dir, int number, const std::string& name) {
-  const DateTime today = LocalDateTime(dir.env().Now());
-  int index = 0;
-  for (const DemoSchedule& d : kDemoSchedules) {
-    if (++index % 4 == number % 4) continue;
-    const ScheduleEntry entry{number, name, ToSjis(d.title), DemoTime(today, d.fromDay, d.startHour, d.startMin),
-                              DemoTime(today, d.toDay, d.endHour, d.endMin), number == 1};
-    Status s;
-    if (AppendSchedule(dir, entry, s) == 0) return s;
-  }
-  return Status::Ok();
-}
 
 }  // namespace
 
@@ -102,7 +64,6 @@ Status AddDemoOffice(const SharedDir& dir) {
   for (const DemoUser& u : kDemoUsers) {
     const int number = RegisterUser(dir, ToSjis(u.name), u.login);
     if (number == 0) return Status::Fail(kDosGeneralFailure, dir.MakeNetPath("regist.yra"));
-    if (Status s = AddDemoSchedules(dir, number, ToSjis(u.name)); !s.ok()) return s;
   }
   std::string list;
   for (const char* name : kDemoNameList) list += ToSjis(name) + "\r\n";

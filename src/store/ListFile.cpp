@@ -102,8 +102,10 @@ void AppendMailColumns(std::string& line, const ListRecord& rec, const std::stri
 }
 
 // "%02d/%02d/%02d %02d:%02d" of a schedule's start or end.
+// The year in full: years since 1900 would read "126/03/30" and sort
+// before "96/03/30".
 void AppendScheduleTime(std::string& line, const DateTime& d) {
-  AppendNumber(line, d.year, 2, '0');
+  AppendNumber(line, 1900 + d.year, 4, '0');
   line += '/';
   AppendMonthDayTime(line, d, '0');
 }

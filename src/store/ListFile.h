@@ -13,8 +13,8 @@
 //                     "%2d/%2d" TAB poster TAB title
 //   4    memolst.yra  "%02d/%02d %02d:%02d" TAB title
 //   5    grplst.yra   title
-//   6    schlst.yra   "%02d/%02d/%02d %02d:%02d ～ %02d/%02d/%02d %02d:%02d "
-//                     title (start, end: year since 1900, month, day, hour,
+//   6    schlst.yra   "%04d/%02d/%02d %02d:%02d ～ %04d/%02d/%02d %02d:%02d "
+//                     title (start, end: the full year, month, day, hour,
 //                     minute)
 //   7    rcvlst.yra   phone memos (kind 1) only: status as type 0 TAB
 //                     "%2d/%2d %2d:%2d" TAB name+"様" cut TAB title

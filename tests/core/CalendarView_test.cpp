@@ -98,7 +98,7 @@ TEST(CalendarView, ButtonsKeepTheDay) {
   const std::vector<ListRecord> records = {Schedule(Day(2026, 2, 27), Day(2026, 3, 2), "跨ぐ"),
                                            Schedule(Day(2026, 2, 28), Day(2026, 2, 28), "当日")};
   EXPECT_EQ(DayListLines(records, DateKey(view.displayed())),
-            std::vector<std::string>{Sjis("126/02/27 00:00 ～ 126/03/02 00:00 跨ぐ")});
+            std::vector<std::string>{Sjis("2026/02/27 00:00 ～ 2026/03/02 00:00 跨ぐ")});
 
   view.Command(kCalendarPrevYear);
   view.Command(kCalendarPrevMonth);
@@ -155,7 +155,7 @@ TEST(CalendarView, ScheduleAcrossTheMonthEnd) {
   const ListRecord trip = Schedule(Day(2026, 3, 30, 9), Day(2026, 4, 2, 18), "出張");
   const std::vector<ListRecord> records = {trip};
   for (int key : {1260330, 1260331, 1260401, 1260402}) {
-    EXPECT_EQ(DayListLines(records, key), std::vector<std::string>{Sjis("126/03/30 09:00 ～ 126/04/02 18:00 出張")})
+    EXPECT_EQ(DayListLines(records, key), std::vector<std::string>{Sjis("2026/03/30 09:00 ～ 2026/04/02 18:00 出張")})
         << key;
   }
   for (int key : {1260329, 1260403}) EXPECT_TRUE(DayListLines(records, key).empty()) << key;
@@ -185,11 +185,11 @@ TEST(CalendarView, DayListInTextOrder) {
       Schedule(Day(2026, 1, 5, 9), Day(2026, 1, 5, 10), "一月"),
   };
   EXPECT_EQ(DayListLines(newestFirst, 1260330),
-            (std::vector<std::string>{Sjis("126/03/30 09:00 ～ 126/03/30 10:00 午前"),
-                                      Sjis("126/03/30 13:00 ～ 126/03/30 14:00 午後")}));
+            (std::vector<std::string>{Sjis("2026/03/30 09:00 ～ 2026/03/30 10:00 午前"),
+                                      Sjis("2026/03/30 13:00 ～ 2026/03/30 14:00 午後")}));
   const auto all = AllScheduleLines(newestFirst);
   ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(all[0], Sjis("126/01/05 09:00 ～ 126/01/05 10:00 一月"));
+  EXPECT_EQ(all[0], Sjis("2026/01/05 09:00 ～ 2026/01/05 10:00 一月"));
 }
 
 }  // namespace

@@ -229,9 +229,9 @@ TEST_F(CliTest, SchedulesAddedListedByDayAndExported) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&list[256 + 76])), Sjis("朝礼"));
 
   EXPECT_EQ(InOffice("--user 1 schedule list").out,
-            "126/03/31 08:00 ～ 126/03/31 08:15 朝礼\n126/03/30 09:00 ～ 126/04/02 18:30 出張 大阪\n");
+            "2026/03/31 08:00 ～ 2026/03/31 08:15 朝礼\n2026/03/30 09:00 ～ 2026/04/02 18:30 出張 大阪\n");
   EXPECT_EQ(InOffice("--user 1 schedule list --day 2026-03-31").out,
-            "126/03/30 09:00 ～ 126/04/02 18:30 出張 大阪\n126/03/31 08:00 ～ 126/03/31 08:15 朝礼\n");
+            "2026/03/30 09:00 ～ 2026/04/02 18:30 出張 大阪\n2026/03/31 08:00 ～ 2026/03/31 08:15 朝礼\n");
   EXPECT_EQ(InOffice("--user 1 schedule list --day 2026-04-03").out, "");
 
   CliRun ics = InOffice("--user 1 schedule export -", "", "TZ=Asia/Tokyo");

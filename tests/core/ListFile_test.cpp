@@ -181,7 +181,7 @@ TEST_F(ListFileTest, MemoGroupAndScheduleLines) {
   sched.Date(152, 0, 30, 9, 2, 0, 96).Date(170, 0, 5, 18, 28, 1, 126);
   Write("005/sch/schlst.yra", sched);
   ASSERT_TRUE(LoadListBox(dir, "005\\sch", kListSchedules, 5, lines));
-  EXPECT_EQ(Texts(), std::vector<std::string>{Sjis("96/01/02 09:30 ～ 126/02/28 18:05 会議")});
+  EXPECT_EQ(Texts(), std::vector<std::string>{Sjis("1996/01/02 09:30 ～ 2026/02/28 18:05 会議")});
 }
 
 TEST_F(ListFileTest, DamagedRecordsGiveBoundedLines) {
@@ -213,7 +213,7 @@ TEST(ListLineNumbers, AsPrintfPrintsThem) {
     EXPECT_EQ(FormatListLine(kListMemos, r, 0, {}), want);
     std::snprintf(want, sizeof want, "\t%2d/%2d\t\t", v + 1, v);
     EXPECT_EQ(FormatListLine(kListPosts, r, 0, {}), Sjis("未読") + want);
-    std::snprintf(want, sizeof want, "%02d/%02d/%02d %02d:%02d", v, v + 1, v, v, v);
+    std::snprintf(want, sizeof want, "%04d/%02d/%02d %02d:%02d", 1900 + v, v + 1, v, v, v);
     EXPECT_EQ(FormatListLine(kListSchedules, r, 0, {}), want + (" " + Sjis("～") + " ") + want + " ");
     r.kind = 1;
     std::snprintf(want, sizeof want, "\t%2d/%2d %2d:%2d\t", v + 1, v, v, v);

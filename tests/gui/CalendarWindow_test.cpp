@@ -71,8 +71,8 @@ TEST_F(CalendarWindowTest, LayoutDayListAndViews) {
   const int H = (500 - 30) * 3 / 4;
   EXPECT_EQ(w->view()->geometry(), QRect(10, 10, 700 - 2 * h - 30, H));
   EXPECT_EQ(ui::Control<QListWidget>(w, 1148)->geometry(), QRect(10, H + 20, 700 - 2 * h - 30, 500 - H - 30));
-  EXPECT_EQ(Lines(w), (std::vector<QString>{"126/03/30 09:00 ～ 126/04/02 18:00 出張 大阪",
-                                            "126/03/31 08:00 ～ 126/03/31 08:15 朝礼"}));
+  EXPECT_EQ(Lines(w), (std::vector<QString>{"2026/03/30 09:00 ～ 2026/04/02 18:00 出張 大阪",
+                                            "2026/03/31 08:00 ～ 2026/03/31 08:15 朝礼"}));
 
   Press(w, 1205);
   EXPECT_EQ(w->view()->state().mode(), 1205);
@@ -112,8 +112,8 @@ TEST_F(CalendarWindowTest, ClicksKeysAndDoubleClicks) {
 
   Mouse(view, QEvent::MouseButtonDblClick, {cw + 5, 50 + 4 * ch + 5});
   EXPECT_EQ(BoxTexts(), std::vector<QString>{"もうちょっと待って下さいm(_ _)m"});
-  EXPECT_EQ(Lines(w), (std::vector<QString>{"126/01/05 09:00 ～ 126/01/05 10:00 一月",
-                                            "126/03/30 09:00 ～ 126/04/02 18:00 出張"}));
+  EXPECT_EQ(Lines(w), (std::vector<QString>{"2026/01/05 09:00 ～ 2026/01/05 10:00 一月",
+                                            "2026/03/30 09:00 ～ 2026/04/02 18:00 出張"}));
   Mouse(view, QEvent::MouseButtonDblClick, {5, 50 + 5 * ch + 5});  // no day: no message, the list all the same
   EXPECT_EQ(boxes.size(), 1u);
 
