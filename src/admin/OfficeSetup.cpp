@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "chat/ChatRoom.h"
 #include "platform/Cp932.h"
 #include "users/UserRegistry.h"
 
@@ -23,6 +24,32 @@ constexpr DemoUser kDemoUsers[] = {
 constexpr const char* kDemoNameList[] = {"田中次郎", "伊藤由美"};
 
 std::string ToSjis(const char* utf8) { return Utf8ToSjis(utf8).value_or(std::string{}); }
+
+struct DemoChatLine {
+  int speaker;  // index into kDemoUsers
+  const char* text;
+};
+
+constexpr DemoChatLine kDemoChat[] = {
+    {1, "おはようございます。"},
+    {2, "おはよう。今日の会議は何時からでしたっけ？"},
+    {1, "10時から第2会議室です。資料はメールで送りました。"},
+    {2, "ありがとう、確認します。"},
+};
+
+// Two of the demo users (numbered `numbers`, in kDemoUsers order) are in
+// the chat room, talking.
+Status AddDemoChat(const SharedDir& dir, const std::vector<int>& numbers) {
+  for (int who : {1, 2}) {
+    int64_t shown = 0;
+    ChatMember member = MakeChatMember(ToSjis(kDemoUsers[who].name), numbers[size_t(who)]);
+    if (Status s = EnterChat(dir, member, shown); !s.ok()) return s;
+  }
+  for (const DemoChatLine& line : kDemoChat) {
+    if (Status s = SayLine(dir, ToSjis(kDemoUsers[line.speaker].name), ToSjis(line.text)); !s.ok()) return s;
+  }
+  return Status::Ok();
+}
 
 }  // namespace
 
@@ -61,11 +88,12 @@ Status AddDemoOffice(const SharedDir& dir) {
   if (ReadUserRegistry(dir, existing).ok() && !existing.empty()) {
     return Status::Fail(kDosAccessDenied, dir.MakeNetPath("regist.yra"));
   }
+  std::vector<int> numbers;
   for (const DemoUser& u : kDemoUsers) {
-    if (RegisterUser(dir, ToSjis(u.name), u.login) == 0) {
-      return Status::Fail(kDosGeneralFailure, dir.MakeNetPath("regist.yra"));
-    }
+    numbers.push_back(RegisterUser(dir, ToSjis(u.name), u.login));
+    if (numbers.back() == 0) return Status::Fail(kDosGeneralFailure, dir.MakeNetPath("regist.yra"));
   }
+  if (Status s = AddDemoChat(dir, numbers); !s.ok()) return s;
   std::string list;
   for (const char* name : kDemoNameList) list += ToSjis(name) + "\r\n";
   return dir.ReplaceFile(dir.MakeNetPath("regist.txt"),

@@ -16,5 +16,8 @@ int UserListCommand(Session& session, const Args& args);
 int UserWhoCommand(Session& session, const Args& args);
 int PasswdCommand(Session& session, const Args& args);
 int FsckCommand(Session& session, const Args& args);
+int ChatSayCommand(Session& session, const Args& args);
+int ChatMembersCommand(Session& session, const Args& args);
+int ChatLogCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

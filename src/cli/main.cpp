@@ -37,6 +37,9 @@ const std::vector<Command>& CommandTable() {
       {{"user", "who"}, "", 0, 0, {}, {}, Needs::kNetDir, UserWhoCommand},
       {{"passwd"}, "(the new password on standard input)", 0, 0, {}, {}, Needs::kUser, PasswdCommand},
       {{"fsck"}, "", 0, 0, {}, {}, Needs::kNetDir, FsckCommand},
+      {{"chat", "say"}, "TEXT [--handle H]", 1, 1, {"--handle"}, {}, Needs::kUser, ChatSayCommand},
+      {{"chat", "members"}, "", 0, 0, {}, {}, Needs::kNetDir, ChatMembersCommand},
+      {{"chat", "log"}, "", 0, 0, {}, {}, Needs::kNetDir, ChatLogCommand},
   };
   return table;
 }
