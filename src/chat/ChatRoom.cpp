@@ -106,7 +106,7 @@ std::string PollConversation(const SharedDir& dir, int64_t& shownLength) {
   // Looked up first without a word, so a lost network directory is not
   // reported at every tick.
   const std::string path = ChatConversationPath(dir);
-  if (!dir.Existence(path).ok()) return {};
+  if (!dir.Existence(path).ok()) return {};  // missing, or no network directory
   SharedFile f = dir.OpenShared(path, kOpenRead);
   if (!f.ok()) return {};
   const int64_t length = f.Size();
@@ -129,6 +129,15 @@ Status ReadChatMembers(const SharedDir& dir, std::vector<ChatMember>& out) {
   Status s = ReadChatFile(dir, ChatMemberPath(dir), bytes);
   out = DecodeMembers(bytes);
   return s;
+}
+
+bool PollMembers(const SharedDir& dir, std::vector<ChatMember>& shown) {
+  Status there = dir.Existence(ChatMemberPath(dir));
+  if (!there.ok() && !Missing(there)) return false;
+  std::vector<ChatMember> present;
+  if (!ReadChatMembers(dir, present).ok() || present == shown) return false;
+  shown = std::move(present);
+  return true;
 }
 
 Status ReadConversation(const SharedDir& dir, std::string& text) {

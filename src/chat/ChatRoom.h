@@ -38,6 +38,11 @@ std::string PollConversation(const SharedDir& dir, int64_t& shownLength);
 // record (a writer died) is left out. A missing file is no members.
 Status ReadChatMembers(const SharedDir& dir, std::vector<ChatMember>& out);
 
+// The members present, into `shown` when they differ from it: true when
+// the member list is to be filled again. Says nothing, and changes
+// nothing, while the network directory cannot be reached.
+bool PollMembers(const SharedDir& dir, std::vector<ChatMember>& shown);
+
 // The whole conversation, unscrambled; a missing file is an empty room.
 Status ReadConversation(const SharedDir& dir, std::string& text);
 

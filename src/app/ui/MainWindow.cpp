@@ -13,6 +13,7 @@
 #include "launcher/LaunchProgram.h"
 #include "app/ProgramFiles.h"
 #include "app/ui/AboutDialog.h"
+#include "chat/ui/ChatWindow.h"
 #include "ui/AppContext.h"
 #include "launcher/ui/LauncherView.h"
 #include "app/ui/Poller.h"
@@ -122,6 +123,7 @@ MainWindow::MainWindow() {
   });
   SetCommandHandler(kCmdConnectedUsers, [this] { RunConnectedUsersDialog(this); });
   SetCommandHandler(kCmdPasswordChange, [this] { RunPasswordChangeDialog(this); });
+  SetCommandHandler(kCmdChat, [this] { OpenChat(this); });
   SetCommandHandler(kCmdLauncherMenu, [this] {
     RunLauncherMenuDialog(this, regions_);
     view_->viewport()->update();
