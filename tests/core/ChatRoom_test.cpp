@@ -149,8 +149,18 @@ TEST_F(ChatRoomTest, AMissingRoomOrNetworkDirectoryShowsNothingAndSaysNothing) {
   std::vector<ChatMember> present{hanako};
   EXPECT_TRUE(ReadChatMembers(dir, present).ok());
   EXPECT_TRUE(present.empty());
+  // The room emptied: the member list is filled again, empty.
+  std::vector<ChatMember> shownMembers{hanako};
+  EXPECT_TRUE(PollMembers(dir, shownMembers));
+  EXPECT_TRUE(shownMembers.empty());
+  EXPECT_FALSE(PollMembers(dir, shownMembers));
+
+  // The network directory went away: the window keeps what it shows.
   SharedDir gone(DefaultEnv(), prompt, tmp / "unplugged");
   EXPECT_EQ(PollConversation(gone, shown), "");
+  shownMembers = {hanako};
+  EXPECT_FALSE(PollMembers(gone, shownMembers));
+  EXPECT_EQ(shownMembers, std::vector<ChatMember>{hanako});
   EXPECT_TRUE(prompt.messages.empty());
 }
 
