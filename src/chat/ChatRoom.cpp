@@ -23,6 +23,7 @@ Status AppendConversationLine(const SharedDir& dir, std::string line, int64_t* l
   if (lengthBefore) *lengthBefore = size;
   ScrambleText(line, kScrambleShift);
   Status s = f.WriteAt(size, Bytes(line));
+  if (!s.ok()) (void)f.Truncate(size);  // a line that did not fit leaves no piece
   Status c = dir.CloseShared(f);
   return s.ok() ? c : s;
 }

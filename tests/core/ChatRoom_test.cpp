@@ -124,6 +124,15 @@ TEST_F(ChatRoomTest, AFailedRewriteLosesNoMemberAndSaysNoGoodbye) {
   EXPECT_EQ(ReadFileBytes(Conversation()), Scrambled(hanakoIn));
 }
 
+TEST_F(ChatRoomTest, ALineCutShortByAFullDiskLeavesNoPiece) {
+  FaultEnv env;
+  SharedDir faulty(env, prompt, tmp.path());
+  Room(MemberBytes(Sjis("花子"), "002", 2), hanakoIn);
+  env.writeBudget = 5;
+  EXPECT_FALSE(SayLine(faulty, hanako.handle, Sjis("長い発言です")).ok());
+  EXPECT_EQ(ReadFileBytes(Conversation()), Scrambled(hanakoIn));
+}
+
 TEST_F(ChatRoomTest, LeavingAnEmptiedRoomFails) {
   EXPECT_FALSE(LeaveChat(dir, hanako).ok());
   EXPECT_TRUE(prompt.messages.empty());
