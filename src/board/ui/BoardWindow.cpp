@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextOption>
 #include <array>
@@ -141,6 +142,12 @@ class BoardWindow final : public FeatureWindow {
     numbers_ = new QListWidget(this);
     SetControlId(numbers_, kNumberList);
     numbers_->hide();
+    // Never narrower than the buttons and a whole row of either mode, so a
+    // first opening at the small default placement shows every column.
+    const int rowWidth = std::max(BoardExtent(kBoardOneLine), BoardExtent(kBoardTwoLines)) *
+                         CharacterWidth(list_->fontMetrics());
+    setMinimumWidth(std::max(ButtonRowWidth(), rowWidth + 2 * list_->frameWidth() + 20 +
+                                                   list_->verticalScrollBar()->sizeHint().width()));
 
     connect(buttons_[0], &QPushButton::clicked, this, &QWidget::close);
     connect(Button(kRefreshButton), &QPushButton::clicked, this, [this] { Refresh(); });
@@ -163,8 +170,10 @@ class BoardWindow final : public FeatureWindow {
  protected:
   void resizeEvent(QResizeEvent*) override {
     const int h = ControlRowHeight(buttons_[0]);
-    for (size_t i = 0; i < buttons_.size(); ++i) {
-      buttons_[i]->setGeometry(int(i) * (2 * h + 10) + 10, 10, 2 * h, h);
+    int x = 10;
+    for (QPushButton* button : buttons_) {
+      button->setGeometry(x, 10, ButtonWidth(button), h);
+      x += button->width() + 10;
     }
     list_->setGeometry(10, h + 20, width() - 20, height() - h - 30);
   }
@@ -181,6 +190,16 @@ class BoardWindow final : public FeatureWindow {
 
  private:
   QPushButton* Button(int id) const { return Control<QPushButton>(this, id); }
+
+  // Twice the row height, or more where the caption needs it.
+  static int ButtonWidth(const QPushButton* button) {
+    return std::max(2 * ControlRowHeight(button), button->fontMetrics().horizontalAdvance(button->text()) + 12);
+  }
+  int ButtonRowWidth() const {
+    int width = 10;
+    for (const QPushButton* button : buttons_) width += ButtonWidth(button) + 10;
+    return width;
+  }
 
   int SelectedPerson() const {
     const int row = list_->currentRow();
