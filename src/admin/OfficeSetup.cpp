@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "mail/Delivery.h"
+#include "mail/MailRecord.h"
 #include "platform/Cp932.h"
 #include "users/UserRegistry.h"
 
@@ -23,6 +25,37 @@ constexpr DemoUser kDemoUsers[] = {
 constexpr const char* kDemoNameList[] = {"田中次郎", "伊藤由美"};
 
 std::string ToSjis(const char* utf8) { return Utf8ToSjis(utf8).value_or(std::string{}); }
+
+// The demo's mails: a notice to two colleagues, a mail with an
+// attachment, and a confidential one.
+Status AddDemoMail(const SharedDir& dir) {
+  const std::vector<UserRecord> users = {MakeUserRecord(ToSjis(kDemoUsers[0].name), 1),
+                                         MakeUserRecord(ToSjis(kDemoUsers[1].name), 2),
+                                         MakeUserRecord(ToSjis(kDemoUsers[2].name), 3)};
+  auto to = [&](size_t i) { return RecipientEntry{users[i].name, users[i].numberText, true}; };
+  auto from = [&](size_t i) { return MailSender{users[i].number, users[i].name}; };
+  // The attached file stands where a sender's own file would; it is removed
+  // once its copy is stored.
+  const std::string source = dir.MakeUserPath(users[1].numberText, "demo.txt");
+  const std::string estimate = ToSjis("見積書\r\n  机 4台  120,000円\r\n");
+  if (Status s = dir.ReplaceFile(source, std::span(reinterpret_cast<const uint8_t*>(estimate.data()), estimate.size()));
+      !s.ok()) {
+    return s;
+  }
+  const OutgoingMail mails[] = {
+      {{to(1), to(2)}, ToSjis("週次会議のお知らせ"), ToSjis("月曜10時から会議室で週次会議を行います。\r\n"), {}, kMailFlagsNormal},
+      {{to(0)}, ToSjis("机の見積書"), ToSjis("見積書を添付します。\r\nご確認ください。\r\n"),
+       {{source, ToSjis("C:\\書類\\見積書.txt"), ToSjis("見積書")}}, kMailFlagsNormal},
+      {{to(0)}, ToSjis("人事の件"), ToSjis("来月の異動について、内々にお知らせします。\r\n"), {}, kMailFlagsConfidential},
+  };
+  const size_t senders[] = {0, 1, 2};
+  Status result = Status::Ok();
+  for (size_t i = 0; i < std::size(mails); ++i) {
+    if (!DeliverMail(dir, from(senders[i]), mails[i]).delivered) result = Status::Fail(kDosGeneralFailure, source);
+  }
+  (void)dir.DeleteShared(source);
+  return result;
+}
 
 }  // namespace
 
@@ -68,8 +101,12 @@ Status AddDemoOffice(const SharedDir& dir) {
   }
   std::string list;
   for (const char* name : kDemoNameList) list += ToSjis(name) + "\r\n";
-  return dir.ReplaceFile(dir.MakeNetPath("regist.txt"),
-                         std::span(reinterpret_cast<const uint8_t*>(list.data()), list.size()));
+  if (Status s = dir.ReplaceFile(dir.MakeNetPath("regist.txt"),
+                                 std::span(reinterpret_cast<const uint8_t*>(list.data()), list.size()));
+      !s.ok()) {
+    return s;
+  }
+  return AddDemoMail(dir);
 }
 
 }  // namespace yoriai

@@ -16,5 +16,14 @@ int UserListCommand(Session& session, const Args& args);
 int UserWhoCommand(Session& session, const Args& args);
 int PasswdCommand(Session& session, const Args& args);
 int FsckCommand(Session& session, const Args& args);
+int MailSendCommand(Session& session, const Args& args);
+int MailListCommand(Session& session, const Args& args);
+int MailShowCommand(Session& session, const Args& args);
+int MailDeleteCommand(Session& session, const Args& args);
+int MailExportCommand(Session& session, const Args& args);
+int GroupAddCommand(Session& session, const Args& args);
+int GroupListCommand(Session& session, const Args& args);
+int GroupMembersCommand(Session& session, const Args& args);
+int GroupDeleteCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli
