@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <set>
 
-#include "launcher/LaunchProgram.h"
 #include "platform/Cp932.h"
 
 namespace yoriai {
@@ -133,6 +132,13 @@ std::vector<std::string> OpenAttachmentCommand(const SharedDir& dir, const Profi
   if (argv.empty()) argv.push_back(kDesktopOpener);
   argv.push_back(dir.Resolve(attachment.file));
   return argv;
+}
+
+void OpenAttachment(const SharedDir& dir, const SharedDir& config, const ListedAttachment& attachment,
+                    ProgramStarter& starter) {
+  const Profile winIni(config, config.MakeNetPath(kWinIniFileName));
+  std::vector<std::string> argv = OpenAttachmentCommand(dir, winIni, attachment);
+  if (!argv.empty()) starter.Start(argv);
 }
 
 }  // namespace yoriai

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "launcher/LaunchProgram.h"
 #include "platform/Profile.h"
 #include "store/AttachmentRecord.h"
 #include "store/SharedDir.h"
@@ -65,5 +66,10 @@ Status CopyOutAttachment(const SharedDir& dir, const ListedAttachment& attachmen
 // stored file).
 std::vector<std::string> OpenAttachmentCommand(const SharedDir& dir, const Profile& winIni,
                                                const ListedAttachment& attachment);
+
+// Opens the stored attachment with OpenAttachmentCommand, the associations
+// read from win.ini in `config` (the configuration directory).
+void OpenAttachment(const SharedDir& dir, const SharedDir& config, const ListedAttachment& attachment,
+                    ProgramStarter& starter);
 
 }  // namespace yoriai

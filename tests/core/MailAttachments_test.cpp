@@ -99,6 +99,22 @@ TEST_F(MailAttachmentsTest, ListedCopiedOutAndOpenedWithTheAssociatedProgram) {
   EXPECT_EQ(prompt.messages.back(), kNotAssociated);
 }
 
+struct RecordingStarter final : ProgramStarter {
+  std::vector<std::vector<std::string>> started;
+  bool IsExecutable(const std::string&) override { return true; }
+  void Start(const std::vector<std::string>& argv) override { started.push_back(argv); }
+};
+
+TEST_F(MailAttachmentsTest, OpeningStartsTheDesktopOpenerWithTheStoredFileEvenWhenItIsExecutable) {
+  ASSERT_TRUE(StoreAttachments(dir, "005", 3, {Attach("report.doc", "")}).ok());
+  auto list = ReadAttachmentList(dir, Net("005/fil0003.lst"), "005");
+  ASSERT_TRUE(list && list->size() == 1);
+  RecordingStarter starter;
+  const SharedDir config(env, prompt, tmp / "config");
+  OpenAttachment(dir, config, (*list)[0], starter);
+  EXPECT_EQ(starter.started, (std::vector<std::vector<std::string>>{{"xdg-open", Net("005/att0001.doc")}}));
+}
+
 TEST_F(MailAttachmentsTest, AStoredPathOutsideTheMailboxIsNeitherCopiedNorOpened) {
   test::WriteFileBytes(Net("005/fil0001.lst"), Bytes(1024).Text(1, "a.doc").Text(312, Net("007/att0001.doc")).data());
   auto list = ReadAttachmentList(dir, Net("005/fil0001.lst"), "005");
