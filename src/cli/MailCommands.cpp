@@ -174,8 +174,10 @@ int MailShowCommand(Session& session, const Args& args) {
   };
   ListRecord record;
   const int count = int(lines->size());
-  const OpenedItem opened = sent ? OpenSentItem(session.dir(), session.userNumber(), count, *line, ask, record)
-                                 : OpenReceivedItem(session.dir(), session.userNumber(), count, *line, ask, record);
+  const EntryIdentity shown = (*lines)[size_t(*line)].identity;
+  const OpenedItem opened =
+      sent ? OpenSentItem(session.dir(), session.userNumber(), count, *line, shown, ask, record)
+           : OpenReceivedItem(session.dir(), session.userNumber(), count, *line, shown, ask, record);
   switch (opened) {
     case OpenedItem::kListUnavailable: return Fail(kExitRefused, "一覧を開けません");
     case OpenedItem::kNothing: return Fail(kExitRefused, "この項目は開けません");

@@ -4,7 +4,6 @@
 
 #include "mail/MailRecord.h"
 #include "platform/Cp932.h"
-#include "store/ListFile.h"
 #include "users/UserRecord.h"
 
 namespace yoriai {
@@ -35,6 +34,17 @@ void MarkSentCopyRead(const SharedDir& dir, const ListRecord& received, const Da
   (void)dir.CloseShared(f);
 }
 
+// The offset of the shown record: its line's place, or wherever the record
+// with its identity now lies; -1 when it is gone.
+int64_t FindShown(const SharedFile& f, int lineCount, int line, const EntryIdentity& shown, ListRecord& out) {
+  const int64_t offset = SelectedRecordOffset(lineCount, line);
+  if (ReadRecord(f, offset, out) && EntryIdentity::Of(out) == shown) return offset;
+  for (int64_t off = 0; ReadRecord(f, off, out); off += int64_t(kListRecordSize)) {
+    if (EntryIdentity::Of(out) == shown) return off;
+  }
+  return -1;
+}
+
 OpenedItem Show(const ListRecord& rec, const PasswordAsk& ask) {
   if (rec.kind != kKindMail && rec.kind != kKindPhoneMemo) return OpenedItem::kNothing;
   if (rec.Confidential() && !(ask && ask())) return OpenedItem::kRefused;
@@ -49,12 +59,12 @@ std::string Formatted(const char* format, int a, int b, int c, int d) {
 
 }  // namespace
 
-OpenedItem OpenReceivedItem(const SharedDir& dir, int user, int lineCount, int line, const PasswordAsk& ask,
-                            ListRecord& record) {
+OpenedItem OpenReceivedItem(const SharedDir& dir, int user, int lineCount, int line, const EntryIdentity& shown,
+                            const PasswordAsk& ask, ListRecord& record) {
   SharedFile f = dir.OpenShared(dir.MakeUserPath(UserNumberText(user), kReceivedListName), kOpenReadWrite);
   if (!f.ok()) return OpenedItem::kListUnavailable;
-  const int64_t offset = SelectedRecordOffset(lineCount, line);
-  if (!ReadRecord(f, offset, record)) {
+  const int64_t offset = FindShown(f, lineCount, line, shown, record);
+  if (offset < 0) {
     (void)dir.CloseShared(f);
     return OpenedItem::kNothing;
   }
@@ -70,11 +80,11 @@ OpenedItem OpenReceivedItem(const SharedDir& dir, int user, int lineCount, int l
   return Show(record, ask);
 }
 
-OpenedItem OpenSentItem(const SharedDir& dir, int user, int lineCount, int line, const PasswordAsk& ask,
-                        ListRecord& record) {
+OpenedItem OpenSentItem(const SharedDir& dir, int user, int lineCount, int line, const EntryIdentity& shown,
+                        const PasswordAsk& ask, ListRecord& record) {
   SharedFile f = dir.OpenShared(dir.MakeUserPath(UserNumberText(user), kSentListName), kOpenRead);
   if (!f.ok()) return OpenedItem::kListUnavailable;
-  const bool read = ReadRecord(f, SelectedRecordOffset(lineCount, line), record);
+  const bool read = FindShown(f, lineCount, line, shown, record) >= 0;
   (void)dir.CloseShared(f);
   return read ? Show(record, ask) : OpenedItem::kNothing;
 }

@@ -15,6 +15,7 @@
 
 #include "mail/Attachments.h"
 #include "store/BodyFile.h"
+#include "store/ListFile.h"
 #include "store/ListRecord.h"
 #include "store/SharedDir.h"
 
@@ -32,11 +33,13 @@ enum class OpenedItem {
 using PasswordAsk = std::function<bool()>;
 
 // The record of line `line` of `lineCount` in the user's own list is read
-// into `record`.
-OpenedItem OpenReceivedItem(const SharedDir& dir, int user, int lineCount, int line, const PasswordAsk& ask,
-                            ListRecord& record);
-OpenedItem OpenSentItem(const SharedDir& dir, int user, int lineCount, int line, const PasswordAsk& ask,
-                        ListRecord& record);
+// into `record`. When another copy has rewritten the list since it was
+// shown, the record at that place no longer has the identity `shown`; the
+// record that has it is opened instead, and nothing when none has.
+OpenedItem OpenReceivedItem(const SharedDir& dir, int user, int lineCount, int line, const EntryIdentity& shown,
+                            const PasswordAsk& ask, ListRecord& record);
+OpenedItem OpenSentItem(const SharedDir& dir, int user, int lineCount, int line, const EntryIdentity& shown,
+                        const PasswordAsk& ask, ListRecord& record);
 
 // Dialog 931's contents for one mail.
 struct MailView {

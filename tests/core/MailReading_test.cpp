@@ -11,6 +11,7 @@
 #include "mail/Compose.h"
 #include "mail/Delivery.h"
 #include "mail/Reading.h"
+#include "users/UserRecord.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -39,6 +40,14 @@ struct MailReadingTest : ::testing::Test {
                       .delivered);
     }
   }
+  // Opens line `line` of the user's list as the window shows it.
+  OpenedItem Open(bool sent, int user, int line, const PasswordAsk& ask, ListRecord& rec) {
+    std::vector<ListLine> lines;
+    EXPECT_TRUE(LoadListBox(dir, UserNumberText(user), sent ? kListSent : kListReceived, user, lines));
+    const EntryIdentity shown = size_t(line) < lines.size() ? lines[size_t(line)].identity : EntryIdentity{};
+    return sent ? OpenSentItem(dir, user, int(lines.size()), line, shown, ask, rec)
+                : OpenReceivedItem(dir, user, int(lines.size()), line, shown, ask, rec);
+  }
   PasswordAsk Answer(bool right) {
     return [this, right] {
       ++asked;
@@ -52,7 +61,7 @@ TEST_F(MailReadingTest, OpeningMarksBothCopiesOnce) {
   env.now = 1767268805;  // 12:00:05
   ListRecord rec;
   // The top line of three is the newest record, index 2.
-  ASSERT_EQ(OpenReceivedItem(dir, 7, 3, 0, Answer(true), rec), OpenedItem::kMail);
+  ASSERT_EQ(Open(false, 7, 0, Answer(true), rec), OpenedItem::kMail);
   EXPECT_EQ(rec.PlainTitle(), "t2");
   EXPECT_EQ(asked, 0);
   const Bytes readTime = Bytes(18).Date(0, 5, 0, 12, 1, 0, 126, 4, 0, 0);
@@ -66,7 +75,7 @@ TEST_F(MailReadingTest, OpeningMarksBothCopiesOnce) {
   EXPECT_EQ(std::vector<uint8_t>(sent.begin() + 512 + 58, sent.begin() + 512 + 76), readTime.data());
 
   env.now += 3600;  // a second open changes nothing
-  ASSERT_EQ(OpenReceivedItem(dir, 7, 3, 0, Answer(true), rec), OpenedItem::kMail);
+  ASSERT_EQ(Open(false, 7, 0, Answer(true), rec), OpenedItem::kMail);
   EXPECT_EQ(Read("007/rcvlst.yra"), received);
   EXPECT_EQ(Read("005/sndlst.yra"), sent);
 }
@@ -74,20 +83,35 @@ TEST_F(MailReadingTest, OpeningMarksBothCopiesOnce) {
 TEST_F(MailReadingTest, AConfidentialItemAsksThePasswordAndStaysMarkedAfterACancel) {
   Send(1, 3);
   ListRecord rec;
-  EXPECT_EQ(OpenReceivedItem(dir, 7, 1, 0, Answer(false), rec), OpenedItem::kRefused);
+  EXPECT_EQ(Open(false, 7, 0, Answer(false), rec), OpenedItem::kRefused);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Read("007/rcvlst.yra")[0], 1);
   EXPECT_EQ(Read("005/sndlst.yra")[0], 1);
-  EXPECT_EQ(OpenSentItem(dir, 5, 1, 0, Answer(true), rec), OpenedItem::kMail);
+  EXPECT_EQ(Open(true, 5, 0, Answer(true), rec), OpenedItem::kMail);
   EXPECT_EQ(asked, 2);
 }
 
 TEST_F(MailReadingTest, ListsThatCannotBeReadOrRecordsOfOtherKindsOpenNothing) {
   ListRecord rec;
-  EXPECT_EQ(OpenReceivedItem(dir, 7, 1, 0, nullptr, rec), OpenedItem::kListUnavailable);
-  test::WriteFileBytes(Net("007/rcvlst.yra"), Bytes(256).U8(1, 4).data());
-  EXPECT_EQ(OpenReceivedItem(dir, 7, 1, 0, nullptr, rec), OpenedItem::kNothing);
-  EXPECT_EQ(OpenReceivedItem(dir, 7, 2, 0, nullptr, rec), OpenedItem::kNothing);  // line past the file
+  EXPECT_EQ(OpenReceivedItem(dir, 7, 1, 0, {}, nullptr, rec), OpenedItem::kListUnavailable);
+  test::WriteFileBytes(Net("007/rcvlst.yra"), Bytes(256).U8(1, 4).U16(38, 1).data());
+  EXPECT_EQ(Open(false, 7, 0, nullptr, rec), OpenedItem::kNothing);
+  EXPECT_EQ(OpenReceivedItem(dir, 7, 2, 0, {2, 0}, nullptr, rec), OpenedItem::kNothing);  // line past the file
+}
+
+TEST_F(MailReadingTest, AListRewrittenSinceItWasShownOpensTheShownRecordOrNothing) {
+  Send(3);
+  std::vector<ListLine> lines;
+  ASSERT_TRUE(LoadListBox(dir, "007", kListReceived, 7, lines));
+  // The sender takes back the oldest mail meanwhile: the others move up.
+  const std::vector<uint8_t> before = Read("007/rcvlst.yra");
+  test::WriteFileBytes(Net("007/rcvlst.yra"), std::vector<uint8_t>(before.begin() + 256, before.end()));
+  ListRecord rec;
+  ASSERT_EQ(OpenReceivedItem(dir, 7, 3, 0, lines[0].identity, nullptr, rec), OpenedItem::kMail);
+  EXPECT_EQ(rec.PlainTitle(), "t2");
+  EXPECT_EQ(Read("007/rcvlst.yra")[256], 1);
+  EXPECT_EQ(Read("007/rcvlst.yra")[0], 0);
+  EXPECT_EQ(OpenReceivedItem(dir, 7, 3, 2, lines[2].identity, nullptr, rec), OpenedItem::kNothing);
 }
 
 TEST_F(MailReadingTest, TheViewShowsTimePartnerTitleBodyAndAttachments) {
@@ -97,7 +121,7 @@ TEST_F(MailReadingTest, TheViewShowsTimePartnerTitleBodyAndAttachments) {
                           {{{Sjis("鈴木"), "007"}}, Sjis("見積"), "x\r\ny", {{tmp / "a.doc", "C:\\a.doc", ""}}, 3})
                   .delivered);
   ListRecord rec;
-  ASSERT_EQ(OpenReceivedItem(dir, 7, 1, 0, Answer(true), rec), OpenedItem::kMail);
+  ASSERT_EQ(Open(false, 7, 0, Answer(true), rec), OpenedItem::kMail);
   MailView view = LoadMailView(dir, 7, rec, false);
   EXPECT_EQ(view.timeLine, Sjis(" 1月 1日 12時 0分"));
   EXPECT_EQ(view.partnerLine, Sjis("山田様から"));
@@ -108,7 +132,7 @@ TEST_F(MailReadingTest, TheViewShowsTimePartnerTitleBodyAndAttachments) {
   ASSERT_TRUE(view.attachments && view.attachments->size() == 1);
   EXPECT_EQ((*view.attachments)[0].file, Net("007/att0001.doc"));
 
-  ASSERT_EQ(OpenSentItem(dir, 5, 1, 0, Answer(true), rec), OpenedItem::kMail);
+  ASSERT_EQ(Open(true, 5, 0, Answer(true), rec), OpenedItem::kMail);
   MailView sent = LoadMailView(dir, 5, rec, true);
   EXPECT_EQ(sent.partnerLine, Sjis("鈴木様へ"));
   EXPECT_EQ(sent.presetRecipient, "007");
@@ -127,7 +151,7 @@ TEST_F(MailReadingTest, TheViewShowsTimePartnerTitleBodyAndAttachments) {
 TEST_F(MailReadingTest, AMailWithoutAttachmentsOrBodyHasNeither) {
   Send(1, 2, "");
   ListRecord rec;
-  ASSERT_EQ(OpenReceivedItem(dir, 7, 1, 0, nullptr, rec), OpenedItem::kMail);
+  ASSERT_EQ(Open(false, 7, 0, nullptr, rec), OpenedItem::kMail);
   MailView view = LoadMailView(dir, 7, rec, false);
   EXPECT_FALSE(view.attachments.has_value());
   EXPECT_EQ(view.body.change, BodyView::Change::kEmpty);
