@@ -38,6 +38,22 @@ std::string QuoteLines(std::string_view text, size_t selStart, size_t selEnd) {
   return out;
 }
 
+std::optional<std::string> LoadInsertFile(const SharedDir& dir, const std::string& path) {
+  SharedFile f = dir.OpenShared(path, kOpenRead);
+  if (!f.ok()) return std::nullopt;
+  // Reading no more than the limit is enough to tell a file of the limit or more.
+  std::string text(size_t(kInsertFileLimit), '\0');
+  const int64_t n = f.ReadAt(0, std::span(reinterpret_cast<uint8_t*>(text.data()), text.size()));
+  (void)dir.CloseShared(f);
+  if (n < 0) return std::nullopt;
+  if (n >= kInsertFileLimit) {
+    dir.prompt().ShowMessage(kFileTooLarge, MessageIcon::kWarning);
+    return std::nullopt;
+  }
+  text.resize(size_t(n));
+  return text;
+}
+
 std::string QuoteAll(std::string_view text) { return QuoteLines(text, 0, text.size()); }
 
 std::string ReplyTitle(std::string_view title) { return Prefixed("RE:", title); }

@@ -2,6 +2,8 @@
 // The text work of the mail dialog: quoting lines, and the title and body
 // that reply, reply with quote and forward fill in from the mail view.
 // Texts are Shift-JIS with CR LF line ends; positions are byte offsets.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,14 @@ namespace yoriai {
 // the one holding `selEnd` (inclusive). With no selection (start == end)
 // only the caret's line is quoted.
 std::string QuoteLines(std::string_view text, size_t selStart, size_t selEnd);
+inline constexpr char kFileTooLarge[] = "ファイルが大きすぎます";
+constexpr int64_t kInsertFileLimit = 32768;
+
+// The bytes of a text file for 読込み, inserted unchanged at the end of the
+// body. A file that cannot be opened gives nothing silently; one of 32768
+// bytes or more says kFileTooLarge and gives nothing.
+std::optional<std::string> LoadInsertFile(const SharedDir& dir, const std::string& path);
+
 // Every line quoted.
 std::string QuoteAll(std::string_view text);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Bytes.h"
+#include "RecordingPrompt.h"
+#include "TempDir.h"
 #include "mail/Compose.h"
 
 using namespace yoriai;
@@ -50,4 +52,18 @@ TEST(MailCompose, FillsFromTheMailView) {
   EXPECT_EQ(forward.attachments[0].file, "/n/005/att0003.doc");
   EXPECT_EQ(forward.attachments[0].sourcePath, "/n/005/att0003.doc");
   EXPECT_EQ(forward.attachments[0].title, Sjis("見積"));
+}
+
+TEST(MailCompose, InsertFileOfTheLimitIsRefused) {
+  test::TempDir tmp;
+  test::RecordingPrompt prompt;
+  SharedDir dir(DefaultEnv(), prompt, tmp.path());
+  test::WriteFileText(tmp / "ok.txt", std::string(32767, 'a'));
+  test::WriteFileText(tmp / "big.txt", std::string(32768, 'a'));
+  EXPECT_EQ(LoadInsertFile(dir, tmp / "ok.txt"), std::string(32767, 'a'));
+  EXPECT_TRUE(prompt.messages.empty());
+  EXPECT_EQ(LoadInsertFile(dir, tmp / "big.txt"), std::nullopt);
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{kFileTooLarge});
+  EXPECT_EQ(LoadInsertFile(dir, tmp / "missing.txt"), std::nullopt);
+  EXPECT_EQ(prompt.messages.size(), 1u);
 }
