@@ -2,6 +2,7 @@
 
 #include "mail/MailRecord.h"
 #include "platform/Cp932.h"
+#include "store/ListFile.h"
 #include "users/UserRegistry.h"
 
 namespace yoriai {
@@ -15,6 +16,47 @@ int DrawSerial(const SharedDir& dir, const std::string& mailbox, int counter, in
   });
 }
 
+constexpr int kSentStatusDeleted = 2;
+constexpr int64_t kNotListed = -1;
+constexpr int64_t kUnreadable = -2;
+
+// The offset of the record of `mail`, searched from the end, where it was
+// just appended; kNotListed or kUnreadable.
+int64_t FindFromEnd(const SharedFile& f, const EntryIdentity& mail, ListRecord& out) {
+  std::array<uint8_t, kListRecordSize> bytes{};
+  const auto size = int64_t(kListRecordSize);
+  for (int64_t off = (f.Size() / size - 1) * size; off >= 0; off -= size) {
+    if (f.ReadAt(off, bytes) != size) return kUnreadable;
+    out = DecodeListRecord(bytes);
+    if (EntryIdentity::Of(out) == mail) return off;
+  }
+  return kNotListed;
+}
+
+// The recipient may open or delete his copy before the sent copy exists to
+// be marked; the sent copy then catches up with what his copy says (1 read,
+// with its read time; 2 deleted). A status is only ever raised, so a mark
+// the recipient makes meanwhile stays.
+void CatchUpSentCopy(const SharedDir& dir, const std::string& r, const std::string& s, const EntryIdentity& mail) {
+  SharedFile rf = dir.OpenShared(dir.MakeUserPath(r, kReceivedListName), kOpenRead);
+  if (!rf.ok()) return;
+  ListRecord received;
+  const int64_t at = FindFromEnd(rf, mail, received);
+  (void)dir.CloseShared(rf);
+  const int state = at == kNotListed ? kSentStatusDeleted : at >= 0 && received.status != 0 ? kSentStatusRead : 0;
+  if (state == 0) return;
+  SharedFile sf = dir.OpenShared(dir.MakeUserPath(s, kSentListName), kOpenReadWrite);
+  if (!sf.ok()) return;
+  ListRecord sent;
+  const int64_t off = FindFromEnd(sf, mail, sent);
+  if (off >= 0 && sent.status < state) {
+    sent.status = state;
+    if (state == kSentStatusRead) SetReadTime(sent, ReadTime(received));
+    (void)sf.WriteAt(off, EncodeListRecord(sent));
+  }
+  (void)dir.CloseShared(sf);
+}
+
 // Writes the files of one recipient; false when any of them failed.
 bool DeliverTo(const SharedDir& dir, const MailSender& sender, const OutgoingMail& mail,
                const RecipientEntry& to, ListRecord rec) {
@@ -23,14 +65,13 @@ bool DeliverTo(const SharedDir& dir, const MailSender& sender, const OutgoingMai
   const int received = DrawSerial(dir, r, kCounterRcv, kPrefixRcv, kPrefixFil);
   const int sent = DrawSerial(dir, s, kCounterSnd, kPrefixSnd, kPrefixSfl);
   if (received == 0 || sent == 0) return false;
-  bool ok = true;
-  auto note = [&](const Status& st) { ok = ok && st.ok(); };
-
   rec.partner = sender.number;
   rec.name = sender.name;
   rec.senderSerial = sent;
   rec.itemNumber = received;
-  note(dir.AppendRecord(dir.MakeUserPath(r, kReceivedListName), EncodeListRecord(rec)));
+  const bool listed = dir.AppendRecord(dir.MakeUserPath(r, kReceivedListName), EncodeListRecord(rec)).ok();
+  bool ok = listed;
+  auto note = [&](const Status& st) { ok = ok && st.ok(); };
   if (!mail.body.empty()) {
     note(dir.WriteBodyFile(r, mail.body, received, kPrefixRcv, mail.flags));
     note(dir.WriteBodyFile(s, mail.body, sent, kPrefixSnd, mail.flags));
@@ -46,8 +87,9 @@ bool DeliverTo(const SharedDir& dir, const MailSender& sender, const OutgoingMai
   note(SetNewMailFlag(dir, r));
   rec.partner = std::stoi(r);
   rec.name = to.name;
-  note(dir.AppendRecord(dir.MakeUserPath(s, kSentListName), EncodeListRecord(rec)));
-  return ok;
+  const bool sentListed = dir.AppendRecord(dir.MakeUserPath(s, kSentListName), EncodeListRecord(rec)).ok();
+  if (listed && sentListed) CatchUpSentCopy(dir, r, s, EntryIdentity::Of(rec));
+  return ok && sentListed;
 }
 
 }  // namespace

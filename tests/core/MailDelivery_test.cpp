@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "Bytes.h"
 #include "FaultEnv.h"
@@ -10,6 +11,9 @@
 #include "TempDir.h"
 #include "UserRecordBytes.h"
 #include "mail/Delivery.h"
+#include "mail/MailRecord.h"
+#include "mail/Reading.h"
+#include "store/ListDelete.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -127,6 +131,55 @@ TEST_F(MailDeliveryTest, RecipientListSelectsThePresetRecipient) {
   EXPECT_FALSE(list[0].selected);
   EXPECT_TRUE(list[1].selected);
   EXPECT_TRUE(LoadRecipientList(SharedDir(env, prompt, tmp / "none"), "007").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The recipient opens or deletes his copy at the moment the sender is about
+// to append the sent copy, so his mark finds nothing to mark.
+struct EarlyRecipientTest : MailDeliveryTest {
+  std::function<void()> recipientActs;
+  void ActBeforeTheSentCopy() {
+    env.openFault = [this](const std::string& path) {
+      if (recipientActs && path.size() > 14 && path.compare(path.size() - 14, 14, "005/sndlst.yra") == 0 &&
+          !test::PathExists(path)) {
+        auto act = std::move(recipientActs);
+        recipientActs = nullptr;
+        act();
+      }
+      return 0;
+    };
+  }
+  ListRecord SentCopy() {
+    auto b = Read("005/sndlst.yra");
+    return DecodeListRecord(std::span<const uint8_t, 256>(b.data(), 256));
+  }
+};
+
+TEST_F(EarlyRecipientTest, ASentCopyCatchesUpWithARecipientWhoReadItFirst) {
+  recipientActs = [this] {
+    env.now += 60;
+    ListRecord rec;
+    ASSERT_EQ(OpenReceivedItem(dir, 6, 1, 0, {1, 1}, nullptr, rec), OpenedItem::kMail);
+  };
+  ActBeforeTheSentCopy();
+  ASSERT_TRUE(DeliverMail(dir, me, {{To(6, "佐藤")}, "t", "b", {}, 2}).delivered);
+  EXPECT_EQ(SentCopy().status, 1);
+  EXPECT_EQ(ReadTime(SentCopy()).min, 1);
+}
+
+TEST_F(EarlyRecipientTest, ASentCopyCatchesUpWithARecipientWhoDeletedItFirst) {
+  recipientActs = [this] {
+    std::vector<ListLine> lines;
+    ASSERT_TRUE(LoadListBox(dir, "006", kListReceived, 6, lines));
+    DeleteMarkedEntries(dir, {6, "bbs"}, kListReceived, lines, {0});
+  };
+  ActBeforeTheSentCopy();
+  ASSERT_TRUE(DeliverMail(dir, me, {{To(6, "佐藤")}, "t", "b", {}, 2}).delivered);
+  EXPECT_TRUE(Read("006/rcvlst.yra").empty());
+  EXPECT_EQ(SentCopy().status, 2);
 }
 
 }  // namespace
