@@ -38,20 +38,31 @@ Status AddDemoMail(const SharedDir& dir) {
   // once its copy is stored.
   const std::string source = dir.MakeUserPath(users[1].numberText, "demo.txt");
   const std::string estimate = ToSjis("見積書\r\n  机 4台  120,000円\r\n");
-  if (Status s = dir.ReplaceFile(source, std::span(reinterpret_cast<const uint8_t*>(estimate.data()), estimate.size()));
+  if (Status s = dir.ReplaceFile(
+          source, std::span(reinterpret_cast<const uint8_t*>(estimate.data()), estimate.size()));
       !s.ok()) {
     return s;
   }
   const OutgoingMail mails[] = {
-      {{to(1), to(2)}, ToSjis("週次会議のお知らせ"), ToSjis("月曜10時から会議室で週次会議を行います。\r\n"), {}, kMailFlagsNormal},
-      {{to(0)}, ToSjis("机の見積書"), ToSjis("見積書を添付します。\r\nご確認ください。\r\n"),
-       {{source, ToSjis("C:\\書類\\見積書.txt"), ToSjis("見積書")}}, kMailFlagsNormal},
-      {{to(0)}, ToSjis("人事の件"), ToSjis("来月の異動について、内々にお知らせします。\r\n"), {}, kMailFlagsConfidential},
+      {{to(1), to(2)},
+       ToSjis("週次会議のお知らせ"),
+       ToSjis("月曜10時から会議室で週次会議を行います。\r\n"),
+       {},
+       kMailFlagsNormal},
+      {{to(0)},
+       ToSjis("机の見積書"),
+       ToSjis("見積書を添付します。\r\nご確認ください。\r\n"),
+       {{source, ToSjis("C:\\書類\\見積書.txt"), ToSjis("見積書")}},
+       kMailFlagsNormal},
+      {{to(0)},
+       ToSjis("人事の件"),
+       ToSjis("来月の異動について、内々にお知らせします。\r\n"),
+       {},
+       kMailFlagsConfidential},
   };
-  const size_t senders[] = {0, 1, 2};
   Status result = Status::Ok();
-  for (size_t i = 0; i < std::size(mails); ++i) {
-    if (!DeliverMail(dir, from(senders[i]), mails[i]).delivered) result = Status::Fail(kDosGeneralFailure, source);
+  for (size_t i = 0; i < std::size(mails); ++i) {  // mail i is from user i
+    if (!DeliverMail(dir, from(i), mails[i]).delivered) result = Status::Fail(kDosGeneralFailure, source);
   }
   (void)dir.DeleteShared(source);
   return result;

@@ -14,7 +14,8 @@ namespace {
 
 std::optional<std::vector<ListLine>> GroupLines(Session& session) {
   std::vector<ListLine> lines;
-  if (!LoadListBox(session.dir(), session.userText(), kListGroups, session.userNumber(), lines)) return std::nullopt;
+  if (!LoadListBox(session.dir(), session.userText(), kListGroups, session.userNumber(), lines))
+    return std::nullopt;
   return lines;
 }
 

@@ -108,7 +108,8 @@ std::optional<int> LineArg(const std::string& arg, const std::vector<ListLine>& 
   return line;
 }
 
-std::optional<std::vector<int>> LineArgs(const std::vector<std::string>& args, const std::vector<ListLine>& lines) {
+std::optional<std::vector<int>> LineArgs(const std::vector<std::string>& args,
+                                         const std::vector<ListLine>& lines) {
   std::vector<int> selected;
   for (const std::string& a : args) {
     auto line = LineArg(a, lines);
@@ -179,11 +180,15 @@ int MailShowCommand(Session& session, const Args& args) {
       sent ? OpenSentItem(session.dir(), session.userNumber(), count, *line, shown, ask, record)
            : OpenReceivedItem(session.dir(), session.userNumber(), count, *line, shown, ask, record);
   switch (opened) {
-    case OpenedItem::kListUnavailable: return Fail(kExitRefused, "一覧を開けません");
-    case OpenedItem::kNothing: return Fail(kExitRefused, "この項目は開けません");
-    case OpenedItem::kRefused: return Fail(kExitRefused, "パスワードが違います");
+    case OpenedItem::kListUnavailable:
+      return Fail(kExitRefused, "一覧を開けません");
+    case OpenedItem::kNothing:
+      return Fail(kExitRefused, "この項目は開けません");
+    case OpenedItem::kRefused:
+      return Fail(kExitRefused, "パスワードが違います");
     case OpenedItem::kMail:
-    case OpenedItem::kPhoneMemo: break;
+    case OpenedItem::kPhoneMemo:
+      break;
   }
   MailView view = LoadMailView(session.dir(), session.userNumber(), record, sent);
   PrintView(view);

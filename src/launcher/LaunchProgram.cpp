@@ -92,7 +92,8 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
 std::vector<std::string> AssociatedCommand(const Profile& winIni, std::string_view ext) {
   if (ext.empty()) return {};
   std::optional<std::string> extSjis = Utf8ToSjis(ext);
-  std::string association = extSjis ? winIni.GetString(kExtensionsSection, *extSjis, "", kAssociationBuffer) : "";
+  std::string association =
+      extSjis ? winIni.GetString(kExtensionsSection, *extSjis, "", kAssociationBuffer) : "";
   association.resize(std::min(association.find('^'), association.size()));
   std::optional<std::string> command = SjisToUtf8(association);
   return command ? SplitCommandLine(*command) : std::vector<std::string>{};

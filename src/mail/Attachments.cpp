@@ -81,7 +81,8 @@ Status StoreAttachments(const SharedDir& dir, std::string_view directory, int it
   return s.ok() ? c : s;
 }
 
-std::optional<std::vector<ListedAttachment>> ReadAttachmentList(const SharedDir& dir, const std::string& listPath,
+std::optional<std::vector<ListedAttachment>> ReadAttachmentList(const SharedDir& dir,
+                                                                const std::string& listPath,
                                                                 std::string_view directory) {
   SharedFile f = dir.OpenShared(listPath, kOpenRead);
   if (!f.ok()) return std::nullopt;
@@ -112,7 +113,8 @@ std::vector<std::pair<std::string, std::string>> CopyOutFilters(const Attachment
   return filters;
 }
 
-Status CopyOutAttachment(const SharedDir& dir, const ListedAttachment& attachment, const std::string& target) {
+Status CopyOutAttachment(const SharedDir& dir, const ListedAttachment& attachment,
+                         const std::string& target) {
   Status s = attachment.file.empty() ? Status::Fail(kDosFileNotFound, attachment.entry.storedPath)
                                      : dir.CopyFileIfRoom(attachment.file, target);
   if (!s.ok()) dir.prompt().ShowMessage(kDiskSpaceShort, MessageIcon::kWarning);

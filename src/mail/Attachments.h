@@ -47,7 +47,8 @@ Status StoreAttachments(const SharedDir& dir, std::string_view directory, int it
 
 // The records of an attachment list file; nullopt when it cannot be read
 // (the item has no attachments). `directory` holds the stored copies.
-std::optional<std::vector<ListedAttachment>> ReadAttachmentList(const SharedDir& dir, const std::string& listPath,
+std::optional<std::vector<ListedAttachment>> ReadAttachmentList(const SharedDir& dir,
+                                                                const std::string& listPath,
                                                                 std::string_view directory);
 
 // The name offered when copying out: the source path's last component.

@@ -9,7 +9,8 @@ namespace yoriai {
 namespace {
 
 // A serial is in use while its body or its attachment list exists.
-int DrawSerial(const SharedDir& dir, const std::string& mailbox, int counter, int bodyPrefix, int listPrefix) {
+int DrawSerial(const SharedDir& dir, const std::string& mailbox, int counter, int bodyPrefix,
+               int listPrefix) {
   return dir.NextSerial(mailbox, counter, [&](int n) {
     return dir.FileExists(dir.MakeItemPath(mailbox, n, bodyPrefix, kExtTxt)) ||
            dir.FileExists(dir.MakeItemPath(mailbox, n, listPrefix, kExtLst));
@@ -37,13 +38,16 @@ int64_t FindFromEnd(const SharedFile& f, const EntryIdentity& mail, ListRecord& 
 // be marked; the sent copy then catches up with what his copy says (1 read,
 // with its read time; 2 deleted). A status is only ever raised, so a mark
 // the recipient makes meanwhile stays.
-void CatchUpSentCopy(const SharedDir& dir, const std::string& r, const std::string& s, const EntryIdentity& mail) {
+void CatchUpSentCopy(const SharedDir& dir, const std::string& r, const std::string& s,
+                     const EntryIdentity& mail) {
   SharedFile rf = dir.OpenShared(dir.MakeUserPath(r, kReceivedListName), kOpenRead);
   if (!rf.ok()) return;
   ListRecord received;
   const int64_t at = FindFromEnd(rf, mail, received);
   (void)dir.CloseShared(rf);
-  const int state = at == kNotListed ? kSentStatusDeleted : at >= 0 && received.status != 0 ? kSentStatusRead : 0;
+  const int state = at == kNotListed                  ? kSentStatusDeleted
+                    : at >= 0 && received.status != 0 ? kSentStatusRead
+                                                      : 0;
   if (state == 0) return;
   SharedFile sf = dir.OpenShared(dir.MakeUserPath(s, kSentListName), kOpenReadWrite);
   if (!sf.ok()) return;

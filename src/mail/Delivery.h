@@ -53,8 +53,8 @@ struct OutgoingMail {
 };
 
 struct DeliveryResult {
-  bool delivered = false;                // false: refused, nothing written
-  std::vector<std::string> incomplete;   // names of recipients with a file not written
+  bool delivered = false;               // false: refused, nothing written
+  std::vector<std::string> incomplete;  // names of recipients with a file not written
 };
 
 // Refuses with kNoRecipient or kNoTitle (said through the prompt) before

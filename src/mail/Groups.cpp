@@ -33,7 +33,8 @@ GroupMember DecodeGroupMember(std::span<const uint8_t, kGroupMemberSize> bytes) 
 
 std::vector<GroupMember> MembersOf(const std::vector<RecipientEntry>& selected) {
   std::vector<GroupMember> members;
-  for (const RecipientEntry& e : selected) members.push_back({e.name, e.numberText, std::atoi(e.numberText.c_str())});
+  for (const RecipientEntry& e : selected)
+    members.push_back({e.name, e.numberText, std::atoi(e.numberText.c_str())});
   return members;
 }
 
@@ -68,7 +69,8 @@ int CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string
   return group;
 }
 
-Status WriteGroupMembers(const SharedDir& dir, int owner, int group, const std::vector<GroupMember>& members) {
+Status WriteGroupMembers(const SharedDir& dir, int owner, int group,
+                         const std::vector<GroupMember>& members) {
   std::vector<uint8_t> content;
   for (const GroupMember& m : members) {
     auto bytes = EncodeGroupMember(m);
@@ -78,7 +80,8 @@ Status WriteGroupMembers(const SharedDir& dir, int owner, int group, const std::
 }
 
 std::optional<std::vector<GroupMember>> ReadGroupMembers(const SharedDir& dir, int owner, int group) {
-  SharedFile f = dir.OpenShared(dir.MakeItemPath(UserNumberText(owner), group, kPrefixGrp, kExtLst), kOpenRead);
+  SharedFile f =
+      dir.OpenShared(dir.MakeItemPath(UserNumberText(owner), group, kPrefixGrp, kExtLst), kOpenRead);
   if (!f.ok()) return std::nullopt;
   std::vector<uint8_t> bytes;
   const bool read = f.ReadAll(bytes).ok();
@@ -86,7 +89,8 @@ std::optional<std::vector<GroupMember>> ReadGroupMembers(const SharedDir& dir, i
   if (!read) return std::nullopt;
   std::vector<GroupMember> members;
   for (size_t off = 0; off + kGroupMemberSize <= bytes.size(); off += kGroupMemberSize) {
-    members.push_back(DecodeGroupMember(std::span<const uint8_t, kGroupMemberSize>(bytes.data() + off, kGroupMemberSize)));
+    members.push_back(
+        DecodeGroupMember(std::span<const uint8_t, kGroupMemberSize>(bytes.data() + off, kGroupMemberSize)));
   }
   return members;
 }
@@ -106,7 +110,8 @@ bool SelectGroupMembers(const SharedDir& dir, int owner, int group, std::vector<
   if (!members) return false;
   for (RecipientEntry& e : list) e.selected = false;
   for (const GroupMember& m : *members) {
-    auto it = std::find_if(list.begin(), list.end(), [&](const RecipientEntry& e) { return e.numberText == m.numberText; });
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const RecipientEntry& e) { return e.numberText == m.numberText; });
     if (it != list.end()) it->selected = true;
   }
   return true;

@@ -20,8 +20,8 @@ std::string Header(int type, const ListRecord& rec) {
   std::snprintf(date, sizeof date, "%02d/%02d %02d:%02d\t", rec.date.mon + 1, rec.date.mday, rec.date.hour,
                 rec.date.min);
   const bool sent = type == kListSent;
-  return std::string(80, '-') + "\r\n" + Utf8ToSjis(sent ? "【送信】" : "【受信】").value_or("") + date + rec.name +
-         Utf8ToSjis(sent ? "様へ\t" : "様より\t").value_or("") + rec.PlainTitle() + "\r\n";
+  return std::string(80, '-') + "\r\n" + Utf8ToSjis(sent ? "【送信】" : "【受信】").value_or("") + date +
+         rec.name + Utf8ToSjis(sent ? "様へ\t" : "様より\t").value_or("") + rec.PlainTitle() + "\r\n";
 }
 
 }  // namespace
@@ -43,9 +43,9 @@ bool ExportLogItem(const SharedDir& dir, int user, int type, int recordIndex, co
   std::string text = Header(type, rec);
   bool fitted = true;
   const bool sent = type == kListSent;
-  SharedFile body = dir.OpenShared(
-      dir.MakeItemPath(mailbox, sent ? rec.senderSerial : rec.itemNumber, sent ? kPrefixSnd : kPrefixRcv, kExtTxt),
-      kOpenRead);
+  SharedFile body = dir.OpenShared(dir.MakeItemPath(mailbox, sent ? rec.senderSerial : rec.itemNumber,
+                                                    sent ? kPrefixSnd : kPrefixRcv, kExtTxt),
+                                   kOpenRead);
   std::vector<uint8_t> content;
   if (body.ok() && body.ReadAll(content).ok()) {
     if (int64_t(content.size()) > dir.DiskSpace(logPath, true)) {

@@ -21,7 +21,8 @@ bool ReadRecord(const SharedFile& f, int64_t offset, ListRecord& out) {
 // Marks the sender's copy read, within one exclusive open of his sent list.
 void MarkSentCopyRead(const SharedDir& dir, const ListRecord& received, const DateTime& when) {
   if (received.partner < 1 || received.partner > kMaxUserNumber) return;
-  SharedFile f = dir.OpenShared(dir.MakeUserPath(UserNumberText(received.partner), kSentListName), kOpenReadWrite);
+  SharedFile f =
+      dir.OpenShared(dir.MakeUserPath(UserNumberText(received.partner), kSentListName), kOpenReadWrite);
   if (!f.ok()) return;
   ListRecord rec;
   for (int64_t off = 0; ReadRecord(f, off, rec); off += int64_t(kListRecordSize)) {
@@ -59,8 +60,8 @@ std::string Formatted(const char* format, int a, int b, int c, int d) {
 
 }  // namespace
 
-OpenedItem OpenReceivedItem(const SharedDir& dir, int user, int lineCount, int line, const EntryIdentity& shown,
-                            const PasswordAsk& ask, ListRecord& record) {
+OpenedItem OpenReceivedItem(const SharedDir& dir, int user, int lineCount, int line,
+                            const EntryIdentity& shown, const PasswordAsk& ask, ListRecord& record) {
   SharedFile f = dir.OpenShared(dir.MakeUserPath(UserNumberText(user), kReceivedListName), kOpenReadWrite);
   if (!f.ok()) return OpenedItem::kListUnavailable;
   const int64_t offset = FindShown(f, lineCount, line, shown, record);
@@ -99,10 +100,11 @@ MailView LoadMailView(const SharedDir& dir, int user, const ListRecord& record, 
   view.title = record.PlainTitle();
   view.presetRecipient = UserNumberText(record.partner);
   const int number = sent ? record.senderSerial : record.itemNumber;
-  view.attachments =
-      ReadAttachmentList(dir, dir.MakeItemPath(mailbox, number, sent ? kPrefixSfl : kPrefixFil, kExtLst), mailbox);
-  view.bodyStatus = ShowBodyFile(dir, dir.MakeItemPath(mailbox, number, sent ? kPrefixSnd : kPrefixRcv, kExtTxt),
-                                 BodyScrambleKind(record), view.body);
+  view.attachments = ReadAttachmentList(
+      dir, dir.MakeItemPath(mailbox, number, sent ? kPrefixSfl : kPrefixFil, kExtLst), mailbox);
+  view.bodyStatus =
+      ShowBodyFile(dir, dir.MakeItemPath(mailbox, number, sent ? kPrefixSnd : kPrefixRcv, kExtTxt),
+                   BodyScrambleKind(record), view.body);
   return view;
 }
 

@@ -36,16 +36,16 @@ using PasswordAsk = std::function<bool()>;
 // into `record`. When another copy has rewritten the list since it was
 // shown, the record at that place no longer has the identity `shown`; the
 // record that has it is opened instead, and nothing when none has.
-OpenedItem OpenReceivedItem(const SharedDir& dir, int user, int lineCount, int line, const EntryIdentity& shown,
-                            const PasswordAsk& ask, ListRecord& record);
+OpenedItem OpenReceivedItem(const SharedDir& dir, int user, int lineCount, int line,
+                            const EntryIdentity& shown, const PasswordAsk& ask, ListRecord& record);
 OpenedItem OpenSentItem(const SharedDir& dir, int user, int lineCount, int line, const EntryIdentity& shown,
                         const PasswordAsk& ask, ListRecord& record);
 
 // Dialog 931's contents for one mail.
 struct MailView {
-  std::string timeLine;     // "%2d月%2d日 %2d時%2d分" of the send time
-  std::string partnerLine;  // "%s様から" (received) or "%s様へ" (sent)
-  std::string title;        // unscrambled
+  std::string timeLine;         // "%2d月%2d日 %2d時%2d分" of the send time
+  std::string partnerLine;      // "%s様から" (received) or "%s様へ" (sent)
+  std::string title;            // unscrambled
   std::string presetRecipient;  // the partner's number text: the next recipient list selects him
   // nullopt: no attachment list (the view hides its attachment buttons)
   std::optional<std::vector<ListedAttachment>> attachments;

@@ -81,8 +81,8 @@ TEST_F(MailAttachmentsTest, ListedCopiedOutAndOpenedWithTheAssociatedProgram) {
   EXPECT_EQ(doc.shownTitle, Sjis("見積書"));
   EXPECT_EQ((*list)[1].shownTitle, "C:\\work\\README");  // no title: the source path
   EXPECT_EQ(SuggestedFileName(doc.entry), "report.doc");
-  EXPECT_EQ(CopyOutFilters(doc.entry),
-            (std::vector<std::pair<std::string, std::string>>{{"doc (*.doc)", "*.doc"}, {"All (*.*)", "*.*"}}));
+  EXPECT_EQ(CopyOutFilters(doc.entry), (std::vector<std::pair<std::string, std::string>>{
+                                           {"doc (*.doc)", "*.doc"}, {"All (*.*)", "*.*"}}));
 
   env.freeBytes = 3;
   ASSERT_TRUE(CopyOutAttachment(dir, doc, tmp / "out.doc").ok());
@@ -116,7 +116,8 @@ TEST_F(MailAttachmentsTest, OpeningStartsTheDesktopOpenerWithTheStoredFileEvenWh
 }
 
 TEST_F(MailAttachmentsTest, AStoredPathOutsideTheMailboxIsNeitherCopiedNorOpened) {
-  test::WriteFileBytes(Net("005/fil0001.lst"), Bytes(1024).Text(1, "a.doc").Text(312, Net("007/att0001.doc")).data());
+  test::WriteFileBytes(Net("005/fil0001.lst"),
+                       Bytes(1024).Text(1, "a.doc").Text(312, Net("007/att0001.doc")).data());
   auto list = ReadAttachmentList(dir, Net("005/fil0001.lst"), "005");
   ASSERT_TRUE(list && list->size() == 1);
   EXPECT_TRUE((*list)[0].file.empty());

@@ -1,8 +1,8 @@
 // Mail and groups end to end through yoriai-cli on a temporary office.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
-#include <sys/wait.h>
 
 #include "TempDir.h"
 
@@ -19,11 +19,13 @@ class MailCliTest : public ::testing::Test {
   TempDir tmp;
   std::string office = tmp / "office";
 
-  CliResult As(int user, const std::string& args, const std::string& input = "", const std::string& env = "") {
+  CliResult As(int user, const std::string& args, const std::string& input = "",
+               const std::string& env = "") {
     WriteFileText(tmp / "in", input);
-    const std::string cmd = "env -u YORIAI_PASSWORD XDG_CONFIG_HOME='" + tmp.path() + "/config' " + env + " '" +
-                            YORIAI_CLI_PATH + "' --netdir '" + office + "' --user " + std::to_string(user) + " " +
-                            args + " <'" + tmp / "in" + "' >'" + tmp / "out" + "' 2>'" + tmp / "err" + "'";
+    const std::string cmd = "env -u YORIAI_PASSWORD XDG_CONFIG_HOME='" + tmp.path() + "/config' " + env +
+                            " '" + YORIAI_CLI_PATH + "' --netdir '" + office + "' --user " +
+                            std::to_string(user) + " " + args + " <'" + tmp / "in" + "' >'" + tmp / "out" +
+                            "' 2>'" + tmp / "err" + "'";
     const int status = std::system(cmd.c_str());
     CliResult r;
     r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -58,8 +60,9 @@ class MailCliTest : public ::testing::Test {
 };
 
 TEST_F(MailCliTest, SendListShowAndDeleteForSeveralRecipients) {
-  CliResult send = As(1, "mail send --to 4,2,3 --title 見積 --body-file - --attach '" + tmp / "report.doc" + "=見積書'",
-                "一行目\n二行目\n");
+  CliResult send =
+      As(1, "mail send --to 4,2,3 --title 見積 --body-file - --attach '" + tmp / "report.doc" + "=見積書'",
+         "一行目\n二行目\n");
   ASSERT_EQ(send.exit, 0) << send.err;
 
   CliResult list = As(2, "mail list");

@@ -20,7 +20,8 @@ TEST(MailCompose, QuoteLinesQuotesEveryLineTheSelectionTouches) {
       {12, 6, "one\r\n>two\r\n>three"},   // selected backwards
       {0, 15, ">one\r\n>two\r\n>three"},  // all
   };
-  for (const Case& c : cases) EXPECT_EQ(QuoteLines(text, c.start, c.end), c.quoted) << c.start << "-" << c.end;
+  for (const Case& c : cases)
+    EXPECT_EQ(QuoteLines(text, c.start, c.end), c.quoted) << c.start << "-" << c.end;
 }
 
 TEST(MailCompose, ReplyAndForwardTitlesAreCutAtACharacterBoundary) {

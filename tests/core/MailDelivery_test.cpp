@@ -47,10 +47,16 @@ struct MailDeliveryTest : ::testing::Test {
   }
   // A mail record as the format has it: status 0, kind 2, flags, both
   // serials, the send time, the title scrambled by +1 from offset 76.
-  static Bytes Record(int flags, int partner, const char* name, int sent, int received, const std::string& title) {
+  static Bytes Record(int flags, int partner, const char* name, int sent, int received,
+                      const std::string& title) {
     Bytes b(256);
-    b.U8(1, 2).U8(2, uint8_t(flags)).U16(12, uint16_t(partner)).Text(14, Sjis(name)).U16(36, uint16_t(sent))
-        .U16(38, uint16_t(received)).Date(40, 5, 0, 12, 1, 0, 126, 4, 0, 0);
+    b.U8(1, 2)
+        .U8(2, uint8_t(flags))
+        .U16(12, uint16_t(partner))
+        .Text(14, Sjis(name))
+        .U16(36, uint16_t(sent))
+        .U16(38, uint16_t(received))
+        .Date(40, 5, 0, 12, 1, 0, 126, 4, 0, 0);
     for (size_t i = 0; i < title.size(); ++i) b.U8(76 + i, uint8_t(title[i] + 1));
     return b;
   }
@@ -76,7 +82,10 @@ TEST_F(MailDeliveryTest, ThreeRecipientsIncludingTheSenderGetTheirCopiesAndTheSe
   EXPECT_EQ(Read("006/rcvnum.yra"), (std::vector<uint8_t>{18, 0}));
   for (const char* body : {"006/rcv0018.txt", "007/rcv0001.txt", "005/rcv0001.txt", "005/snd0001.txt",
                            "005/snd0002.txt", "005/snd0003.txt"}) {
-    EXPECT_EQ(Text(body), "b\x0E\x0B" "c") << body;
+    EXPECT_EQ(Text(body),
+              "b\x0E\x0B"
+              "c")
+        << body;
   }
   for (const char* flag : {"005/mail.yra", "006/mail.yra", "007/mail.yra"}) {
     EXPECT_TRUE(test::PathExists(Net(flag))) << flag;
@@ -122,8 +131,9 @@ TEST_F(MailDeliveryTest, ARecipientWhoseFilesCannotBeWrittenIsNamedToTheSender) 
 }
 
 TEST_F(MailDeliveryTest, RecipientListSelectsThePresetRecipient) {
-  test::WriteFileBytes(Net("regist.yra"),
-                       test::UserRecordBytes(Sjis("佐藤"), "006", 6).Append(test::UserRecordBytes(Sjis("鈴木"), "007", 7)).data());
+  test::WriteFileBytes(Net("regist.yra"), test::UserRecordBytes(Sjis("佐藤"), "006", 6)
+                                              .Append(test::UserRecordBytes(Sjis("鈴木"), "007", 7))
+                                              .data());
   auto list = LoadRecipientList(dir, "007");
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].name, Sjis("佐藤"));

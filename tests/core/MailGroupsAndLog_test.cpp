@@ -46,19 +46,32 @@ TEST_F(MailFilesTest, GroupRecordAndMemberFile) {
   const int group = CreateGroup(dir, me, Sjis("営業"), {{Sjis("佐藤"), "006", 6}, {Sjis("鈴木"), "007", 7}});
   ASSERT_EQ(group, 1);
   Bytes rec(256);
-  rec.U8(2, 2).U16(12, 5).Text(14, Sjis("山田")).U16(36, 1).U16(38, 1).Date(40, 5, 0, 12, 1, 0, 126, 4, 0, 0).U16(150, 2);
+  rec.U8(2, 2)
+      .U16(12, 5)
+      .Text(14, Sjis("山田"))
+      .U16(36, 1)
+      .U16(38, 1)
+      .Date(40, 5, 0, 12, 1, 0, 126, 4, 0, 0)
+      .U16(150, 2);
   const std::string name = Sjis("営業");
   for (size_t i = 0; i < name.size(); ++i) rec.U8(76 + i, uint8_t(name[i] + 1));
   EXPECT_EQ(Read("005/grplst.yra"), rec.data());
-  const Bytes members = Bytes(64).Text(0, Sjis("佐藤")).Text(21, "006").U16(26, 6).Append(
-      Bytes(64).Text(0, Sjis("鈴木")).Text(21, "007").U16(26, 7));
+  const Bytes members = Bytes(64)
+                            .Text(0, Sjis("佐藤"))
+                            .Text(21, "006")
+                            .U16(26, 6)
+                            .Append(Bytes(64).Text(0, Sjis("鈴木")).Text(21, "007").U16(26, 7));
   EXPECT_EQ(Read("005/grp0001.lst"), members.data());
   EXPECT_EQ(GroupNumberOfLine(dir, 5, 1, 0), 1);
 }
 
 TEST_F(MailFilesTest, SelectingAGroupReplacesTheSelectionAndSkipsWhoLeft) {
-  test::WriteFileBytes(Net("005/grp0004.lst"), Bytes(64).Text(0, "x").Text(21, "009").U16(26, 9).Append(
-                                                   Bytes(64).Text(0, "y").Text(21, "007").U16(26, 7)).data());
+  test::WriteFileBytes(Net("005/grp0004.lst"), Bytes(64)
+                                                   .Text(0, "x")
+                                                   .Text(21, "009")
+                                                   .U16(26, 9)
+                                                   .Append(Bytes(64).Text(0, "y").Text(21, "007").U16(26, 7))
+                                                   .data());
   auto list = Office();
   list[0].selected = true;
   ASSERT_TRUE(SelectGroupMembers(dir, 5, 4, list));
@@ -90,7 +103,8 @@ TEST_F(MailFilesTest, GroupRefusalsUpdateAndDelete) {
 
 TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
   for (const char* t : {"one", "two", "three"}) {
-    ASSERT_TRUE(DeliverMail(dir, me, {{{Sjis("鈴木"), "007"}}, t, std::string("body ") + t, {}, 3}).delivered);
+    ASSERT_TRUE(
+        DeliverMail(dir, me, {{{Sjis("鈴木"), "007"}}, t, std::string("body ") + t, {}, 3}).delivered);
   }
   ASSERT_TRUE(DeliverMail(dir, me, {{{Sjis("鈴木"), "007"}}, "empty", "", {}, 2}).delivered);
   const std::string log = tmp / "maillog.txt";

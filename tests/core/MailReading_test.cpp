@@ -36,7 +36,8 @@ struct MailReadingTest : ::testing::Test {
   // 005 sends `count` mails to 007.
   void Send(int count, int flags = 2, const std::string& body = "body") {
     for (int i = 0; i < count; ++i) {
-      ASSERT_TRUE(DeliverMail(dir, {5, Sjis("山田")}, {{{Sjis("鈴木"), "007"}}, "t" + std::to_string(i), body, {}, flags})
+      ASSERT_TRUE(DeliverMail(dir, {5, Sjis("山田")},
+                              {{{Sjis("鈴木"), "007"}}, "t" + std::to_string(i), body, {}, flags})
                       .delivered);
     }
   }
@@ -96,7 +97,8 @@ TEST_F(MailReadingTest, ListsThatCannotBeReadOrRecordsOfOtherKindsOpenNothing) {
   EXPECT_EQ(OpenReceivedItem(dir, 7, 1, 0, {}, nullptr, rec), OpenedItem::kListUnavailable);
   test::WriteFileBytes(Net("007/rcvlst.yra"), Bytes(256).U8(1, 4).U16(38, 1).data());
   EXPECT_EQ(Open(false, 7, 0, nullptr, rec), OpenedItem::kNothing);
-  EXPECT_EQ(OpenReceivedItem(dir, 7, 2, 0, {2, 0}, nullptr, rec), OpenedItem::kNothing);  // line past the file
+  EXPECT_EQ(OpenReceivedItem(dir, 7, 2, 0, {2, 0}, nullptr, rec),
+            OpenedItem::kNothing);  // line past the file
 }
 
 TEST_F(MailReadingTest, AListRewrittenSinceItWasShownOpensTheShownRecordOrNothing) {
@@ -117,9 +119,10 @@ TEST_F(MailReadingTest, AListRewrittenSinceItWasShownOpensTheShownRecordOrNothin
 TEST_F(MailReadingTest, TheViewShowsTimePartnerTitleBodyAndAttachments) {
   test::WriteFileText(tmp / "a.doc", "DOC");
   env.now = 1767268805;
-  ASSERT_TRUE(DeliverMail(dir, {5, Sjis("山田")},
-                          {{{Sjis("鈴木"), "007"}}, Sjis("見積"), "x\r\ny", {{tmp / "a.doc", "C:\\a.doc", ""}}, 3})
-                  .delivered);
+  ASSERT_TRUE(
+      DeliverMail(dir, {5, Sjis("山田")},
+                  {{{Sjis("鈴木"), "007"}}, Sjis("見積"), "x\r\ny", {{tmp / "a.doc", "C:\\a.doc", ""}}, 3})
+          .delivered);
   ListRecord rec;
   ASSERT_EQ(Open(false, 7, 0, Answer(true), rec), OpenedItem::kMail);
   MailView view = LoadMailView(dir, 7, rec, false);
@@ -140,9 +143,11 @@ TEST_F(MailReadingTest, TheViewShowsTimePartnerTitleBodyAndAttachments) {
   ASSERT_TRUE(sent.attachments && sent.attachments->size() == 1);
 
   // Forwarding stores the attachment anew in the new recipient's mailbox.
-  ComposeFill fwd = FillFromView(ComposeMode::kForward, view.title, view.body.text, view.partnerLine, *view.attachments);
-  ASSERT_TRUE(DeliverMail(dir, {7, Sjis("鈴木")}, {{{Sjis("山田"), "005"}}, fwd.title, fwd.body, fwd.attachments, 2})
-                  .delivered);
+  ComposeFill fwd =
+      FillFromView(ComposeMode::kForward, view.title, view.body.text, view.partnerLine, *view.attachments);
+  ASSERT_TRUE(
+      DeliverMail(dir, {7, Sjis("鈴木")}, {{{Sjis("山田"), "005"}}, fwd.title, fwd.body, fwd.attachments, 2})
+          .delivered);
   auto stored = test::ReadFileBytes(Net("005/att0001.doc"));
   EXPECT_EQ(std::string(stored.begin(), stored.end()), "DOC");
   EXPECT_TRUE(test::PathExists(Net("007/att0001.doc")));

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)LoadListBox(dir, "005", kListReceived, 5, lines);
   for (size_t i = 0; i < lines.size() && i < 4; ++i) {
     ListRecord rec;
-    if (OpenReceivedItem(dir, 5, int(lines.size()), int(i), lines[i].identity, [] { return true; }, rec) ==
+    if (OpenReceivedItem(
+            dir, 5, int(lines.size()), int(i), lines[i].identity, [] { return true; }, rec) ==
         OpenedItem::kMail) {
       (void)LoadMailView(dir, 5, rec, false);
     }

@@ -28,7 +28,8 @@ std::vector<Record> ReadList(const std::string& path) {
   for (size_t at = 0; at + 256 <= bytes.size(); at += 256) {
     std::string title;
     for (size_t i = at + 76; bytes[i] != 0; ++i) title += char(bytes[i] - 1);
-    out.push_back({bytes[at], bytes[at + 36] | bytes[at + 37] << 8, bytes[at + 38] | bytes[at + 39] << 8, title});
+    out.push_back(
+        {bytes[at], bytes[at + 36] | bytes[at + 37] << 8, bytes[at + 38] | bytes[at + 39] << 8, title});
   }
   return out;
 }
@@ -52,9 +53,9 @@ TEST(MailConcurrency, SendersAtOnceAndADeletingRecipientLoseNothing) {
 
   std::string script;
   auto sender = [&](int user, const std::string& tag) {
-    script += "(for i in $(seq " + std::to_string(kMails) + "); do echo \"" + tag + "-$i\" | " + in + "--user " +
-              std::to_string(user) + " mail send --to " + std::to_string(kRecipient) + " --title " + tag +
-              "-$i --body-file - 2>>'" + tmp.path() + "/errors'; done) & ";
+    script += "(for i in $(seq " + std::to_string(kMails) + "); do echo \"" + tag + "-$i\" | " + in +
+              "--user " + std::to_string(user) + " mail send --to " + std::to_string(kRecipient) +
+              " --title " + tag + "-$i --body-file - 2>>'" + tmp.path() + "/errors'; done) & ";
   };
   for (int u = 1; u <= kSenders; ++u) sender(u, "s" + std::to_string(u));
   sender(1, "t1");
