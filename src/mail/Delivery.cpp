@@ -2,6 +2,7 @@
 
 #include "mail/MailRecord.h"
 #include "platform/Cp932.h"
+#include "store/ListDelete.h"
 #include "store/ListFile.h"
 #include "users/UserRegistry.h"
 
@@ -37,7 +38,8 @@ int64_t FindFromEnd(const SharedFile& f, const EntryIdentity& mail, ListRecord& 
 // The recipient may open or delete his copy before the sent copy exists to
 // be marked; the sent copy then catches up with what his copy says (1 read,
 // with its read time; 2 deleted). A status is only ever raised, so a mark
-// the recipient makes meanwhile stays.
+// the recipient makes meanwhile stays. The files of a copy deleted while
+// they were being written are removed, so none is left without its record.
 void CatchUpSentCopy(const SharedDir& dir, const std::string& r, const std::string& s,
                      const EntryIdentity& mail) {
   SharedFile rf = dir.OpenShared(dir.MakeUserPath(r, kReceivedListName), kOpenRead);
@@ -49,6 +51,10 @@ void CatchUpSentCopy(const SharedDir& dir, const std::string& r, const std::stri
                     : at >= 0 && received.status != 0 ? kSentStatusRead
                                                       : 0;
   if (state == 0) return;
+  if (state == kSentStatusDeleted) {
+    (void)dir.DeleteShared(dir.MakeItemPath(r, mail.itemNumber, kPrefixRcv, kExtTxt));
+    DeleteAttachments(dir, r, mail.itemNumber);
+  }
   SharedFile sf = dir.OpenShared(dir.MakeUserPath(s, kSentListName), kOpenReadWrite);
   if (!sf.ok()) return;
   ListRecord sent;

@@ -147,14 +147,15 @@ TEST_F(MailDeliveryTest, RecipientListSelectsThePresetRecipient) {
 
 namespace {
 
-// The recipient opens or deletes his copy at the moment the sender is about
-// to append the sent copy, so his mark finds nothing to mark.
+// The recipient opens or deletes his copy before the sender has written
+// everything, so his mark of the sent copy finds nothing to mark.
 struct EarlyRecipientTest : MailDeliveryTest {
   std::function<void()> recipientActs;
-  void ActBeforeTheSentCopy() {
-    env.openFault = [this](const std::string& path) {
-      if (recipientActs && path.size() > 14 && path.compare(path.size() - 14, 14, "005/sndlst.yra") == 0 &&
-          !test::PathExists(path)) {
+  // The recipient acts when the sender first opens `file`, still missing.
+  void ActBefore(const std::string& file) {
+    env.openFault = [this, file](const std::string& path) {
+      if (recipientActs && path.size() > file.size() &&
+          path.compare(path.size() - file.size(), file.size(), file) == 0 && !test::PathExists(path)) {
         auto act = std::move(recipientActs);
         recipientActs = nullptr;
         act();
@@ -174,7 +175,7 @@ TEST_F(EarlyRecipientTest, ASentCopyCatchesUpWithARecipientWhoReadItFirst) {
     ListRecord rec;
     ASSERT_EQ(OpenReceivedItem(dir, 6, 1, 0, {1, 1}, nullptr, rec), OpenedItem::kMail);
   };
-  ActBeforeTheSentCopy();
+  ActBefore("005/sndlst.yra");
   ASSERT_TRUE(DeliverMail(dir, me, {{To(6, "佐藤")}, "t", "b", {}, 2}).delivered);
   EXPECT_EQ(SentCopy().status, 1);
   EXPECT_EQ(ReadTime(SentCopy()).min, 1);
@@ -186,9 +187,10 @@ TEST_F(EarlyRecipientTest, ASentCopyCatchesUpWithARecipientWhoDeletedItFirst) {
     ASSERT_TRUE(LoadListBox(dir, "006", kListReceived, 6, lines));
     DeleteMarkedEntries(dir, {6, "bbs"}, kListReceived, lines, {0});
   };
-  ActBeforeTheSentCopy();
+  ActBefore("006/rcv0001.txt");
   ASSERT_TRUE(DeliverMail(dir, me, {{To(6, "佐藤")}, "t", "b", {}, 2}).delivered);
   EXPECT_TRUE(Read("006/rcvlst.yra").empty());
+  EXPECT_FALSE(test::PathExists(Net("006/rcv0001.txt")));  // written after the delete
   EXPECT_EQ(SentCopy().status, 2);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -75,6 +76,13 @@ TEST(MailConcurrency, SendersAtOnceAndADeletingRecipientLoseNothing) {
     char name[32];
     std::snprintf(name, sizeof name, "/005/rcv%04d.txt", r.item);
     EXPECT_EQ(Unscrambled(office + name), r.title + "\r\n") << name;
+  }
+  // No body is left without its record.
+  for (const auto& entry : std::filesystem::directory_iterator(office + "/005")) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, 3, "rcv") == 0 && name.size() == 11 && name.compare(7, 4, ".txt") == 0) {
+      EXPECT_EQ(items.count(std::stoi(name.substr(3, 4))), 1u) << name;
+    }
   }
   // Every sent copy is distinct; those the recipient did not delete are
   // with him, the others are marked "deleted".
