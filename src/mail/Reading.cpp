@@ -18,7 +18,8 @@ bool ReadRecord(const SharedFile& f, int64_t offset, ListRecord& out) {
   return true;
 }
 
-// Marks the sender's copy read, within one exclusive open of his sent list.
+// Marks the sender's copy read, within one exclusive open of his sent list:
+// the first record with the same serials.
 void MarkSentCopyRead(const SharedDir& dir, const ListRecord& received, const DateTime& when) {
   if (received.partner < 1 || received.partner > kMaxUserNumber) return;
   SharedFile f =
@@ -26,7 +27,8 @@ void MarkSentCopyRead(const SharedDir& dir, const ListRecord& received, const Da
   if (!f.ok()) return;
   ListRecord rec;
   for (int64_t off = 0; ReadRecord(f, off, rec); off += int64_t(kListRecordSize)) {
-    if (rec.senderSerial != received.senderSerial) continue;
+    // Both serials: a sender serial alone may recur once its counter wrapped.
+    if (EntryIdentity::Of(rec) != EntryIdentity::Of(received)) continue;
     rec.status = kSentStatusRead;
     SetReadTime(rec, when);
     (void)f.WriteAt(off, EncodeListRecord(rec));

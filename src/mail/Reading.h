@@ -5,7 +5,7 @@
 // Opening a received item marks it read (status 1 and the read time) in
 // the user's rcvlst.yra and, only when this open marked it, in the
 // sender's sent copy (the first record of his sndlst.yra with the same
-// sender serial), each within one exclusive open. Then a confidential item
+// sender serial and received serial), each within one exclusive open. Then a confidential item
 // asks the password; a wrong or cancelled one opens nothing and the item
 // stays marked. Opening a sent item marks nothing.
 #include <functional>

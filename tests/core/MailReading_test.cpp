@@ -101,6 +101,19 @@ TEST_F(MailReadingTest, ListsThatCannotBeReadOrRecordsOfOtherKindsOpenNothing) {
             OpenedItem::kNothing);  // line past the file
 }
 
+TEST_F(MailReadingTest, TheSentCopyMarkedIsTheOneWithBothSerials) {
+  auto mail = [](int partner, int item) {
+    return Bytes(256).U8(1, 2).U8(2, 2).U16(12, uint16_t(partner)).U16(36, 1).U16(38, uint16_t(item));
+  };
+  test::WriteFileBytes(Net("007/rcvlst.yra"), mail(5, 2).data());
+  // An older sent copy with the same sender serial, from before the counter wrapped.
+  test::WriteFileBytes(Net("005/sndlst.yra"), mail(6, 1).Append(mail(7, 2)).data());
+  ListRecord rec;
+  ASSERT_EQ(Open(false, 7, 0, nullptr, rec), OpenedItem::kMail);
+  EXPECT_EQ(Read("005/sndlst.yra")[0], 0);
+  EXPECT_EQ(Read("005/sndlst.yra")[256], 1);
+}
+
 TEST_F(MailReadingTest, AListRewrittenSinceItWasShownOpensTheShownRecordOrNothing) {
   Send(3);
   std::vector<ListLine> lines;
