@@ -215,7 +215,7 @@ int MailExportCommand(Session& session, const Args& args) {
   if (!selected) return kExitRefused;
   session.prompt().AnswerYes(true);  // the command appends to an existing file
   const std::string log = std::filesystem::absolute(args.positional[0]).string();
-  (void)ExportMailLog(session.dir(), session.userNumber(), type, int(lines->size()), *selected, log);
+  (void)ExportMailLog(session.dir(), session.userNumber(), type, *lines, *selected, log);
   return kExitOk;
 }
 

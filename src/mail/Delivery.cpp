@@ -19,22 +19,6 @@ int DrawSerial(const SharedDir& dir, const std::string& mailbox, int counter, in
 }
 
 constexpr int kSentStatusDeleted = 2;
-constexpr int64_t kNotListed = -1;
-constexpr int64_t kUnreadable = -2;
-
-// The offset of the record of `mail`, searched from the end, where it was
-// just appended; kNotListed or kUnreadable.
-int64_t FindFromEnd(const SharedFile& f, const EntryIdentity& mail, ListRecord& out) {
-  std::array<uint8_t, kListRecordSize> bytes{};
-  const auto size = int64_t(kListRecordSize);
-  for (int64_t off = (f.Size() / size - 1) * size; off >= 0; off -= size) {
-    if (f.ReadAt(off, bytes) != size) return kUnreadable;
-    out = DecodeListRecord(bytes);
-    if (EntryIdentity::Of(out) == mail) return off;
-  }
-  return kNotListed;
-}
-
 // The recipient may open or delete his copy before the sent copy exists to
 // be marked; the sent copy then catches up with what his copy says (1 read,
 // with its read time; 2 deleted). A status is only ever raised, so a mark
@@ -45,7 +29,7 @@ void CatchUpSentCopy(const SharedDir& dir, const std::string& r, const std::stri
   SharedFile rf = dir.OpenShared(dir.MakeUserPath(r, kReceivedListName), kOpenRead);
   if (!rf.ok()) return;
   ListRecord received;
-  const int64_t at = FindFromEnd(rf, mail, received);
+  const int64_t at = FindListed(rf, -1, mail, received);
   (void)dir.CloseShared(rf);
   const int state = at == kNotListed                  ? kSentStatusDeleted
                     : at >= 0 && received.status != 0 ? kSentStatusRead
@@ -58,7 +42,7 @@ void CatchUpSentCopy(const SharedDir& dir, const std::string& r, const std::stri
   SharedFile sf = dir.OpenShared(dir.MakeUserPath(s, kSentListName), kOpenReadWrite);
   if (!sf.ok()) return;
   ListRecord sent;
-  const int64_t off = FindFromEnd(sf, mail, sent);
+  const int64_t off = FindListed(sf, -1, mail, sent);
   if (off >= 0 && sent.status < state) {
     sent.status = state;
     if (state == kSentStatusRead) SetReadTime(sent, ReadTime(received));

@@ -26,16 +26,15 @@ std::string Header(int type, const ListRecord& rec) {
 
 }  // namespace
 
-bool ExportLogItem(const SharedDir& dir, int user, int type, int recordIndex, const std::string& logPath) {
+bool ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, const ListLine& line,
+                   int lineIndex, const std::string& logPath) {
   const std::string mailbox = UserNumberText(user);
   SharedFile list = dir.OpenShared(dir.MakeUserPath(mailbox, ListFileName(type)), kOpenRead);
   if (!list.ok()) return true;
-  std::array<uint8_t, kListRecordSize> bytes{};
-  const bool found =
-      list.ReadAt(int64_t(recordIndex) * int64_t(kListRecordSize), bytes) == int64_t(kListRecordSize);
+  ListRecord rec;
+  const bool found = FindListed(list, SelectedRecordOffset(lineCount, lineIndex), line.identity, rec) >= 0;
   (void)dir.CloseShared(list);
   if (!found) return true;
-  const ListRecord rec = DecodeListRecord(bytes);
 
   SharedFile log = dir.OpenAppend(logPath);
   if (!log.ok()) return true;
@@ -62,12 +61,13 @@ bool ExportLogItem(const SharedDir& dir, int user, int type, int recordIndex, co
   return fitted;
 }
 
-bool ExportMailLog(const SharedDir& dir, int user, int type, int lineCount, const std::vector<int>& selected,
-                   const std::string& logPath) {
+bool ExportMailLog(const SharedDir& dir, int user, int type, const std::vector<ListLine>& lines,
+                   const std::vector<int>& selected, const std::string& logPath) {
   if (dir.FileExists(logPath) && !dir.prompt().AskYesNo(kAppendToLog)) return false;
-  for (int line = lineCount - 1; line >= 0; --line) {
-    if (std::find(selected.begin(), selected.end(), line) == selected.end()) continue;
-    (void)ExportLogItem(dir, user, type, lineCount - 1 - line, logPath);
+  const int count = int(lines.size());
+  for (int i = count - 1; i >= 0; --i) {
+    if (std::find(selected.begin(), selected.end(), i) == selected.end()) continue;
+    (void)ExportLogItem(dir, user, type, count, lines[size_t(i)], i, logPath);
   }
   return true;
 }

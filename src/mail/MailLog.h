@@ -14,20 +14,23 @@
 #include <string>
 #include <vector>
 
+#include "store/ListFile.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {
 
 inline constexpr char kAppendToLog[] = "ファイルが存在します\n追加してもいいですか？";
 
-// Writes record `recordIndex` of the user's list of `type` (0 received,
-// 1 sent) to the log at `logPath`; false when its body did not fit.
-bool ExportLogItem(const SharedDir& dir, int user, int type, int recordIndex, const std::string& logPath);
+// Writes the record of `line` of the user's list of `type` (0 received,
+// 1 sent) to the log at `logPath`: the record at the line's place, or the
+// one with the line's identity when another copy rewrote the list since it
+// was shown. False when its body did not fit.
+bool ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, const ListLine& line,
+                   int lineIndex, const std::string& logPath);
 
-// Exports the lines `selected` of a list of `lineCount` lines (newest
-// first), after asking kAppendToLog when the log exists; false when that
-// was answered No.
-bool ExportMailLog(const SharedDir& dir, int user, int type, int lineCount, const std::vector<int>& selected,
-                   const std::string& logPath);
+// Exports the lines `selected` of the list `lines` (newest first), after
+// asking kAppendToLog when the log exists; false when that was answered No.
+bool ExportMailLog(const SharedDir& dir, int user, int type, const std::vector<ListLine>& lines,
+                   const std::vector<int>& selected, const std::string& logPath);
 
 }  // namespace yoriai

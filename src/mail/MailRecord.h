@@ -27,7 +27,9 @@
 #include <ctime>
 #include <string>
 
+#include "store/ListFile.h"
 #include "store/ListRecord.h"
+#include "store/SharedDir.h"
 
 namespace yoriai {
 
@@ -47,6 +49,14 @@ constexpr const char* kNewMailFlagName = "mail.yra";
 DateTime LocalDateTime(time_t when);
 DateTime ReadTime(const ListRecord& rec);
 void SetReadTime(ListRecord& rec, const DateTime& when);
+constexpr int64_t kNotListed = -1;
+constexpr int64_t kListUnreadable = -2;
+// The offset of the record with identity `id` in an open list file: `hint`
+// when the record there has it (a line's place as it was shown), else the
+// last one that has it, searched from the end where new records are;
+// kNotListed, or kListUnreadable when a read failed.
+int64_t FindListed(const SharedFile& list, int64_t hint, const EntryIdentity& id, ListRecord& out);
+
 // Body files are scrambled for flags 1 to 3.
 inline int BodyScrambleKind(const ListRecord& rec) { return rec.flags; }
 

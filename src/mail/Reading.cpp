@@ -9,43 +9,22 @@
 namespace yoriai {
 namespace {
 
-using Record = std::array<uint8_t, kListRecordSize>;
-
-bool ReadRecord(const SharedFile& f, int64_t offset, ListRecord& out) {
-  Record bytes{};
-  if (offset < 0 || f.ReadAt(offset, bytes) != int64_t(kListRecordSize)) return false;
-  out = DecodeListRecord(bytes);
-  return true;
-}
-
-// Marks the sender's copy read, within one exclusive open of his sent list:
-// the first record with the same serials.
+// Marks the sender's copy read, within one exclusive open of his sent list.
+// It is found by both serials: a sender serial alone may recur once its
+// counter has wrapped.
 void MarkSentCopyRead(const SharedDir& dir, const ListRecord& received, const DateTime& when) {
   if (received.partner < 1 || received.partner > kMaxUserNumber) return;
   SharedFile f =
       dir.OpenShared(dir.MakeUserPath(UserNumberText(received.partner), kSentListName), kOpenReadWrite);
   if (!f.ok()) return;
   ListRecord rec;
-  for (int64_t off = 0; ReadRecord(f, off, rec); off += int64_t(kListRecordSize)) {
-    // Both serials: a sender serial alone may recur once its counter wrapped.
-    if (EntryIdentity::Of(rec) != EntryIdentity::Of(received)) continue;
+  const int64_t off = FindListed(f, -1, EntryIdentity::Of(received), rec);
+  if (off >= 0) {
     rec.status = kSentStatusRead;
     SetReadTime(rec, when);
     (void)f.WriteAt(off, EncodeListRecord(rec));
-    break;
   }
   (void)dir.CloseShared(f);
-}
-
-// The offset of the shown record: its line's place, or wherever the record
-// with its identity now lies; -1 when it is gone.
-int64_t FindShown(const SharedFile& f, int lineCount, int line, const EntryIdentity& shown, ListRecord& out) {
-  const int64_t offset = SelectedRecordOffset(lineCount, line);
-  if (ReadRecord(f, offset, out) && EntryIdentity::Of(out) == shown) return offset;
-  for (int64_t off = 0; ReadRecord(f, off, out); off += int64_t(kListRecordSize)) {
-    if (EntryIdentity::Of(out) == shown) return off;
-  }
-  return -1;
 }
 
 OpenedItem Show(const ListRecord& rec, const PasswordAsk& ask) {
@@ -66,7 +45,7 @@ OpenedItem OpenReceivedItem(const SharedDir& dir, int user, int lineCount, int l
                             const EntryIdentity& shown, const PasswordAsk& ask, ListRecord& record) {
   SharedFile f = dir.OpenShared(dir.MakeUserPath(UserNumberText(user), kReceivedListName), kOpenReadWrite);
   if (!f.ok()) return OpenedItem::kListUnavailable;
-  const int64_t offset = FindShown(f, lineCount, line, shown, record);
+  const int64_t offset = FindListed(f, SelectedRecordOffset(lineCount, line), shown, record);
   if (offset < 0) {
     (void)dir.CloseShared(f);
     return OpenedItem::kNothing;
@@ -87,7 +66,7 @@ OpenedItem OpenSentItem(const SharedDir& dir, int user, int lineCount, int line,
                         const PasswordAsk& ask, ListRecord& record) {
   SharedFile f = dir.OpenShared(dir.MakeUserPath(UserNumberText(user), kSentListName), kOpenRead);
   if (!f.ok()) return OpenedItem::kListUnavailable;
-  const bool read = FindShown(f, lineCount, line, shown, record) >= 0;
+  const bool read = FindListed(f, SelectedRecordOffset(lineCount, line), shown, record) >= 0;
   (void)dir.CloseShared(f);
   return read ? Show(record, ask) : OpenedItem::kNothing;
 }

@@ -113,20 +113,23 @@ TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
   auto header = [&](const char* kind, const char* partner, const char* title) {
     return rule + Sjis(kind) + "01/01 12:00\t" + Sjis(partner) + "\t" + title + "\r\n";
   };
+  std::vector<ListLine> received, sent;
+  ASSERT_TRUE(LoadListBox(dir, "007", kListReceived, 7, received));
+  ASSERT_TRUE(LoadListBox(dir, "005", kListSent, 5, sent));
   // Lines 0 (empty), 1 (three) and 3 (one) of the received list.
   prompt.Answer(true);
-  ASSERT_TRUE(ExportMailLog(dir, 7, kListReceived, 4, {0, 1, 3}, log));
+  ASSERT_TRUE(ExportMailLog(dir, 7, kListReceived, received, {0, 1, 3}, log));
   EXPECT_EQ(prompt.questions, std::vector<std::string>{kAppendToLog});
   EXPECT_EQ(File(log), "old\r\n" + header("【受信】", "山田様より", "one") + "body one\r\n" +
                            header("【受信】", "山田様より", "three") + "body three\r\n" +
                            header("【受信】", "山田様より", "empty"));
 
-  ASSERT_TRUE(ExportMailLog(dir, 5, kListSent, 4, {3}, tmp / "sent.txt"));
+  ASSERT_TRUE(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt"));
   EXPECT_EQ(File(tmp / "sent.txt"), header("【送信】", "鈴木様へ", "one") + "body one\r\n");
 
-  EXPECT_FALSE(ExportMailLog(dir, 5, kListSent, 4, {3}, tmp / "sent.txt"));  // answered No
+  EXPECT_FALSE(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt"));  // answered No
   env.freeBytes = 3;  // the body does not fit: its two lines stay
-  EXPECT_FALSE(ExportLogItem(dir, 5, kListSent, 0, tmp / "small.txt"));
+  EXPECT_FALSE(ExportLogItem(dir, 5, kListSent, 4, sent[3], 3, tmp / "small.txt"));
   EXPECT_EQ(File(tmp / "small.txt"), header("【送信】", "鈴木様へ", "one"));
 }
 
