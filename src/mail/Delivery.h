@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "mail/Attachments.h"
+#include "mail/MailRecord.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {
@@ -49,7 +50,7 @@ struct OutgoingMail {
   std::string title;                       // Shift-JIS; only its first 50 bytes are sent
   std::string body;                        // Shift-JIS, the unwrapped editor's text
   std::vector<OutgoingAttachment> attachments;
-  int flags = 2;  // 2 normal, 3 confidential
+  int flags = kMailFlagsNormal;  // or kMailFlagsConfidential
 };
 
 struct DeliveryResult {
