@@ -47,13 +47,6 @@ int FirstWeekday(const DateTime& d) { return DayOfWeek(d.year, d.mon, 1); }
 
 int32_t DateKey(const DateTime& d) { return d.year * 10000 + (d.mon + 1) * 100 + d.mday; }
 
-DateTime LocalDateTime(time_t t) {
-  struct tm tm {};
-  localtime_r(&t, &tm);
-  return DateTime{tm.tm_sec, tm.tm_min, tm.tm_hour, tm.tm_mday, tm.tm_mon,
-                  tm.tm_year, tm.tm_wday, tm.tm_yday, tm.tm_isdst};
-}
-
 DateTime PreviousMonth(DateTime d) {
   return d.mon <= 0 ? WithDay(d, d.year - 1, 11, d.mday) : WithDay(d, d.year, d.mon - 1, d.mday);
 }

@@ -27,9 +27,6 @@ inline int DayOfWeek(const DateTime& d) { return DayOfWeek(d.year, d.mon, d.mday
 int FirstWeekday(const DateTime& d);
 int32_t DateKey(const DateTime& d);
 
-// The local date and time of `t`, every field of the block filled.
-DateTime LocalDateTime(time_t t);
-
 // The same day of the previous or next month, year carried; the day is
 // kept even when the new month is shorter.
 DateTime PreviousMonth(DateTime d);

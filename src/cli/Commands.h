@@ -25,5 +25,14 @@ int BoardCommand(Session& session, const Args& args);
 int ChatSayCommand(Session& session, const Args& args);
 int ChatMembersCommand(Session& session, const Args& args);
 int ChatLogCommand(Session& session, const Args& args);
+int MailSendCommand(Session& session, const Args& args);
+int MailListCommand(Session& session, const Args& args);
+int MailShowCommand(Session& session, const Args& args);
+int MailDeleteCommand(Session& session, const Args& args);
+int MailExportCommand(Session& session, const Args& args);
+int GroupAddCommand(Session& session, const Args& args);
+int GroupListCommand(Session& session, const Args& args);
+int GroupMembersCommand(Session& session, const Args& args);
+int GroupDeleteCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

@@ -36,10 +36,12 @@ class Session {
   int userNumber() const { return userNumber_; }
   const std::string& userText() const { return userText_; }
   PasswordCheck& password() { return password_; }
+  // The password typed for a check: YORIAI_PASSWORD, else the first line
+  // of standard input (Shift-JIS); nullopt when there is none.
+  std::optional<std::string> ReadPassword() const;
 
  private:
   int OpenUser();
-  std::optional<std::string> ReadPassword() const;
 
   GlobalOptions options_;
   CliPrompt prompt_;

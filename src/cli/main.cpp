@@ -2,6 +2,7 @@
 // without a display, through the same core functions as the windows.
 #include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <set>
@@ -49,6 +50,17 @@ const std::vector<Command>& CommandTable() {
       {{"chat", "say"}, "TEXT [--handle H]", 1, 1, {"--handle"}, {}, Needs::kUser, ChatSayCommand},
       {{"chat", "members"}, "", 0, 0, {}, {}, Needs::kNetDir, ChatMembersCommand},
       {{"chat", "log"}, "", 0, 0, {}, {}, Needs::kNetDir, ChatLogCommand},
+      {{"mail", "send"}, "--to N[,N...] --title T [--body-file F] [--attach PATH[=TITLE]]... [--confidential]", 0, 0,
+       {"--to", "--title", "--body-file", "--attach"}, {"--confidential"}, Needs::kUser, MailSendCommand},
+      {{"mail", "list"}, "[--sent]", 0, 0, {}, {"--sent"}, Needs::kUser, MailListCommand},
+      {{"mail", "show"}, "LINE [--sent]", 1, 1, {}, {"--sent"}, Needs::kUser, MailShowCommand},
+      {{"mail", "delete"}, "LINE... [--sent] [--recipient-too]", 1, SIZE_MAX, {}, {"--sent", "--recipient-too"},
+       Needs::kUser, MailDeleteCommand},
+      {{"mail", "export"}, "FILE LINE... [--sent]", 2, SIZE_MAX, {}, {"--sent"}, Needs::kUser, MailExportCommand},
+      {{"group", "add"}, "NAME --members N,N...", 1, 1, {"--members"}, {}, Needs::kUser, GroupAddCommand},
+      {{"group", "list"}, "", 0, 0, {}, {}, Needs::kUser, GroupListCommand},
+      {{"group", "members"}, "LINE", 1, 1, {}, {}, Needs::kUser, GroupMembersCommand},
+      {{"group", "delete"}, "LINE", 1, 1, {}, {}, Needs::kUser, GroupDeleteCommand},
   };
   return table;
 }

@@ -3,11 +3,12 @@
 #include "board/DemoStatuses.h"
 #include "calendar/DemoSchedules.h"
 #include "chat/DemoChat.h"
+#include "mail/DemoMail.h"
 
 namespace yoriai {
 
 Status AddDemoContent(const SharedDir& dir) {
-  for (Status (*add)(const SharedDir&) : {AddDemoStatuses, AddDemoSchedules, AddDemoChat}) {
+  for (Status (*add)(const SharedDir&) : {AddDemoStatuses, AddDemoSchedules, AddDemoChat, AddDemoMail}) {
     if (Status s = add(dir); !s.ok()) return s;
   }
   return Status::Ok();

@@ -89,24 +89,26 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return words;
 }
 
+std::vector<std::string> AssociatedCommand(const Profile& winIni, std::string_view ext) {
+  if (ext.empty()) return {};
+  std::optional<std::string> extSjis = Utf8ToSjis(ext);
+  std::string association =
+      extSjis ? winIni.GetString(kExtensionsSection, *extSjis, "", kAssociationBuffer) : "";
+  association.resize(std::min(association.find('^'), association.size()));
+  std::optional<std::string> command = SjisToUtf8(association);
+  return command ? SplitCommandLine(*command) : std::vector<std::string>{};
+}
+
 std::vector<std::string> LaunchCommand(const SharedDir& dir, const Profile& winIni, std::string_view sjisFileName) {
   std::optional<std::string> converted = SjisToUtf8(sjisFileName);
   if (!converted || converted->empty()) return {};
   std::string file = std::move(*converted);
   std::replace(file.begin(), file.end(), '\\', '/');
 
-  const std::string_view ext = Extension(file);
-  if (!ext.empty()) {
-    std::optional<std::string> extSjis = Utf8ToSjis(ext);
-    std::string association =
-        extSjis ? winIni.GetString(kExtensionsSection, *extSjis, "", kAssociationBuffer) : "";
-    association.resize(std::min(association.find('^'), association.size()));
-    std::optional<std::string> command = SjisToUtf8(association);
-    std::vector<std::string> argv = command ? SplitCommandLine(*command) : std::vector<std::string>{};
-    if (!argv.empty()) {
-      argv.push_back(file);
-      return argv;
-    }
+  std::vector<std::string> argv = AssociatedCommand(winIni, Extension(file));
+  if (!argv.empty()) {
+    argv.push_back(file);
+    return argv;
   }
   if (!dir.FileExists(file)) return SplitCommandLine(file);
   if (IsExecutableFile(dir.env(), file)) return {file};

@@ -42,6 +42,9 @@ bool IsExecutableFile(Env& env, const std::string& path);
 // double quotes keeps what it encloses (spaces included) in one word.
 std::vector<std::string> SplitCommandLine(std::string_view line);
 
+// The command words of the association of extension `ext` (UTF-8, no
+// dot) in [Extensions]: the value up to its first '^'; empty when none.
+std::vector<std::string> AssociatedCommand(const Profile& winIni, std::string_view ext);
 // The argument vector that opens `sjisFileName` (a stored name, '\' as
 // separator allowed); empty when the name is empty or not valid Shift-JIS.
 // `winIni` is the profile that holds the [Extensions] section.

@@ -22,6 +22,13 @@ constexpr size_t kEndOffset = 170;
 
 }  // namespace
 
+DateTime LocalDateTime(time_t t) {
+  struct tm tm {};
+  localtime_r(&t, &tm);
+  return DateTime{tm.tm_sec, tm.tm_min, tm.tm_hour, tm.tm_mday, tm.tm_mon,
+                  tm.tm_year, tm.tm_wday, tm.tm_yday, tm.tm_isdst};
+}
+
 DateTime DecodeDateTime(std::span<const uint8_t> rec, size_t offset) {
   auto f = [&](size_t i) { return int(GetInt16(rec, offset + 2 * i)); };
   return DateTime{f(0), f(1), f(2), f(3), f(4), f(5), f(6), f(7), f(8)};

@@ -33,6 +33,7 @@
 // again preserves the feature-specific bytes this layer does not know.
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <span>
 #include <string>
 
@@ -55,6 +56,9 @@ struct DateTime {
   int isdst = 0;
   bool operator==(const DateTime&) const = default;
 };
+
+// The local date and time of `t`, every field of the block filled.
+DateTime LocalDateTime(time_t t);
 
 DateTime DecodeDateTime(std::span<const uint8_t> rec, size_t offset);
 void EncodeDateTime(const DateTime& date, std::span<uint8_t> rec, size_t offset);
