@@ -22,5 +22,6 @@ int ScheduleExportCommand(Session& session, const Args& args);
 int StatusSetCommand(Session& session, const Args& args);
 int StatusPresentCommand(Session& session, const Args& args);
 int BoardCommand(Session& session, const Args& args);
+int PhoneDialCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

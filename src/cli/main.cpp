@@ -46,6 +46,7 @@ const std::vector<Command>& CommandTable() {
        StatusSetCommand},
       {{"status", "present"}, "N", 1, 1, {}, {}, Needs::kUser, StatusPresentCommand},
       {{"board"}, "", 0, 0, {}, {}, Needs::kUser, BoardCommand},
+      {{"phone", "dial"}, "NUMBER [--device PATH]", 1, 1, {"--device"}, {}, Needs::kNothing, PhoneDialCommand},
   };
   return table;
 }
