@@ -72,6 +72,13 @@ bool TermiosPort::Configure(const LineSettings& line) {
   if (::cfsetispeed(&t, *speed) != 0 || ::cfsetospeed(&t, *speed) != 0 || ::tcsetattr(fd_, TCSANOW, &t) != 0) {
     return false;
   }
+  // tcsetattr succeeds when any part was taken; the line must have all of it
+  // (a pseudo-terminal, for one, keeps 8 bits without parity whatever it is told).
+  termios applied{};
+  if (::tcgetattr(fd_, &applied) != 0 || ::cfgetospeed(&applied) != *speed ||
+      (applied.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB)) != (t.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB))) {
+    return false;
+  }
   // Data terminal ready and request to send tell the modem we are there. A
   // pseudo-terminal has no such lines and refuses the request; that is fine.
   int lines = TIOCM_DTR | TIOCM_RTS;

@@ -205,6 +205,21 @@ TEST(ModemDial, ALineInUseMissingOrNotATerminalCannotBeOpened) {
   EXPECT_EQ(modem.ReceivedThrough("ATH\r\n"), "ATDT110\r\nATH\r\n");
 }
 
+TEST(TermiosPort, RefusesALineFormatItCannotSetAndCanBeOpenedAgainAfterClose) {
+  PtyModem modem;
+  TermiosPort port, other;
+  ASSERT_TRUE(port.Open(modem.device()));
+  EXPECT_FALSE(other.Open(modem.device()));  // held by the first
+  for (const LineSettings& bad : {LineSettings{1234, 'n', 8, 1}, LineSettings{9600, 'm', 8, 1},
+                                  LineSettings{9600, 'n', 9, 1}, LineSettings{9600, 'n', 8, 3}}) {
+    EXPECT_FALSE(port.Configure(bad));
+  }
+  EXPECT_TRUE(port.Configure({19200, 'n', 8, 1}));
+  port.Close();
+  EXPECT_FALSE(port.Write("ATH\r\n"));
+  EXPECT_TRUE(other.Open(modem.device()));
+}
+
 // yoriai-cli phone dial, with its own configuration directory.
 class PhoneDialCli : public ::testing::Test {
  protected:
