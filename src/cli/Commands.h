@@ -22,6 +22,9 @@ int ScheduleExportCommand(Session& session, const Args& args);
 int StatusSetCommand(Session& session, const Args& args);
 int StatusPresentCommand(Session& session, const Args& args);
 int BoardCommand(Session& session, const Args& args);
+int ChatSayCommand(Session& session, const Args& args);
+int ChatMembersCommand(Session& session, const Args& args);
+int ChatLogCommand(Session& session, const Args& args);
 int PhoneDialCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

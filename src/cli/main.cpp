@@ -46,6 +46,9 @@ const std::vector<Command>& CommandTable() {
        StatusSetCommand},
       {{"status", "present"}, "N", 1, 1, {}, {}, Needs::kUser, StatusPresentCommand},
       {{"board"}, "", 0, 0, {}, {}, Needs::kUser, BoardCommand},
+      {{"chat", "say"}, "TEXT [--handle H]", 1, 1, {"--handle"}, {}, Needs::kUser, ChatSayCommand},
+      {{"chat", "members"}, "", 0, 0, {}, {}, Needs::kNetDir, ChatMembersCommand},
+      {{"chat", "log"}, "", 0, 0, {}, {}, Needs::kNetDir, ChatLogCommand},
       {{"phone", "dial"}, "NUMBER [--device PATH]", 1, 1, {"--device"}, {}, Needs::kNothing, PhoneDialCommand},
   };
   return table;

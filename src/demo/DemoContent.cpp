@@ -2,11 +2,12 @@
 
 #include "board/DemoStatuses.h"
 #include "calendar/DemoSchedules.h"
+#include "chat/DemoChat.h"
 
 namespace yoriai {
 
 Status AddDemoContent(const SharedDir& dir) {
-  for (Status (*add)(const SharedDir&) : {AddDemoStatuses, AddDemoSchedules}) {
+  for (Status (*add)(const SharedDir&) : {AddDemoStatuses, AddDemoSchedules, AddDemoChat}) {
     if (Status s = add(dir); !s.ok()) return s;
   }
   return Status::Ok();

@@ -268,5 +268,26 @@ TEST_F(CliTest, DemoUsersHaveSchedules) {
   }
 }
 
+TEST_F(CliTest, ChatSayMembersAndLog) {
+  ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
+  // The demo room: two members talking.
+  EXPECT_EQ(InOffice("chat members").out, "佐藤花子\n鈴木一郎\n");
+  ASSERT_EQ(InOffice("--user 1 chat say 'お先に'").exit, 0);
+  ASSERT_EQ(InOffice("--user 4 chat say 'はい' --handle みさき").exit, 0);
+  CliRun log = InOffice("chat log");
+  ASSERT_EQ(log.exit, 0) << log.err;
+  EXPECT_TRUE(log.out.starts_with("佐藤花子さんが入ってきたよ～。\n鈴木一郎さんが入ってきたよ～。\n")) << log.out;
+  EXPECT_TRUE(log.out.ends_with("\n山田太郎 > お先に\nみさき > はい\n")) << log.out;
+
+  // Refused, and nothing written: a line break, an over-long text or handle.
+  for (const std::string& bad : {std::string("chat say \"$(printf 'a\\nb')\""), "chat say " + std::string(127, 'x'),
+                                 "chat say x --handle " + std::string(21, 'h')}) {
+    CliRun r = InOffice("--user 1 " + bad);
+    EXPECT_EQ(r.exit, 1) << bad;
+    EXPECT_FALSE(r.err.empty()) << bad;
+  }
+  EXPECT_EQ(InOffice("chat log").out, log.out);
+}
+
 }  // namespace
 }  // namespace yoriai::test

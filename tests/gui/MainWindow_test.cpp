@@ -275,7 +275,7 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   ASSERT_TRUE(w.Start());
   w.show();
   // What later features open is shown disabled until they register it.
-  EXPECT_FALSE(Action(w, ui::kCmdChat)->isEnabled());
+  EXPECT_FALSE(Action(w, ui::kCmdBulletinBoard)->isEnabled());
   EXPECT_TRUE(Action(w, ui::kCmdEnvironment)->isEnabled());
   EXPECT_TRUE(Action(w, ui::kCmdBoard)->isEnabled());
   EXPECT_TRUE(Action(w, ui::kCmdDestinations)->isEnabled());

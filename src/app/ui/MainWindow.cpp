@@ -18,6 +18,7 @@
 #include "app/ProgramFiles.h"
 #include "app/ui/AboutDialog.h"
 #include "calendar/ui/CalendarWindow.h"
+#include "chat/ui/ChatWindow.h"
 #include "ui/AppContext.h"
 #include "launcher/ui/LauncherView.h"
 #include "app/ui/Poller.h"
@@ -96,6 +97,7 @@ MainWindow::MainWindow() {
   SetStatusEntryOpener([](QWidget* parent, int year, int month, int day) {
     OpenStatusEntry(parent, App().state.userNumber, QDate(year, month, day));
   });
+  SetCommandHandler(kCmdChat, [this] { OpenChat(this); });
   SetCommandHandler(kCmdLauncherMenu, [this] {
     RunLauncherMenuDialog(this, regions_);
     view_->viewport()->update();
