@@ -34,5 +34,6 @@ int GroupAddCommand(Session& session, const Args& args);
 int GroupListCommand(Session& session, const Args& args);
 int GroupMembersCommand(Session& session, const Args& args);
 int GroupDeleteCommand(Session& session, const Args& args);
+int PhoneDialCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

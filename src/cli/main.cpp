@@ -61,6 +61,7 @@ const std::vector<Command>& CommandTable() {
       {{"group", "list"}, "", 0, 0, {}, {}, Needs::kUser, GroupListCommand},
       {{"group", "members"}, "LINE", 1, 1, {}, {}, Needs::kUser, GroupMembersCommand},
       {{"group", "delete"}, "LINE", 1, 1, {}, {}, Needs::kUser, GroupDeleteCommand},
+      {{"phone", "dial"}, "NUMBER [--device PATH]", 1, 1, {"--device"}, {}, Needs::kNothing, PhoneDialCommand},
   };
   return table;
 }
