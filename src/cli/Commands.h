@@ -22,5 +22,7 @@ int ScheduleExportCommand(Session& session, const Args& args);
 int StatusSetCommand(Session& session, const Args& args);
 int StatusPresentCommand(Session& session, const Args& args);
 int BoardCommand(Session& session, const Args& args);
+int MsgSendCommand(Session& session, const Args& args);
+int MsgTakeCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

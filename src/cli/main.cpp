@@ -46,6 +46,8 @@ const std::vector<Command>& CommandTable() {
        StatusSetCommand},
       {{"status", "present"}, "N", 1, 1, {}, {}, Needs::kUser, StatusPresentCommand},
       {{"board"}, "", 0, 0, {}, {}, Needs::kUser, BoardCommand},
+      {{"msg", "send"}, "--to N[,N...] TEXT", 1, 1, {"--to"}, {}, Needs::kUser, MsgSendCommand},
+      {{"msg", "take"}, "", 0, 0, {}, {}, Needs::kUser, MsgTakeCommand},
   };
   return table;
 }
