@@ -30,7 +30,6 @@ namespace yoriai {
 constexpr const char* kMessageFileName = "message.yra";
 constexpr size_t kMessageMaxBytes = 300;
 constexpr size_t kMessageSenderMaxBytes = 20;
-constexpr size_t kMessageTextMaxBytes = 353;
 // What one take reads at most: far more than any number of senders racing
 // for one file can write; only a damaged file is longer, and the rest of
 // it goes with the file.

@@ -247,5 +247,13 @@ TEST_F(MessageProgramTest, CommandBoardButtonAndPollingOpenTheMessages) {
   w.EndSession();
 }
 
+TEST(DesktopNotification, WithoutASessionBusOrATrayNothingHappens) {
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  QSystemTrayIcon tray;  // never shown: the offscreen platform has no tray
+  ui::NotifyDesktop(&tray, "Yoriai", "text");
+  ui::NotifyDesktop(nullptr, "Yoriai", "text");
+  QApplication::processEvents();
+}
+
 }  // namespace
 }  // namespace yoriai::test
