@@ -35,5 +35,7 @@ int GroupListCommand(Session& session, const Args& args);
 int GroupMembersCommand(Session& session, const Args& args);
 int GroupDeleteCommand(Session& session, const Args& args);
 int PhoneDialCommand(Session& session, const Args& args);
+int MsgSendCommand(Session& session, const Args& args);
+int MsgTakeCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

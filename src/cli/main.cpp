@@ -62,6 +62,8 @@ const std::vector<Command>& CommandTable() {
       {{"group", "members"}, "LINE", 1, 1, {}, {}, Needs::kUser, GroupMembersCommand},
       {{"group", "delete"}, "LINE", 1, 1, {}, {}, Needs::kUser, GroupDeleteCommand},
       {{"phone", "dial"}, "NUMBER [--device PATH]", 1, 1, {"--device"}, {}, Needs::kNothing, PhoneDialCommand},
+      {{"msg", "send"}, "--to N[,N...] TEXT", 1, 1, {"--to"}, {}, Needs::kUser, MsgSendCommand},
+      {{"msg", "take"}, "", 0, 0, {}, {}, Needs::kUser, MsgTakeCommand},
   };
   return table;
 }

@@ -30,6 +30,9 @@
 #include "settings/UserSettings.h"
 #include "settings/ui/EnvironmentDialog.h"
 #include "launcher/ui/LauncherMenuDialogs.h"
+#include "message/ui/MessageDialog.h"
+#include "message/ui/MessageWindow.h"
+#include "ui/DesktopNotification.h"
 #include "users/ui/FirstRunDialog.h"
 #include "users/ui/LoginDialogs.h"
 
@@ -105,6 +108,11 @@ MainWindow::MainWindow() {
   SetCommandHandler(0, [this] { EnterOwnStatus(this); });  // the status entry
   SetCommandHandler(kCmdDestinations, [this] { RunDestinationListDialog(this); });
   SetCommandHandler(kCmdBoard, [] { OpenBoardWindow(); });
+  SetCommandHandler(kCmdMessage, [this] { RunMessageDialog(this); });
+  SetBoardPersonAction(kBoardMessageButton, [](QWidget* board, const std::string& numberText) {
+    App().presetRecipient = numberText;
+    RunMessageDialog(board);
+  });
   AddCommandMenus(menuBar(), true);
   view_ = new LauncherView(regions_, this);
   setCentralWidget(view_);
@@ -281,6 +289,10 @@ bool MainWindow::Start(bool setup) {
   BuildTray();
   poller_ = new Poller(this, app.state.settings.bbsCheck, this);
   connect(poller_, &Poller::newMail, this, &MainWindow::OnNewMail);
+  connect(poller_, &Poller::newMessage, this, [this] {
+    const QString taken = ShowNewMessages();
+    if (!taken.isEmpty() && (isMinimized() || !isVisible())) NotifyDesktop(tray_, kCaption, taken.trimmed());
+  });
   poller_->Start();
   if (QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->size() / 2);
   // A picture that cannot be shown ends the program after its message,
