@@ -313,7 +313,7 @@ TEST_F(SharedDirTest, NextItemSerialSkipsNumbersWhoseItemStillExists) {
   for (const char* live : {"rcv9999.txt", "rcv0001.txt", "RCV0002.TXT"}) {
     WriteFileBytes(At(std::string("005/") + live), {});
   }
-  EXPECT_EQ(dir.NextItemSerial("005", kCounterRcv, kPrefixRcv, kExtTxt), 3);
+  EXPECT_EQ(dir.NextItemSerial("005", kCounterRcv), 3);
   EXPECT_EQ(ReadFileBytes(At("005/rcvnum.yra")), Bytes2({3, 0}));
 }
 
