@@ -47,14 +47,12 @@ std::string ParentOf(const std::string& path) {
 
 constexpr int kQuickRetries = 100;
 
-// The network directory without trailing separators: a directory written
-// with a trailing `\` (as settings files often are) names the same place.
+}  // namespace
+
 std::string WithoutTrailingSeparators(std::string dir) {
   while (dir.size() > 1 && IsSeparator(dir.back())) dir.pop_back();
   return dir;
 }
-
-}  // namespace
 
 bool IsTemporaryFileName(std::string_view name) {
   if (name.size() != 16 || !EqualsIgnoreCase(name.substr(0, 4), "~yra") ||

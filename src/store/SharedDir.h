@@ -74,6 +74,9 @@ constexpr int64_t kLockOffset = int64_t(1) << 40;
 // whose format allows less passes its own bound to ReadAll.
 constexpr int64_t kMaxSharedFileBytes = int64_t(64) << 20;
 
+// A directory written with trailing `/` or `\` names the same directory.
+std::string WithoutTrailingSeparators(std::string dir);
+
 // Temporary files of ReplaceFile: "~yra" + 8 hex digits + ".tmp".
 bool IsTemporaryFileName(std::string_view name);
 
@@ -183,8 +186,10 @@ class SharedDir {
   int NextItemSerial(std::string_view dir, int counterKind) const;
   static const char* CounterFileName(int counterKind);
 
-  // Appends one record, cutting back a partial tail a crash left.
-  Status AppendRecord(const std::string& path, std::span<const uint8_t> record) const;
+  // Appends one record, cutting back a partial tail a crash left; refused
+  // (with a message) when the file would grow past `maxBytes`.
+  Status AppendRecord(const std::string& path, std::span<const uint8_t> record,
+                      int64_t maxBytes = kMaxSharedFileBytes) const;
   // Copies when the target's file system has room; keeps the source's date.
   Status CopyFileIfRoom(const std::string& source, const std::string& target) const;
   // Writes a body item file (prefix rcv, snd, bbs or mem, ".txt"); scramble

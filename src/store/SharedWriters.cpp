@@ -129,7 +129,8 @@ int SharedDir::NextItemSerial(std::string_view dir, int counterKind) const {
   return NextSerial(dir, counterKind, [&](int n) { return used[size_t(n)]; });
 }
 
-Status SharedDir::AppendRecord(const std::string& path, std::span<const uint8_t> record) const {
+Status SharedDir::AppendRecord(const std::string& path, std::span<const uint8_t> record,
+                               int64_t maxBytes) const {
   if (record.empty()) return Status::Fail(kDosGeneralFailure, path);  // no frame to keep
   SharedFile f = OpenAppend(path);
   if (!f.ok()) return f.status();
@@ -138,6 +139,12 @@ Status SharedDir::AppendRecord(const std::string& path, std::span<const uint8_t>
   // A tail that is not a whole record was left by a writer that died; it
   // is cut so the new record lands on the frame.
   int64_t end = size - size % int64_t(record.size());
+  if (end + int64_t(record.size()) > maxBytes) {
+    (void)CloseShared(f);
+    Status tooLarge = Status::Fail(kDosGeneralFailure, f.path(), EFBIG);
+    Report(tooLarge);
+    return tooLarge;
+  }
   Status s = end != size ? f.Truncate(end) : Status::Ok();
   if (s.ok()) s = f.WriteAt(end, record);
   if (!s.ok()) (void)f.Truncate(end);  // a record that did not fit leaves no tail

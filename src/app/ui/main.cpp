@@ -22,6 +22,28 @@ using namespace yoriai;
 
 namespace {
 
+// What went wrong beyond repair ends the program with a message, never an abort.
+void ShowFatal(const char* what) {
+  ui::ShowMessage(nullptr, QString::fromUtf8("処理を続けられないため終了します。\n") + QString::fromUtf8(what));
+}
+
+// An exception that escapes an event handler reaches notify, not abort.
+class Application final : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      ShowFatal(e.what());
+    } catch (...) {
+      ShowFatal("");
+    }
+    QCoreApplication::exit(1);
+    return false;
+  }
+};
+
 int g_signalPipe[2] = {-1, -1};
 
 void OnTerminate(int) {
@@ -51,10 +73,7 @@ QString InstanceLockPath(const ui::AppContext& app) {
   return dir + "/yoriai-" + QString::fromStdString(app.state.settingsFileName) + ".lock";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+int Run(QApplication& application) {
   QApplication::setWindowIcon(QIcon(":/icons/yoriai.png"));
   QApplication::setQuitOnLastWindowClosed(false);
   ui::AppContext app;
@@ -94,4 +113,18 @@ int main(int argc, char** argv) {
   if (!window.Start()) return 0;
   window.show();
   return application.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Application application(argc, argv);
+  try {
+    return Run(application);
+  } catch (const std::exception& e) {
+    ShowFatal(e.what());
+  } catch (...) {
+    ShowFatal("");
+  }
+  return 1;
 }
