@@ -48,7 +48,11 @@ int AllocateUserNumber(const SharedDir& dir) {
   table[size_t(number)] = 1;
   Status w = f.WriteAt(0, table);
   Status c = dir.CloseShared(f);
-  return w.ok() && c.ok() ? number : 0;
+  if (w.ok() && c.ok()) return number;
+  // The mark may have landed though the close failed: it is given back,
+  // so no number stays taken without its user.
+  (void)ReleaseUserNumber(dir, number);
+  return 0;
 }
 
 Status ReleaseUserNumber(const SharedDir& dir, int number) {

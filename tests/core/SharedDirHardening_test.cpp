@@ -10,6 +10,7 @@
 
 #include "Bytes.h"
 #include "FaultEnv.h"
+#include "OtherCopyLock.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 #include "store/SharedDir.h"
@@ -167,12 +168,8 @@ TEST_F(HardeningTest, ReplaceRemovesLeftoversThatNoCopyHolds) {
   for (const char* name : {"~yra0000000a.tmp", "~YRA0000000C.TMP", "~yra0000000b.tmp", "~yra1.tmp"}) {
     WriteFileBytes(At(std::string("005/") + name), Record(1));
   }
-  int heldFd = ::open(held.c_str(), O_RDWR);
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_start = kLockOffset;
-  fl.l_len = 1;
-  ASSERT_EQ(::fcntl(heldFd, F_OFD_SETLK, &fl), 0);
+  test::OtherCopyLock holder(held);
+  ASSERT_TRUE(holder.locked());
 
   const std::string dirPath = dir.MakeNetPath("005");
   EXPECT_EQ(dir.LeftoverTemporaries(dirPath), (std::vector<std::string>{"~YRA0000000C.TMP", "~yra0000000a.tmp"}));
@@ -182,7 +179,7 @@ TEST_F(HardeningTest, ReplaceRemovesLeftoversThatNoCopyHolds) {
   EXPECT_TRUE(test::PathExists(held));              // a running copy is writing it
   EXPECT_TRUE(test::PathExists(At("005/~yra1.tmp")));  // not a name of ours
   EXPECT_TRUE(dir.LeftoverTemporaries(dirPath).empty());
-  ::close(heldFd);
+  holder.Release();
   EXPECT_EQ(dir.LeftoverTemporaries(dirPath), std::vector<std::string>{"~yra0000000b.tmp"});
 }
 
