@@ -90,11 +90,13 @@ class PosixEnv final : public Env {
       int fd = int(::syscall(SYS_openat2, rootFd, name, &how, sizeof how));
       int openErr = errno;
       ::close(rootFd);
-      if (fd >= 0 || openErr != ENOSYS) {
+      // Some container filters answer a system call they do not know with
+      // EPERM: that one call is made by hand.
+      if (fd >= 0 || (openErr != ENOSYS && openErr != EPERM)) {
         err = fd < 0 ? openErr : 0;
         return fd;
       }
-      haveOpenat2.store(false, std::memory_order_relaxed);
+      if (openErr == ENOSYS) haveOpenat2.store(false, std::memory_order_relaxed);
     }
     return OpenBeneathByHand(root, rel, flags, mode, err);
   }
