@@ -5,8 +5,10 @@
 #include <cctype>
 #include <cstdio>
 #include <functional>
+#include <limits>
 
 #include "platform/Cp932.h"
+#include "platform/Profile.h"
 #include "store/AttachmentRecord.h"
 #include "store/ListRecord.h"
 #include "users/Password.h"
@@ -34,6 +36,7 @@ class Checker {
   explicit Checker(const SharedDir& dir) : dir_(dir) {}
 
   std::vector<FileProblem> Run() {
+    CheckEntries("", 0);
     CheckRegistry("regist.yra", true);
     CheckNumberTable();
     CheckNumbersAgainstRegistry();
@@ -280,6 +283,77 @@ class Checker {
                            (long long)kReadBitmapMax));
       }
     });
+  }
+
+  // Every entry down to the board and schedule directories: links (never
+  // followed), special files, directories and files in each other's
+  // places, files larger than their format allows, and temporary files
+  // that a rewrite killed half way left.
+  void CheckEntries(const std::string& dirRel, int depth) {
+    for (const std::string& name : LeftoversIn(dirRel)) {
+      Report(Join(dirRel, name), "書き換えの途中で残った一時ファイルです（削除してかまいません）");
+    }
+    for (const std::string& name : List(dirRel)) {
+      const std::string rel = Join(dirRel, name);
+      FileIdentity id;
+      if (!dir_.StatEntry(Path(rel), id).ok()) continue;  // gone meanwhile
+      switch (id.kind) {
+        case FileKind::kLink:
+          Report(rel, "シンボリックリンクです（ネットワークディレクトリの中のリンクはたどりません）");
+          break;
+        case FileKind::kOther:
+          Report(rel, "通常のファイルでもディレクトリでもありません（FIFO やデバイスなど）");
+          break;
+        case FileKind::kDirectory:
+          if (LooksLikeFileName(name)) Report(rel, "ファイルがあるべきところがディレクトリです");
+          if (depth < 2) CheckEntries(rel, depth + 1);
+          break;
+        case FileKind::kRegular:
+          if (IsDirectoryName(name, depth)) Report(rel, "ディレクトリがあるべきところがファイルです");
+          if (int64_t max = SizeLimitOf(name, depth); id.size > max) {
+            Report(rel, Format("%lld バイトあります（この形式では %lld バイトまで）", (long long)id.size,
+                               (long long)max));
+          }
+          break;
+      }
+    }
+  }
+
+  std::vector<std::string> LeftoversIn(const std::string& dirRel) const {
+    return dir_.LeftoverTemporaries(dirRel.empty() ? dir_.root() : Path(dirRel));
+  }
+
+  static std::string Join(const std::string& dirRel, const std::string& name) {
+    return dirRel.empty() ? name : dirRel + "/" + name;
+  }
+
+  // Names of the system's files: an extension it uses.
+  static bool LooksLikeFileName(const std::string& name) {
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) return false;
+    const std::string ext = Lower(name.substr(dot + 1));
+    return ext == "yra" || ext == "txt" || ext == "lst" || ext == "chk" || ext == "ini" || ext == "sav";
+  }
+
+  // Mailboxes, boards, the chat room, schedules and dated status files.
+  static bool IsDirectoryName(const std::string& name, int depth) {
+    const std::string lower = Lower(name);
+    if (depth == 0) return IsUserNumberText(name) || lower == "bbs" || lower == "cha";
+    return depth == 1 && (lower == "sch" || lower == "dst");
+  }
+
+  // What the readers take of a file of this name; attachments and other
+  // files have the layer's general bound.
+  static int64_t SizeLimitOf(const std::string& name, int depth) {
+    const std::string lower = Lower(name);
+    if (lower == "regist.yra") return kUserRegistryMaxBytes;
+    if (depth == 0 && lower == "regist.txt") return kNameListMaxBytes;
+    if (lower == "yra.ini") return kProfileMaxBytes;
+    if (lower.size() > 7 && lower.compare(lower.size() - 7, 7, "lst.yra") == 0) {
+      return kMaxListRecords * int64_t(kListRecordSize);
+    }
+    if (lower.compare(0, 3, "att") == 0) return std::numeric_limits<int64_t>::max();
+    return kMaxSharedFileBytes;
   }
 
   const SharedDir& dir_;

@@ -7,6 +7,7 @@
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "settings/LocalSettings.h"
+#include "settings/NetworkDrive.h"
 #include "settings/SettingsKeys.h"
 #include "users/UserRegistry.h"
 
@@ -39,10 +40,8 @@ int Session::Open(bool asUser) {
     return Fail(kExitRefused, "ネットワークディレクトリが設定されていません（--netdir で指定してください）");
   }
   dir_.SetRoot(netdir);
-  dir_.SetOptions(SharedOptions{local.GetInt("Environment", "LockWaitMs", SharedOptions{}.lockWaitMs)});
-  FileIdentity id;
-  int err;
-  if (dir_.env().Stat(netdir, id, err) != 0 || !id.isDir) {
+  dir_.SetOptions(SharedOptions{ReadLockWaitMs(local)});
+  if (CheckNetworkDrive(dir_.env(), netdir) == kDriveNone) {
     return Fail(kExitRefused, "ネットワークディレクトリがありません: " + netdir);
   }
   return asUser ? OpenUser() : kExitOk;

@@ -107,10 +107,7 @@ bool TakeGlobals(std::vector<std::string>& argv, GlobalOptions& options) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+int Run(int argc, char** argv) {
   std::vector<std::string> line(argv + 1, argv + argc);
   GlobalOptions options;
   if (!TakeGlobals(line, options)) return Usage(nullptr);
@@ -129,4 +126,19 @@ int main(int argc, char** argv) {
     return c.run(session, *args);
   }
   return Usage(nullptr);
+}
+
+}  // namespace
+
+// Whatever goes wrong ends with a message and a failure, never an abort.
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "yoriai-cli: 処理を続けられません: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "yoriai-cli: 処理を続けられません\n";
+  }
+  return kExitRefused;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 
 #include "platform/Cp932.h"
 
@@ -33,19 +32,6 @@ std::string StoredExtension(std::string_view sourcePath) {
   return ascii && IsAttachmentFileName("att0000" + ext) ? ext : std::string();
 }
 
-// Numbers whose stored file ("attnnnn" with any extension) exists in the
-// directory's listing.
-std::set<int> StoredNumbers(const SharedDir& dir, std::string_view directory) {
-  std::vector<std::string> names;
-  int err = 0;
-  std::set<int> numbers;
-  if (dir.env().ListDir(dir.Resolve(dir.MakeNetPath(directory)), names, err) != 0) return numbers;
-  for (const std::string& name : names) {
-    if (IsAttachmentFileName(name)) numbers.insert(std::stoi(name.substr(3, 4)));
-  }
-  return numbers;
-}
-
 std::string StoredFileName(int number, std::string_view sourcePath) {
   char digits[8];
   std::snprintf(digits, sizeof digits, "%04d", number);
@@ -61,11 +47,10 @@ Status StoreAttachments(const SharedDir& dir, std::string_view directory, int it
   const std::string listPath = dir.MakeItemPath(directory, itemNumber, kPrefixFil, kExtLst);
   SharedFile list = dir.OpenShared(listPath, kOpenCreate | kOpenWrite);
   if (!list.ok()) return list.status();
-  const std::set<int> stored = StoredNumbers(dir, directory);
   Status s = Status::Ok();
   int64_t offset = 0;
   for (const OutgoingAttachment& a : attachments) {
-    const int number = dir.NextSerial(directory, kCounterFil, [&](int n) { return stored.count(n) > 0; });
+    const int number = dir.NextItemSerial(directory, kCounterFil);
     AttachmentEntry entry{a.sourcePath, a.title, {}};
     const std::string name = number > 0 ? StoredFileName(number, a.sourcePath) : std::string();
     const std::string target = dir.MakeUserPath(directory, name);

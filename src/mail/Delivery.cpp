@@ -9,15 +9,6 @@
 namespace yoriai {
 namespace {
 
-// A serial is in use while its body or its attachment list exists.
-int DrawSerial(const SharedDir& dir, const std::string& mailbox, int counter, int bodyPrefix,
-               int listPrefix) {
-  return dir.NextSerial(mailbox, counter, [&](int n) {
-    return dir.FileExists(dir.MakeItemPath(mailbox, n, bodyPrefix, kExtTxt)) ||
-           dir.FileExists(dir.MakeItemPath(mailbox, n, listPrefix, kExtLst));
-  });
-}
-
 constexpr int kSentStatusDeleted = 2;
 // The recipient may open or delete his copy before the sent copy exists to
 // be marked; the sent copy then catches up with what his copy says (1 read,
@@ -56,8 +47,8 @@ bool DeliverTo(const SharedDir& dir, const MailSender& sender, const OutgoingMai
                const RecipientEntry& to, ListRecord rec) {
   const std::string r = to.numberText;
   const std::string s = UserNumberText(sender.number);
-  const int received = DrawSerial(dir, r, kCounterRcv, kPrefixRcv, kPrefixFil);
-  const int sent = DrawSerial(dir, s, kCounterSnd, kPrefixSnd, kPrefixSfl);
+  const int received = dir.NextItemSerial(r, kCounterRcv);
+  const int sent = dir.NextItemSerial(s, kCounterSnd);
   if (received == 0 || sent == 0) return false;
   rec.partner = sender.number;
   rec.name = sender.name;

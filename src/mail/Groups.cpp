@@ -51,7 +51,7 @@ int CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string
     return 0;
   }
   const std::string mailbox = UserNumberText(owner.number);
-  const int group = dir.NextItemSerial(mailbox, kCounterGrp, kPrefixGrp, kExtLst);
+  const int group = dir.NextItemSerial(mailbox, kCounterGrp);
   if (group == 0) return 0;
   ScrambleText(title, kScrambleShift);
   ListRecord rec;

@@ -14,6 +14,9 @@
 
 namespace yoriai {
 
+// What a directory entry is; kLink only where the call did not follow it.
+enum class FileKind { kRegular, kDirectory, kLink, kOther };
+
 struct FileIdentity {
   dev_t dev = 0;
   ino_t ino = 0;
@@ -21,6 +24,7 @@ struct FileIdentity {
   int64_t size = 0;
   time_t mtime = 0;
   bool isDir = false;
+  FileKind kind = FileKind::kOther;
   bool operator==(const FileIdentity& o) const { return dev == o.dev && ino == o.ino; }
 };
 
@@ -36,6 +40,14 @@ class Env {
   virtual ~Env() = default;
 
   virtual int Open(const std::string& path, int flags, mode_t mode, int& err) = 0;
+  // Opens `rel` (a '/'-separated path) below the directory `root` without
+  // following any symbolic link and without leaving `root` ("..", absolute
+  // names): a link fails with ELOOP, a way out with EXDEV. O_PATH with
+  // O_NOFOLLOW gives a descriptor of a final link itself, so FStat tells
+  // what it is. The default checks component by component through Open,
+  // for wrappers that do not forward it.
+  virtual int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
+                          int& err);
   virtual int Close(int fd, int& err) = 0;
   virtual ssize_t PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err) = 0;
   virtual ssize_t PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, int& err) = 0;
@@ -67,5 +79,11 @@ class Env {
 
 // The real thing, on POSIX.
 Env& DefaultEnv();
+
+// DefaultEnv's OpenBeneath where the kernel lacks openat2: the same checks
+// by hand, component by component from a descriptor of `root` with
+// O_NOFOLLOW. Public so that tests run it on kernels that have openat2.
+int OpenBeneathByHand(const std::string& root, const std::string& rel, int flags, mode_t mode,
+                      int& err);
 
 }  // namespace yoriai

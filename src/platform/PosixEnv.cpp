@@ -1,8 +1,11 @@
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <random>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <thread>
@@ -22,7 +25,43 @@ FileIdentity IdentityOf(const struct stat& st) {
   id.size = st.st_size;
   id.mtime = st.st_mtime;
   id.isDir = S_ISDIR(st.st_mode);
+  id.kind = S_ISREG(st.st_mode)   ? FileKind::kRegular
+            : S_ISDIR(st.st_mode) ? FileKind::kDirectory
+            : S_ISLNK(st.st_mode) ? FileKind::kLink
+                                  : FileKind::kOther;
   return id;
+}
+
+// The components of a relative path; false (EXDEV) when one is "..", or
+// the path is absolute, since either could lead out of the root.
+bool SplitBeneath(const std::string& rel, std::vector<std::string>& parts, int& err) {
+  parts.clear();
+  if (!rel.empty() && rel[0] == '/') {
+    err = EXDEV;
+    return false;
+  }
+  size_t pos = 0;
+  while (pos <= rel.size()) {
+    size_t next = rel.find('/', pos);
+    if (next == std::string::npos) next = rel.size();
+    std::string part = rel.substr(pos, next - pos);
+    pos = next + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      err = EXDEV;
+      return false;
+    }
+    parts.push_back(std::move(part));
+  }
+  return true;
+}
+
+// An intermediate component must be a directory, and is never followed if
+// it is a link.
+int CheckStep(const FileIdentity& id, int& err) {
+  if (id.kind == FileKind::kDirectory) return 0;
+  err = id.kind == FileKind::kLink ? ELOOP : ENOTDIR;
+  return -1;
 }
 
 // Wraps a call that reports through errno into the (result, err) form.
@@ -36,6 +75,30 @@ class PosixEnv final : public Env {
  public:
   int Open(const std::string& path, int flags, mode_t mode, int& err) override {
     return Checked(::open(path.c_str(), flags | O_CLOEXEC, mode), err);
+  }
+  int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
+                  int& err) override {
+    static std::atomic<bool> haveOpenat2{true};  // a kernel without it stays without it
+    if (haveOpenat2.load(std::memory_order_relaxed)) {
+      int rootFd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (rootFd < 0) return Checked(rootFd, err);
+      open_how how{};
+      how.flags = uint64_t(flags | O_CLOEXEC);
+      how.mode = (flags & O_CREAT) ? mode : 0;
+      how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+      const char* name = rel.empty() ? "." : rel.c_str();
+      int fd = int(::syscall(SYS_openat2, rootFd, name, &how, sizeof how));
+      int openErr = errno;
+      ::close(rootFd);
+      // Some container filters answer a system call they do not know with
+      // EPERM: that one call is made by hand.
+      if (fd >= 0 || (openErr != ENOSYS && openErr != EPERM)) {
+        err = fd < 0 ? openErr : 0;
+        return fd;
+      }
+      if (openErr == ENOSYS) haveOpenat2.store(false, std::memory_order_relaxed);
+    }
+    return OpenBeneathByHand(root, rel, flags, mode, err);
   }
   int Close(int fd, int& err) override { return Checked(::close(fd), err); }
   ssize_t PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err) override {
@@ -119,6 +182,47 @@ class PosixEnv final : public Env {
 }  // namespace
 
 int Env::Access(const std::string& path, int mode, int& err) { return Checked(::access(path.c_str(), mode), err); }
+int Env::OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
+                     int& err) {
+  std::vector<std::string> parts;
+  if (!SplitBeneath(rel, parts, err)) return -1;
+  std::string path = root;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    path += "/" + parts[i];
+    int fd = Open(path, O_PATH | O_NOFOLLOW, 0, err);
+    if (fd < 0) return -1;
+    FileIdentity id;
+    int r = FStat(fd, id, err);
+    int closeErr;
+    Close(fd, closeErr);
+    if (r != 0 || CheckStep(id, err) != 0) return -1;
+  }
+  if (!parts.empty()) path += "/" + parts.back();
+  return Open(path, flags | O_NOFOLLOW, mode, err);
+}
+
+int OpenBeneathByHand(const std::string& root, const std::string& rel, int flags, mode_t mode,
+                      int& err) {
+  std::vector<std::string> parts;
+  if (!SplitBeneath(rel, parts, err)) return -1;
+  int dirFd = Checked(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), err);
+  if (dirFd < 0) return -1;
+  if (parts.empty()) parts.push_back(".");
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    int next = Checked(::openat(dirFd, parts[i].c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC), err);
+    ::close(dirFd);
+    if (next < 0) return -1;
+    struct stat st {};
+    if (Checked(::fstat(next, &st), err) != 0 || CheckStep(IdentityOf(st), err) != 0) {
+      ::close(next);
+      return -1;
+    }
+    dirFd = next;
+  }
+  int fd = Checked(::openat(dirFd, parts.back().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode), err);
+  ::close(dirFd);
+  return fd;
+}
 
 Env& DefaultEnv() {
   static PosixEnv env;

@@ -213,7 +213,7 @@ ProfileText Profile::Read() const {
   SharedFile f = dir_->OpenShared(path_, kOpenRead);
   if (!f.ok()) return {};
   std::vector<uint8_t> bytes;
-  Status s = f.ReadAll(bytes);
+  Status s = f.ReadAll(bytes, kProfileMaxBytes);
   (void)dir_->CloseShared(f);
   if (!s.ok()) return {};
   return ProfileText::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -233,7 +233,7 @@ Status Profile::Update(const std::function<bool(ProfileText&)>& edit) const {
   SharedFile f = dir_->OpenShared(path_, kOpenOrCreate);
   if (!f.ok()) return f.status();
   std::vector<uint8_t> bytes;
-  Status s = f.ReadAll(bytes);
+  Status s = f.ReadAll(bytes, kProfileMaxBytes);
   if (s.ok()) {
     ProfileText text =
         ProfileText::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -30,6 +30,11 @@
 
 namespace yoriai {
 
+// Far more than any settings file holds (the profile functions of the
+// system this stands in for stopped at 64 KB); a larger file is damage and
+// is refused rather than read into memory.
+constexpr int64_t kProfileMaxBytes = 1024 * 1024;
+
 // The lines of one profile file and the lookups and edits on them.
 class ProfileText {
  public:

@@ -1,5 +1,6 @@
 #include "settings/LocalSettings.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -104,6 +105,10 @@ Status MakeConfigDirectory(const SharedDir& config) {
   }
 }
 
+int ReadLockWaitMs(const Profile& local) {
+  return std::clamp(ReadSetting(local, setting::kLockWaitMs), 0, setting::kMaxLockWaitMs);
+}
+
 Profile LocalProfile(const SharedDir& config, const AppState& app) {
   return Profile(config, config.MakeNetPath(app.settingsFileName));
 }
@@ -114,10 +119,8 @@ Profile UserProfile(const SharedDir& net, const AppState& app) {
 
 void LoadLocalSettings(AppState& app, const SharedDir& config, SharedDir& net) {
   const Profile local = LocalProfile(config, app);
-  int lockWait = ReadSetting(local, setting::kLockWaitMs);
-  if (lockWait < 0 || lockWait > setting::kMaxLockWaitMs) lockWait = setting::kLockWaitMs.defaultValue;
-  app.settings.lockWaitMs = lockWait;
-  net.SetOptions(SharedOptions{lockWait});
+  app.settings.lockWaitMs = ReadLockWaitMs(local);
+  net.SetOptions(SharedOptions{app.settings.lockWaitMs});
 
   app.versionText = ReadSetting(local, setting::kVersion);
   if (app.versionText == kFirstRunVersion) {

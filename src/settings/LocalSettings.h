@@ -25,6 +25,11 @@ bool IsBareFileName(std::string_view name);
 // name that is not bare gives nullopt (the program refuses to start).
 std::optional<std::string> SettingsFileNameFromCommandLine(std::string_view commandLine);
 
+// LockWaitMs of the local settings file, clamped to 0..kMaxLockWaitMs:
+// the lock wait of every shared-file operation, in the program and in
+// yoriai-cli alike.
+int ReadLockWaitMs(const Profile& local);
+
 // Creates the config directory (`config`'s root) with its missing parents;
 // a new machine may not have it yet. Writers of the first local settings
 // (first-run registration) call it first.

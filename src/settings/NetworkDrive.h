@@ -16,7 +16,8 @@ enum DriveType : int {
 inline constexpr char kDriveMessage[] =
     "ネットワークに接続されていますか？\nドライブが認識できません。\n確認して起動しなおして下さい。";
 
-// kDriveNone when `netDir` is empty or does not name an existing directory.
+// kDriveNone when `netDir` is empty or does not name an existing directory;
+// a trailing `/` or `\` names the same directory.
 int CheckNetworkDrive(Env& env, const std::string& netDir);
 
 }  // namespace yoriai

@@ -207,7 +207,7 @@ bool ForEachListRecord(const SharedDir& dir, const std::string& path,
     return false;
   }
   const int64_t size = f.Size();
-  if (size < 0 || size % int64_t(kListRecordSize) != 0) {
+  if (size < 0 || size % int64_t(kListRecordSize) != 0 || size / int64_t(kListRecordSize) > kMaxListRecords) {
     (void)dir.CloseShared(f);
     dir.prompt().ShowMessage(size < 0 ? "ファイルの入力に失敗しました" : "ファイルの形式が違います",
                              MessageIcon::kWarning);

@@ -40,6 +40,8 @@
 namespace yoriai {
 
 constexpr size_t kListRecordSize = 256;
+// Records are shown and addressed by a 16-bit index; a longer list is refused.
+constexpr int64_t kMaxListRecords = 32767;
 constexpr size_t kDateTimeSize = 18;
 constexpr size_t kListNameWidth = 22;
 constexpr size_t kListTitleWidth = 51;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 
@@ -46,19 +47,43 @@ std::string ParentOf(const std::string& path) {
 
 constexpr int kQuickRetries = 100;
 
-// The network directory without trailing separators: a directory written
-// with a trailing `\` (as settings files often are) names the same place.
+}  // namespace
+
 std::string WithoutTrailingSeparators(std::string dir) {
   while (dir.size() > 1 && IsSeparator(dir.back())) dir.pop_back();
   return dir;
 }
 
-}  // namespace
+bool IsTemporaryFileName(std::string_view name) {
+  if (name.size() != 16 || !EqualsIgnoreCase(name.substr(0, 4), "~yra") ||
+      !EqualsIgnoreCase(name.substr(12), ".tmp")) {
+    return false;
+  }
+  return std::all_of(name.begin() + 4, name.begin() + 12,
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+std::string RefusalMessage(const Status& s) {
+  if (s.ok()) return {};
+  switch (s.sysErrno) {
+    case ELOOP:
+      return s.path + " はシンボリックリンクです（ネットワークディレクトリの中のリンクはたどりません）";
+    case EXDEV:
+      return s.path + " はネットワークディレクトリの外を指しています";
+    case ENODEV:
+    case EISDIR:
+      return s.path + " は通常のファイルではありません";
+    case EFBIG:
+      return s.path + " は大きすぎます（この形式のファイルとして読める大きさを超えています）";
+    default:
+      return {};
+  }
+}
 
 // ---- SharedFile -------------------------------------------------------------
 
 SharedFile::SharedFile(SharedFile&& o) noexcept
-    : env_(o.env_), fd_(o.fd_), path_(std::move(o.path_)), status_(std::move(o.status_)) {
+    : env_(o.env_), prompt_(o.prompt_), fd_(o.fd_), path_(std::move(o.path_)), status_(std::move(o.status_)) {
   o.fd_ = -1;
 }
 
@@ -69,6 +94,7 @@ SharedFile& SharedFile::operator=(SharedFile&& o) noexcept {
       env_->Close(fd_, err);
     }
     env_ = o.env_;
+    prompt_ = o.prompt_;
     fd_ = o.fd_;
     path_ = std::move(o.path_);
     status_ = std::move(o.status_);
@@ -108,13 +134,32 @@ int64_t SharedFile::ReadAt(int64_t offset, std::span<uint8_t> buf) const {
   return int64_t(done);
 }
 
-Status SharedFile::ReadAll(std::vector<uint8_t>& out) const {
+Status SharedFile::ReadAll(std::vector<uint8_t>& out, int64_t maxBytes) const {
+  out.clear();
   int64_t size = Size();
   if (size < 0) return Status::Fail(kDosGeneralFailure, path_);
-  out.resize(size_t(size));
-  int64_t n = ReadAt(0, out);
-  if (n < 0) return Status::Fail(kDosGeneralFailure, path_);
-  out.resize(size_t(n));
+  // One byte past the bound tells a file that is too large, also when it
+  // grew after fstat or fstat cannot tell its size.
+  int64_t want = std::min(size, maxBytes) + 1;
+  int64_t done = 0;
+  for (;;) {
+    out.resize(size_t(want));
+    int64_t n = ReadAt(done, std::span<uint8_t>(out).subspan(size_t(done)));
+    if (n < 0) {
+      out.clear();
+      return Status::Fail(kDosGeneralFailure, path_);
+    }
+    done += n;
+    if (done < want || want > maxBytes) break;
+    want = std::min(want * 2, maxBytes + 1);
+  }
+  if (done > maxBytes) {
+    out.clear();
+    Status s = Status::Fail(kDosGeneralFailure, path_, EFBIG);
+    if (prompt_) prompt_->ShowMessage(RefusalMessage(s), MessageIcon::kWarning);
+    return s;
+  }
+  out.resize(size_t(done));
   return Status::Ok();
 }
 
@@ -187,18 +232,24 @@ std::string SharedDir::MakeItemPath(std::string_view dir, int number, int prefix
   return MakeUserPath(dir, ItemFileName(number, prefixCode, extCode));
 }
 
+bool SharedDir::RelativeToRoot(const std::string& path, std::string& rel) const {
+  const std::string base = WithoutTrailingSeparators(root_);
+  if (base.empty()) {
+    if (!path.empty() && path[0] == '/') return false;  // not below a relative network directory
+    rel = path;
+    return true;
+  }
+  if (path.compare(0, base.size(), base) != 0 || (path.size() != base.size() && path[base.size()] != '/')) {
+    return false;
+  }
+  rel = path.substr(std::min(path.size(), base.size() + 1));
+  return true;
+}
+
 std::string SharedDir::Resolve(const std::string& path) const {
   const std::string base = WithoutTrailingSeparators(root_);
   std::string rest;
-  if (base.empty()) {
-    if (!path.empty() && path[0] == '/') return path;  // not below a relative network directory
-    rest = path;
-  } else if (path.compare(0, base.size(), base) == 0 &&
-             (path.size() == base.size() || path[base.size()] == '/')) {
-    rest = path.substr(std::min(path.size(), base.size() + 1));
-  } else {
-    return path;
-  }
+  if (!RelativeToRoot(path, rest)) return path;
   FileIdentity id;
   int err;
   if (env_->Stat(path, id, err) == 0) return path;
@@ -249,32 +300,55 @@ Status SharedDir::Classify(const std::string& path, int err) const {
 }
 
 void SharedDir::Report(const Status& s) const {
-  if (s.ok() || IsSilent(s.dos)) return;
-  prompt_->ShowMessage(s.path + " " + std::to_string(s.dos), MessageIcon::kWarning);
+  if (s.ok()) return;
+  if (std::string refusal = RefusalMessage(s); !refusal.empty()) {
+    prompt_->ShowMessage(refusal, MessageIcon::kWarning);
+  } else if (!IsSilent(s.dos)) {
+    prompt_->ShowMessage(s.path + " " + std::to_string(s.dos), MessageIcon::kWarning);
+  }
+}
+
+int SharedDir::OpenPath(const std::string& resolved, int flags, mode_t mode, int& err) const {
+  std::string rel;
+  if (!RelativeToRoot(resolved, rel)) return env_->Open(resolved, flags, mode, err);
+  const std::string base = WithoutTrailingSeparators(root_);
+  return env_->OpenBeneath(base.empty() ? "." : base, rel, flags, mode, err);
 }
 
 SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool& retry) const {
   SharedFile f;
   f.env_ = env_;
+  f.prompt_ = prompt_;
   f.path_ = resolved;
   retry = false;
   const bool create = mode & kOpenCreate;
   const bool orCreate = mode & kOpenOrCreate;
   const bool readOnly = !create && !orCreate && !(mode & kOpenDelete) && (mode & 3) == kOpenRead;
-  int flags = readOnly ? O_RDONLY : O_RDWR;
+  // Never blocks on a FIFO or device where a file belongs; such a thing is
+  // refused below.
+  int flags = (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY;
   if (create || orCreate) flags |= O_CREAT;
   int err;
-  int fd = env_->Open(resolved, flags, 0666, err);
+  int fd = OpenPath(resolved, flags, 0666, err);
   bool writable = !readOnly;
   if (fd < 0 && err == EACCES && (mode & kOpenDelete)) {
-    fd = env_->Open(resolved, O_RDONLY, 0, err);  // a read-only file can still be deleted
-    writable = false;  // and only a read lock can be taken on it
+    // A read-only file can still be deleted, and only a read lock can be taken on it.
+    fd = OpenPath(resolved, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, err);
+    writable = false;
   }
   if (fd < 0) {
     f.status_ = Classify(resolved, err);
     return f;
   }
   f.fd_ = fd;
+  FileIdentity kind;
+  if (env_->FStat(fd, kind, err) != 0 || kind.kind != FileKind::kRegular) {
+    int closeErr;
+    env_->Close(fd, closeErr);
+    f.fd_ = -1;
+    f.status_ = Status::Fail(kDosAccessDenied, resolved, err ? err : ENODEV);
+    return f;
+  }
   if (env_->TryLock(fd, kLockOffset, writable, err) != 0) {
     int closeErr;
     env_->Close(fd, closeErr);
@@ -387,8 +461,24 @@ Status SharedDir::DeleteShared(const std::string& path) const {
 Status SharedDir::MakeDirectory(const std::string& path) const {
   int err;
   std::string resolved = Resolve(path);
+  // The parent is reached without a link, so no directory is made outside.
+  int parent = OpenPath(ParentOf(resolved), O_PATH | O_DIRECTORY, 0, err);
+  if (parent < 0) return Status::Fail(DosErrorFromErrno(err), resolved, err);
+  int closeErr;
+  env_->Close(parent, closeErr);
   if (env_->MakeDir(resolved, err) == 0 || err == EEXIST) return Status::Ok();
   return Status::Fail(DosErrorFromErrno(err), resolved, err);
+}
+
+Status SharedDir::StatEntry(const std::string& path, FileIdentity& out) const {
+  const std::string resolved = Resolve(path);
+  int err;
+  int fd = OpenPath(resolved, O_PATH | O_NOFOLLOW, 0, err);
+  if (fd < 0) return Classify(resolved, err);
+  int r = env_->FStat(fd, out, err);
+  int closeErr;
+  env_->Close(fd, closeErr);
+  return r == 0 ? Status::Ok() : Status::Fail(kDosGeneralFailure, resolved, err);
 }
 
 SharedFile SharedDir::OpenAppend(const std::string& path) const {

@@ -12,7 +12,10 @@
 // Paths: names given relative to the network directory may use `\` as the
 // separator; components below the network directory are matched
 // case-insensitively against what exists, and new entries get the spelling
-// the caller gave.
+// the caller gave. Whatever a shared file or a link in the directory says,
+// an open below the network directory never follows a symbolic link and
+// never leaves it (Env::OpenBeneath), never blocks on a FIFO or device, and
+// refuses anything but a regular file, with a message through the prompt.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -67,6 +70,21 @@ constexpr int kMaxSerial = 9999;
 
 constexpr int64_t kLockOffset = int64_t(1) << 40;
 
+// No file of the network directory's formats comes near this; a reader
+// whose format allows less passes its own bound to ReadAll.
+constexpr int64_t kMaxSharedFileBytes = int64_t(64) << 20;
+
+// A directory written with trailing `/` or `\` names the same directory.
+std::string WithoutTrailingSeparators(std::string dir);
+
+// Temporary files of ReplaceFile: "~yra" + 8 hex digits + ".tmp".
+bool IsTemporaryFileName(std::string_view name);
+
+// The clear message for a file the layer refuses (a symbolic link, a way
+// out of the network directory, not a regular file, larger than its format
+// allows); empty for other failures.
+std::string RefusalMessage(const Status& s);
+
 class SharedDir;
 
 // One exclusive use of one file: open, work, close. Move-only; the
@@ -91,8 +109,9 @@ class SharedFile {
   time_t ModTime() const;
   // Reads up to buf.size() bytes at offset; returns the count, -1 on error.
   int64_t ReadAt(int64_t offset, std::span<uint8_t> buf) const;
-  // The whole file.
-  Status ReadAll(std::vector<uint8_t>& out) const;
+  // The whole file, refused (and shown through the prompt) when it holds
+  // more than `maxBytes`, whatever fstat claims.
+  Status ReadAll(std::vector<uint8_t>& out, int64_t maxBytes = kMaxSharedFileBytes) const;
   // Writes all of buf at offset (loops over short writes).
   Status WriteAt(int64_t offset, std::span<const uint8_t> buf) const;
   Status Truncate(int64_t length) const;
@@ -102,6 +121,7 @@ class SharedFile {
  private:
   friend class SharedDir;
   Env* env_ = nullptr;
+  Prompt* prompt_ = nullptr;
   int fd_ = -1;
   std::string path_;
   Status status_;
@@ -158,12 +178,18 @@ class SharedDir {
   // every number is in use.
   int NextSerial(std::string_view dir, int counterKind,
                  const std::function<bool(int)>& inUse = nullptr) const;
-  // NextSerial whose numbers are in use while MakeItemPath(dir, n, prefix, ext) exists.
-  int NextItemSerial(std::string_view dir, int counterKind, int prefixCode, int extCode) const;
+  // NextSerial whose numbers are in use while any file of that item exists
+  // in `dir`: for received items the body and the attachment list (rcv,
+  // fil), for sent items (snd, sfl), posts (bbs, fil, and the read log
+  // bbs....chk), memos (mem), groups (grp), and for stored attachments
+  // att with any extension.
+  int NextItemSerial(std::string_view dir, int counterKind) const;
   static const char* CounterFileName(int counterKind);
 
-  // Appends one record, cutting back a partial tail a crash left.
-  Status AppendRecord(const std::string& path, std::span<const uint8_t> record) const;
+  // Appends one record, cutting back a partial tail a crash left; refused
+  // (with a message) when the file would grow past `maxBytes`.
+  Status AppendRecord(const std::string& path, std::span<const uint8_t> record,
+                      int64_t maxBytes = kMaxSharedFileBytes) const;
   // Copies when the target's file system has room; keeps the source's date.
   Status CopyFileIfRoom(const std::string& source, const std::string& target) const;
   // Writes a body item file (prefix rcv, snd, bbs or mem, ".txt"); scramble
@@ -174,16 +200,34 @@ class SharedDir {
   // flushed and renamed over it, then the directory is flushed. A caller
   // that holds the old file's lock keeps it across the rename, so an
   // appender waiting for that lock finds the new file and lands there.
+  // The temporary file is locked until it is renamed, so one without a
+  // holder was left by a copy that died: each replacement removes those
+  // of its directory first.
   Status ReplaceFile(const std::string& path, std::span<const uint8_t> content) const;
+  // Temporary files of ReplaceFile in the directory `dirPath` that no
+  // running copy holds (their names). Nothing is changed.
+  std::vector<std::string> LeftoverTemporaries(const std::string& dirPath) const;
 
   // Path with its components below the network directory matched
   // case-insensitively against what exists.
   std::string Resolve(const std::string& path) const;
   // Creates one directory level; an existing directory is success.
   Status MakeDirectory(const std::string& path) const;
+  // What the entry `path` is, without following a link (kind kLink) and,
+  // below the network directory, without passing through one.
+  Status StatEntry(const std::string& path, FileIdentity& out) const;
 
  private:
   SharedFile OpenOnce(const std::string& resolved, int mode, bool& retry) const;
+  // Opens a resolved path: through Env::OpenBeneath when it lies below the
+  // network directory.
+  int OpenPath(const std::string& resolved, int flags, mode_t mode, int& err) const;
+  // `path` relative to the network directory; false when it is not below it.
+  bool RelativeToRoot(const std::string& path, std::string& rel) const;
+  // Locks a leftover temporary file for its removal; not ok when a running
+  // copy holds it.
+  SharedFile TakeLeftover(const std::string& path) const;
+  void RemoveLeftoverTemporaries(const std::string& dirPath) const;
   Status Classify(const std::string& path, int err) const;
   void Report(const Status& s) const;
 

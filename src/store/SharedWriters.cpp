@@ -1,5 +1,8 @@
 // The shared writers built on SharedDir's opens: counters, record appends,
 // copies, body files and whole-file replacement.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 
@@ -37,10 +40,18 @@ int SharedDir::NextSerial(std::string_view dir, int counterKind,
   // first number at once still get 1 and 2.
   SharedFile f = OpenCreatingDirectory(MakeUserPath(dir, CounterFileName(counterKind)), kOpenOrCreate);
   if (!f.ok()) return 0;
-  uint8_t bytes[2] = {0, 0};
-  int64_t got = f.ReadAt(0, bytes);
-  int last = got == 2 ? int16_t(uint16_t(bytes[0] | bytes[1] << 8)) : 0;
-  if (last < 0 || last > kMaxSerial) last = 0;  // a damaged counter starts again; inUse guards items
+  uint8_t bytes[3] = {0, 0, 0};
+  const int64_t got = f.ReadAt(0, bytes);
+  if (got < 0) {
+    // A counter that cannot be read keeps its value: starting again at 1
+    // would hand out numbers of items that still exist.
+    (void)CloseShared(f);
+    return 0;
+  }
+  // A counter cut short (or new) starts again, inUse guarding the items;
+  // one that grew keeps its first two bytes.
+  int last = got >= 2 ? int16_t(uint16_t(bytes[0] | bytes[1] << 8)) : 0;
+  if (last < 0 || last > kMaxSerial) last = 0;
   int number = 0;
   for (int tries = 0; tries < kMaxSerial; ++tries) {
     int candidate = last % kMaxSerial + 1;
@@ -56,19 +67,70 @@ int SharedDir::NextSerial(std::string_view dir, int counterKind,
   }
   const uint8_t out[2] = {uint8_t(number & 0xFF), uint8_t(number >> 8)};
   Status w = f.WriteAt(0, out);
-  if (w.ok() && f.Size() > 2) w = f.Truncate(2);
+  if (w.ok() && got > 2) w = f.Truncate(2);
   Status c = CloseShared(f);
   return w.ok() && c.ok() ? number : 0;
 }
 
-int SharedDir::NextItemSerial(std::string_view dir, int counterKind, int prefixCode,
-                              int extCode) const {
-  return NextSerial(dir, counterKind, [&](int n) {
-    return FileExists(MakeItemPath(dir, n, prefixCode, extCode));
-  });
+namespace {
+
+// The item files a counter's numbers name: prefix and extension (lower
+// case); an empty extension stands for any.
+struct ItemForm {
+  const char* prefix;
+  const char* ext;
+};
+
+std::vector<ItemForm> ItemFormsOf(int counterKind) {
+  switch (counterKind) {
+    case kCounterRcv: return {{"rcv", ".txt"}, {"fil", ".lst"}};
+    case kCounterSnd: return {{"snd", ".txt"}, {"sfl", ".lst"}};
+    case kCounterFil: return {{"att", ""}};
+    case kCounterBbs: return {{"bbs", ".txt"}, {"fil", ".lst"}, {"bbs", ".chk"}};
+    case kCounterMemo: return {{"mem", ".txt"}};
+    case kCounterGrp: return {{"grp", ".lst"}};
+    default: return {};
+  }
 }
 
-Status SharedDir::AppendRecord(const std::string& path, std::span<const uint8_t> record) const {
+// The item number `name` carries in one of `forms`; 0 when none.
+int ItemNumberOf(const std::string& name, const std::vector<ItemForm>& forms) {
+  if (name.size() < 7) return 0;
+  std::string lower = name;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  int number = 0;
+  for (size_t i = 3; i < 7; ++i) {
+    if (lower[i] < '0' || lower[i] > '9') return 0;
+    number = number * 10 + (lower[i] - '0');
+  }
+  const std::string_view rest = std::string_view(lower).substr(7);
+  for (const ItemForm& form : forms) {
+    if (lower.compare(0, 3, form.prefix) != 0) continue;
+    const bool anyExt = *form.ext == 0 && (rest.empty() || rest[0] == '.');
+    if (anyExt || rest == form.ext) return number;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int SharedDir::NextItemSerial(std::string_view dir, int counterKind) const {
+  // One listing for all candidates; a directory that cannot be listed
+  // holds no items yet (NextSerial creates it).
+  std::vector<bool> used(kMaxSerial + 1, false);
+  std::vector<std::string> names;
+  int err;
+  if (env_->ListDir(Resolve(MakeNetPath(dir)), names, err) == 0) {
+    const std::vector<ItemForm> forms = ItemFormsOf(counterKind);
+    for (const std::string& name : names) {
+      if (int n = ItemNumberOf(name, forms); n >= 1 && n <= kMaxSerial) used[size_t(n)] = true;
+    }
+  }
+  return NextSerial(dir, counterKind, [&](int n) { return used[size_t(n)]; });
+}
+
+Status SharedDir::AppendRecord(const std::string& path, std::span<const uint8_t> record,
+                               int64_t maxBytes) const {
   if (record.empty()) return Status::Fail(kDosGeneralFailure, path);  // no frame to keep
   SharedFile f = OpenAppend(path);
   if (!f.ok()) return f.status();
@@ -77,6 +139,12 @@ Status SharedDir::AppendRecord(const std::string& path, std::span<const uint8_t>
   // A tail that is not a whole record was left by a writer that died; it
   // is cut so the new record lands on the frame.
   int64_t end = size - size % int64_t(record.size());
+  if (end + int64_t(record.size()) > maxBytes) {
+    (void)CloseShared(f);
+    Status tooLarge = Status::Fail(kDosGeneralFailure, f.path(), EFBIG);
+    Report(tooLarge);
+    return tooLarge;
+  }
   Status s = end != size ? f.Truncate(end) : Status::Ok();
   if (s.ok()) s = f.WriteAt(end, record);
   if (!s.ok()) (void)f.Truncate(end);  // a record that did not fit leaves no tail
@@ -129,11 +197,43 @@ Status SharedDir::WriteBodyFile(std::string_view dir, std::string_view text, int
   return s.ok() ? c : s;
 }
 
+SharedFile SharedDir::TakeLeftover(const std::string& path) const {
+  bool retry = false;
+  return OpenOnce(path, kOpenReadWrite, retry);
+}
+
+std::vector<std::string> SharedDir::LeftoverTemporaries(const std::string& dirPath) const {
+  std::vector<std::string> names, leftovers;
+  int err;
+  const std::string dir = Resolve(dirPath);
+  if (env_->ListDir(dir, names, err) != 0) return leftovers;
+  for (const std::string& name : names) {
+    if (IsTemporaryFileName(name) && TakeLeftover(dir + "/" + name).ok()) leftovers.push_back(name);
+  }
+  std::sort(leftovers.begin(), leftovers.end());
+  return leftovers;
+}
+
+void SharedDir::RemoveLeftoverTemporaries(const std::string& dir) const {
+  std::vector<std::string> names;
+  int err;
+  if (env_->ListDir(dir, names, err) != 0) return;
+  for (const std::string& name : names) {
+    if (!IsTemporaryFileName(name)) continue;
+    // Removed under its lock: a copy that is still writing it holds it.
+    SharedFile f = TakeLeftover(dir + "/" + name);
+    if (f.ok()) env_->Unlink(f.path(), err);
+  }
+}
+
 Status SharedDir::ReplaceFile(const std::string& path, std::span<const uint8_t> content) const {
   std::string target = Resolve(path);
   std::string dir = DirectoryOf(target);
+  RemoveLeftoverTemporaries(dir);
   // A unique temporary name, so two copies replacing files in one
-  // directory never share one.
+  // directory never share one. It is locked from its creation until after
+  // the rename; one that was taken for a leftover between its creation and
+  // our lock is gone from its name, and another name is tried.
   std::string temp;
   int fd = -1;
   int err = 0;
@@ -141,36 +241,47 @@ Status SharedDir::ReplaceFile(const std::string& path, std::span<const uint8_t> 
     char name[40];
     std::snprintf(name, sizeof name, "/~yra%08x.tmp", unsigned(env_->Random(0xFFFFFFFFu)));
     temp = dir + name;
-    fd = env_->Open(temp, O_RDWR | O_CREAT | O_EXCL, 0666, err);
-    if (fd < 0 && err != EEXIST) break;
+    fd = OpenPath(temp, O_RDWR | O_CREAT | O_EXCL | O_NOCTTY, 0666, err);
+    if (fd < 0) {
+      if (err != EEXIST) break;
+      continue;
+    }
+    FileIdentity mine, named;
+    int e;
+    const bool locked = env_->TryLock(fd, kLockOffset, true, e) == 0;
+    if (!locked || env_->FStat(fd, mine, e) != 0 || env_->Stat(temp, named, e) != 0 || !(mine == named)) {
+      if (!locked) env_->Unlink(temp, e);  // ours by O_EXCL, but a check holds it: not used
+      env_->Close(fd, e);
+      fd = -1;
+      err = EEXIST;
+    }
   }
   if (fd < 0) return Status::Fail(DosErrorFromErrno(err), temp, err);
-  size_t done = 0;
-  Status s = Status::Ok();
-  while (done < content.size()) {
-    ssize_t n = env_->PWrite(fd, content.subspan(done), int64_t(done), err);
-    if (n <= 0) {
-      s = Status::Fail(kDosGeneralFailure, temp, n < 0 ? err : 0);
-      break;
-    }
-    done += size_t(n);
+  // Written through a second descriptor whose close is checked before the
+  // rename; `fd` only holds the lock, until the rename is done.
+  int out = OpenPath(temp, O_RDWR | O_NOCTTY, 0, err);
+  Status s = out < 0 ? Status::Fail(DosErrorFromErrno(err), temp, err) : Status::Ok();
+  for (size_t done = 0; s.ok() && done < content.size();) {
+    ssize_t n = env_->PWrite(out, content.subspan(done), int64_t(done), err);
+    if (n <= 0) s = Status::Fail(kDosGeneralFailure, temp, n < 0 ? err : 0);
+    done += n > 0 ? size_t(n) : 0;
   }
-  if (s.ok() && env_->Sync(fd, err) != 0) s = Status::Fail(kDosGeneralFailure, temp, err);
-  if (env_->Close(fd, err) != 0 && s.ok()) s = Status::Fail(kDosGeneralFailure, temp, err);
+  if (s.ok() && env_->Sync(out, err) != 0) s = Status::Fail(kDosGeneralFailure, temp, err);
+  if (out >= 0 && env_->Close(out, err) != 0 && s.ok()) s = Status::Fail(kDosGeneralFailure, temp, err);
   if (s.ok() && env_->Rename(temp, target, err) != 0) {
     s = Status::Fail(DosErrorFromErrno(err), target, err);
   }
-  if (!s.ok()) {
-    int e;
-    env_->Unlink(temp, e);
-    return s;
-  }
+  if (!s.ok()) env_->Unlink(temp, err);
+  env_->Close(fd, err);  // nothing was written through it
+  if (!s.ok()) return s;
   // Flush the directory so the rename itself survives a crash.
   int dfd = env_->Open(dir, O_RDONLY | O_DIRECTORY, 0, err);
-  if (dfd >= 0) {
-    env_->Sync(dfd, err);
-    env_->Close(dfd, err);
-  }
+  if (dfd < 0) return Status::Fail(DosErrorFromErrno(err), dir, err);
+  int synced = env_->Sync(dfd, err);
+  int syncErr = err;
+  int closeErr;
+  env_->Close(dfd, closeErr);
+  if (synced != 0) return Status::Fail(kDosGeneralFailure, dir, syncErr);
   return Status::Ok();
 }
 

@@ -32,7 +32,7 @@ Status LoadNameList(const SharedDir& dir, NameList& out) {
   SharedFile f = dir.OpenShared(dir.MakeNetPath(kNameListName), kOpenRead);
   if (!f.ok()) return f.status();
   std::vector<uint8_t> bytes;
-  Status s = f.ReadAll(bytes);
+  Status s = f.ReadAll(bytes, kNameListMaxBytes);
   out.stamp = f.ModTime();
   Status c = dir.CloseShared(f);
   if (!s.ok()) return s;

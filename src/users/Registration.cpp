@@ -22,7 +22,10 @@ Status UpdateLocal(const AppState& app, const SharedDir& config, const std::func
       return true;
     });
   }
-  if (!s.ok()) config.prompt().ShowMessage(kLocalSettingsWriteFailed + config.MakeNetPath(app.settingsFileName));
+  // A file the shared-file layer refused was told there already.
+  if (!s.ok() && RefusalMessage(s).empty()) {
+    config.prompt().ShowMessage(kLocalSettingsWriteFailed + config.MakeNetPath(app.settingsFileName));
+  }
   return s;
 }
 

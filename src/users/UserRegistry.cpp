@@ -9,7 +9,7 @@ Status ReadUserRecords(const SharedDir& dir, const std::string& path, std::vecto
   SharedFile f = dir.OpenShared(path, kOpenRead);
   if (!f.ok()) return f.status();
   std::vector<uint8_t> bytes;
-  Status s = f.ReadAll(bytes);
+  Status s = f.ReadAll(bytes, kUserRegistryMaxBytes);
   Status c = dir.CloseShared(f);
   if (!s.ok()) return s;
   // A partial last record, left by a writer that died, is not a user.
@@ -67,7 +67,11 @@ int AllocateUserNumber(const SharedDir& dir) {
   table[size_t(number)] = 1;
   Status w = f.WriteAt(0, table);
   Status c = dir.CloseShared(f);
-  return w.ok() && c.ok() ? number : 0;
+  if (w.ok() && c.ok()) return number;
+  // The mark may have landed though the close failed: it is given back,
+  // so no number stays taken without its user.
+  (void)ReleaseUserNumber(dir, number);
+  return 0;
 }
 
 Status ReleaseUserNumber(const SharedDir& dir, int number) {
@@ -87,7 +91,7 @@ Status ReleaseUserNumber(const SharedDir& dir, int number) {
 }
 
 Status AppendUserRecord(const SharedDir& dir, const UserRecord& record) {
-  return dir.AppendRecord(dir.MakeNetPath(kUserRegistryName), EncodeUserRecord(record));
+  return dir.AppendRecord(dir.MakeNetPath(kUserRegistryName), EncodeUserRecord(record), kUserRegistryMaxBytes);
 }
 
 std::string FindUserByNumber(const SharedDir& dir, int number) {

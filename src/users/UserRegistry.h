@@ -25,6 +25,10 @@ constexpr const char* kUserRegistryName = "regist.yra";
 constexpr const char* kNumberTableName = "count.yra";
 constexpr const char* kNameListName = "regist.txt";
 constexpr size_t kNameListEntryMax = 20;
+// Largest files the readers take: a record per user number (and a partial
+// tail a crash left), and a name list of what an edit control holds.
+constexpr int64_t kUserRegistryMaxBytes = int64_t(kMaxUserNumber + 1) * int64_t(kUserRecordSize);
+constexpr int64_t kNameListMaxBytes = 64 * 1024;
 
 // Reads the records of a registry-format file (the registry or a display
 // list). A missing or unopenable file fails with its status.

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "Bytes.h"
 #include "RecordingPrompt.h"
@@ -287,6 +290,51 @@ TEST_F(CliTest, ChatSayMembersAndLog) {
     EXPECT_FALSE(r.err.empty()) << bad;
   }
   EXPECT_EQ(InOffice("chat log").out, log.out);
+}
+
+TEST_F(CliTest, NetworkDirectoryWithATrailingSeparatorIsTheSame) {
+  ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
+  for (const char* end : {"/", "\\", "//"}) {
+    CliRun list = Cli("--netdir '" + office + end + "' user list");
+    EXPECT_EQ(list.exit, 0) << end << list.err;
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 4) << end;
+  }
+}
+
+TEST_F(CliTest, DamagedDirectoryEntriesEndWithAMessageNeverAnAbort) {
+  ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
+  const std::string registry = office + "/regist.yra";
+  const std::string outside = tmp / "elsewhere.yra";
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* message;
+  } cases[] = {
+      {"sparse terabyte", [&] {
+         WriteFileText(registry, "");
+         ASSERT_EQ(::truncate(registry.c_str(), int64_t(1) << 40), 0);
+       }, "大きすぎます"},
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(registry.c_str(), 0666), 0); }, "通常のファイルではありません"},
+      {"link out", [&] {
+         WriteFileText(outside, "keep");
+         ASSERT_EQ(::symlink(outside.c_str(), registry.c_str()), 0);
+       }, "シンボリックリンク"},
+  };
+  const auto saved = ReadFileBytes(registry);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink(registry.c_str());
+    c.arrange();
+    for (const char* command : {"user list", "user who", "user add 新人", "fsck"}) {
+      CliRun r = InOffice(command);
+      EXPECT_EQ(r.exit, 1) << command;
+      const bool shown = (r.err + r.out).find(c.message) != std::string::npos;
+      EXPECT_TRUE(shown) << command << "\n" << r.err << r.out;
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(outside), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+  ::unlink(registry.c_str());
+  WriteFileBytes(registry, saved);
 }
 
 }  // namespace

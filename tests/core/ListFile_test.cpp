@@ -72,7 +72,7 @@ TEST_F(ListFileTest, ThreeHundredRecordsShowNewestFirst) {
 // A list longer than one read (16384 records) is read in pieces, with no
 // record lost or repeated where the pieces meet.
 TEST_F(ListFileTest, ListLongerThanOneReadLosesNothing) {
-  constexpr int kCount = 16384 * 2 + 3;
+  constexpr int kCount = 16384 + 3;
   Bytes file;
   for (int i = 0; i < kCount; ++i) file.Append(Rec{.serial = i / 9999, .item = i % 9999 + 1, .title = ""}.Build());
   Write("005/grplst.yra", file);

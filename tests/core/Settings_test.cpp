@@ -174,8 +174,8 @@ TEST_F(SettingsTest, LockWaitAndUserNumberAreBounded) {
   } cases[] = {
       {"LockWaitMs=500\nNameNumber=12\n", 500, 12},
       {"", 3000, 0},
-      {"LockWaitMs=-1\nNameNumber=-3\n", 3000, 0},
-      {"LockWaitMs=999999999\nNameNumber=1000\n", 3000, 0},
+      {"LockWaitMs=-1\nNameNumber=-3\n", 0, 0},
+      {"LockWaitMs=999999999\nNameNumber=1000\n", 60000, 0},
   };
   for (const auto& c : cases) {
     test::WriteFileText(LocalFile(), std::string("[Environment]\nVersion=0.28\n") + c.lines);
@@ -384,6 +384,8 @@ TEST(NetworkDrive, ExistingDirectoryOnly) {
   EXPECT_EQ(CheckNetworkDrive(DefaultEnv(), tmp / "file"), kDriveNone);
   EXPECT_NE(CheckNetworkDrive(DefaultEnv(), tmp.path()), kDriveNone);
   EXPECT_NE(CheckNetworkDrive(DefaultEnv(), tmp.path() + "/"), kDriveNone);
+  EXPECT_NE(CheckNetworkDrive(DefaultEnv(), tmp.path() + "\\"), kDriveNone);
+  EXPECT_EQ(CheckNetworkDrive(DefaultEnv(), tmp / "file\\"), kDriveNone);
   EXPECT_STREQ(kDriveMessage,
                "ネットワークに接続されていますか？\nドライブが認識できません。\n確認して起動しなおして下さい。");
 }

@@ -11,11 +11,13 @@
 
 #include "Bytes.h"
 #include "FaultEnv.h"
+#include "OtherCopyLock.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 
 using namespace yoriai;
 using test::Bytes;
+using test::OtherCopyLock;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
 
@@ -24,28 +26,6 @@ namespace {
 std::vector<uint8_t> Record(uint8_t fill) { return std::vector<uint8_t>(256, fill); }
 
 std::vector<uint8_t> Bytes2(std::initializer_list<uint8_t> b) { return b; }
-
-// Another copy holding a file: its own open file description with the
-// exclusive lock on the sentinel byte, taken with the bare system calls.
-class OtherCopyLock {
- public:
-  explicit OtherCopyLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR)) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kLockOffset;
-    fl.l_len = 1;
-    locked_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &fl) == 0;
-  }
-  ~OtherCopyLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool locked() const { return locked_; }
-
- private:
-  int fd_;
-  bool locked_ = false;
-};
 
 std::vector<std::string> Names(const std::string& dir) {
   std::vector<std::string> names;
@@ -313,7 +293,7 @@ TEST_F(SharedDirTest, NextItemSerialSkipsNumbersWhoseItemStillExists) {
   for (const char* live : {"rcv9999.txt", "rcv0001.txt", "RCV0002.TXT"}) {
     WriteFileBytes(At(std::string("005/") + live), {});
   }
-  EXPECT_EQ(dir.NextItemSerial("005", kCounterRcv, kPrefixRcv, kExtTxt), 3);
+  EXPECT_EQ(dir.NextItemSerial("005", kCounterRcv), 3);
   EXPECT_EQ(ReadFileBytes(At("005/rcvnum.yra")), Bytes2({3, 0}));
 }
 

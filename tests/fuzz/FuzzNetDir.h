@@ -1,13 +1,12 @@
 #pragma once
-// A network directory for fuzz targets: one per process, removed when it ends.
-// Inputs are written into it as files (bypassing the layer, as a damaged
-// or foreign copy would leave them) and read back through the real readers.
+// A network directory for fuzz targets, held in memory (MemEnv) so that
+// each input costs no system call. Inputs are put into it as files
+// (bypassing the layer, as a damaged or foreign copy would leave them) and
+// read back through the real readers and the real shared-file layer.
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "MemEnv.h"
 #include "platform/Prompt.h"
 #include "store/SharedDir.h"
 
@@ -20,37 +19,23 @@ class FuzzNetDir {
     return instance;
   }
   const SharedDir& dir() const { return dir_; }
+  const std::string& root() const { return root_; }
 
   // Writes `data` as the file `rel` (relative, '/' separated), creating
-  // its directory.
+  // its directories; returns its path.
   std::string Put(const std::string& rel, const uint8_t* data, size_t size) const {
-    std::filesystem::path path = std::filesystem::path(root_) / rel;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    if (!out) std::abort();
-    return path.string();
+    const std::string path = root_ + "/" + rel;
+    env_.Put(path, data, size);
+    return path;
   }
   // Removes everything the last input left.
-  void Clear() const {
-    for (const auto& entry : std::filesystem::directory_iterator(root_)) {
-      std::filesystem::remove_all(entry.path());
-    }
-  }
+  void Clear() const { env_.Reset(root_); }
 
  private:
-  FuzzNetDir() : root_(MakeRoot()), dir_(DefaultEnv(), prompt_, root_, SharedOptions{0}) {}
-  ~FuzzNetDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  static std::string MakeRoot() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "yoriai-fuzz-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    return tmpl;
-  }
+  FuzzNetDir() : dir_(env_, prompt_, root_, SharedOptions{0}) { env_.Reset(root_); }
 
-  std::string root_;
+  std::string root_ = "/yoriai-fuzz/net";
+  mutable MemEnv env_;
   SilentPrompt prompt_;
   SharedDir dir_;
 };

@@ -1,7 +1,8 @@
-// List files of any content, in every list type: loading never crashes,
-// never yields more lines than whole records, and every line points at a
-// record of the file.
+// List files of any content, in every list type (the first byte picks it,
+// the rest is the file): loading never crashes, never yields more lines
+// than whole records, and every line points at a record of the file.
 #include <cstdlib>
+#include <iterator>
 
 #include "FuzzNetDir.h"
 #include "store/ListFile.h"
@@ -9,29 +10,31 @@
 using namespace yoriai;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
   const fuzz::FuzzNetDir& net = fuzz::FuzzNetDir::Get();
   net.Clear();
-  for (const char* file : {"005/rcvlst.yra", "005/sndlst.yra", "005/memolst.yra", "005/grplst.yra",
-                           "005/sch/schlst.yra", "bbs/bbslst.yra", "bbs/chk0005.chk"}) {
-    net.Put(file, data, size);
-  }
-  const size_t records = size / kListRecordSize;
   const struct {
     int type;
     const char* directory;
-  } lists[] = {{kListReceived, "005"}, {kListSent, "005"},      {kListPosts, "bbs"},
-               {kListMemos, "005"},    {kListGroups, "005"},    {kListSchedules, "005\\sch"},
-               {kListPhoneMemos, "005"}};
-  for (const auto& list : lists) {
-    std::vector<ListLine> lines;
-    (void)LoadListBox(net.dir(), list.directory, list.type, 5, lines);
-    if (lines.size() > records) std::abort();
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].index < 0 || size_t(lines[i].index) >= records) std::abort();
-      (void)ColumnStart(lines[i].text, 1);
-      int64_t offset = SelectedRecordOffset(int(lines.size()), int(i));
-      if (offset < 0 || offset % int64_t(kListRecordSize) != 0) std::abort();
-    }
+    const char* file;
+  } lists[] = {{kListReceived, "005", "005/rcvlst.yra"},   {kListSent, "005", "005/sndlst.yra"},
+               {kListPosts, "bbs", "bbs/bbslst.yra"},      {kListMemos, "005", "005/memolst.yra"},
+               {kListGroups, "005", "005/grplst.yra"},     {kListSchedules, "005\\sch", "005/sch/schlst.yra"},
+               {kListPhoneMemos, "005", "005/rcvlst.yra"}};
+  const auto& list = lists[data[0] % std::size(lists)];
+  ++data;
+  --size;
+  net.Put(list.file, data, size);
+  if (list.type == kListPosts) net.Put("bbs/chk0005.chk", data, size);
+  const size_t records = size / kListRecordSize;
+  std::vector<ListLine> lines;
+  (void)LoadListBox(net.dir(), list.directory, list.type, 5, lines);
+  if (lines.size() > records) std::abort();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].index < 0 || size_t(lines[i].index) >= records) std::abort();
+    (void)ColumnStart(lines[i].text, 1);
+    int64_t offset = SelectedRecordOffset(int(lines.size()), int(i));
+    if (offset < 0 || offset % int64_t(kListRecordSize) != 0) std::abort();
   }
   return 0;
 }

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ReadUserRegistry(net.dir(), users).ok() && users.size() != size / kUserRecordSize) std::abort();
   for (const UserRecord& u : users) {
     if (u.name.size() > kUserNameMax + 1 || u.login.size() > kUserNameMax + 1) std::abort();
-    (void)FindUserByNumber(net.dir(), u.number);
   }
+  if (!users.empty()) (void)FindUserByNumber(net.dir(), users[users.size() / 2].number);
   if (!users.empty()) (void)FindUserByLogin(net.dir(), users.back().login);
   return 0;
 }

@@ -82,7 +82,7 @@ TEST_F(FirstRunDialogTest, UnwritableLocalSettingsAreToldOnceAndRegisterNobody) 
   });
   EXPECT_EQ(result, 0);
   ASSERT_EQ(boxes.size(), 2u);  // the question, then what went wrong
-  EXPECT_EQ(boxes.back().text, QString::fromStdString(kLocalSettingsWriteFailed + local));
+  EXPECT_EQ(boxes.back().text, QString::fromStdString(local + " は通常のファイルではありません"));
   EXPECT_EQ(ReadFileBytes(office + "/regist.txt").size(), Sjis("田中\r\n伊藤\r\n").size());
   EXPECT_FALSE(PathExists(office + "/regist.yra"));
 }

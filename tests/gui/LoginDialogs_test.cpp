@@ -59,7 +59,10 @@ TEST_F(LoginDialogsTest, UnreadablePasswordFileRefusesEveryPasswordDialog) {
       {QString::fromStdString("パスワードファイルを読み込めません: " + office + "/002/yra.yra"), QMessageBox::Warning}};
   RunDialog([] { return ui::RunLoginDialog(nullptr); }, [&](QDialog* d) {
     Click(d, 1);  // 伊藤, no login name, the empty password
-    EXPECT_EQ(TakeBoxes(), unreadable);
+    // Reading it, the shared-file layer says why; the dialog what it means.
+    Boxes told{{QString::fromStdString(office + "/002/yra.yra は通常のファイルではありません"), QMessageBox::Warning}};
+    told.insert(told.end(), unreadable.begin(), unreadable.end());
+    EXPECT_EQ(TakeBoxes(), told);
     Click(d, 2);
   });
   RunDialog([] { return ui::RunPasswordDialog(nullptr); }, [&](QDialog* d) {

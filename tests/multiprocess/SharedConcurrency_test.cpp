@@ -203,5 +203,45 @@ TEST_F(SharedConcurrency, CopyKilledWhileCompactingNeverDamagesTheList) {
   }
 }
 
+// Each rewrite removes the temporary files that copies killed half way
+// left, but never one that a running copy is still writing.
+TEST_F(SharedConcurrency, LeftoverCleanupNeverTakesATemporaryFileBeingWritten) {
+  constexpr int kCopies = 6;
+  constexpr int kRounds = 150;
+  MakeDirs(tmp / "005");
+  auto content = [](int writer, int round) { return std::vector<uint8_t>(4096 + round, uint8_t(writer)); };
+  auto fileOf = [this](int writer) { return tmp / ("005/file" + std::to_string(writer) + ".txt"); };
+  std::vector<pid_t> pids;
+  for (int w = 1; w <= kCopies; ++w) {
+    pids.push_back(Spawn([&, w] {
+      SharedDir dir = Copy();
+      for (int round = 0; round < kRounds; ++round) {
+        if (!dir.ReplaceFile(fileOf(w), content(w, round)).ok()) return 1;
+      }
+      return 0;
+    }));
+  }
+  // Meanwhile copies die in the middle of their rewrites.
+  std::mt19937 random(20261220);
+  for (int kill = 0; kill < 10; ++kill) {
+    pid_t victim = Spawn([&]() -> int {
+      SharedDir dir = Copy();
+      for (int round = 0;; ++round) (void)dir.ReplaceFile(fileOf(0), content(0, round % 100));
+    });
+    ::usleep(useconds_t(std::uniform_int_distribution<int>(1000, 20000)(random)));
+    ::kill(victim, SIGKILL);
+    EXPECT_EQ(Wait(victim), -1);
+  }
+  for (pid_t pid : pids) EXPECT_EQ(Wait(pid), 0);
+  for (int w = 1; w <= kCopies; ++w) EXPECT_EQ(ReadFileBytes(fileOf(w)), content(w, kRounds - 1)) << w;
+
+  SharedDir dir = Copy();
+  ASSERT_TRUE(dir.ReplaceFile(fileOf(0), content(0, 0)).ok());
+  int err;
+  std::vector<std::string> names;
+  ASSERT_EQ(DefaultEnv().ListDir(tmp / "005", names, err), 0);
+  for (const std::string& name : names) EXPECT_FALSE(IsTemporaryFileName(name)) << name;
+}
+
 }  // namespace
 }  // namespace yoriai::test

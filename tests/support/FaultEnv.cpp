@@ -17,6 +17,16 @@ int FaultEnv::Open(const std::string& path, int flags, mode_t mode, int& err) {
   return fd;
 }
 
+int FaultEnv::OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
+                          int& err) {
+  const std::string path = rel.empty() ? root : root + "/" + rel;
+  if (Check(openFault, path, err)) return -1;
+  if (pathOnlyBeneath) return Env::OpenBeneath(root, rel, flags, mode, err);
+  int fd = real_.OpenBeneath(root, rel, flags, mode, err);
+  if (fd >= 0) paths_[fd] = path;
+  return fd;
+}
+
 int FaultEnv::Close(int fd, int& err) {
   std::string path = paths_[fd];
   paths_.erase(fd);
@@ -26,6 +36,7 @@ int FaultEnv::Close(int fd, int& err) {
 }
 
 ssize_t FaultEnv::PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err) {
+  if (Check(readFault, paths_[fd], err)) return -1;
   return real_.PRead(fd, buf, offset, err);
 }
 
@@ -43,7 +54,10 @@ ssize_t FaultEnv::PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, i
 }
 
 int FaultEnv::Truncate(int fd, int64_t length, int& err) { return real_.Truncate(fd, length, err); }
-int FaultEnv::Sync(int fd, int& err) { return real_.Sync(fd, err); }
+int FaultEnv::Sync(int fd, int& err) {
+  if (Check(syncFault, paths_[fd], err)) return -1;
+  return real_.Sync(fd, err);
+}
 int FaultEnv::FStat(int fd, FileIdentity& out, int& err) { return real_.FStat(fd, out, err); }
 int FaultEnv::Stat(const std::string& path, FileIdentity& out, int& err) {
   if (Check(statFault, path, err)) return -1;

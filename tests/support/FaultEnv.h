@@ -1,7 +1,7 @@
 #pragma once
 // An Env that forwards to the real one and injects failures where a test
 // asks: opens or locks of matching paths, a disk that fills up after N
-// bytes, failing renames or closes. Its clock is set by the test and its
+// bytes, failing reads, renames or closes. Its clock is set by the test and its
 // sleeps only add to `sleptMs`, so back-off runs instantly.
 #include <ctime>
 #include <functional>
@@ -17,12 +17,14 @@ class FaultEnv final : public Env {
   // Returns an errno to fail the call with, or 0 to let it through.
   using PathHook = std::function<int(const std::string& path)>;
 
-  PathHook openFault;
+  PathHook openFault;    // by the whole path, also for OpenBeneath
   PathHook statFault;
+  PathHook readFault;    // by the path the descriptor was opened with
   PathHook lockFault;    // by the path the descriptor was opened with
   PathHook renameFault;  // by the target path
   PathHook unlinkFault;
   PathHook closeFault;
+  PathHook syncFault;
   PathHook spaceFault;
   PathHook accessFault;
   // Free bytes that SpaceOf reports; <0: the real figure.
@@ -32,8 +34,13 @@ class FaultEnv final : public Env {
   time_t now = 1767225600;  // 2026-01-01 00:00:00 UTC
   int64_t sleptMs = 0;
   int lockAttempts = 0;
+  // OpenBeneath by Env's path-based default, as a wrapper that does not
+  // forward it has it.
+  bool pathOnlyBeneath = false;
 
   int Open(const std::string& path, int flags, mode_t mode, int& err) override;
+  int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
+                  int& err) override;
   int Close(int fd, int& err) override;
   ssize_t PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err) override;
   ssize_t PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, int& err) override;

@@ -26,6 +26,28 @@ using namespace yoriai;
 
 namespace {
 
+// What went wrong beyond repair ends the program with a message, never an abort.
+void ShowFatal(const char* what) {
+  ui::ShowMessage(nullptr, QString::fromUtf8("処理を続けられないため終了します。\n") + QString::fromUtf8(what));
+}
+
+// An exception that escapes an event handler reaches notify, not abort.
+class Application final : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      ShowFatal(e.what());
+    } catch (...) {
+      ShowFatal("");
+    }
+    QCoreApplication::exit(1);
+    return false;
+  }
+};
+
 int g_signalPipe[2] = {-1, -1};
 
 void OnTerminate(int) {
@@ -77,26 +99,8 @@ bool MayRunBesideOthers(CopyPresence& presence, ui::AppContext& app) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Answered before any window system is needed, so they work anywhere.
-  const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  switch (command.action) {
-    case CommandLine::Action::kHelp:
-      std::fputs(UsageText(), stdout);
-      return 0;
-    case CommandLine::Action::kVersion:
-      std::printf("yoriai %s\n", kProgramVersion);
-      return 0;
-    case CommandLine::Action::kError:
-      std::fprintf(stderr, "yoriai: %s\n%s", command.error.c_str(), UsageText());
-      return 2;
-    default:
-      break;
-  }
-
-  QApplication application(argc, argv);
+// The program from its start to its end; `command` is the parsed command line.
+int Run(QApplication& application, const CommandLine& command) {
   QTranslator qtTexts;
   LoadQtTranslations(qtTexts);
   QApplication::setWindowIcon(ui::ProgramIcon());
@@ -127,4 +131,34 @@ int main(int argc, char** argv) {
   if (!window.Start(command.setup)) return 0;
   window.show();
   return application.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Answered before any window system is needed, so they work anywhere.
+  const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (command.action) {
+    case CommandLine::Action::kHelp:
+      std::fputs(UsageText(), stdout);
+      return 0;
+    case CommandLine::Action::kVersion:
+      std::printf("yoriai %s\n", kProgramVersion);
+      return 0;
+    case CommandLine::Action::kError:
+      std::fprintf(stderr, "yoriai: %s\n%s", command.error.c_str(), UsageText());
+      return 2;
+    default:
+      break;
+  }
+
+  Application application(argc, argv);
+  try {
+    return Run(application, command);
+  } catch (const std::exception& e) {
+    ShowFatal(e.what());
+  } catch (...) {
+    ShowFatal("");
+  }
+  return 1;
 }

@@ -1,0 +1,244 @@
+// What the shared-file layer refuses, whatever the network directory
+// holds: links, ways out, special files, files larger than their format;
+// and what it cleans up and reports: leftover temporary files, failures to
+// read or flush.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "Bytes.h"
+#include "FaultEnv.h"
+#include "OtherCopyLock.h"
+#include "RecordingPrompt.h"
+#include "TempDir.h"
+#include "store/SharedDir.h"
+
+using namespace yoriai;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+namespace {
+
+std::vector<uint8_t> Record(uint8_t fill) { return std::vector<uint8_t>(256, fill); }
+
+bool AnyMessageHas(const test::RecordingPrompt& prompt, const std::string& part) {
+  for (const auto& m : prompt.messages) {
+    if (m.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class HardeningTest : public ::testing::Test {
+ protected:
+  HardeningTest() : dir(env, prompt, tmp / "net", SharedOptions{100}) { test::MakeDirs(tmp / "net/005"); }
+  std::string At(const std::string& rel) const { return tmp / ("net/" + rel); }
+
+  test::TempDir tmp;
+  test::RecordingPrompt prompt;
+  test::FaultEnv env;
+  SharedDir dir;
+};
+
+// ---- links and ways out -------------------------------------------------------
+
+TEST_F(HardeningTest, NoOpenFollowsALinkBelowTheNetworkDirectory) {
+  const std::string outside = tmp / "outside.yra";
+  test::MakeDirs(tmp / "elsewhere");
+  const std::vector<uint8_t> precious = {'k', 'e', 'e', 'p'};
+  struct Case {
+    const char* name;
+    std::string linkAt, linkTo, target;
+  } cases[] = {
+      {"file link", At("regist.yra"), outside, dir.MakeNetPath("regist.yra")},
+      {"dangling file link", At("dest.yra"), tmp / "none.yra", dir.MakeNetPath("dest.yra")},
+      {"directory link", At("006"), tmp / "elsewhere", dir.MakeUserPath("006", "rcvlst.yra")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(outside, precious);
+    WriteFileBytes(tmp / "elsewhere/rcvlst.yra", precious);
+    ASSERT_EQ(::symlink(c.linkTo.c_str(), c.linkAt.c_str()), 0);
+    prompt.messages.clear();
+    EXPECT_FALSE(dir.AppendRecord(c.target, Record(1)).ok());
+    EXPECT_FALSE(dir.OpenShared(c.target, kOpenRead).ok());
+    EXPECT_FALSE(dir.OpenShared(c.target, kOpenCreate | kOpenWrite).ok());
+    EXPECT_FALSE(dir.DeleteShared(c.target).ok());
+    EXPECT_TRUE(AnyMessageHas(prompt, "シンボリックリンク"));
+    (void)dir.ReplaceFile(c.target, Record(2));  // at most replaces the link itself
+    EXPECT_EQ(ReadFileBytes(outside), precious);
+    EXPECT_EQ(ReadFileBytes(tmp / "elsewhere/rcvlst.yra"), precious);
+    EXPECT_FALSE(test::PathExists(tmp / "none.yra"));
+  }
+  EXPECT_EQ(dir.NextSerial("006", kCounterRcv), 0);
+  EXPECT_FALSE(test::PathExists(tmp / "elsewhere/rcvnum.yra"));
+  EXPECT_FALSE(dir.MakeDirectory(dir.MakeUserPath("006", "sch")).ok());
+  EXPECT_FALSE(test::PathExists(tmp / "elsewhere/sch"));
+}
+
+TEST_F(HardeningTest, NoPathLeavesTheNetworkDirectory) {
+  WriteFileBytes(tmp / "outside.yra", Record(7));
+  for (const char* name : {"..\\outside.yra", "005\\..\\..\\outside.yra"}) {
+    SCOPED_TRACE(name);
+    prompt.messages.clear();
+    EXPECT_FALSE(dir.OpenShared(dir.MakeNetPath(name), kOpenReadWrite).ok());
+    EXPECT_FALSE(dir.AppendRecord(dir.MakeNetPath(name), Record(1)).ok());
+    EXPECT_TRUE(AnyMessageHas(prompt, "外を指しています"));
+  }
+  EXPECT_EQ(ReadFileBytes(tmp / "outside.yra"), Record(7));
+}
+
+// The kernel's openat2 and the by-hand checks agree, and so does the
+// path-based default that wrappers inherit.
+TEST_F(HardeningTest, EveryFormOfOpenBeneathRefusesTheSameWays) {
+  const std::string root = At("");
+  WriteFileBytes(At("005/rcvlst.yra"), Record(1));
+  ASSERT_EQ(::symlink("rcvlst.yra", At("005/link.yra").c_str()), 0);
+  ASSERT_EQ(::symlink("005", At("box").c_str()), 0);
+  test::FaultEnv pathOnly;
+  pathOnly.pathOnlyBeneath = true;
+  using Opener = std::function<int(const std::string&, int&)>;
+  const std::pair<const char*, Opener> openers[] = {
+      {"openat2", [&](const std::string& rel, int& err) { return DefaultEnv().OpenBeneath(root, rel, O_RDONLY, 0, err); }},
+      {"by hand", [&](const std::string& rel, int& err) { return OpenBeneathByHand(root, rel, O_RDONLY, 0, err); }},
+      {"default", [&](const std::string& rel, int& err) { return pathOnly.OpenBeneath(root, rel, O_RDONLY, 0, err); }},
+  };
+  const std::pair<const char*, int> cases[] = {
+      {"005/rcvlst.yra", 0},  {"005//./rcvlst.yra", 0}, {"005/link.yra", ELOOP}, {"box/rcvlst.yra", ELOOP},
+      {"../net/005/rcvlst.yra", EXDEV}, {"/etc/passwd", EXDEV}, {"005/none.yra", ENOENT},
+  };
+  for (const auto& [how, open] : openers) {
+    for (const auto& [rel, want] : cases) {
+      SCOPED_TRACE(std::string(how) + " " + rel);
+      int err = 0;
+      int fd = open(rel, err);
+      EXPECT_EQ(fd >= 0 ? 0 : err, want);
+      if (fd >= 0) ::close(fd);
+    }
+  }
+}
+
+// ---- special files ------------------------------------------------------------
+
+TEST_F(HardeningTest, SpecialFilesWhereAFileBelongsAreRefusedWithoutBlocking) {
+  ASSERT_EQ(::mkfifo(At("regist.yra").c_str(), 0666), 0);
+  test::MakeDirs(At("005/rcvlst.yra"));
+  for (const std::string& path : {dir.MakeNetPath("regist.yra"), dir.MakeUserPath("005", "rcvlst.yra")}) {
+    SCOPED_TRACE(path);
+    for (int mode : {int(kOpenRead), int(kOpenReadWrite), int(kOpenOrCreate), kOpenCreate | kOpenWrite}) {
+      prompt.messages.clear();
+      SharedFile f = dir.OpenShared(path, mode);
+      EXPECT_FALSE(f.ok());
+      EXPECT_EQ(f.status().dos, kDosAccessDenied);
+      EXPECT_TRUE(AnyMessageHas(prompt, "通常のファイルではありません"));
+    }
+    EXPECT_FALSE(dir.AppendRecord(path, Record(1)).ok());
+  }
+}
+
+// ---- sizes --------------------------------------------------------------------
+
+TEST_F(HardeningTest, ReadAllRefusesMoreThanItsBoundWhateverTheSize) {
+  const std::string path = dir.MakeNetPath("regist.yra");
+  WriteFileBytes(path, Record(3));
+  SharedFile f = dir.OpenShared(path, kOpenRead);
+  ASSERT_TRUE(f.ok());
+  std::vector<uint8_t> got;
+  ASSERT_TRUE(f.ReadAll(got, 256).ok());
+  EXPECT_EQ(got, Record(3));
+  EXPECT_TRUE(prompt.messages.empty());
+  Status s = f.ReadAll(got, 255);
+  EXPECT_FALSE(s.ok());
+  EXPECT_EQ(s.sysErrno, EFBIG);
+  EXPECT_TRUE(got.empty());
+  EXPECT_TRUE(AnyMessageHas(prompt, "大きすぎます"));
+
+  // A sparse terabyte is refused without trying to hold it.
+  ASSERT_EQ(::truncate(path.c_str(), int64_t(1) << 40), 0);
+  SharedFile huge = dir.OpenShared(path, kOpenRead);
+  ASSERT_TRUE(huge.ok());
+  EXPECT_EQ(huge.ReadAll(got).sysErrno, EFBIG);
+}
+
+// ---- temporary files ----------------------------------------------------------
+
+TEST_F(HardeningTest, ReplaceRemovesLeftoversThatNoCopyHolds) {
+  const std::string held = At("005/~yra0000000b.tmp");
+  for (const char* name : {"~yra0000000a.tmp", "~YRA0000000C.TMP", "~yra0000000b.tmp", "~yra1.tmp"}) {
+    WriteFileBytes(At(std::string("005/") + name), Record(1));
+  }
+  test::OtherCopyLock holder(held);
+  ASSERT_TRUE(holder.locked());
+
+  const std::string dirPath = dir.MakeNetPath("005");
+  EXPECT_EQ(dir.LeftoverTemporaries(dirPath), (std::vector<std::string>{"~YRA0000000C.TMP", "~yra0000000a.tmp"}));
+  ASSERT_TRUE(dir.ReplaceFile(dir.MakeUserPath("005", "rcvlst.yra"), Record(2)).ok());
+  EXPECT_FALSE(test::PathExists(At("005/~yra0000000a.tmp")));
+  EXPECT_FALSE(test::PathExists(At("005/~YRA0000000C.TMP")));
+  EXPECT_TRUE(test::PathExists(held));              // a running copy is writing it
+  EXPECT_TRUE(test::PathExists(At("005/~yra1.tmp")));  // not a name of ours
+  EXPECT_TRUE(dir.LeftoverTemporaries(dirPath).empty());
+  holder.Release();
+  EXPECT_EQ(dir.LeftoverTemporaries(dirPath), std::vector<std::string>{"~yra0000000b.tmp"});
+}
+
+TEST_F(HardeningTest, TemporaryFileIsHeldWhileItIsWritten) {
+  const std::string path = dir.MakeNetPath("regist.txt");
+  std::vector<std::string> seen;
+  env.writeBudget = -1;
+  // While the content is written, another copy's check finds no leftover.
+  env.renameFault = [&](const std::string&) {
+    seen = dir.LeftoverTemporaries(dir.root());
+    return 0;
+  };
+  ASSERT_TRUE(dir.ReplaceFile(path, Record(4)).ok());
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(ReadFileBytes(path), Record(4));
+}
+
+TEST_F(HardeningTest, FailedFlushOfTheDirectoryIsReturned) {
+  const std::string path = dir.MakeNetPath("regist.txt");
+  env.syncFault = [&](const std::string& p) { return p == dir.root() || p == dir.root() + "/" ? EIO : 0; };
+  Status s = dir.ReplaceFile(path, Record(5));
+  EXPECT_FALSE(s.ok());
+  EXPECT_EQ(s.sysErrno, EIO);
+}
+
+// ---- counters -----------------------------------------------------------------
+
+TEST_F(HardeningTest, CounterThatCannotBeReadGivesZeroAndKeepsItsValue) {
+  const std::string counter = At("005/rcvnum.yra");
+  WriteFileBytes(counter, {0x10, 0x05});
+  const std::vector<uint8_t> before = ReadFileBytes(counter);
+  env.readFault = [&](const std::string& p) { return p == counter ? EIO : 0; };
+  EXPECT_EQ(dir.NextSerial("005", kCounterRcv), 0);
+  EXPECT_EQ(dir.NextItemSerial("005", kCounterRcv), 0);
+  EXPECT_EQ(ReadFileBytes(counter), before);
+}
+
+TEST_F(HardeningTest, ItemNumberIsInUseWhileAnyFileOfTheItemExists) {
+  struct Case {
+    int kind;
+    std::vector<const char*> files;
+  } cases[] = {
+      {kCounterRcv, {"rcv0001.txt", "FIL0002.LST"}},
+      {kCounterSnd, {"snd0001.txt", "sfl0002.lst"}},
+      {kCounterBbs, {"bbs0001.txt", "fil0002.lst", "bbs0003.chk"}},
+      {kCounterFil, {"att0001", "att0002.doc", "ATT0003.Txt"}},
+      {kCounterMemo, {"mem0001.txt", "mem0002.txt"}},
+      {kCounterGrp, {"grp0001.lst", "grp0002.lst"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(SharedDir::CounterFileName(c.kind));
+    const std::string box = tmp / ("net/box" + std::to_string(c.kind));
+    test::MakeDirs(box);
+    for (const char* f : c.files) WriteFileBytes(box + "/" + f, {});
+    // Files of other items and other counters do not hold a number.
+    WriteFileBytes(box + "/xyz0005.txt", {});
+    WriteFileBytes(box + "/att0006x", {});
+    EXPECT_EQ(dir.NextItemSerial("box" + std::to_string(c.kind), c.kind), int(c.files.size()) + 1);
+  }
+}
+
+}  // namespace
