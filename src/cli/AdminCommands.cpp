@@ -4,6 +4,7 @@
 #include "admin/FileCheck.h"
 #include "admin/OfficeSetup.h"
 #include "cli/Commands.h"
+#include "memo/DemoMemos.h"
 
 namespace yoriai::cli {
 
@@ -17,6 +18,7 @@ int InitCommand(const Args& args) {
     if (Status s = AddDemoOffice(dir); !s.ok()) {
       return Fail(kExitRefused, "デモのデータを作成できません（利用者が既に登録されています）: " + s.path);
     }
+    if (Status s = AddDemoMemos(dir); !s.ok()) return Fail(kExitRefused, "デモのメモを作成できません: " + s.path);
   }
   std::cout << dir.root() << '\n';
   return kExitOk;

@@ -16,5 +16,10 @@ int UserListCommand(Session& session, const Args& args);
 int UserWhoCommand(Session& session, const Args& args);
 int PasswdCommand(Session& session, const Args& args);
 int FsckCommand(Session& session, const Args& args);
+int MemoAddCommand(Session& session, const Args& args);
+int MemoListCommand(Session& session, const Args& args);
+int MemoShowCommand(Session& session, const Args& args);
+int MemoUpdateCommand(Session& session, const Args& args);
+int MemoDeleteCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

@@ -37,6 +37,12 @@ const std::vector<Command>& CommandTable() {
       {{"user", "who"}, "", 0, 0, {}, {}, Needs::kNetDir, UserWhoCommand},
       {{"passwd"}, "(the new password on standard input)", 0, 0, {}, {}, Needs::kUser, PasswdCommand},
       {{"fsck"}, "", 0, 0, {}, {}, Needs::kNetDir, FsckCommand},
+      {{"memo", "add"}, "--title T [--text-file F]", 0, 0, {"--title", "--text-file"}, {}, Needs::kUser, MemoAddCommand},
+      {{"memo", "list"}, "", 0, 0, {}, {}, Needs::kUser, MemoListCommand},
+      {{"memo", "show"}, "LINE", 1, 1, {}, {}, Needs::kUser, MemoShowCommand},
+      {{"memo", "update"}, "LINE [--title T] [--text-file F]", 1, 1, {"--title", "--text-file"}, {}, Needs::kUser,
+       MemoUpdateCommand},
+      {{"memo", "delete"}, "LINE", 1, 1, {}, {}, Needs::kUser, MemoDeleteCommand},
   };
   return table;
 }

@@ -20,6 +20,15 @@ constexpr size_t kTitleOffset = 76;
 constexpr size_t kStartOffset = 152;
 constexpr size_t kEndOffset = 170;
 
+// A scrambled title is cut where its plain text may be cut: a shifted byte
+// can look like the first of two (half-width "ﾟ" 0xDF becomes 0xE0), and
+// cutting the stored bytes would lose the last character of a full title.
+void PutTitle(std::span<uint8_t> rec, const ListRecord& r) {
+  const size_t n = SjisPrefixLength(r.PlainTitle(), kListTitleWidth - 1);
+  std::fill_n(rec.begin() + ptrdiff_t(kTitleOffset), kListTitleWidth, uint8_t{0});
+  std::copy_n(r.title.begin(), std::min(n, r.title.size()), rec.begin() + ptrdiff_t(kTitleOffset));
+}
+
 }  // namespace
 
 DateTime DecodeDateTime(std::span<const uint8_t> rec, size_t offset) {
@@ -30,6 +39,12 @@ DateTime DecodeDateTime(std::span<const uint8_t> rec, size_t offset) {
 void EncodeDateTime(const DateTime& d, std::span<uint8_t> rec, size_t offset) {
   const int fields[9] = {d.sec, d.min, d.hour, d.mday, d.mon, d.year, d.wday, d.yday, d.isdst};
   for (size_t i = 0; i < 9; ++i) PutInt16(rec, offset + 2 * i, fields[i]);
+}
+
+DateTime LocalDateTime(time_t when) {
+  std::tm t{};
+  if (localtime_r(&when, &t) == nullptr) return {};
+  return DateTime{t.tm_sec, t.tm_min, t.tm_hour, t.tm_mday, t.tm_mon, t.tm_year, t.tm_wday, t.tm_yday, t.tm_isdst};
 }
 
 std::string ListRecord::PlainTitle() const {
@@ -66,7 +81,7 @@ std::array<uint8_t, kListRecordSize> EncodeListRecord(const ListRecord& r) {
   PutInt16(rec, kSenderSerialOffset, r.senderSerial);
   PutInt16(rec, kItemNumberOffset, r.itemNumber);
   EncodeDateTime(r.date, rec, kDateOffset);
-  PutText(rec, kTitleOffset, kListTitleWidth, r.title);
+  PutTitle(rec, r);
   EncodeDateTime(r.start, rec, kStartOffset);
   EncodeDateTime(r.end, rec, kEndOffset);
   return out;

@@ -33,6 +33,7 @@
 // again preserves the feature-specific bytes this layer does not know.
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <span>
 #include <string>
 
@@ -57,6 +58,8 @@ struct DateTime {
 };
 
 DateTime DecodeDateTime(std::span<const uint8_t> rec, size_t offset);
+// The block of a clock reading in local time (as the C library breaks it down).
+DateTime LocalDateTime(time_t when);
 void EncodeDateTime(const DateTime& date, std::span<uint8_t> rec, size_t offset);
 
 struct ListRecord {
