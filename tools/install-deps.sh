@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-multimedia-dev fonts-noto-cjk
+  poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do
