@@ -157,8 +157,9 @@ QWidget* OkCancelRow(QDialog* dialog) {
 void LimitEditText(QLineEdit* edit, int maxBytes) { edit->setValidator(new ByteLimit(edit, maxBytes, SjisBytes)); }
 void LimitEditPath(QLineEdit* edit, int maxBytes) { edit->setValidator(new ByteLimit(edit, maxBytes, PathBytes)); }
 
-std::optional<std::string> EditSjis(QLineEdit* edit) {
-  if (auto sjis = ToSjis(edit->text())) return sjis;
+// Brings the edit (and the tab page it is on) into view with the focus and
+// says that its text cannot be stored.
+static void RefuseEdit(QWidget* edit) {
   for (QWidget* w = edit->parentWidget(); w; w = w->parentWidget()) {
     auto* tabs = qobject_cast<QTabWidget*>(w);
     for (int i = 0; tabs && i < tabs->count(); ++i) {
@@ -167,6 +168,17 @@ std::optional<std::string> EditSjis(QLineEdit* edit) {
   }
   edit->setFocus();
   ShowMessage(edit->window(), kCannotStore);
+}
+
+std::optional<std::string> EditSjis(QLineEdit* edit) {
+  if (auto sjis = ToSjis(edit->text())) return sjis;
+  RefuseEdit(edit);
+  return std::nullopt;
+}
+
+std::optional<std::string> EditSjis(QPlainTextEdit* edit) {
+  if (auto sjis = ToSjisLines(edit->toPlainText())) return sjis;
+  RefuseEdit(edit);
   return std::nullopt;
 }
 

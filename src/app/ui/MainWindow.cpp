@@ -15,6 +15,7 @@
 #include "app/ui/AboutDialog.h"
 #include "ui/AppContext.h"
 #include "launcher/ui/LauncherView.h"
+#include "memo/ui/MemoWindow.h"
 #include "app/ui/Poller.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
@@ -122,6 +123,7 @@ MainWindow::MainWindow() {
   });
   SetCommandHandler(kCmdConnectedUsers, [this] { RunConnectedUsersDialog(this); });
   SetCommandHandler(kCmdPasswordChange, [this] { RunPasswordChangeDialog(this); });
+  SetCommandHandler(kCmdMemo, [] { OpenMemoWindow(); });
   SetCommandHandler(kCmdLauncherMenu, [this] {
     RunLauncherMenuDialog(this, regions_);
     view_->viewport()->update();
