@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -57,7 +56,7 @@ QString CutToBytes(const QString& line, int maxBytes) {
 void SetPrintDialogHook(PrintDialogHook hook) { DialogHook() = std::move(hook); }
 
 QFont PrintFont() {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  QFont font = FixedPitchFont(QApplication::font());
   font.setPointSize(10);
   return font;
 }

@@ -8,6 +8,7 @@
 
 #include "Bytes.h"
 #include "GuiTest.h"
+#include "app/ui/MainWindow.h"
 #include "platform/Profile.h"
 #include "ui/Printing.h"
 
@@ -150,7 +151,10 @@ TEST_F(MemoWindowTest, DialAndPrintTakeTheText) {
 }
 
 TEST_F(MemoWindowTest, OneWindowAtItsPlacement) {
-  Open();
+  ui::MainWindow main;
+  main.RunCommand(ui::kCmdMemo, false);  // command 120 opens it
+  window = context->Window(ui::Feature::kMemo);
+  ASSERT_TRUE(qobject_cast<ui::MemoWindow*>(window));
   EXPECT_EQ(window->minimumSize(), QSize(400, 250));
   ui::OpenMemoWindow();
   EXPECT_EQ(context->Window(ui::Feature::kMemo), window);  // raised, not made again

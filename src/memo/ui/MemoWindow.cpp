@@ -1,6 +1,5 @@
 #include "memo/ui/MemoWindow.h"
 
-#include <QFontDatabase>
 #include <QSignalBlocker>
 
 #include "store/ListFile.h"
@@ -46,7 +45,7 @@ MemoWindow::MemoWindow() : FeatureWindow(Feature::kMemo, "Memo", QSize(600, 400)
   LimitEditText(title_, int(kMemoTitleMax));
   text_ = new QPlainTextEdit(this);
   SetControlId(text_, kMemoText);
-  text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  SetFixedFont(text_);
   add_ = Button(this, "登録", kMemoAdd);
   update_ = Button(this, "更新", kMemoUpdate);
   delete_ = Button(this, "削除", kMemoDelete);
