@@ -29,9 +29,11 @@ enum MemoControl : int {
   kMemoDial = 1014,
 };
 
-// Dials a number (Shift-JIS, as selected in the text) through the modem,
-// checking it first; set by the modem dialler. While none is set 電話
-// stays disabled.
+// Dials a number (Shift-JIS, the text selected in the memo, empty when
+// nothing is selected) through the modem; set by the modem dialler, which
+// checks the number and refuses an empty one, characters other than
+// digits, comma and hyphen, and one too long for its dial command. While
+// none is set 電話 stays disabled.
 using MemoDialler = std::function<void(QWidget* owner, std::string number)>;
 void SetMemoDialler(MemoDialler dialler);
 
