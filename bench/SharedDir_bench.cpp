@@ -16,15 +16,6 @@
 namespace yoriai::bench {
 namespace {
 
-bool BareLock(int fd) {
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kLockOffset;
-  fl.l_len = 1;
-  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
 // The list is cut back now and then so it stays small and the figures do
 // not drift with its size.
 void KeepSmall(benchmark::State& state, const std::string& path, int64_t iteration) {

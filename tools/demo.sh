@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DYORIAI_BENCH=OFF
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DYORIAI_BENCH=OFF -DYORIAI_WERROR=ON
 ninja -C build yoriai yoriai-cli
 office="${YORIAI_DEMO_DIR:-$HOME/yoriai-demo-office}"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

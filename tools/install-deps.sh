@@ -6,11 +6,13 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsodium-dev
+  libsodium-dev libical-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-multimedia-dev fonts-noto-cjk
-  poppler-utils
+  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n fonts-noto-cjk
+  librsvg2-bin
+  poppler-utils  # tests: printed PDF files read back
+  imagemagick  # tests: pictures written and decoded by another program
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -62,9 +62,8 @@ Status AddDemoOffice(const SharedDir& dir) {
     return Status::Fail(kDosAccessDenied, dir.MakeNetPath("regist.yra"));
   }
   for (const DemoUser& u : kDemoUsers) {
-    if (RegisterUser(dir, ToSjis(u.name), u.login) == 0) {
-      return Status::Fail(kDosGeneralFailure, dir.MakeNetPath("regist.yra"));
-    }
+    const int number = RegisterUser(dir, ToSjis(u.name), u.login);
+    if (number == 0) return Status::Fail(kDosGeneralFailure, dir.MakeNetPath("regist.yra"));
   }
   std::string list;
   for (const char* name : kDemoNameList) list += ToSjis(name) + "\r\n";

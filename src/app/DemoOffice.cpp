@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "admin/OfficeSetup.h"
-#include "memo/DemoMemos.h"
+#include "demo/DemoContent.h"
 #include "platform/Profile.h"
 #include "settings/LocalSettings.h"
 #include "settings/SettingsKeys.h"
@@ -21,7 +21,7 @@ Status PrepareDemo(const SharedDir& office, const SharedDir& config, int user) {
   if (!office.FileExists(office.MakeNetPath(kUserRegistryName))) {
     if (Status s = InitNetworkDirectory(office); !s.ok()) return s;
     if (Status s = AddDemoOffice(office); !s.ok()) return s;
-    if (Status s = AddDemoMemos(office); !s.ok()) return s;
+    if (Status s = AddDemoContent(office); !s.ok()) return s;
   }
   if (Status s = MakeConfigDirectory(config); !s.ok()) return s;
   Profile local(config, config.MakeNetPath(kDemoSettingsName));

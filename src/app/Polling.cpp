@@ -86,11 +86,16 @@ PollCountdowns::Due PollCountdowns::Tick(const Settings& settings) {
   return due;
 }
 
-PollResult CheckNewMail(const SharedDir& net, const AppState& app) {
+PollResult CheckNewMail(const SharedDir& net, const AppState& app, NoticeGate* gate) {
   PollResult r = TestMailboxFile(net, app, kMailFlagFileName);
   if (!r.found) return r;
   // A sender writing the flag right now keeps it; the next check sees it.
-  (void)net.DeleteShared(net.MakeUserPath(app.userNumberText, kMailFlagFileName));
+  auto take = [&] { (void)net.DeleteShared(net.MakeUserPath(app.userNumberText, kMailFlagFileName)); };
+  if (!gate) {
+    take();
+  } else if (!gate->Consume(take)) {
+    return PollResult{};
+  }
   r.sound = SettingSound(UserProfile(net, app), setting::kMailWave.key, setting::kMailWaveFile.key);
   return r;
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/PollingWorker.h"
 #include "platform/Profile.h"
 #include "settings/AppState.h"
 #include "store/SharedDir.h"
@@ -74,8 +75,9 @@ struct PollResult {
 
 // The new-mail flag of app's user: found when it existed; it is deleted
 // (a sender still holding it keeps it, and the next check sees it again)
-// and the sound is PlaySetting(MailWave, MailWaveFile).
-PollResult CheckNewMail(const SharedDir& net, const AppState& app);
+// and the sound is PlaySetting(MailWave, MailWaveFile). Through a closed
+// `gate` (the program is ending) the flag stays and nothing is found.
+PollResult CheckNewMail(const SharedDir& net, const AppState& app, NoticeGate* gate = nullptr);
 // Waiting instant messages of app's user; the file stays.
 PollResult CheckNewMessage(const SharedDir& net, const AppState& app);
 // Whether board `boardName` ("" for the default board, else "%03d" of its

@@ -1,10 +1,10 @@
 #include "app/SystemFigures.h"
 
-#include <dirent.h>
-#include <fstream>
-#include <iterator>
+#include <array>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace yoriai {
 namespace {
@@ -19,13 +19,23 @@ uint64_t FieldKb(std::string_view text, std::string_view name) {
   return value;
 }
 
-int OpenHandles() {
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/fd")) {
-    while (readdir(dir)) ++count;
-    closedir(dir);
-  }
-  return count > 2 ? count - 2 : 0;  // without "." and ".."
+// The files under /proc tell no size: read until the end. Empty when the
+// file cannot be read.
+std::string ReadToEnd(Env& env, const std::string& path) {
+  int err;
+  const int fd = env.Open(path, O_RDONLY, 0, err);
+  if (fd < 0) return {};
+  std::string text;
+  std::array<uint8_t, 4096> buf;
+  for (ssize_t n; (n = env.PRead(fd, buf, int64_t(text.size()), err)) > 0;) text.append(buf.begin(), buf.begin() + n);
+  (void)env.Close(fd, err);
+  return text;
+}
+
+int OpenHandles(Env& env) {
+  std::vector<std::string> fds;
+  int err;
+  return env.ListDir("/proc/self/fd", fds, err) == 0 ? int(fds.size()) : 0;
 }
 
 }  // namespace
@@ -35,16 +45,14 @@ void ParseMeminfo(std::string_view text, uint64_t& totalKb, uint64_t& availableK
   availableKb = FieldKb(text, "MemAvailable:");
 }
 
-SystemFigures ReadSystemFigures() {
+SystemFigures ReadSystemFigures(Env& env) {
   SystemFigures f;
-  std::ifstream in("/proc/meminfo");
-  std::string text((std::istreambuf_iterator<char>(in)), {});
   uint64_t total = 0;
-  ParseMeminfo(text, total, f.availableKb);
+  ParseMeminfo(ReadToEnd(env, "/proc/meminfo"), total, f.availableKb);
   if (total > 0) f.memoryFreePercent = int(f.availableKb * 100 / total);
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur > 0 && limit.rlim_cur != RLIM_INFINITY) {
-    f.handlesFreePercent = int((limit.rlim_cur - uint64_t(OpenHandles())) * 100 / limit.rlim_cur);
+    f.handlesFreePercent = int((limit.rlim_cur - uint64_t(OpenHandles(env))) * 100 / limit.rlim_cur);
   }
   return f;
 }

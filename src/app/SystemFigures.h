@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Env.h"
+
 namespace yoriai {
 
 struct SystemFigures {
@@ -14,7 +16,8 @@ struct SystemFigures {
   int handlesFreePercent = 0;
 };
 
-SystemFigures ReadSystemFigures();
+// From /proc through `env`; 0 for a figure it cannot read.
+SystemFigures ReadSystemFigures(Env& env);
 // From the text of /proc/meminfo; 0 for a figure it lacks.
 void ParseMeminfo(std::string_view text, uint64_t& totalKb, uint64_t& availableKb);
 

@@ -3,8 +3,8 @@
 
 #include "admin/FileCheck.h"
 #include "admin/OfficeSetup.h"
+#include "demo/DemoContent.h"
 #include "cli/Commands.h"
-#include "memo/DemoMemos.h"
 
 namespace yoriai::cli {
 
@@ -18,7 +18,7 @@ int InitCommand(const Args& args) {
     if (Status s = AddDemoOffice(dir); !s.ok()) {
       return Fail(kExitRefused, "デモのデータを作成できません（利用者が既に登録されています）: " + s.path);
     }
-    if (Status s = AddDemoMemos(dir); !s.ok()) return Fail(kExitRefused, "デモのメモを作成できません: " + s.path);
+    if (Status s = AddDemoContent(dir); !s.ok()) return Fail(kExitRefused, "デモのデータを作成できません: " + s.path);
   }
   std::cout << dir.root() << '\n';
   return kExitOk;

@@ -1,8 +1,6 @@
 // memo add, memo list, memo show, memo update, memo delete: the memo pad's
 // buttons for the acting user.
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "cli/Commands.h"
 #include "memo/MemoPad.h"
@@ -20,42 +18,6 @@ std::optional<std::string> TitleArg(const std::string& utf8) {
     return std::nullopt;
   }
   return sjis;
-}
-
-// The text of a UTF-8 file (`-`: standard input) as the memo window stores
-// it: Shift-JIS with CR LF line ends.
-std::optional<std::string> TextArg(const std::string& file) {
-  std::ifstream in;
-  std::istream* source = &std::cin;
-  if (file != "-") {
-    in.open(file, std::ios::binary);
-    source = &in;
-  }
-  std::string utf8;
-  if (*source) utf8.assign(std::istreambuf_iterator<char>(*source), {});
-  if (!*source && !source->eof()) {
-    std::cerr << "ファイルを読めません: " << file << '\n';
-    return std::nullopt;
-  }
-  std::string lines;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r')) lines += '\r';
-    lines += utf8[i];
-  }
-  auto sjis = Utf8ToSjis(lines);
-  if (!sjis) std::cerr << "Shift-JIS で表せない文字が含まれています: " << file << '\n';
-  return sjis;
-}
-
-// The text for output: CR LF becomes LF.
-std::string OutText(const std::string& sjis) {
-  std::string text = Out(sjis);
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
-  }
-  return out;
 }
 
 // The acting user's memo list as the window shows it.
@@ -92,7 +54,7 @@ std::optional<std::pair<ShownMemo, ListRecord>> MemoArg(Session& session, const 
 int MemoAddCommand(Session& session, const Args& args) {
   auto title = TitleArg(args.Value("--title").value_or(""));
   auto file = args.Value("--text-file");
-  auto text = file ? TextArg(*file) : std::optional<std::string>("");
+  auto text = file ? ReadTextFile(*file) : std::optional<std::string>("");
   if (!title || !text) return kExitRefused;
   MemoOwner owner{session.userNumber(), FindUserByNumber(session.dir(), session.userNumber())};
   return AddMemo(session.dir(), owner, *title, *text) != 0 ? kExitOk : kExitRefused;
@@ -127,7 +89,7 @@ int MemoUpdateCommand(Session& session, const Args& args) {
   // What is not given stays: the title as it is, the text unchanged.
   auto title = args.Has("--title") ? TitleArg(*args.Value("--title")) : found->second.PlainTitle();
   auto file = args.Value("--text-file");
-  auto text = file ? TextArg(*file) : std::optional<std::string>("");
+  auto text = file ? ReadTextFile(*file) : std::optional<std::string>("");
   if (!title || !text) return kExitRefused;
   if (!UpdateMemo(session.dir(), session.userNumber(), found->first, *title, *text)) {
     if (session.prompt().shown() == 0) Fail(kExitRefused, "メモを更新できませんでした");

@@ -2,6 +2,7 @@
 // without a display, through the same core functions as the windows.
 #include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <set>
@@ -37,6 +38,32 @@ const std::vector<Command>& CommandTable() {
       {{"user", "who"}, "", 0, 0, {}, {}, Needs::kNetDir, UserWhoCommand},
       {{"passwd"}, "(the new password on standard input)", 0, 0, {}, {}, Needs::kUser, PasswdCommand},
       {{"fsck"}, "", 0, 0, {}, {}, Needs::kNetDir, FsckCommand},
+      {{"schedule", "add"}, "--title T --start \"D HH:MM\" --end \"D HH:MM\" [--plain]", 0, 0,
+       {"--title", "--start", "--end"}, {"--plain"}, Needs::kUser, ScheduleAddCommand},
+      {{"schedule", "list"}, "[--day D]", 0, 0, {"--day"}, {}, Needs::kUser, ScheduleListCommand},
+      {{"schedule", "export"}, "FILE", 1, 1, {}, {}, Needs::kUser, ScheduleExportCommand},
+      {{"status", "set"}, "[--for N] [--date D] [--dest TEXT] [--return HH:MM] [--arrive HH:MM] [--leave HH:MM] [--note TEXT]",
+       0, 0, {"--for", "--date", "--dest", "--return", "--arrive", "--leave", "--note"}, {}, Needs::kUser,
+       StatusSetCommand},
+      {{"status", "present"}, "N", 1, 1, {}, {}, Needs::kUser, StatusPresentCommand},
+      {{"board"}, "", 0, 0, {}, {}, Needs::kUser, BoardCommand},
+      {{"chat", "say"}, "TEXT [--handle H]", 1, 1, {"--handle"}, {}, Needs::kUser, ChatSayCommand},
+      {{"chat", "members"}, "", 0, 0, {}, {}, Needs::kNetDir, ChatMembersCommand},
+      {{"chat", "log"}, "", 0, 0, {}, {}, Needs::kNetDir, ChatLogCommand},
+      {{"mail", "send"}, "--to N[,N...] --title T [--body-file F] [--attach PATH[=TITLE]]... [--confidential]", 0, 0,
+       {"--to", "--title", "--body-file", "--attach"}, {"--confidential"}, Needs::kUser, MailSendCommand},
+      {{"mail", "list"}, "[--sent]", 0, 0, {}, {"--sent"}, Needs::kUser, MailListCommand},
+      {{"mail", "show"}, "LINE [--sent]", 1, 1, {}, {"--sent"}, Needs::kUser, MailShowCommand},
+      {{"mail", "delete"}, "LINE... [--sent] [--recipient-too]", 1, SIZE_MAX, {}, {"--sent", "--recipient-too"},
+       Needs::kUser, MailDeleteCommand},
+      {{"mail", "export"}, "FILE LINE... [--sent]", 2, SIZE_MAX, {}, {"--sent"}, Needs::kUser, MailExportCommand},
+      {{"group", "add"}, "NAME --members N,N...", 1, 1, {"--members"}, {}, Needs::kUser, GroupAddCommand},
+      {{"group", "list"}, "", 0, 0, {}, {}, Needs::kUser, GroupListCommand},
+      {{"group", "members"}, "LINE", 1, 1, {}, {}, Needs::kUser, GroupMembersCommand},
+      {{"group", "delete"}, "LINE", 1, 1, {}, {}, Needs::kUser, GroupDeleteCommand},
+      {{"phone", "dial"}, "NUMBER [--device PATH]", 1, 1, {"--device"}, {}, Needs::kNothing, PhoneDialCommand},
+      {{"msg", "send"}, "--to N[,N...] TEXT", 1, 1, {"--to"}, {}, Needs::kUser, MsgSendCommand},
+      {{"msg", "take"}, "", 0, 0, {}, {}, Needs::kUser, MsgTakeCommand},
       {{"memo", "add"}, "--title T [--text-file F]", 0, 0, {"--title", "--text-file"}, {}, Needs::kUser, MemoAddCommand},
       {{"memo", "list"}, "", 0, 0, {}, {}, Needs::kUser, MemoListCommand},
       {{"memo", "show"}, "LINE", 1, 1, {}, {}, Needs::kUser, MemoShowCommand},

@@ -20,10 +20,11 @@ uint32_t U32(std::span<const uint8_t> b, size_t at) {
 
 uint32_t Pack(RgbColour c) { return kBlack | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue; }
 
-// Writes pixels by colour index at bottom-up coordinates, as the bits count rows.
+// Writes pixels by colour index at the rows the bits count: bottom-up, or
+// top-down for a picture stored that way.
 class Canvas {
  public:
-  explicit Canvas(Dib& dib) : dib_(dib) {
+  Canvas(Dib& dib, bool topDown) : dib_(dib), topDown_(topDown) {
     uint32_t background = dib.colours.empty() ? kBlack : Pack(dib.colours[0]);
     dib.pixels.assign(size_t(dib.width) * size_t(dib.height), background);
   }
@@ -31,15 +32,17 @@ class Canvas {
     Put(x, row, index < dib_.colours.size() ? Pack(dib_.colours[index]) : kBlack);
   }
   void Put(int x, int row, uint32_t rgb) {
-    dib_.pixels[size_t(dib_.height - 1 - row) * size_t(dib_.width) + size_t(x)] = rgb;
+    const int y = topDown_ ? row : dib_.height - 1 - row;
+    dib_.pixels[size_t(y) * size_t(dib_.width) + size_t(x)] = rgb;
   }
 
  private:
   Dib& dib_;
+  bool topDown_;
 };
 
-void DecodePlain(std::span<const uint8_t> bits, size_t stride, Dib& dib) {
-  Canvas canvas(dib);
+void DecodePlain(std::span<const uint8_t> bits, size_t stride, bool topDown, Dib& dib) {
+  Canvas canvas(dib, topDown);
   for (int row = 0; row < dib.height; ++row) {
     std::span<const uint8_t> line = bits.subspan(size_t(row) * stride, stride);
     for (int x = 0; x < dib.width; ++x) {
@@ -55,43 +58,42 @@ void DecodePlain(std::span<const uint8_t> bits, size_t stride, Dib& dib) {
   }
 }
 
-// Decodes until the end-of-picture escape or the end of the data; anything
-// that would paint or move outside the picture fails.
+// Decodes until the end-of-picture escape or the end of the data. Pixels
+// past the end of a row are dropped: image editors write runs that fill
+// the row's padding. Painting above the top of the picture, a move out of
+// it, or an escape or absolute run that the data cuts short fails.
 bool DecodeRle(std::span<const uint8_t> bits, Dib& dib) {
-  Canvas canvas(dib);
+  Canvas canvas(dib, false);
   const bool rle4 = dib.compression == kRle4;
   const int w = dib.width, h = dib.height;
-  int x = 0, row = 0;
+  int x = 0, row = 0;  // x stops at w: what lies beyond is not drawn
   size_t p = 0;
-  auto fits = [&](int count) { return row < h && count <= w - x; };
-  while (p + 2 <= bits.size()) {
+  auto put = [&](unsigned index) {
+    if (x < w) canvas.PutIndex(x++, row, index);
+  };
+  while (p < bits.size()) {
+    if (p + 2 > bits.size()) return false;
     const uint8_t count = bits[p], value = bits[p + 1];
     p += 2;
+    const bool paints = count > 0 || value >= 3;
+    if ((paints || value == 0) && row >= h) return false;
     if (count > 0) {
-      if (!fits(count)) return false;
-      for (int i = 0; i < count; ++i) {
-        canvas.PutIndex(x++, row, rle4 ? (i % 2 ? value & 15 : value >> 4) : value);
-      }
+      for (int i = 0; i < count; ++i) put(rle4 ? (i % 2 ? value & 15 : value >> 4) : value);
     } else if (value == 0) {
-      if (row >= h) return false;
       x = 0;
       ++row;
     } else if (value == 1) {
       return true;
     } else if (value == 2) {
-      if (p + 2 > bits.size()) return true;
+      if (p + 2 > bits.size()) return false;
       x += bits[p];
       row += bits[p + 1];
       p += 2;
       if (x > w || row > h) return false;
     } else {
       const size_t bytes = rle4 ? (size_t(value) + 1) / 2 : value;
-      if (p + bytes > bits.size()) return true;
-      if (!fits(value)) return false;
-      for (size_t i = 0; i < value; ++i) {
-        unsigned index = rle4 ? (bits[p + i / 2] >> (i % 2 ? 0 : 4)) & 15 : bits[p + i];
-        canvas.PutIndex(x++, row, index);
-      }
+      if (p + bytes > bits.size()) return false;
+      for (size_t i = 0; i < value; ++i) put(rle4 ? (bits[p + i / 2] >> (i % 2 ? 0 : 4)) & 15 : bits[p + i]);
       p += bytes + bytes % 2;
     }
   }
@@ -128,6 +130,9 @@ DibError Parse(std::span<const uint8_t> file, Dib& dib) {
     imageSize = U32(file, base + 20);
     coloursUsed = U32(file, base + 32);
   }
+  // A negative height stores the rows top-down; only uncompressed bits can.
+  const bool topDown = height < 0 && dib.compression == 0;
+  if (topDown) height = -height;
   if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide ||
       width * height > kMaxDibPixels) {
     return DibError::kNotDib;
@@ -154,14 +159,14 @@ DibError Parse(std::span<const uint8_t> file, Dib& dib) {
 
   if (dib.compression == 0) {
     if (rest.size() / stride < uint64_t(dib.height)) return DibError::kNotDib;
-    DecodePlain(rest, size_t(stride), dib);
+    DecodePlain(rest, size_t(stride), topDown, dib);
     return DibError::kNone;
   }
   if (!(dib.compression == kRle8 && dib.bitCount == 8) &&
       !(dib.compression == kRle4 && dib.bitCount == 4)) {
     return DibError::kNoBitmap;
   }
-  // A short file is read as far as it goes; what is missing stays background.
+  // The bits end at the image size or the end of the file, whichever is first.
   const uint64_t size = imageSize ? imageSize : stride * uint64_t(dib.height);
   if (size < rest.size()) rest = rest.first(size_t(size));
   return DecodeRle(rest, dib) ? DibError::kNone : DibError::kBadRle;

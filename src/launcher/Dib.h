@@ -13,13 +13,15 @@
 //     (always 2^bits for the 12-byte header); entries blue, green, red and a zero
 //     byte, or blue, green, red for the 12-byte header. 24 bits have none.
 //   bits: at the file header's offset, else right after the colour table; rows
-//     bottom-up, each padded to 4 bytes; an image size of 0 means
+//     bottom-up (top-down when an uncompressed picture's height is negative),
+//     each padded to 4 bytes; an image size of 0 means
 //     ((width * bit count + 31) / 32) * 4 * height.
 //
 // Run-length bits are pairs: a count n > 0 and a value paints n pixels (RLE4:
 // the two nibbles alternately); 0,0 ends the row, 0,1 ends the picture, 0,2,dx,dy
 // moves right and up, 0,n (n >= 3) is followed by n literal pixels padded to
-// 16 bits. Pixels the data never reaches keep colour index 0.
+// 16 bits. Pixels past the end of a row are dropped (editors fill the row's
+// padding with them); pixels the data never reaches keep colour index 0.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -55,7 +57,7 @@ enum class DibError {
   kNone,
   kNotDib,     // short or absurd header, colour table or bits; header size not 40 or 12
   kNoPalette,  // neither a colour table nor 24 bits
-  kBadRle,     // run-length bits that leave the picture
+  kBadRle,     // run-length bits that leave the top of the picture or are cut short
   kNoBitmap,   // a compression that is not none, RLE8 with 8 bits or RLE4 with 4 bits
 };
 

@@ -2,7 +2,6 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,11 +20,6 @@ constexpr size_t kAssociationBuffer = 260;
 
 class SpawnStarter final : public ProgramStarter {
  public:
-  bool IsExecutable(const std::string& path) override {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-  }
-
   void Start(const std::vector<std::string>& argv) override {
     if (argv.empty()) return;
     std::vector<char*> args;
@@ -67,6 +61,12 @@ ProgramStarter& DefaultProgramStarter() {
   return starter;
 }
 
+bool IsExecutableFile(Env& env, const std::string& path) {
+  FileIdentity id;
+  int err;
+  return env.Stat(path, id, err) == 0 && !id.isDir && env.Access(path, X_OK, err) == 0;
+}
+
 std::vector<std::string> SplitCommandLine(std::string_view line) {
   std::vector<std::string> words;
   std::string word;
@@ -89,28 +89,29 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return words;
 }
 
-std::vector<std::string> LaunchCommand(const SharedDir& dir, const Profile& winIni, ProgramStarter& starter,
-                                       std::string_view sjisFileName) {
+std::vector<std::string> AssociatedCommand(const Profile& winIni, std::string_view ext) {
+  if (ext.empty()) return {};
+  std::optional<std::string> extSjis = Utf8ToSjis(ext);
+  std::string association =
+      extSjis ? winIni.GetString(kExtensionsSection, *extSjis, "", kAssociationBuffer) : "";
+  association.resize(std::min(association.find('^'), association.size()));
+  std::optional<std::string> command = SjisToUtf8(association);
+  return command ? SplitCommandLine(*command) : std::vector<std::string>{};
+}
+
+std::vector<std::string> LaunchCommand(const SharedDir& dir, const Profile& winIni, std::string_view sjisFileName) {
   std::optional<std::string> converted = SjisToUtf8(sjisFileName);
   if (!converted || converted->empty()) return {};
   std::string file = std::move(*converted);
   std::replace(file.begin(), file.end(), '\\', '/');
 
-  const std::string_view ext = Extension(file);
-  if (!ext.empty()) {
-    std::optional<std::string> extSjis = Utf8ToSjis(ext);
-    std::string association =
-        extSjis ? winIni.GetString(kExtensionsSection, *extSjis, "", kAssociationBuffer) : "";
-    association.resize(std::min(association.find('^'), association.size()));
-    std::optional<std::string> command = SjisToUtf8(association);
-    std::vector<std::string> argv = command ? SplitCommandLine(*command) : std::vector<std::string>{};
-    if (!argv.empty()) {
-      argv.push_back(file);
-      return argv;
-    }
+  std::vector<std::string> argv = AssociatedCommand(winIni, Extension(file));
+  if (!argv.empty()) {
+    argv.push_back(file);
+    return argv;
   }
   if (!dir.FileExists(file)) return SplitCommandLine(file);
-  if (starter.IsExecutable(file)) return {file};
+  if (IsExecutableFile(dir.env(), file)) return {file};
   return {kDesktopOpener, file};
 }
 
@@ -123,7 +124,7 @@ bool LaunchProgram(const SharedDir& config, const LauncherDirs& dirs, int region
     case ProgramLookup::kFound: break;
   }
   const Profile winIni(config, config.MakeNetPath(kWinIniFileName));
-  std::vector<std::string> argv = LaunchCommand(config, winIni, starter, record.fileName);
+  std::vector<std::string> argv = LaunchCommand(config, winIni, record.fileName);
   if (!argv.empty()) starter.Start(argv);
   return true;
 }

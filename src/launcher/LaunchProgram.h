@@ -26,8 +26,6 @@ constexpr const char* kDesktopOpener = "xdg-open";
 class ProgramStarter {
  public:
   virtual ~ProgramStarter() = default;
-  // True for a regular file the user may execute.
-  virtual bool IsExecutable(const std::string& path) = 0;
   // Starts argv[0] (looked up in PATH when it holds no '/') without
   // waiting for it. Whether it started is not reported: a program that
   // cannot be started shows nothing.
@@ -37,15 +35,20 @@ class ProgramStarter {
 // posix_spawnp in a new session; the child is reaped when it ends.
 ProgramStarter& DefaultProgramStarter();
 
+// True for a file that is no directory and that this process may execute.
+bool IsExecutableFile(Env& env, const std::string& path);
+
 // The words of a command line: separated by spaces and tabs, a pair of
 // double quotes keeps what it encloses (spaces included) in one word.
 std::vector<std::string> SplitCommandLine(std::string_view line);
 
+// The command words of the association of extension `ext` (UTF-8, no
+// dot) in [Extensions]: the value up to its first '^'; empty when none.
+std::vector<std::string> AssociatedCommand(const Profile& winIni, std::string_view ext);
 // The argument vector that opens `sjisFileName` (a stored name, '\' as
 // separator allowed); empty when the name is empty or not valid Shift-JIS.
 // `winIni` is the profile that holds the [Extensions] section.
-std::vector<std::string> LaunchCommand(const SharedDir& dir, const Profile& winIni, ProgramStarter& starter,
-                                       std::string_view sjisFileName);
+std::vector<std::string> LaunchCommand(const SharedDir& dir, const Profile& winIni, std::string_view sjisFileName);
 
 // Starts the program of region `regionNumber`: false after the message of a
 // damaged program.yra; true when it was started, or there was nothing to

@@ -1,7 +1,5 @@
 #include "launcher/LauncherMenu.h"
 
-#include <array>
-
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "settings/LocalSettings.h"
@@ -9,13 +7,7 @@
 namespace yoriai {
 namespace {
 
-constexpr std::array<const char*, kFunctionCount> kFunctionNames = {
-    "行先入力", "受信簿",     "送信簿",     "掲示板", "チャット",   "メール",
-    "電話メモ", "メッセージ", "行先掲示板", "メモ",   "接続名一覧", "カレンダー"};
-
 constexpr size_t kRectFieldChars = 4;
-// Program slots beyond the tenth are loaded and drawn around, but never act.
-constexpr int kActingPrograms = 10;
 
 // Where the user's launcher file is written.
 std::string UserLauncherPath(const LauncherDirs& dirs, std::string_view name) {
@@ -43,15 +35,6 @@ void AddRecord(std::vector<uint8_t>& content, ProgramRecord& record, int number)
 
 }  // namespace
 
-const char* FunctionName(int number) {
-  return number >= 0 && number < kFunctionCount ? kFunctionNames[size_t(number)] : nullptr;
-}
-
-bool RegionActs(int number) {
-  return FunctionName(number) ||
-         (number >= kFirstProgramRegion && number < kFirstProgramRegion + kActingPrograms);
-}
-
 bool ProgramSlotsFull(const LauncherRegions& regions) {
   const ProgramSlot& last = regions.programs.back();
   return last.number != 0 || last.rect != Rect{};
@@ -65,6 +48,31 @@ std::string RegionLabel(const LauncherRegions& regions, int number) {
 
 int ParseRectField(std::string_view text) {
   return ParseProfileInt(text.substr(0, std::min(text.size(), kRectFieldChars)), 0);
+}
+
+void SetFunctionRegion(LauncherRegions& regions, int slot, const Rect& rect) {
+  regions.functions[size_t(slot)] = {rect, slot};
+}
+
+std::string BindSelection(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
+                          const Rect& selection, const RegionBinding& binding) {
+  if (FunctionName(binding.function)) {
+    SetFunctionRegion(regions, binding.function, selection);
+    (void)WriteMenuFile(config, dirs, regions);
+  } else if (binding.program) {
+    if (binding.title.empty()) return "タイトルを入力してください";
+    if (binding.fileName.empty()) return "ファイル名を入力してください";
+    (void)AppendProgramRegion(config, dirs, {selection, 0, binding.title, binding.fileName});
+  }
+  LoadLauncherRegions(config, dirs, regions);
+  return {};
+}
+
+void SaveLauncherMenu(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
+                      const std::vector<ProgramRecord>& programs) {
+  (void)WriteMenuFile(config, dirs, regions);
+  (void)WriteProgramFile(config, dirs, programs);
+  LoadLauncherRegions(config, dirs, regions);
 }
 
 bool WriteMenuFile(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions) {

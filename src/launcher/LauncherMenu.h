@@ -1,24 +1,16 @@
 #pragma once
-// The launcher menu settings: the names of the built-in functions, and the
-// writers of the launcher files (formats in app/LauncherRegions.h). The
-// files the user writes live in the config directory; the installed ones
-// are never changed, a file written here takes their place.
+// The launcher menu settings: what their dialogs do to the region tables,
+// and the writers of the launcher files (formats in LauncherRegions.h).
+// The files the user writes live in the config directory; the installed
+// ones are never changed, a file written here takes their place.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "launcher/LauncherFunctions.h"
 #include "launcher/LauncherRegions.h"
 
 namespace yoriai {
-
-// The built-in functions 0 to 11.
-constexpr int kFunctionCount = 12;
-
-// The name and label of a built-in function (UTF-8); nullptr outside 0..11.
-const char* FunctionName(int number);
-
-// True for the regions a click acts on: functions 0..11, programs 101..110.
-bool RegionActs(int number);
 
 // True when the last program slot is taken: no further program region fits.
 bool ProgramSlotsFull(const LauncherRegions& regions);
@@ -31,6 +23,33 @@ std::string RegionLabel(const LauncherRegions& regions, int number);
 // A rectangle field as typed: its first 4 characters as a decimal integer,
 // an optional sign first; no digits gives 0.
 int ParseRectField(std::string_view text);
+
+// Function slot `slot` (0..11) takes `rect` and its own number, replacing
+// what it held: a typed rectangle, a rectangle bound on the picture, or no
+// rectangle at all when the slot is cleared.
+void SetFunctionRegion(LauncherRegions& regions, int slot, const Rect& rect = {});
+
+// What a rectangle dragged out on the picture is bound to: a function
+// 0..11, or a program with its title and file name (Shift-JIS); neither
+// binds nothing.
+struct RegionBinding {
+  int function = -1;
+  bool program = false;
+  std::string title;
+  std::string fileName;
+};
+
+// Binds `selection` as `binding` says, writes the launcher file that holds
+// it and reloads the tables. A program needs a title, then a file name:
+// without one nothing changes and the text to show is returned
+// ("タイトルを入力してください", "ファイル名を入力してください"); empty otherwise.
+std::string BindSelection(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
+                          const Rect& selection, const RegionBinding& binding);
+
+// The launcher menu settings confirmed: writes menu.yra from the function
+// slots and program.yra from `programs`, then reloads the tables.
+void SaveLauncherMenu(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
+                      const std::vector<ProgramRecord>& programs);
 
 // Writes menu.yra whole: the slots 0..11 in order, each given its own slot
 // number first. On failure shows "menu.yra ファイルを保存できません。" and

@@ -53,6 +53,9 @@ class Env {
   virtual int ListDir(const std::string& path, std::vector<std::string>& names, int& err) = 0;
   virtual int SpaceOf(const std::string& path, SpaceInfo& out, int& err) = 0;
   virtual int SetModTime(int fd, time_t mtime, int& err) = 0;
+  // access(2): 0 when this process may use `path` as `mode` (R_OK, W_OK,
+  // X_OK, or F_OK) asks. The default is the system call itself.
+  virtual int Access(const std::string& path, int mode, int& err);
 
   // Wall clock in seconds since the epoch; tests set it.
   virtual time_t Now() = 0;

@@ -118,6 +118,8 @@ class PosixEnv final : public Env {
 
 }  // namespace
 
+int Env::Access(const std::string& path, int mode, int& err) { return Checked(::access(path.c_str(), mode), err); }
+
 Env& DefaultEnv() {
   static PosixEnv env;
   return env;

@@ -31,6 +31,19 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+std::array<uint8_t, kAttachmentRecordSize> EncodeAttachmentRecord(const AttachmentEntry& entry) {
+  std::array<uint8_t, kAttachmentRecordSize> out{};
+  PutText(out, kSourcePathOffset, kSourcePathWidth, entry.sourcePath);
+  PutText(out, kAttachmentTitleOffset, kAttachmentTitleWidth, entry.title);
+  PutText(out, kStoredPathOffset, kStoredPathWidth, entry.storedPath);
+  return out;
+}
+
+AttachmentEntry DecodeAttachmentRecord(std::span<const uint8_t, kAttachmentRecordSize> record) {
+  return {GetText(record, kSourcePathOffset, kSourcePathWidth),
+          GetText(record, kAttachmentTitleOffset, kAttachmentTitleWidth), StoredAttachmentPath(record)};
+}
+
 std::string StoredAttachmentPath(std::span<const uint8_t> record) {
   return GetText(record, kStoredPathOffset, kStoredPathWidth);
 }

@@ -1,15 +1,23 @@
 #pragma once
 // The attachment list of a mail or a post (filnnnn.lst, sflnnnn.lst): an
-// array of 1024-byte records. This layer reads one field of it: the full
-// path of the stored copy, NUL-terminated within its 260 bytes at offset
-// 312, as the storing copy wrote it (its own mount of the network
-// directory, '\' or '/' separated). The rest of the record belongs to the
-// mail and board features.
+// array of 1024-byte records, one per attached file in the order of
+// attaching, no header. Texts are NUL-terminated Shift-JIS; every other
+// byte is zero.
+//
+//   offset width field
+//   0      1     zero
+//   1      260   source path: where the sender attached the file from
+//   261    51    title typed by the sender, at most 50 bytes, may be empty
+//   312    260   stored path: the full path of the stored copy as the
+//                storing copy wrote it (its own mount of the network
+//                directory, '\' or '/' separated)
+//   572    452   zero
 //
 // A stored path is never followed as it stands: the stored copy lives in
 // the directory of the attachment list, so a path counts only when its
 // directory part ends in that directory and its last part is an attachment
 // file name; only that name is then used, inside the list's directory.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,6 +29,20 @@ namespace yoriai {
 constexpr size_t kAttachmentRecordSize = 1024;
 constexpr size_t kStoredPathOffset = 312;
 constexpr size_t kStoredPathWidth = 260;
+constexpr size_t kSourcePathOffset = 1;
+constexpr size_t kSourcePathWidth = 260;
+constexpr size_t kAttachmentTitleOffset = 261;
+constexpr size_t kAttachmentTitleWidth = 51;
+
+struct AttachmentEntry {
+  std::string sourcePath;  // Shift-JIS
+  std::string title;       // Shift-JIS, at most 50 bytes
+  std::string storedPath;  // Shift-JIS, as written
+  bool operator==(const AttachmentEntry&) const = default;
+};
+
+std::array<uint8_t, kAttachmentRecordSize> EncodeAttachmentRecord(const AttachmentEntry& entry);
+AttachmentEntry DecodeAttachmentRecord(std::span<const uint8_t, kAttachmentRecordSize> record);
 
 // The stored path as written.
 std::string StoredAttachmentPath(std::span<const uint8_t> record);

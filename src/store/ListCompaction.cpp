@@ -1,48 +1,62 @@
 #include "store/ListCompaction.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace yoriai {
 
-Status CompactListChoosing(
-    const SharedDir& dir, const std::string& listPath,
-    const std::function<std::vector<int>(const std::vector<ListRecord>& records)>& choose,
-    std::vector<ListRecord>* dropped) {
+Status CompactListChoosing(const SharedDir& dir, const std::string& listPath,
+                           const std::function<std::vector<int>(const RawListRecords& records)>& choose,
+                           std::vector<ListRecord>* dropped) {
   SharedFile f = dir.OpenShared(listPath, kOpenReadWrite);
   if (!f.ok()) return f.status();
-  std::vector<uint8_t> bytes;
-  Status s = f.ReadAll(bytes);
-  if (!s.ok()) return s;
-
-  const size_t count = bytes.size() / kListRecordSize;
-  std::vector<ListRecord> records;
-  records.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    records.push_back(DecodeListRecord(
-        std::span<const uint8_t, kListRecordSize>(bytes.data() + i * kListRecordSize, kListRecordSize)));
+  // One read into a buffer that is not zero-filled first; the kept records
+  // are moved together in it and written from it.
+  const int64_t size = f.Size();
+  if (size < 0) {
+    (void)dir.CloseShared(f);
+    return Status::Fail(kDosGeneralFailure, f.path());
   }
+  const std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(size)]);
+  const int64_t read = f.ReadAt(0, std::span(buffer.get(), size_t(size)));
+  if (read < 0) {
+    (void)dir.CloseShared(f);
+    return Status::Fail(kDosGeneralFailure, f.path());
+  }
+  const RawListRecords records(std::span(buffer.get(), size_t(read)));
+  const size_t count = records.size();
   std::vector<bool> drop(count, false);
   for (int index : choose(records)) {
     if (index >= 0 && size_t(index) < count) drop[size_t(index)] = true;
   }
 
-  const bool partialTail = bytes.size() % kListRecordSize != 0;
+  const bool partialTail = size_t(read) % kListRecordSize != 0;
   if (!partialTail && std::none_of(drop.begin(), drop.end(), [](bool d) { return d; })) {
     return dir.CloseShared(f);
   }
-  // Kept records are copied byte for byte from the file, not re-encoded.
-  std::vector<uint8_t> kept;
-  kept.reserve(count * kListRecordSize);
   std::vector<ListRecord> removed;
   for (size_t i = 0; i < count; ++i) {
-    if (drop[i]) {
-      removed.push_back(std::move(records[i]));
-    } else {
-      auto begin = bytes.begin() + ptrdiff_t(i * kListRecordSize);
-      kept.insert(kept.end(), begin, begin + ptrdiff_t(kListRecordSize));
-    }
+    if (drop[i]) removed.push_back(DecodeListRecord(records[i]));
   }
-  s = dir.ReplaceFile(f.path(), kept);
+  // Kept records are moved down over the dropped ones byte for byte, a
+  // run of kept records at a time, not re-encoded.
+  size_t kept = 0;
+  for (size_t i = 0; i < count;) {
+    if (drop[i]) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < count && !drop[end]) ++end;
+    if (kept != i) {
+      std::memmove(buffer.get() + kept * kListRecordSize, buffer.get() + i * kListRecordSize,
+                   (end - i) * kListRecordSize);
+    }
+    kept += end - i;
+    i = end;
+  }
+  Status s = dir.ReplaceFile(f.path(), std::span<const uint8_t>(buffer.get(), kept * kListRecordSize));
   // The old file is unlinked once the rename is done and nothing was
   // written through it, so a failed close of it loses nothing.
   (void)dir.CloseShared(f);
@@ -55,10 +69,10 @@ Status CompactList(const SharedDir& dir, const std::string& listPath,
                    std::vector<ListRecord>* dropped) {
   return CompactListChoosing(
       dir, listPath,
-      [&](const std::vector<ListRecord>& records) {
+      [&](const RawListRecords& records) {
         std::vector<int> chosen;
         for (size_t i = 0; i < records.size(); ++i) {
-          if (drop(int(i), records[i])) chosen.push_back(int(i));
+          if (drop(int(i), DecodeListRecord(records[i]))) chosen.push_back(int(i));
         }
         return chosen;
       },

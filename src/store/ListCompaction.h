@@ -10,6 +10,7 @@
 // crash leaves either the old list or the new one, never a missing or
 // half-written list.
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,25 @@ Status CompactList(const SharedDir& dir, const std::string& listPath,
                    const std::function<bool(int index, const ListRecord& rec)>& drop,
                    std::vector<ListRecord>* dropped = nullptr);
 
+// The whole records of a list as read under the lock, looked at in place
+// (ListRecordItemNumber and the like read single fields).
+class RawListRecords {
+ public:
+  explicit RawListRecords(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  size_t size() const { return bytes_.size() / kListRecordSize; }
+  std::span<const uint8_t, kListRecordSize> operator[](size_t i) const {
+    return bytes_.subspan(i * kListRecordSize).first<kListRecordSize>();
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+};
+
 // The same, for callers that choose from all records at once (for example
 // "the record at r, or else the first one that matches"): `choose` gets
-// the records in file order and answers the indexes to drop.
-Status CompactListChoosing(
-    const SharedDir& dir, const std::string& listPath,
-    const std::function<std::vector<int>(const std::vector<ListRecord>& records)>& choose,
-    std::vector<ListRecord>* dropped = nullptr);
+// the records in file order, undecoded, and answers the indexes to drop.
+Status CompactListChoosing(const SharedDir& dir, const std::string& listPath,
+                           const std::function<std::vector<int>(const RawListRecords& records)>& choose,
+                           std::vector<ListRecord>* dropped = nullptr);
 
 }  // namespace yoriai

@@ -30,12 +30,13 @@ bool RemoveShown(const SharedDir& dir, const std::string& listPath, int index, c
   std::vector<ListRecord> dropped;
   Status s = CompactListChoosing(
       dir, listPath,
-      [&](const std::vector<ListRecord>& records) -> std::vector<int> {
-        auto same = [&](const ListRecord& r) { return EntryIdentity::Of(r) == shown; };
-        if (index >= 0 && size_t(index) < records.size() && same(records[size_t(index)])) return {index};
-        auto it = std::find_if(records.begin(), records.end(), same);
-        if (it == records.end()) return {};
-        return {int(it - records.begin())};
+      [&](const RawListRecords& records) -> std::vector<int> {
+        auto same = [&](size_t i) { return EntryIdentity::Of(records[i]) == shown; };
+        if (index >= 0 && size_t(index) < records.size() && same(size_t(index))) return {index};
+        for (size_t i = 0; i < records.size(); ++i) {
+          if (same(i)) return {int(i)};
+        }
+        return {};
       },
       &dropped);
   if (!s.ok() || dropped.empty()) return false;
@@ -52,7 +53,7 @@ void MarkSentCopyDeleted(const SharedDir& dir, const std::string& senderDir, con
   if (f.ReadAll(bytes).ok()) {
     for (size_t off = 0; off + kListRecordSize <= bytes.size(); off += kListRecordSize) {
       auto rec = std::span<const uint8_t, kListRecordSize>(bytes.data() + off, kListRecordSize);
-      if (EntryIdentity::Of(DecodeListRecord(rec)) == mail) {
+      if (EntryIdentity::Of(rec) == mail) {
         const uint8_t status = kSentDeletedByRecipient;
         (void)f.WriteAt(int64_t(off), std::span<const uint8_t>(&status, 1));
         break;
@@ -73,15 +74,16 @@ void DeleteRecipientCopy(const SharedDir& dir, const std::string& recipientDir, 
   std::vector<ListRecord> dropped;
   Status s = CompactListChoosing(
       dir, dir.MakeUserPath(recipientDir, "rcvlst.yra"),
-      [&](const std::vector<ListRecord>& records) -> std::vector<int> {
-        auto it = std::find_if(records.begin(), records.end(),
-                               [&](const ListRecord& r) { return EntryIdentity::Of(r) == mail; });
-        if (it == records.end()) return {};
-        if (it->status != 0) {
-          readMeanwhile = true;
-          return {};
+      [&](const RawListRecords& records) -> std::vector<int> {
+        for (size_t i = 0; i < records.size(); ++i) {
+          if (!(EntryIdentity::Of(records[i]) == mail)) continue;
+          if (ListRecordStatus(records[i]) != 0) {
+            readMeanwhile = true;
+            return {};
+          }
+          return {int(i)};
         }
-        return {int(it - records.begin())};
+        return {};
       },
       &dropped);
   if (readMeanwhile) {

@@ -1,9 +1,8 @@
 #include "store/ListFile.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdarg>
-#include <cstdio>
+#include <functional>
+#include <memory>
 
 #include "platform/Cp932.h"
 
@@ -13,6 +12,11 @@ namespace {
 constexpr size_t kNameColumnBytes = 10;
 // A schedule title ends before the start block at offset 152.
 constexpr size_t kScheduleTitleMax = 75;
+// Room for the longest usual line, so building one allocates once.
+constexpr size_t kLineReserve = 160;
+// Records read per call: 4 MB, so a damaged or absurd length cannot make
+// a load take all memory at once.
+constexpr int64_t kReadChunkRecords = 16384;
 
 std::string SjisOf(std::string_view utf8) { return Utf8ToSjis(utf8).value(); }
 
@@ -31,42 +35,79 @@ const LineTexts& Texts() {
   return texts;
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char buf[256];
-  va_list args;
-  va_start(args, format);
-  int n = std::vsnprintf(buf, sizeof buf, format, args);
-  va_end(args);
-  return n < 0 ? std::string() : std::string(buf, std::min(size_t(n), sizeof buf - 1));
+// Appends `value` as printf's "%<width>d" (pad ' ') or "%0<width>d" (pad
+// '0') does: the lines are built in one buffer, without formatting calls.
+void AppendNumber(std::string& line, int value, int width, char pad) {
+  char digits[12];
+  int n = 0;
+  unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+  do {
+    digits[n++] = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const int length = n + (value < 0 ? 1 : 0);
+  const size_t fill = width > length ? size_t(width - length) : 0;
+  if (pad == ' ') line.append(fill, ' ');
+  if (value < 0) line += '-';
+  if (pad == '0') line.append(fill, '0');
+  while (n > 0) line += digits[--n];
 }
 
-std::string ReceivedStatus(int status) { return status == 0 ? Texts().unread : std::string(); }
+void AppendReceivedStatus(std::string& line, int status) {
+  if (status == 0) line += Texts().unread;
+}
 
-std::string SentStatus(int status) {
+void AppendSentStatus(std::string& line, int status) {
   switch (status) {
-    case 0: return Texts().unread;
-    case 1: return Texts().received;
-    case 2: return Texts().deleted;
-    default: return {};
+    case 0: line += Texts().unread; break;
+    case 1: line += Texts().received; break;
+    case 2: line += Texts().deleted; break;
+    default: break;
   }
 }
 
-// "%2d/%2d %2d:%2d\t" of the entry's date.
-std::string MailDate(const DateTime& d) {
-  return Format("%2d/%2d %2d:%2d\t", d.mon + 1, d.mday, d.hour, d.min);
+// "%2d/%2d" of a date's month and day, or "%02d/%02d" with pad '0'.
+void AppendMonthDay(std::string& line, const DateTime& d, char pad) {
+  AppendNumber(line, d.mon + 1, 2, pad);
+  line += '/';
+  AppendNumber(line, d.mday, 2, pad);
+}
+
+// "%2d/%2d %2d:%2d", or "%02d/%02d %02d:%02d" with pad '0'.
+void AppendMonthDayTime(std::string& line, const DateTime& d, char pad) {
+  AppendMonthDay(line, d, pad);
+  line += ' ';
+  AppendNumber(line, d.hour, 2, pad);
+  line += ':';
+  AppendNumber(line, d.min, 2, pad);
 }
 
 // The partner's name with "様", cut to the column without splitting a
 // two-byte character (so a long name loses the "様").
-std::string NameColumn(const std::string& name) {
-  std::string s = name + Texts().sama;
-  s.resize(SjisPrefixLength(s, kNameColumnBytes));
-  return s;
+void AppendNameColumn(std::string& line, const std::string& name) {
+  const size_t start = line.size();
+  line += name;
+  line += Texts().sama;
+  line.resize(start + SjisPrefixLength(std::string_view(line).substr(start), kNameColumnBytes));
 }
 
-std::string ScheduleTime(const DateTime& d) {
-  return Format("%02d/%02d/%02d %02d:%02d", d.year, d.mon + 1, d.mday, d.hour, d.min);
+// TAB "%2d/%2d %2d:%2d" TAB name column TAB title, of a mail or phone memo.
+void AppendMailColumns(std::string& line, const ListRecord& rec, const std::string& title) {
+  line += '\t';
+  AppendMonthDayTime(line, rec.date, ' ');
+  line += '\t';
+  AppendNameColumn(line, rec.name);
+  line += '\t';
+  line += title;
+}
+
+// "%02d/%02d/%02d %02d:%02d" of a schedule's start or end.
+// The year in full: years since 1900 would read "126/03/30" and sort
+// before "96/03/30".
+void AppendScheduleTime(std::string& line, const DateTime& d) {
+  AppendNumber(line, 1900 + d.year, 4, '0');
+  line += '/';
+  AppendMonthDayTime(line, d, '0');
 }
 
 }  // namespace
@@ -102,43 +143,63 @@ std::span<const int> ListTabStops(int type) {
 std::string FormatListLine(int type, const ListRecord& rec, int index, const ReadBitmap& read) {
   const std::string title = rec.PlainTitle();
   const DateTime& d = rec.date;
+  std::string line;
+  line.reserve(kLineReserve);
   switch (type) {
     case kListReceived:
-    case kListSent: {
-      std::string line = rec.kind == 1 ? "1" : "2";
-      line += rec.Confidential() ? "1" : "0";
-      line += type == kListReceived ? ReceivedStatus(rec.status) : SentStatus(rec.status);
-      line += "\t" + MailDate(d) + NameColumn(rec.name) + "\t" + title;
+    case kListSent:
+      line += rec.kind == 1 ? '1' : '2';
+      line += rec.Confidential() ? '1' : '0';
+      if (type == kListReceived) {
+        AppendReceivedStatus(line, rec.status);
+      } else {
+        AppendSentStatus(line, rec.status);
+      }
+      AppendMailColumns(line, rec, title);
       if (rec.kind == 1) line += Texts().phone;
-      return line;
-    }
+      break;
     case kListPhoneMemos:
-      return ReceivedStatus(rec.status) + "\t" + MailDate(d) + NameColumn(rec.name) + "\t" + title +
-             Texts().phone + Format("\t%04d", index);
+      AppendReceivedStatus(line, rec.status);
+      AppendMailColumns(line, rec, title);
+      line += Texts().phone;
+      line += '\t';
+      AppendNumber(line, index, 4, '0');
+      break;
     case kListPosts:
-      return (read.IsRead(rec.itemNumber) ? std::string() : Texts().unread) + "\t" +
-             Format("%2d/%2d\t", d.mon + 1, d.mday) + rec.name + "\t" + title;
+      if (!read.IsRead(rec.itemNumber)) line += Texts().unread;
+      line += '\t';
+      AppendMonthDay(line, d, ' ');
+      line += '\t';
+      line += rec.name;
+      line += '\t';
+      line += title;
+      break;
     case kListMemos:
-      return Format("%02d/%02d %02d:%02d\t", d.mon + 1, d.mday, d.hour, d.min) + title;
+      AppendMonthDayTime(line, d, '0');
+      line += '\t';
+      line += title;
+      break;
     case kListGroups:
-      return title;
-    case kListSchedules: {
-      std::string shown = title.substr(0, SjisPrefixLength(title, kScheduleTitleMax));
-      return ScheduleTime(rec.start) + " " + Texts().waveDash + " " + ScheduleTime(rec.end) + " " + shown;
-    }
+      line += title;
+      break;
+    case kListSchedules:
+      AppendScheduleTime(line, rec.start);
+      line += ' ';
+      line += Texts().waveDash;
+      line += ' ';
+      AppendScheduleTime(line, rec.end);
+      line += ' ';
+      line.append(title, 0, SjisPrefixLength(title, kScheduleTitleMax));
+      break;
     default:
-      return {};
+      break;
   }
+  return line;
 }
 
-bool LoadListBox(const SharedDir& dir, std::string_view directory, int type, int reader,
-                 std::vector<ListLine>& lines) {
-  lines.clear();
-  const std::string_view name = ListFileName(type);
-  if (name.empty()) return false;
-  const ReadBitmap read = type == kListPosts ? ReadBitmap::Load(dir, directory, reader) : ReadBitmap();
-
-  SharedFile f = dir.OpenShared(dir.MakeUserPath(directory, name), kOpenRead);
+bool ForEachListRecord(const SharedDir& dir, const std::string& path,
+                       const std::function<void(const ListRecord&, int)>& visit) {
+  SharedFile f = dir.OpenShared(path, kOpenRead);
   if (!f.ok()) {
     const int dos = f.status().dos;
     if (dos == kDosFileNotFound || dos == kDosPathNotFound) return true;
@@ -152,19 +213,46 @@ bool LoadListBox(const SharedDir& dir, std::string_view directory, int type, int
                              MessageIcon::kWarning);
     return false;
   }
-  std::array<uint8_t, kListRecordSize> bytes;
-  for (int64_t n = size / int64_t(kListRecordSize) - 1; n >= 0; --n) {
-    if (f.ReadAt(n * int64_t(kListRecordSize), bytes) != int64_t(kListRecordSize)) {
+  // Newest first, read in as few calls as the bound allows (one for any
+  // list of usual size) while the shared lock is held. Not zero-filled:
+  // every byte used is read over.
+  const int64_t count = size / int64_t(kListRecordSize);
+  const int64_t chunk = std::min(count, kReadChunkRecords);
+  const std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(chunk) * kListRecordSize]);
+  for (int64_t end = count; end > 0;) {
+    const int64_t begin = std::max<int64_t>(0, end - chunk);
+    const std::span<uint8_t> bytes(buffer.get(), size_t(end - begin) * kListRecordSize);
+    if (f.ReadAt(begin * int64_t(kListRecordSize), bytes) != int64_t(bytes.size())) {
       (void)dir.CloseShared(f);
       dir.prompt().ShowMessage("ファイルの入力に失敗しました", MessageIcon::kWarning);
       return false;
     }
-    const ListRecord rec = DecodeListRecord(bytes);
-    if (type == kListPhoneMemos && rec.kind != 1) continue;
-    lines.push_back({FormatListLine(type, rec, int(n), read), int(n), EntryIdentity::Of(rec)});
+    for (int64_t n = end - 1; n >= begin; --n) {
+      visit(DecodeListRecord(std::span<const uint8_t, kListRecordSize>(
+                bytes.data() + size_t(n - begin) * kListRecordSize, kListRecordSize)),
+            int(n));
+    }
+    end = begin;
   }
   (void)dir.CloseShared(f);  // read-only: nothing to lose
   return true;
+}
+
+bool ReadListRecords(const SharedDir& dir, const std::string& path, std::vector<ListRecord>& newestFirst) {
+  newestFirst.clear();
+  return ForEachListRecord(dir, path, [&](const ListRecord& rec, int) { newestFirst.push_back(rec); });
+}
+
+bool LoadListBox(const SharedDir& dir, std::string_view directory, int type, int reader,
+                 std::vector<ListLine>& lines) {
+  lines.clear();
+  const std::string_view name = ListFileName(type);
+  if (name.empty()) return false;
+  const ReadBitmap read = type == kListPosts ? ReadBitmap::Load(dir, directory, reader) : ReadBitmap();
+  return ForEachListRecord(dir, dir.MakeUserPath(directory, name), [&](const ListRecord& rec, int n) {
+    if (type == kListPhoneMemos && rec.kind != 1) return;
+    lines.push_back({FormatListLine(type, rec, n, read), n, EntryIdentity::Of(rec)});
+  });
 }
 
 int64_t SelectedRecordOffset(int lineCount, int selection) {

@@ -13,8 +13,8 @@
 //                     "%2d/%2d" TAB poster TAB title
 //   4    memolst.yra  "%02d/%02d %02d:%02d" TAB title
 //   5    grplst.yra   title
-//   6    schlst.yra   "%02d/%02d/%02d %02d:%02d ～ %02d/%02d/%02d %02d:%02d "
-//                     title (start, end: year since 1900, month, day, hour,
+//   6    schlst.yra   "%04d/%02d/%02d %02d:%02d ～ %04d/%02d/%02d %02d:%02d "
+//                     title (start, end: the full year, month, day, hour,
 //                     minute)
 //   7    rcvlst.yra   phone memos (kind 1) only: status as type 0 TAB
 //                     "%2d/%2d %2d:%2d" TAB name+"様" cut TAB title
@@ -22,6 +22,7 @@
 // Months are shown one-based; titles are unscrambled when the flags are 2
 // or 3.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +56,9 @@ struct EntryIdentity {
   int senderSerial = 0;
   bool operator==(const EntryIdentity&) const = default;
   static EntryIdentity Of(const ListRecord& rec) { return {rec.itemNumber, rec.senderSerial}; }
+  static EntryIdentity Of(std::span<const uint8_t, kListRecordSize> raw) {
+    return {ListRecordItemNumber(raw), ListRecordSenderSerial(raw)};
+  }
 };
 
 struct ListLine {
@@ -65,6 +69,17 @@ struct ListLine {
 
 // The line of one record; `read` is the reader's bitmap (posts only).
 std::string FormatListLine(int type, const ListRecord& rec, int index, const ReadBitmap& read);
+
+// Calls `visit` with each record of the list file at `path` and its index,
+// newest first, all read under one shared lock. A missing file is an empty
+// list; a length that is not a whole number of records shows
+// "ファイルの形式が違います", a failed read "ファイルの入力に失敗しました"; both return
+// false after the records visited before the error.
+[[nodiscard]] bool ForEachListRecord(const SharedDir& dir, const std::string& path,
+                                     const std::function<void(const ListRecord&, int)>& visit);
+// The same records collected, newest first.
+[[nodiscard]] bool ReadListRecords(const SharedDir& dir, const std::string& path,
+                                   std::vector<ListRecord>& newestFirst);
 
 // Fills `lines` from the list of `type` in `directory` (relative to the
 // network directory: a user number text, "bbs", "bbs\\001", "005\\sch").

@@ -31,6 +31,13 @@ void PutTitle(std::span<uint8_t> rec, const ListRecord& r) {
 
 }  // namespace
 
+DateTime LocalDateTime(time_t t) {
+  struct tm tm {};
+  localtime_r(&t, &tm);
+  return DateTime{tm.tm_sec, tm.tm_min, tm.tm_hour, tm.tm_mday, tm.tm_mon,
+                  tm.tm_year, tm.tm_wday, tm.tm_yday, tm.tm_isdst};
+}
+
 DateTime DecodeDateTime(std::span<const uint8_t> rec, size_t offset) {
   auto f = [&](size_t i) { return int(GetInt16(rec, offset + 2 * i)); };
   return DateTime{f(0), f(1), f(2), f(3), f(4), f(5), f(6), f(7), f(8)};
@@ -39,12 +46,6 @@ DateTime DecodeDateTime(std::span<const uint8_t> rec, size_t offset) {
 void EncodeDateTime(const DateTime& d, std::span<uint8_t> rec, size_t offset) {
   const int fields[9] = {d.sec, d.min, d.hour, d.mday, d.mon, d.year, d.wday, d.yday, d.isdst};
   for (size_t i = 0; i < 9; ++i) PutInt16(rec, offset + 2 * i, fields[i]);
-}
-
-DateTime LocalDateTime(time_t when) {
-  std::tm t{};
-  if (localtime_r(&when, &t) == nullptr) return {};
-  return DateTime{t.tm_sec, t.tm_min, t.tm_hour, t.tm_mday, t.tm_mon, t.tm_year, t.tm_wday, t.tm_yday, t.tm_isdst};
 }
 
 std::string ListRecord::PlainTitle() const {
@@ -56,18 +57,28 @@ std::string ListRecord::PlainTitle() const {
 ListRecord DecodeListRecord(std::span<const uint8_t, kListRecordSize> bytes) {
   ListRecord r;
   std::copy(bytes.begin(), bytes.end(), r.raw.begin());
-  r.status = bytes[kStatusOffset];
+  r.status = ListRecordStatus(bytes);
   r.kind = bytes[kKindOffset];
   r.flags = bytes[kFlagsOffset];
   r.partner = GetInt16(bytes, kPartnerOffset);
   r.name = GetText(bytes, kNameOffset, kListNameWidth);
-  r.senderSerial = GetInt16(bytes, kSenderSerialOffset);
-  r.itemNumber = GetInt16(bytes, kItemNumberOffset);
+  r.senderSerial = ListRecordSenderSerial(bytes);
+  r.itemNumber = ListRecordItemNumber(bytes);
   r.date = DecodeDateTime(bytes, kDateOffset);
   r.title = GetText(bytes, kTitleOffset, kListRecordSize - kTitleOffset);
   r.start = DecodeDateTime(bytes, kStartOffset);
   r.end = DecodeDateTime(bytes, kEndOffset);
   return r;
+}
+
+int ListRecordStatus(std::span<const uint8_t, kListRecordSize> bytes) { return bytes[kStatusOffset]; }
+
+int ListRecordSenderSerial(std::span<const uint8_t, kListRecordSize> bytes) {
+  return GetInt16(bytes, kSenderSerialOffset);
+}
+
+int ListRecordItemNumber(std::span<const uint8_t, kListRecordSize> bytes) {
+  return GetInt16(bytes, kItemNumberOffset);
 }
 
 std::array<uint8_t, kListRecordSize> EncodeListRecord(const ListRecord& r) {

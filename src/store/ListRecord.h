@@ -57,9 +57,10 @@ struct DateTime {
   bool operator==(const DateTime&) const = default;
 };
 
+// The local date and time of `t`, every field of the block filled.
+DateTime LocalDateTime(time_t t);
+
 DateTime DecodeDateTime(std::span<const uint8_t> rec, size_t offset);
-// The block of a clock reading in local time (as the C library breaks it down).
-DateTime LocalDateTime(time_t when);
 void EncodeDateTime(const DateTime& date, std::span<uint8_t> rec, size_t offset);
 
 struct ListRecord {
@@ -83,6 +84,10 @@ struct ListRecord {
 };
 
 ListRecord DecodeListRecord(std::span<const uint8_t, kListRecordSize> bytes);
+// Single fields read in place, for scans that need no whole record.
+int ListRecordStatus(std::span<const uint8_t, kListRecordSize> bytes);
+int ListRecordSenderSerial(std::span<const uint8_t, kListRecordSize> bytes);
+int ListRecordItemNumber(std::span<const uint8_t, kListRecordSize> bytes);
 // The raw bytes with every field of `record` written over them.
 std::array<uint8_t, kListRecordSize> EncodeListRecord(const ListRecord& record);
 

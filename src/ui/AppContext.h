@@ -28,6 +28,9 @@ class AppContext {
   SharedDir net;     // rooted at the network directory
   LauncherDirs launcherDirs;
   time_t startTime = 0;
+  // The user number text that the next recipient list selects. Whoever
+  // sets it (the board, a mail view) leaves it set; nothing clears it.
+  std::string presetRecipient;
 
   Profile LocalProfile() const;
   Profile UserProfile() const;

@@ -22,4 +22,12 @@ QString GetOpenFile(QWidget* owner, const QString& caption, const QString& filte
 QString GetSaveFile(QWidget* owner, const QString& caption, const QString& filter,
                     const QString& directory = {});
 
+// The filters of the program picker: programs (executable files, and the
+// folders that lead to them) first, every file one choice away.
+inline constexpr char kProgramFilter[] = "プログラム (*)";
+inline constexpr char kAllFilesFilter[] = "すべてのファイル (*)";
+
+// Chooses an existing program to start.
+QString GetOpenProgram(QWidget* owner, const QString& caption, const QString& directory = {});
+
 }  // namespace yoriai::ui

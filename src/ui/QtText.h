@@ -14,11 +14,6 @@ QString FromSjis(const std::string& sjis);
 // Shift-JIS cannot hold.
 std::optional<std::string> ToSjis(const QString& text);
 
-// Stored texts of several lines (CR LF line ends) to and from a
-// multi-line edit's text (LF).
-QString FromSjisLines(const std::string& sjis);
-std::optional<std::string> ToSjisLines(const QString& text);
-
 // A path of this machine, kept in the file system's bytes (UTF-8 on Linux).
 QString FromLocalPath(const std::string& path);
 std::string ToLocalPath(const QString& text);

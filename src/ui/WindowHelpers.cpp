@@ -157,9 +157,8 @@ QWidget* OkCancelRow(QDialog* dialog) {
 void LimitEditText(QLineEdit* edit, int maxBytes) { edit->setValidator(new ByteLimit(edit, maxBytes, SjisBytes)); }
 void LimitEditPath(QLineEdit* edit, int maxBytes) { edit->setValidator(new ByteLimit(edit, maxBytes, PathBytes)); }
 
-// Brings the edit (and the tab page it is on) into view with the focus and
-// says that its text cannot be stored.
-static void RefuseEdit(QWidget* edit) {
+std::optional<std::string> EditSjis(QLineEdit* edit) {
+  if (auto sjis = ToSjis(edit->text())) return sjis;
   for (QWidget* w = edit->parentWidget(); w; w = w->parentWidget()) {
     auto* tabs = qobject_cast<QTabWidget*>(w);
     for (int i = 0; tabs && i < tabs->count(); ++i) {
@@ -168,17 +167,6 @@ static void RefuseEdit(QWidget* edit) {
   }
   edit->setFocus();
   ShowMessage(edit->window(), kCannotStore);
-}
-
-std::optional<std::string> EditSjis(QLineEdit* edit) {
-  if (auto sjis = ToSjis(edit->text())) return sjis;
-  RefuseEdit(edit);
-  return std::nullopt;
-}
-
-std::optional<std::string> EditSjis(QPlainTextEdit* edit) {
-  if (auto sjis = ToSjisLines(edit->toPlainText())) return sjis;
-  RefuseEdit(edit);
   return std::nullopt;
 }
 

@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPainter>
 #include <QRect>
 #include <QString>
@@ -53,8 +52,6 @@ void LimitEditPath(QLineEdit* edit, int maxBytes);
 // shows "保存できない文字が含まれています", brings the edit into view with the
 // focus, its text kept for correcting, and returns nullopt.
 std::optional<std::string> EditSjis(QLineEdit* edit);
-// The same for a multi-line edit, its lines ending in CR LF as stored texts have them.
-std::optional<std::string> EditSjis(QPlainTextEdit* edit);
 // The texts of several edits, in order; nullopt after the message for the
 // first that cannot be stored.
 std::optional<std::vector<std::string>> EditSjis(std::initializer_list<QLineEdit*> edits);

@@ -13,13 +13,24 @@ std::span<const uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-// One locked update of the local settings file.
+// One locked update of the local settings file; a failure is told.
 Status UpdateLocal(const AppState& app, const SharedDir& config, const std::function<void(ProfileText&)>& edit) {
-  if (Status s = MakeConfigDirectory(config); !s.ok()) return s;
-  return LocalProfile(config, app).Update([&](ProfileText& text) {
-    edit(text);
-    return true;
-  });
+  Status s = MakeConfigDirectory(config);
+  if (s.ok()) {
+    s = LocalProfile(config, app).Update([&](ProfileText& text) {
+      edit(text);
+      return true;
+    });
+  }
+  if (!s.ok()) config.prompt().ShowMessage(kLocalSettingsWriteFailed + config.MakeNetPath(app.settingsFileName));
+  return s;
+}
+
+// Whether the local settings can take what a registration writes, asked
+// before anybody is registered: a registration that this machine cannot
+// remember would be made again at the next start.
+bool LocalSettingsWritable(const AppState& app, const SharedDir& config) {
+  return UpdateLocal(app, config, [](ProfileText&) {}).ok();
 }
 
 void Set(ProfileText& text, const StringSetting& s, std::string_view value) {
@@ -67,6 +78,7 @@ bool RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDi
     net.prompt().ShowMessage(kUserTextHasControl);
     return false;
   }
+  if (!LocalSettingsWritable(app, config)) return false;
   const std::string path = net.MakeNetPath(kNameListName);
   // Held to the end, so a copy registering at the same moment waits and
   // then finds the list changed. The time stamp alone would miss a change
@@ -117,6 +129,7 @@ bool RegisterSelf(AppState& app, const SharedDir& config, const SharedDir& net, 
     net.prompt().ShowMessage(kUserTextHasControl);
     return false;
   }
+  if (!LocalSettingsWritable(app, config)) return false;
   const int number = RegisterUser(net, name, login);
   if (number == 0) return false;
   (void)BecomeUser(app, config, MakeUserRecord(name, number, login));

@@ -7,8 +7,10 @@
 // names are Shift-JIS.
 // The local settings writes create the config directory first, since a
 // new machine may not have it yet. A local settings file that cannot be
-// written leaves the values in memory for this run; a registration made in
-// the network directory stands regardless.
+// written is told (kLocalSettingsWriteFailed, through config's prompt) and
+// leaves the values in memory for this run. A registration first makes
+// sure that the file can be written, and registers nobody when it cannot,
+// so the next start never registers the same person again.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@ namespace yoriai {
 
 inline constexpr char kNameListChanged[] = "利用者ファイルが更新されていました。";
 inline constexpr char kNameListWriteFailed[] = "利用者ファイルの書き込みに失敗しました。";
+// Followed by the file's path.
+inline constexpr char kLocalSettingsWriteFailed[] = "設定ファイルに書き込めません。\n";
 
 // The network directory typed at set-up, in `app` and `net` for this run.
 void UseNetworkDirectory(AppState& app, SharedDir& net, const std::string& netDir);

@@ -215,6 +215,80 @@ TEST_F(CliTest, FsckComparesTheNumberTableWithTheRegistry) {
             "count.yra: 番号表で使用中の番号を持つ利用者が登録されていません: 009\n");
 }
 
+TEST_F(CliTest, SchedulesAddedListedByDayAndExported) {
+  ASSERT_EQ(Cli("init '" + office + "'").exit, 0);
+  ASSERT_EQ(InOffice("user add 山田太郎").exit, 0);
+  auto add = [&](const std::string& args) { return InOffice("--user 1 schedule add " + args); };
+  ASSERT_EQ(add("--title '出張 大阪' --start '2026-03-30 09:00' --end '2026-04-02 18:30'").exit, 0);
+  ASSERT_EQ(add("--title 朝礼 --start '2026-03-31 08:00' --end '2026-03-31 08:15' --plain").exit, 0);
+  auto list = ReadFileBytes(office + "/001/sch/schlst.yra");
+  ASSERT_EQ(list.size(), 512u);
+  EXPECT_EQ(list[256 + 1], 4);  // kind
+  EXPECT_EQ(list[2], 2);        // scrambled title
+  EXPECT_EQ(list[256 + 2], 0);  // --plain
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&list[256 + 76])), Sjis("朝礼"));
+
+  EXPECT_EQ(InOffice("--user 1 schedule list").out,
+            "2026/03/31 08:00 ～ 2026/03/31 08:15 朝礼\n2026/03/30 09:00 ～ 2026/04/02 18:30 出張 大阪\n");
+  EXPECT_EQ(InOffice("--user 1 schedule list --day 2026-03-31").out,
+            "2026/03/30 09:00 ～ 2026/04/02 18:30 出張 大阪\n2026/03/31 08:00 ～ 2026/03/31 08:15 朝礼\n");
+  EXPECT_EQ(InOffice("--user 1 schedule list --day 2026-04-03").out, "");
+
+  CliRun ics = InOffice("--user 1 schedule export -", "", "TZ=Asia/Tokyo");
+  ASSERT_EQ(ics.exit, 0) << ics.err;
+  EXPECT_NE(ics.out.find("SUMMARY:出張 大阪\r\n"), std::string::npos) << ics.out;
+  EXPECT_NE(ics.out.find("DTSTART;TZID=Asia/Tokyo:20260330T090000\r\n"), std::string::npos) << ics.out;
+  ASSERT_EQ(InOffice("--user 1 schedule export '" + tmp / "out.ics" + "'").exit, 0);
+  EXPECT_EQ(std::count(ics.out.begin(), ics.out.end(), '\n'),
+            std::count(ics.out.begin(), ics.out.end(), '\r'));
+
+  // Refused: nothing written.
+  for (const char* args : {"--title x --start '2026-03-31 10:00' --end '2026-03-31 09:59'",
+                           "--title '' --start '2026-03-31 10:00' --end '2026-03-31 11:00'",
+                           "--title 'あいうえおかきくけこさしすせそたちつてとなにぬねのは' --start '2026-03-31 10:00' "
+                           "--end '2026-03-31 11:00'"}) {
+    EXPECT_EQ(add(args).exit, 1) << args;
+  }
+  for (const char* args : {"--title x --start '2026-02-29 10:00' --end '2026-03-01 10:00'",
+                           "--title x --start '2026-03-01 24:00' --end '2026-03-02 10:00'",
+                           "--title x --start 2026-03-01 --end '2026-03-02 10:00'"}) {
+    EXPECT_EQ(add(args).exit, 2) << args;
+  }
+  EXPECT_EQ(InOffice("--user 1 schedule list --day 2026-3-32").exit, 2);
+  EXPECT_EQ(ReadFileBytes(office + "/001/sch/schlst.yra").size(), 512u);
+  EXPECT_EQ(InOffice("fsck").exit, 0);
+}
+
+TEST_F(CliTest, DemoUsersHaveSchedules) {
+  ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
+  for (const char* user : {"1", "2", "3", "4"}) {
+    CliRun list = InOffice(std::string("--user ") + user + " schedule list");
+    ASSERT_EQ(list.exit, 0) << list.err;
+    EXPECT_GE(std::count(list.out.begin(), list.out.end(), '\n'), 2) << user;
+  }
+}
+
+TEST_F(CliTest, ChatSayMembersAndLog) {
+  ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
+  // The demo room: two members talking.
+  EXPECT_EQ(InOffice("chat members").out, "佐藤花子\n鈴木一郎\n");
+  ASSERT_EQ(InOffice("--user 1 chat say 'お先に'").exit, 0);
+  ASSERT_EQ(InOffice("--user 4 chat say 'はい' --handle みさき").exit, 0);
+  CliRun log = InOffice("chat log");
+  ASSERT_EQ(log.exit, 0) << log.err;
+  EXPECT_TRUE(log.out.starts_with("佐藤花子さんが入ってきたよ～。\n鈴木一郎さんが入ってきたよ～。\n")) << log.out;
+  EXPECT_TRUE(log.out.ends_with("\n山田太郎 > お先に\nみさき > はい\n")) << log.out;
+
+  // Refused, and nothing written: a line break, an over-long text or handle.
+  for (const std::string& bad : {std::string("chat say \"$(printf 'a\\nb')\""), "chat say " + std::string(127, 'x'),
+                                 "chat say x --handle " + std::string(21, 'h')}) {
+    CliRun r = InOffice("--user 1 " + bad);
+    EXPECT_EQ(r.exit, 1) << bad;
+    EXPECT_FALSE(r.err.empty()) << bad;
+  }
+  EXPECT_EQ(InOffice("chat log").out, log.out);
+}
+
 TEST_F(CliTest, MemoCommandsAreTheMemoPadsButtons) {
   ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
   CliRun demo = InOffice("--user 2 memo list");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "Bytes.h"
@@ -54,6 +55,16 @@ Bytes Rle(int w, int h, int bits, const std::vector<uint8_t>& data, uint32_t ima
   return b;
 }
 
+// A bare picture of Rle() behind a file header that states its size, as
+// ImageMagick wants it.
+Bytes WithFileHeader(const Bytes& bare) {
+  Bytes b(14);
+  FileHeader(b, 14 + 64);
+  b.Append(bare);
+  U32(b, 2, uint32_t(b.data().size()));
+  return b;
+}
+
 // A 2 x 2 8-bit picture with file header and a two-colour table.
 Bytes Plain8() {
   Bytes b;
@@ -63,6 +74,44 @@ Bytes Plain8() {
   Entry(b, 58, kC1);
   b.U8(62, 1).U8(63, 0).U8(66, 0).U8(67, 1).U8(69, 0);
   return b;
+}
+
+// ImageMagick's convert, when it is installed (a test dependency).
+bool HaveImageMagick() {
+  FILE* pipe = ::popen("convert -version 2>/dev/null", "r");
+  if (!pipe) return false;
+  char line[256] = {};
+  const bool found = std::fgets(line, sizeof line, pipe) && std::string(line).find("ImageMagick") != std::string::npos;
+  ::pclose(pipe);
+  return found;
+}
+
+bool Convert(const std::string& args) { return std::system(("convert " + args + " 2>/dev/null").c_str()) == 0; }
+
+// How ImageMagick itself decodes a picture: 0xFFRRGGBB, top row first.
+std::vector<uint32_t> DecodedByImageMagick(const std::string& bmp, const std::string& scratch) {
+  std::vector<uint32_t> pixels;
+  if (!Convert("'" + bmp + "' -depth 8 'rgb:" + scratch + "'")) return pixels;
+  const std::vector<uint8_t> rgb = test::ReadFileBytes(scratch);
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    pixels.push_back(0xFF000000u | uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+  }
+  return pixels;
+}
+
+// A 13 x 7 picture of many colours: odd width, so every row of every bit
+// count has padding.
+std::vector<uint8_t> SourcePpm() {
+  const int w = 13, h = 7;
+  std::string ppm = "P6 13 7 255\n";
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      ppm += char((x * 19 + y * 7) % 256);
+      ppm += char((x * 5 + y * 31) % 256);
+      ppm += char((x * y * 11) % 256);
+    }
+  }
+  return {ppm.begin(), ppm.end()};
 }
 
 Dib Read(const Bytes& b) {
@@ -153,12 +202,103 @@ TEST(Dib, DecodesRle4NibblesAndPaddedAbsoluteRuns) {
                                                Px(kC1), Px(kC2), Px(kC1), Px(kC2), Px(kC1)}));
 }
 
-TEST(Dib, RleThatEndsEarlyLeavesTheRestAsBackground) {
+TEST(Dib, RleThatEndsWithoutItsEscapeLeavesTheRestAsBackground) {
   const uint32_t o = Px(kC0), one = Px(kC1);
-  // No end escape, an image size beyond the file, an absolute run cut short.
-  for (const auto& data : {std::vector<uint8_t>{2, 1}, std::vector<uint8_t>{2, 1, 0, 3, 1}}) {
-    Dib dib = Read(Rle(3, 2, 8, data, 100));
-    EXPECT_EQ(dib.pixels, (std::vector<uint32_t>{o, o, o, one, one, o}));
+  // No end escape, and an image size beyond the file.
+  Dib dib = Read(Rle(3, 2, 8, {2, 1, 0, 0}, 100));
+  EXPECT_EQ(dib.pixels, (std::vector<uint32_t>{o, o, o, one, one, o}));
+}
+
+// Runs that reach into the row's padding, as image editors write them,
+// are clipped at the end of the row; ImageMagick reads them so too.
+TEST(Dib, RunsIntoThePaddingAreClipped) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::vector<uint32_t> pixels;
+  };
+  const Case cases[] = {
+      {"RLE8",  // a run of 4 and an absolute run of 4 in rows of 3
+       Rle(3, 2, 8, {4, 1, 0, 0, 0, 4, 2, 3, 1, 2, 0, 0, 0, 1}),
+       {Px(kC2), Px(kC3), Px(kC1), Px(kC1), Px(kC1), Px(kC1)}},
+      {"RLE4",  // a run of 6 and an absolute run of 6 in rows of 5
+       Rle(5, 2, 4, {6, 0x12, 0, 0, 0, 6, 0x34, 0x51, 0x20, 0, 0, 0, 0, 1}),
+       {Px(kC3), Px(kC4), Px(kC5), Px(kC1), Px(kC2), Px(kC1), Px(kC2), Px(kC1), Px(kC2), Px(kC1)}},
+  };
+  test::TempDir tmp;
+  const bool imageMagick = HaveImageMagick();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Read(c.bytes).pixels, c.pixels);
+    if (imageMagick) {
+      test::WriteFileBytes(tmp / "rle.bmp", WithFileHeader(c.bytes).data());
+      EXPECT_EQ(DecodedByImageMagick(tmp / "rle.bmp", tmp / "rle.rgb"), c.pixels);
+    }
+  }
+  // Beyond the padding too: nothing spills into the next row.
+  EXPECT_EQ(Read(Rle(2, 2, 8, {2, 1, 3, 3, 0, 0, 1, 2, 0, 1})).pixels,
+            (std::vector<uint32_t>{Px(kC2), Px(kC0), Px(kC1), Px(kC1)}));
+}
+
+TEST(Dib, UncompressedPictureStoredTopDown) {
+  // Plain8 with its height negated: the first row of bits is the top row.
+  Bytes b = Plain8();
+  U32(b, 22, uint32_t(-2));
+  Dib dib = Read(b);
+  EXPECT_EQ(dib.height, 2);
+  EXPECT_EQ(dib.pixels, (std::vector<uint32_t>{Px(kC1), Px(kC0), Px(kC0), Px(kC1)}));
+  if (HaveImageMagick()) {
+    test::TempDir tmp;
+    U32(b, 2, uint32_t(b.data().size()));
+    test::WriteFileBytes(tmp / "td.bmp", b.data());
+    EXPECT_EQ(DecodedByImageMagick(tmp / "td.bmp", tmp / "td.rgb"), dib.pixels);
+  }
+}
+
+// Pictures as ImageMagick writes them, in every form the reader accepts,
+// decoded here exactly as ImageMagick decodes them. Its run-length
+// pictures run into the row's padding.
+TEST(Dib, PicturesWrittenByImageMagickReadAsItReadsThem) {
+  if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  test::TempDir tmp;
+  test::WriteFileBytes(tmp / "in.ppm", SourcePpm());
+  struct Form {
+    const char* name;
+    const char* args;
+    uint32_t headerSize;
+    int bitCount;
+    uint32_t compression;
+  };
+  const Form forms[] = {
+      {"1 bit", "-type bilevel bmp3:", 40, 1, 0},
+      {"4 bits", "-colors 16 -type palette bmp3:", 40, 4, 0},
+      {"8 bits", "-colors 100 -type palette -compress none bmp3:", 40, 8, 0},
+      {"24 bits", "-type truecolor bmp3:", 40, 24, 0},
+      {"RLE8", "-colors 100 -type palette -compress RLE bmp3:", 40, 8, 1},
+      {"core 1 bit", "-type bilevel bmp2:", 12, 1, 0},
+      {"core 4 bits", "-colors 16 -type palette bmp2:", 12, 4, 0},
+      {"core 8 bits", "-colors 100 -type palette bmp2:", 12, 8, 0},
+      {"core 24 bits", "-type truecolor bmp2:", 12, 24, 0},
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.name);
+    const std::string bmp = tmp / "out.bmp";
+    ASSERT_TRUE(Convert("'" + tmp / "in.ppm" + "' " + f.args + "'" + bmp + "'"));
+    const std::vector<uint8_t> bytes = test::ReadFileBytes(bmp);
+    ASSERT_GE(bytes.size(), 54u);
+    // The form asked for is the form written.
+    const uint32_t headerSize = bytes[14] | bytes[15] << 8;
+    ASSERT_EQ(headerSize, f.headerSize);
+    ASSERT_EQ(bytes[headerSize == 40 ? 28 : 24], f.bitCount);
+    if (headerSize == 40) {
+      ASSERT_EQ(bytes[30], f.compression);
+    }
+
+    Dib dib;
+    ASSERT_EQ(ReadDib(bytes, dib), DibError::kNone);
+    EXPECT_EQ(dib.width, 13);
+    EXPECT_EQ(dib.height, 7);
+    EXPECT_EQ(dib.pixels, DecodedByImageMagick(bmp, tmp / "out.rgb"));
   }
 }
 
@@ -204,7 +344,8 @@ TEST(Dib, RefusesDamagedFiles) {
       {"info header cut", cut(14 + 30), DibError::kNotDib},
       {"header size 108", plain([](Bytes& b) { U32(b, 14, 108); }), DibError::kNotDib},
       {"zero width", plain([](Bytes& b) { U32(b, 18, 0); }), DibError::kNotDib},
-      {"negative height", plain([](Bytes& b) { U32(b, 22, uint32_t(-2)); }), DibError::kNotDib},
+      {"run-length top-down", [] { Bytes b = Rle(2, 2, 8, {0, 1}); U32(b, 8, uint32_t(-2)); return b; }(),
+       DibError::kNotDib},
       {"side beyond limit", plain([](Bytes& b) { U32(b, 18, 16385); }), DibError::kNotDib},
       {"too many pixels",
        plain([](Bytes& b) { U32(b, 18, 16384), U32(b, 22, 16384); }), DibError::kNotDib},
@@ -216,12 +357,15 @@ TEST(Dib, RefusesDamagedFiles) {
       {"0 bits", plain([](Bytes& b) { b.U16(28, 0); }), DibError::kNoPalette},
       {"bit fields", plain([](Bytes& b) { U32(b, 30, 3); }), DibError::kNoBitmap},
       {"RLE8 on 4 bits", plain([](Bytes& b) { b.U16(28, 4), U32(b, 30, 1); }), DibError::kNoBitmap},
-      {"run past row", Rle(2, 2, 8, {3, 1}), DibError::kBadRle},
-      {"RLE4 run past row", Rle(2, 2, 4, {3, 0x11}), DibError::kBadRle},
-      {"absolute past row", Rle(2, 2, 8, {0, 3, 1, 1, 1, 0}), DibError::kBadRle},
-      {"delta past image", Rle(2, 2, 8, {0, 2, 3, 0}), DibError::kBadRle},
+      {"delta past the row's end", Rle(2, 2, 8, {0, 2, 3, 0}), DibError::kBadRle},
+      {"delta above top", Rle(2, 2, 8, {0, 2, 0, 3}), DibError::kBadRle},
       {"row ends past top", Rle(2, 2, 8, {0, 0, 0, 0, 0, 0}), DibError::kBadRle},
       {"run above top", Rle(2, 2, 8, {0, 2, 0, 2, 1, 1}), DibError::kBadRle},
+      {"absolute run above top", Rle(2, 2, 8, {0, 0, 0, 0, 0, 3, 1, 1, 1, 0}), DibError::kBadRle},
+      {"absolute run cut by the end", Rle(3, 2, 8, {2, 1, 0, 3, 1}), DibError::kBadRle},
+      {"delta cut by the end", Rle(3, 2, 8, {0, 2, 1}), DibError::kBadRle},
+      {"pair cut by the end", Rle(3, 2, 8, {2, 1, 2}), DibError::kBadRle},
+      {"cut by the image size", Rle(3, 2, 8, {0, 3, 1, 1, 1, 0}, 4), DibError::kBadRle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,7 +408,7 @@ TEST(LauncherPicture, LoadsTheFirstPictureFoundAndNamesEachFault) {
   const Bytes faults[] = {
       Bytes(20),
       [] { Bytes b = Plain8(); b.U16(28, 16); return b; }(),
-      Rle(2, 2, 8, {3, 1}),
+      Rle(2, 2, 8, {0, 2, 0, 3}),
       [] { Bytes b = Plain8(); U32(b, 30, 3); return b; }(),
   };
   for (const Bytes& b : faults) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Bytes.h"
+#include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 
@@ -15,14 +16,10 @@ using test::Bytes;
 
 namespace {
 
-// Records what would be started; executables are the names it was told.
+// Records what would be started.
 class RecordingStarter final : public ProgramStarter {
  public:
-  std::vector<std::string> executables;
   std::vector<std::vector<std::string>> started;
-  bool IsExecutable(const std::string& path) override {
-    return std::find(executables.begin(), executables.end(), path) != executables.end();
-  }
   void Start(const std::vector<std::string>& argv) override { started.push_back(argv); }
 };
 
@@ -34,7 +31,7 @@ Bytes ProgramRecordBytes(int number, const std::string& file) {
 
 class LaunchTest : public ::testing::Test {
  protected:
-  LaunchTest() : config_(DefaultEnv(), prompt_, tmp_ / "config") {
+  LaunchTest() : config_(env_, prompt_, tmp_ / "config") {
     test::MakeDirs(tmp_ / "config");
     test::MakeDirs(tmp_ / "files");
   }
@@ -46,11 +43,12 @@ class LaunchTest : public ::testing::Test {
   }
   std::vector<std::string> Command(const std::string& sjisName) {
     Profile winIni(config_, tmp_ / "config/win.ini");
-    return LaunchCommand(config_, winIni, starter_, sjisName);
+    return LaunchCommand(config_, winIni, sjisName);
   }
   void ProgramFile(const Bytes& b) { test::WriteFileBytes(tmp_ / "config/program.yra", b.data()); }
 
   test::TempDir tmp_;
+  test::FaultEnv env_;
   test::RecordingPrompt prompt_;
   SharedDir config_;
   LauncherDirs dirs_{tmp_ / "config", ""};
@@ -83,8 +81,11 @@ TEST_F(LaunchTest, AssociationBeforeTheCircumflexThenTheFile) {
 TEST_F(LaunchTest, WithoutAssociation) {
   WinIni("[Extensions]\r\ntxt=editor ^.txt\r\n");
   const std::string tool = File("tool.sh");
-  starter_.executables = {tool};
+  ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
   EXPECT_EQ(Command(tool), std::vector<std::string>{tool});
+  // Whether it may be executed is asked through the environment.
+  env_.accessFault = [&](const std::string& path) { return path == tool ? EACCES : 0; };
+  EXPECT_EQ(Command(tool), (std::vector<std::string>{kDesktopOpener, tool}));
   const std::string pdf = File("report.pdf");
   EXPECT_EQ(Command(pdf), (std::vector<std::string>{kDesktopOpener, pdf}));
   // A directory's dot is not an extension; backslashes are separators.
@@ -153,14 +154,14 @@ TEST_F(LaunchTest, FileIsOneArgumentNoShell) {
   EXPECT_FALSE(test::PathExists("pwned2"));
 }
 
-TEST(DefaultProgramStarter, ExecutableMeansARegularFileWithTheBit) {
+TEST(DefaultProgramStarter, ExecutableMeansAFileWithTheBit) {
   test::TempDir tmp;
   const std::string file = tmp / "f";
   test::WriteFileText(file, "x");
-  ProgramStarter& starter = DefaultProgramStarter();
-  EXPECT_FALSE(starter.IsExecutable(file));
+  EXPECT_FALSE(IsExecutableFile(DefaultEnv(), file));
   ASSERT_EQ(::chmod(file.c_str(), 0755), 0);
-  EXPECT_TRUE(starter.IsExecutable(file));
-  EXPECT_FALSE(starter.IsExecutable(tmp.path()));
-  starter.Start({tmp / "does-not-exist"});  // nothing to report, nothing breaks
+  EXPECT_TRUE(IsExecutableFile(DefaultEnv(), file));
+  EXPECT_FALSE(IsExecutableFile(DefaultEnv(), tmp.path()));
+  EXPECT_FALSE(IsExecutableFile(DefaultEnv(), tmp / "does-not-exist"));
+  DefaultProgramStarter().Start({tmp / "does-not-exist"});  // nothing to report, nothing breaks
 }

@@ -30,11 +30,34 @@ class LauncherMenuTest : public ::testing::Test {
 
 }  // namespace
 
-TEST(LauncherMenuTexts, NamesLabelsAndRectFields) {
-  EXPECT_STREQ(FunctionName(0), "行先入力");
-  EXPECT_STREQ(FunctionName(11), "カレンダー");
-  EXPECT_EQ(FunctionName(12), nullptr);
-  EXPECT_EQ(FunctionName(-1), nullptr);
+TEST(LauncherFunctions, NamesAndCommandsOfFunctionsAndRightClicks) {
+  struct Function {
+    int number;
+    const char* name;
+    Command command;
+  };
+  const Function functions[] = {{0, "行先入力", kCmdStatusEntry}, {1, "受信簿", kCmdReceived},
+                                {2, "送信簿", kCmdSent},          {3, "掲示板", kCmdBulletinBoard},
+                                {4, "チャット", kCmdChat},        {5, "メール", kCmdMail},
+                                {6, "電話メモ", kCmdPhoneMemo},   {7, "メッセージ", kCmdMessage},
+                                {8, "行先掲示板", kCmdBoard},     {9, "メモ", kCmdMemo},
+                                {10, "接続名一覧", kCmdConnectedUsers}, {11, "カレンダー", kCmdCalendar}};
+  for (const Function& f : functions) {
+    EXPECT_STREQ(FunctionName(f.number), f.name);
+    EXPECT_EQ(FunctionCommand(f.number), f.command) << f.number;
+  }
+  for (int outside : {-1, 12, 19}) {
+    EXPECT_EQ(FunctionName(outside), nullptr);
+    EXPECT_EQ(FunctionCommand(outside), kCmdNone);
+  }
+  const Command actions[] = {kCmdStatusEntry, kCmdReceived, kCmdSent,      kCmdBulletinBoard,
+                             kCmdChat,        kCmdMail,     kCmdPhoneMemo, kCmdMessage};
+  for (int a = 0; a < 8; ++a) EXPECT_EQ(RightClickCommand(a), actions[a]) << a;
+  EXPECT_EQ(RightClickCommand(8), kCmdNone);
+  EXPECT_EQ(RightClickCommand(-1), kCmdNone);
+}
+
+TEST(LauncherMenuTexts, LabelsAndRectFields) {
 
   LauncherRegions regions;
   regions.programs[0].title = test::Sjis("表計算");
@@ -109,4 +132,68 @@ TEST_F(LauncherMenuTest, UnwritableConfigDirectoryShowsTheMessage) {
   EXPECT_EQ(prompt_.messages, (std::vector<std::string>{"menu.yra ファイルを保存できません。",
                                                         "program.yra ファイルを保存できません。",
                                                         "program.yra ファイルを保存できません。"}));
+}
+
+TEST_F(LauncherMenuTest, SlotsTakeTheirOwnNumber) {
+  LauncherRegions regions;
+  regions.functions[4] = {{1, 1, 9, 9}, 17};
+  SetFunctionRegion(regions, 4, {5, 6, 2, 1});  // as typed, right < left included
+  EXPECT_EQ(regions.functions[4].rect, (Rect{5, 6, 2, 1}));
+  EXPECT_EQ(regions.functions[4].number, 4);
+  SetFunctionRegion(regions, 4);  // cleared
+  EXPECT_EQ(regions.functions[4].rect, Rect{});
+  EXPECT_EQ(regions.functions[4].number, 4);
+}
+
+TEST_F(LauncherMenuTest, BindingASelection) {
+  auto function = [](int n) {
+    RegionBinding b;
+    b.function = n;
+    return b;
+  };
+  auto program = [](const std::string& title, const std::string& file) {
+    RegionBinding b;
+    b.program = true;
+    b.title = title;
+    b.fileName = file;
+    return b;
+  };
+  LauncherRegions regions;
+  const Rect first{10, 10, 50, 40}, second{60, 10, 90, 40};
+  // A function moves to the new rectangle: only it opens the function.
+  EXPECT_EQ(BindSelection(config_, dirs_, regions, first, function(2)), "");
+  EXPECT_EQ(BindSelection(config_, dirs_, regions, second, function(2)), "");
+  EXPECT_EQ(RegionAt(regions, 20, 20), -1);
+  EXPECT_EQ(RegionAt(regions, 70, 20), 2);
+  LauncherRegions reloaded;
+  LoadLauncherRegions(config_, dirs_, reloaded);
+  EXPECT_EQ(reloaded.functions[2].rect, second);
+
+  // A program needs a title, then a file name; until then nothing is written.
+  const std::pair<RegionBinding, std::string> refused[] = {
+      {program("", "/bin/a"), "タイトルを入力してください"},
+      {program("", ""), "タイトルを入力してください"},
+      {program("A", ""), "ファイル名を入力してください"},
+  };
+  for (const auto& [binding, message] : refused) {
+    EXPECT_EQ(BindSelection(config_, dirs_, regions, first, binding), message);
+  }
+  EXPECT_FALSE(test::PathExists(tmp_ / "config/program.yra"));
+  EXPECT_EQ(BindSelection(config_, dirs_, regions, first, program("A", "/bin/a")), "");
+  EXPECT_EQ(RegionAt(regions, 20, 20), 101);
+  EXPECT_EQ(regions.programs[0].title, "A");
+  // No choice binds nothing.
+  EXPECT_EQ(BindSelection(config_, dirs_, regions, {100, 100, 120, 120}, {}), "");
+  EXPECT_EQ(RegionAt(regions, 110, 110), -1);
+  EXPECT_TRUE(prompt_.messages.empty());
+}
+
+TEST_F(LauncherMenuTest, SavingTheMenuWritesBothFilesAndReloads) {
+  LauncherRegions regions;
+  SetFunctionRegion(regions, 1, {0, 0, 10, 10});
+  SaveLauncherMenu(config_, dirs_, regions, {{{20, 20, 30, 30}, 0, "B", "/bin/b"}});
+  EXPECT_EQ(UserFile("menu.yra").size(), 12 * 10u);
+  EXPECT_EQ(UserFile("program.yra"), ProgramRecordBytes(20, 101, "B", "/bin/b").data());
+  EXPECT_EQ(RegionAt(regions, 25, 25), 101);
+  EXPECT_EQ(RegionAt(regions, 5, 5), 1);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -53,6 +55,35 @@ TEST_F(CompactionTest, DropsChosenRecordsKeepsOthersByteForByte) {
   ASSERT_EQ(dropped.size(), 2u);
   EXPECT_EQ(dropped[0].itemNumber, 2);
   EXPECT_EQ(dropped[1].itemNumber, 3);
+}
+
+// Kept runs of every shape move down over the dropped records intact.
+TEST_F(CompactionTest, KeptRunsOfEveryShapeStayIntact) {
+  struct Case {
+    std::vector<int> drop;
+    std::vector<int> kept;
+  } cases[] = {
+      {{1}, {2, 3, 4, 5, 6}},
+      {{6}, {1, 2, 3, 4, 5}},
+      {{1, 3, 4}, {2, 5, 6}},
+      {{2, 5}, {1, 3, 4, 6}},
+      {{1, 2, 4, 5, 6}, {3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.drop));
+    Bytes file = List({1, 2, 3, 4, 5, 6});
+    for (int i = 0; i < 6; ++i) file.U8(size_t(i) * 256 + 255, uint8_t(0xA0 + i));  // a feature byte each
+    test::WriteFileBytes(path, file.data());
+    ASSERT_TRUE(CompactList(dir, path, [&](int, const ListRecord& r) {
+                  return std::find(c.drop.begin(), c.drop.end(), r.itemNumber) != c.drop.end();
+                }).ok());
+    std::vector<uint8_t> want;
+    for (int item : c.kept) {
+      auto begin = file.data().begin() + (item - 1) * 256;
+      want.insert(want.end(), begin, begin + 256);
+    }
+    EXPECT_EQ(test::ReadFileBytes(path), want);
+  }
 }
 
 TEST_F(CompactionTest, DroppingTheOnlyRecordLeavesAnEmptyFile) {

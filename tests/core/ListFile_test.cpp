@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "Bytes.h"
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
@@ -60,6 +62,22 @@ TEST_F(ListFileTest, ThreeHundredRecordsShowNewestFirst) {
     EXPECT_EQ(lines[size_t(k)].identity.itemNumber, n + 1);
   }
   EXPECT_TRUE(prompt.messages.empty());
+}
+
+// A list longer than one read (16384 records) is read in pieces, with no
+// record lost or repeated where the pieces meet.
+TEST_F(ListFileTest, ListLongerThanOneReadLosesNothing) {
+  constexpr int kCount = 16384 * 2 + 3;
+  Bytes file;
+  for (int i = 0; i < kCount; ++i) file.Append(Rec{.serial = i / 9999, .item = i % 9999 + 1, .title = ""}.Build());
+  Write("005/grplst.yra", file);
+  ASSERT_TRUE(LoadListBox(dir, "005", kListGroups, 5, lines));
+  ASSERT_EQ(lines.size(), size_t(kCount));
+  for (int k = 0; k < kCount; ++k) {
+    const int n = kCount - 1 - k;
+    ASSERT_EQ(lines[size_t(k)].index, n);
+    ASSERT_EQ(lines[size_t(k)].identity, (EntryIdentity{n % 9999 + 1, n / 9999}));
+  }
 }
 
 TEST_F(ListFileTest, WrongLengthIsRefusedAndMissingIsEmpty) {
@@ -158,7 +176,7 @@ TEST_F(ListFileTest, MemoGroupAndScheduleLines) {
   sched.Date(152, 0, 30, 9, 2, 0, 96).Date(170, 0, 5, 18, 28, 1, 126);
   Write("005/sch/schlst.yra", sched);
   ASSERT_TRUE(LoadListBox(dir, "005\\sch", kListSchedules, 5, lines));
-  EXPECT_EQ(Texts(), std::vector<std::string>{Sjis("96/01/02 09:30 ～ 126/02/28 18:05 会議")});
+  EXPECT_EQ(Texts(), std::vector<std::string>{Sjis("1996/01/02 09:30 ～ 2026/02/28 18:05 会議")});
 }
 
 TEST_F(ListFileTest, DamagedRecordsGiveBoundedLines) {
@@ -174,6 +192,30 @@ TEST_F(ListFileTest, DamagedRecordsGiveBoundedLines) {
         EXPECT_EQ(line.substr(line.find('\t', 4) + 1, 11), std::string(10, char(fill)) + "\t");
       }
     }
+  }
+}
+
+// Dates of damaged records: the numbers come out as printf's "%2d" and
+// "%02d" print them, signs and all.
+TEST(ListLineNumbers, AsPrintfPrintsThem) {
+  for (int v : {0, 7, 9, 10, 99, 100, 12345, -1, -9, -10, -32768, 32767}) {
+    SCOPED_TRACE(v);
+    ListRecord r;
+    r.date = DateTime{0, v, v, v, v, v};
+    r.start = r.end = r.date;
+    char want[128];
+    std::snprintf(want, sizeof want, "%02d/%02d %02d:%02d\t", v + 1, v, v, v);
+    EXPECT_EQ(FormatListLine(kListMemos, r, 0, {}), want);
+    std::snprintf(want, sizeof want, "\t%2d/%2d\t\t", v + 1, v);
+    EXPECT_EQ(FormatListLine(kListPosts, r, 0, {}), Sjis("未読") + want);
+    std::snprintf(want, sizeof want, "%04d/%02d/%02d %02d:%02d", 1900 + v, v + 1, v, v, v);
+    EXPECT_EQ(FormatListLine(kListSchedules, r, 0, {}), want + (" " + Sjis("～") + " ") + want + " ");
+    r.kind = 1;
+    std::snprintf(want, sizeof want, "\t%2d/%2d %2d:%2d\t", v + 1, v, v, v);
+    char index[16];
+    std::snprintf(index, sizeof index, "\t%04d", v);
+    EXPECT_EQ(FormatListLine(kListPhoneMemos, r, v, {}),
+              Sjis("未読") + want + Sjis("様") + "\t" + Sjis("様から電話です") + index);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <utime.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "Bytes.h"
@@ -230,6 +231,34 @@ TEST_F(RegistrationTest, EmptyNameOrSharedPcRegistersNobody) {
     EXPECT_FALSE(test::PathExists(office + "/regist.yra"));
     EXPECT_FALSE(test::PathExists(office + "/count.yra"));
   }
+}
+
+TEST_F(RegistrationTest, LocalSettingsThatCannotBeWrittenAreToldAndNobodyIsRegistered) {
+  const std::string bytes = Sjis("田中\r\n伊藤\r\n");
+  NameList list = WriteList(bytes);
+  const std::string localPath = tmp / "config/yoriai/yra.ini";
+  env.renameFault = [&](const std::string& to) { return to == localPath ? EROFS : 0; };
+  const std::vector<std::string> told = {kLocalSettingsWriteFailed + localPath};
+
+  EXPECT_FALSE(RegisterFromNameList(app, config, net, list, 0));
+  EXPECT_EQ(prompt.messages, told);
+  prompt.messages.clear();
+  EXPECT_FALSE(RegisterSelf(app, config, net, Sjis("山田"), "yamada"));
+  EXPECT_EQ(prompt.messages, told);
+  // The next start, which finds no registration here, finds nobody there.
+  EXPECT_EQ(ReadText(office + "/regist.txt"), bytes);
+  EXPECT_FALSE(test::PathExists(office + "/regist.yra"));
+  EXPECT_FALSE(Taken(1));
+  EXPECT_EQ(app.userNumber, 0);
+
+  for (const auto& write : std::vector<std::function<Status()>>{
+           [&] { return SetNetworkDirectory(app, config, net, office); },
+           [&] { return SetSharedPc(app, config); }}) {
+    prompt.messages.clear();
+    EXPECT_FALSE(write().ok());
+    EXPECT_EQ(prompt.messages, told);
+  }
+  EXPECT_EQ(app.netDir, office);  // kept for this run
 }
 
 TEST_F(RegistrationTest, NoNumberLeftFailsSelfRegistration) {

@@ -11,6 +11,7 @@
 #include "UserRecordBytes.h"
 #include "platform/Profile.h"
 #include "users/UserRecord.h"
+#include "users/Registration.h"
 #include "users/ui/FirstRunDialog.h"
 
 namespace yoriai::test {
@@ -64,6 +65,24 @@ TEST_F(FirstRunDialogTest, TypingReloadsTheListAndShowsTheButtons) {
     Click(d, 2);
   });
   EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFileBytes(office + "/regist.txt").size(), Sjis("田中\r\n伊藤\r\n").size());
+  EXPECT_FALSE(PathExists(office + "/regist.yra"));
+}
+
+TEST_F(FirstRunDialogTest, UnwritableLocalSettingsAreToldOnceAndRegisterNobody) {
+  const std::string local = tmp / "config/yoriai/yra.ini";
+  MakeDirs(local);  // no file can be written there
+  const int result = RunFirstRun([this](QDialog* d) {
+    TypeOffice(d);
+    Names(d)->setCurrentRow(1);
+    answers.push_back(QMessageBox::Yes);
+    Click(d, 1);
+    EXPECT_TRUE(d->isVisible());
+    Click(d, 2);
+  });
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(boxes.size(), 2u);  // the question, then what went wrong
+  EXPECT_EQ(boxes.back().text, QString::fromStdString(kLocalSettingsWriteFailed + local));
   EXPECT_EQ(ReadFileBytes(office + "/regist.txt").size(), Sjis("田中\r\n伊藤\r\n").size());
   EXPECT_FALSE(PathExists(office + "/regist.yra"));
 }

@@ -1,5 +1,11 @@
 #include "launcher/ui/LauncherMenuDialogs.h"
 
+#include <QAbstractProxyModel>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -7,6 +13,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include "Bytes.h"
 #include "GuiTest.h"
@@ -133,6 +141,17 @@ TEST_F(LauncherMenuDialogsTest, RectangleDialogStoresWhatIsTypedAndCancelPutsEve
   EXPECT_EQ(test::ReadFileBytes(UserFile("menu.yra")), menu.data());
 }
 
+// The title bar shows the whole caption beside its icon and three buttons
+// (each at least one and a half lines of text wide).
+TEST_F(LauncherMenuDialogsTest, RectangleDialogIsWideEnoughForItsCaption) {
+  ui::RegionRectDialog dialog(nullptr, regions, 8);
+  dialog.show();
+  QFont bold = dialog.font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  EXPECT_GE(dialog.width(), fm.horizontalAdvance("Yoriai　メニュー設定") + 4 * fm.height() * 3 / 2);
+}
+
 TEST_F(LauncherMenuDialogsTest, BindingAFunctionMovesIt) {
   ThreeProgramsTwoFunctions();
   ui::MenuSelectDialog dialog(nullptr, regions, {200, 100, 260, 150});
@@ -176,6 +195,56 @@ TEST_F(LauncherMenuDialogsTest, BindingAProgramNeedsTitleAndFileAndAppendsARecor
   EXPECT_EQ(std::vector<uint8_t>(written.begin() + 3 * 512, written.end()), expected.data());
   EXPECT_EQ(regions.programs[3].number, 104);
   EXPECT_EQ(RegionAt(regions, 210, 110), 104);
+}
+
+// The real picker: programs first, every file one choice away.
+TEST_F(LauncherMenuDialogsTest, ProgramPickerShowsProgramsAndAllFilesOneChoiceAway) {
+  const std::string dir = tmp / "files";
+  test::MakeDirs(dir + "/sub");
+  test::WriteFileText(dir + "/tool", "#!/bin/sh\n");
+  ASSERT_EQ(::chmod((dir + "/tool").c_str(), 0755), 0);
+  test::WriteFileText(dir + "/notes.txt", "x");
+  ui::SetFileDialogHook(nullptr);
+  ui::MenuSelectDialog dialog(nullptr, regions, {0, 0, 5, 5});
+  ui::Control<QRadioButton>(&dialog, 4)->click();
+
+  WhenModal([&](QWidget* modal) {
+    auto* picker = qobject_cast<QFileDialog*>(modal);
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->windowTitle(), "Yoriai　起動ファイル選択");
+    picker->setDirectory(QString::fromStdString(dir));
+    auto* model = qobject_cast<QFileSystemModel*>(picker->proxyModel()->sourceModel());
+    ASSERT_TRUE(model);
+    // What the list shows, once the model has read the folder.
+    auto shown = [&](const QStringList& expected) {
+      QStringList names;
+      QElapsedTimer timer;
+      timer.start();
+      do {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QModelIndex root = picker->proxyModel()->mapFromSource(model->index(QString::fromStdString(dir)));
+        names.clear();
+        for (int r = 0; r < picker->proxyModel()->rowCount(root); ++r) {
+          names << picker->proxyModel()->index(r, 0, root).data().toString();
+        }
+        names.sort();
+      } while (names != expected && timer.elapsed() < 3000);
+      return names;
+    };
+    EXPECT_EQ(picker->selectedNameFilter(), "プログラム (*)");
+    EXPECT_EQ(shown({"sub", "tool"}), (QStringList{"sub", "tool"}));
+    auto* types = picker->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_TRUE(types);
+    types->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(types, &down);
+    EXPECT_EQ(picker->selectedNameFilter(), "すべてのファイル (*)");
+    EXPECT_EQ(shown({"notes.txt", "sub", "tool"}), (QStringList{"notes.txt", "sub", "tool"}));
+    picker->selectFile(QString::fromStdString(dir + "/tool"));
+    QMetaObject::invokeMethod(picker, "accept");
+  });
+  ui::Control<QPushButton>(&dialog, 3)->click();
+  EXPECT_EQ(ui::Control<QLineEdit>(&dialog, 1146)->text().toStdString(), dir + "/tool");
 }
 
 TEST_F(LauncherMenuDialogsTest, TwentyProgramsLeaveOnlyTheFunctions) {

@@ -94,6 +94,33 @@ TEST_F(LauncherViewTest, PointerOverARegionShowsItsLabelAndTheHand) {
   EXPECT_EQ(view.LabelStrip().topLeft(), QPoint(30, view.viewport()->height() - 20));
 }
 
+TEST_F(LauncherViewTest, TheLabelGoesWhenThePointerLeavesOrThePictureScrolls) {
+  Show(150, 100);
+  Mouse(QEvent::MouseMove, {20, 20}, Qt::NoButton);
+  ASSERT_EQ(view.HoverLabel(), "掲示板");
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(view.viewport(), &leave);
+  EXPECT_EQ(view.HoverLabel(), "");
+
+  Mouse(QEvent::MouseMove, {20, 20}, Qt::NoButton);
+  ASSERT_EQ(view.HoverLabel(), "掲示板");
+  view.verticalScrollBar()->setValue(5);
+  EXPECT_EQ(view.HoverLabel(), "");
+}
+
+TEST_F(LauncherViewTest, RegionsTheFilterRefusesShowNothingAndDoNotAct) {
+  view.SetRegionFilter([](int number) { return number == 101; });
+  Show(150, 100);
+  Mouse(QEvent::MouseMove, {20, 20}, Qt::NoButton);
+  EXPECT_EQ(view.HoverLabel(), "");
+  EXPECT_EQ(view.viewport()->cursor().shape(), Qt::ArrowCursor);
+  Mouse(QEvent::MouseButtonRelease, {20, 20}, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, {70, 20}, Qt::NoButton);
+  EXPECT_EQ(view.HoverLabel(), "表計算");
+  Mouse(QEvent::MouseButtonRelease, {70, 20}, Qt::LeftButton);
+  EXPECT_EQ(activated, std::vector<int>{101});
+}
+
 TEST_F(LauncherViewTest, DragOverAnAssignedRegionIsRefusedAndLeavesNoSelection) {
   Show(150, 100);
   RightDrag({60, 60}, {40, 40});  // reaches into function 3's region

@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QMenu>
 
 #include "Bytes.h"
 #include "GuiTest.h"
@@ -36,6 +39,28 @@ class MainWindowTest : public GuiTest {
   void CancelNextDialog() {
     WhenDialog([](QDialog* d) { ui::Control<QPushButton>(d, 2)->click(); });
   }
+  // Forgets the dialogs a test waited for in vain, and lets the last poll
+  // for them run while the fixture still exists.
+  void DropPendingDialogs() {
+    pendingModal.clear();
+    WaitUntil([] { return false; }, 20);
+  }
+  // Runs the event loop until `done` or `ms` have passed; whether `done`.
+  static bool WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+  }
+  // Message boxes shown for real (not answered by the queue), so they are
+  // dialogs that the end of the session must close like any other.
+  void ShowRealBoxes() {
+    ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& r) {
+      boxes.push_back(r);
+      QMessageBox box(r.icon, r.caption, r.text, r.buttons, QApplication::activeModalWidget());
+      return QMessageBox::StandardButton(box.exec());
+    });
+  }
 };
 
 TEST_F(MainWindowTest, StartsAsTheMachinesUserAndEndsCleanly) {
@@ -48,13 +73,12 @@ TEST_F(MainWindowTest, StartsAsTheMachinesUserAndEndsCleanly) {
   EXPECT_EQ(w->windowTitle(), "Yoriai 営業部");
   EXPECT_EQ(BoxTexts(), std::vector<QString>{"本日は棚卸しです"});
   EXPECT_TRUE(PathExists(office + "/002/login.yra"));
-  // The window fits the shipped picture.
+  // The window fits the shipped picture, with one pixel to spare each way.
   w->show();
   QApplication::processEvents();
   const QSize picture = w->view()->PictureSize();
   EXPECT_FALSE(picture.isEmpty());
-  EXPECT_GE(w->view()->viewport()->width(), picture.width());
-  EXPECT_GE(w->view()->viewport()->height(), picture.height());
+  EXPECT_EQ(w->view()->viewport()->size(), picture + QSize(1, 1));
 
   // Cancel keeps it running; OK ends it, removing the marker and writing BordType.
   context->state.settings.bordType = 1;
@@ -119,6 +143,113 @@ TEST_F(MainWindowTest, SessionEndingDuringTheStartCancelsIt) {
   EXPECT_FALSE(PathExists(office + "/002/login.yra"));
 }
 
+TEST_F(MainWindowTest, SessionEndingClosesNestedDialogsOfTheStart) {
+  WriteFileText(tmp / "config/yoriai/yra.ini", "");  // first run
+  ui::MainWindow w;
+  bool setupStayedOpen = true;
+  // Clicked from the event loop, so the poll for the next dialog goes on.
+  WhenModal([&](QWidget* setup) {
+    ui::Control<QLineEdit>(setup, 1111)->setText(QString::fromStdString(office));
+    QTimer::singleShot(0, setup, [&, setup] {
+      ui::Control<QPushButton>(setup, 1166)->click();  // self-registration (210) over set-up (800)
+      setupStayedOpen = setup->isVisible();
+    });
+  });
+  WhenDialog([&w](QDialog*) { w.EndSession(); });
+  EXPECT_FALSE(w.Start());
+  EXPECT_FALSE(setupStayedOpen);
+  EXPECT_EQ(Profile(context->config, tmp / "config/yoriai/yra.ini").GetString("Environment", "Version", "-", 8), "-");
+}
+
+TEST_F(MainWindowTest, SessionEndingClosesTheLoginUnderItsMessage) {
+  WriteLocal("AutoLogin=0\r\n");
+  ShowRealBoxes();
+  ui::MainWindow w;
+  bool loginStayedOpen = true;
+  WhenModal([&](QWidget* login) {
+    ui::Control<QLineEdit>(login, 1005)->setText("nobody");
+    QTimer::singleShot(0, login, [&, login] {
+      ui::Control<QPushButton>(login, 1)->click();  // "wrong login name" over the login dialog
+      loginStayedOpen = login->isVisible();
+    });
+  });
+  WhenModal([&w](QWidget*) { w.EndSession(); });
+  EXPECT_FALSE(w.Start());
+  EXPECT_FALSE(loginStayedOpen);
+  EXPECT_FALSE(PathExists(office + "/002/login.yra"));
+}
+
+TEST_F(MainWindowTest, SessionEndingDuringTheFortuneOpensNoLaterDialog) {
+  WriteLocal("");
+  WritePerUser("[Environment]\r\nFortune=1\r\nLoginCheck=1\r\n");
+  ui::MainWindow w;
+  ui::SetMessageBoxHook([&](const ui::MessageBoxRequest& r) {
+    boxes.push_back(r);
+    w.EndSession();  // while the fortune is shown
+    return QMessageBox::Ok;
+  });
+  bool passwordOpened = false;
+  WhenModal([&](QWidget* dialog) {
+    passwordOpened = true;
+    static_cast<QDialog*>(dialog)->done(0);
+  });
+  EXPECT_FALSE(w.Start());
+  EXPECT_FALSE(passwordOpened);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_FALSE(PathExists(office + "/002/login.yra"));
+  DropPendingDialogs();
+}
+
+TEST_F(MainWindowTest, SetupAgainKeepsTheOtherSettings) {
+  WriteLocal("ExecCheck=1\r\n[Modem]\r\nUse=1\r\n");
+  answers.push_back(QMessageBox::Yes);  // a shared PC after all
+  QString shownDirectory;
+  WhenDialog([&](QDialog* setup) {
+    shownDirectory = ui::Control<QLineEdit>(setup, 1111)->text();
+    ui::Control<QPushButton>(setup, 1167)->click();
+  });
+  CancelNextDialog();  // the login that a shared PC asks for
+  ui::MainWindow w;
+  EXPECT_FALSE(w.Start(true));
+  EXPECT_EQ(shownDirectory.toStdString(), office);
+  const Profile local(context->config, tmp / "config/yoriai/yra.ini");
+  EXPECT_EQ(local.GetString("Environment", "NetDir", "-", 256), office);
+  EXPECT_EQ(local.GetInt("Environment", "AutoLogin", -1), 0);
+  EXPECT_EQ(local.GetInt("Environment", "ExecCheck", -1), 1);
+  EXPECT_EQ(local.GetInt("Modem", "Use", -1), 1);
+}
+
+TEST_F(MainWindowTest, TrayClicksAndToolTip) {
+  WriteLocal("");
+  WritePerUser("[Environment]\r\nRclk=5\r\n");
+  ui::MainWindow w;
+  ASSERT_TRUE(w.Start());
+  w.showMinimized();
+  EXPECT_EQ(w.TrayToolTip(), "Yoriai\n佐藤花子");
+
+  // A double click restores the window and never leaves the menu open.
+  w.OnTrayActivated(QSystemTrayIcon::Trigger);
+  w.OnTrayActivated(QSystemTrayIcon::DoubleClick);
+  WaitUntil([] { return false; }, QApplication::doubleClickInterval() + 50);
+  EXPECT_FALSE(w.trayMenu()->isVisible());
+  EXPECT_FALSE(w.isMinimized());
+  // One click shows the commands once it cannot become a double click.
+  w.OnTrayActivated(QSystemTrayIcon::Trigger);
+  EXPECT_TRUE(WaitUntil([&] { return w.trayMenu()->isVisible(); }, 5000));
+  w.trayMenu()->hide();
+
+  // Rclk 5 (mail) opens nothing yet: the right click shows the commands.
+  w.OnTrayActivated(QSystemTrayIcon::Context);
+  EXPECT_TRUE(w.trayMenu()->isVisible());
+  w.trayMenu()->hide();
+  int mail = 0;
+  w.SetCommandHandler(ui::kCmdMail, [&mail] { ++mail; });
+  w.OnTrayActivated(QSystemTrayIcon::Context);
+  EXPECT_EQ(mail, 1);
+  EXPECT_FALSE(w.trayMenu()->isVisible());
+  w.EndSession();
+}
+
 TEST_F(MainWindowTest, MachinesUserWithLoginCheckTypesThePassword) {
   WriteLocal("");
   WritePerUser("[Environment]\r\nLoginCheck=1\r\n");
@@ -144,8 +275,10 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   ASSERT_TRUE(w.Start());
   w.show();
   // What later features open is shown disabled until they register it.
-  EXPECT_FALSE(Action(w, ui::kCmdBoard)->isEnabled());
+  EXPECT_FALSE(Action(w, ui::kCmdBulletinBoard)->isEnabled());
   EXPECT_TRUE(Action(w, ui::kCmdEnvironment)->isEnabled());
+  EXPECT_TRUE(Action(w, ui::kCmdBoard)->isEnabled());
+  EXPECT_TRUE(Action(w, ui::kCmdDestinations)->isEnabled());
   std::vector<int> ran;
   for (int id : {int(ui::kCmdMemo), int(ui::kCmdMail), 0}) w.SetCommandHandler(id, [&ran, id] { ran.push_back(id); });
   EXPECT_TRUE(Action(w, ui::kCmdMemo)->isEnabled());
@@ -155,22 +288,54 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   Action(w, ui::kCmdMemo)->trigger();  // the menu bar's minimize first
   EXPECT_TRUE(w.isMinimized());
 
-  w.ActivateRegion(9);  // メモ
-  w.ActivateRegion(0);  // 行先入力
+  // The picture's regions minimize first too: a function's command and a
+  // program; a function that no window carries out yet does nothing.
+  for (int region : {9, 101, 1}) {
+    SCOPED_TRACE(region);
+    w.showNormal();
+    w.ActivateRegion(region);
+    EXPECT_EQ(w.isMinimized(), region != 1);
+  }
+  w.showNormal();
+  w.ActivateRegion(0);  // 行先入力: the status entry opens at once
+  EXPECT_FALSE(w.isMinimized());
   w.ActivateRegion(12);  // no function
   w.RunRightClickAction();  // Rclk 5: new mail
+
+  // Over the picture, only what a window carries out shows its label.
+  LauncherRegions shipped;
+  LoadLauncherRegions(context->config, context->launcherDirs, shipped);
+  w.showNormal();
+  QApplication::processEvents();
+  for (const auto& [function, label] : {std::pair{9, "メモ"}, std::pair{3, ""}}) {
+    const Rect& r = shipped.functions[size_t(function)].rect;
+    const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QMouseEvent move(QEvent::MouseMove, at, w.view()->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view()->viewport(), &move);
+    EXPECT_EQ(w.view()->HoverLabel(), QString::fromUtf8(label)) << function;
+  }
   EXPECT_EQ(ran, (std::vector<int>{ui::kCmdMemo, ui::kCmdMemo, ui::kCmdMemo, 0, int(ui::kCmdMail)}));
   w.EndSession();
 }
 
-TEST(MainWindowTables, FunctionsAndRightClickActions) {
-  EXPECT_STREQ(ui::FunctionLabel(0), "行先入力");
-  EXPECT_STREQ(ui::FunctionLabel(11), "カレンダー");
-  EXPECT_EQ(ui::FunctionCommand(1), ui::kCmdReceived);
-  EXPECT_EQ(ui::FunctionCommand(10), ui::kCmdConnectedUsers);
-  EXPECT_EQ(ui::FunctionCommand(0), 0);
-  EXPECT_EQ(ui::RightClickCommand(7), ui::kCmdMessage);
-  EXPECT_EQ(ui::RightClickCommand(8), 0);
+TEST_F(MainWindowTest, CalendarCommandOpensOneCalendar) {
+  WriteLocal("");
+  WritePerUser("");
+  ui::MainWindow w;
+  ASSERT_TRUE(w.Start());
+  w.RunCommand(ui::kCmdCalendar, false);
+  QPointer<QWidget> calendar = context->Window(ui::Feature::kCale);
+  ASSERT_TRUE(calendar);
+  w.RunCommand(ui::kCmdCalendar, false);  // raises the open one
+  EXPECT_EQ(context->Window(ui::Feature::kCale), calendar);
+  // 行先 on today opens the status entry of the current user for that day.
+  QString caption;
+  WhenDialog([&](QDialog* d) { caption = d->windowTitle(); });
+  ui::Control<QPushButton>(calendar, 1228)->click();
+  EXPECT_TRUE(caption.contains("年")) << caption.toStdString();
+  calendar->close();
+  w.EndSession();
 }
 
 }  // namespace

@@ -79,11 +79,11 @@ TEST_F(MemoWindowTest, StoreSelectUpdateAndDelete) {
   Click(ui::kMemoAdd);
   EXPECT_FALSE(PathExists(office + "/005/mem0002.txt"));
 
-  // Selecting the older memo shows it; 電話 waits for a dialler.
+  // Selecting the older memo shows it.
   List()->setCurrentRow(1);
   EXPECT_EQ(Title()->text(), "会議");
   EXPECT_EQ(Text()->toPlainText(), "議題\n予算");
-  EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, true, false}));
+  EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, true, true}));
   List()->setCurrentRow(0);
   EXPECT_EQ(Text()->toPlainText(), "");  // a memo without text empties the field
 
@@ -100,7 +100,7 @@ TEST_F(MemoWindowTest, StoreSelectUpdateAndDelete) {
   EXPECT_EQ(List()->count(), 1);
   EXPECT_EQ(Title()->text(), "");
   EXPECT_EQ(Text()->toPlainText(), "議題\n予算");
-  EXPECT_EQ(Enabled(), (std::vector<bool>{false, true, true, false}));
+  EXPECT_EQ(Enabled(), (std::vector<bool>{false, true, true, true}));
   EXPECT_FALSE(PathExists(office + "/005/mem0001.txt"));
   EXPECT_EQ(ReadFileBytes(office + "/005/memolst.yra").size(), 256u);
   EXPECT_TRUE(BoxTexts().empty());

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -166,6 +167,63 @@ TEST_F(PollerTest, StalledCheckKeepsTheWindowsRunning) {
   Settle(poller);
   EXPECT_EQ(mail, 1);
   EXPECT_FALSE(test::PathExists(office + "/001/mail.yra"));
+}
+
+// The end of the program while a check hangs on the share: Stop waits for
+// it, drops the checks queued behind it, and leaves the new-mail flag for
+// the next start whether the mail check was running or still queued.
+TEST_F(PollerTest, StopWaitsForTheCheckAndLeavesTheMailFlag) {
+  for (const char* stalled : {"bbslst.yra", "mail.yra"}) {
+    SCOPED_TRACE(stalled);
+    Intervals(1, 1, 1);
+    test::FaultEnv env;
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false;
+    std::atomic<bool> released = false;
+    // Before the flag is taken: the board list's open, the flag's test.
+    env.openFault = env.statFault = [&](const std::string& path) {
+      if (!path.ends_with(stalled)) return 0;
+      std::unique_lock lock(m);
+      entered = true;
+      cv.notify_all();
+      cv.wait(lock, [&] { return released.load(); });
+      return 0;
+    };
+    context->net = SharedDir(env, context->prompt, office);
+    test::MakeDirs(office + "/bbs");
+    test::WriteFileBytes(office + "/bbs/bbslst.yra", Bytes(256).U16(38, 1).data());
+    test::WriteFileText(office + "/001/mail.yra", "");
+
+    int findings = 0;
+    {
+      ui::Poller poller(nullptr, 1);
+      QObject::connect(&poller, &ui::Poller::newMail, [&] { ++findings; });
+      QObject::connect(&poller, &ui::Poller::unreadBoard, [&] { ++findings; });
+      poller.Tick();
+      {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return entered; }));
+      }
+      std::thread share([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::lock_guard lock(m);
+        released = true;
+        cv.notify_all();
+      });
+      poller.Stop();
+      EXPECT_TRUE(released) << "Stop returned while the check still ran";
+      share.join();
+      EXPECT_FALSE(poller.Busy());
+      poller.Tick();  // a tick that was already queued
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(poller.Busy());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(findings, 0);
+    EXPECT_TRUE(test::PathExists(office + "/001/mail.yra"));
+    EXPECT_TRUE(sounds.empty());
+  }
 }
 
 TEST_F(PollerTest, CaptionCarriesTheMailMark) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -27,8 +28,27 @@ class ProgramProcessTest : public ::testing::Test {
     EXPECT_TRUE(AddDemoOffice(net).ok());
     MakeDirs(tmp / "config/yoriai");
     MakeDirs(tmp / "runtime");
-    WriteFileText(tmp / "config/yoriai/yra.ini",
-                  "[Environment]\r\nVersion=0.28\r\nNetDir=" + office + "\r\nNameNumber=1\r\nExecCheck=1\r\n");
+    // Taken as the runtime directory only when private; otherwise the lock
+    // files would go to one directory shared with every other test.
+    ::chmod((tmp / "runtime").c_str(), 0700);
+    WriteLocal(1);
+  }
+  void WriteLocal(int execCheck) {
+    WriteFileText(tmp / "config/yoriai/yra.ini", "[Environment]\r\nVersion=0.28\r\nNetDir=" + office +
+                                                     "\r\nNameNumber=1\r\nExecCheck=" + std::to_string(execCheck) +
+                                                     "\r\n");
+  }
+  // Runs the program with `args` to its end; its exit status and output.
+  std::pair<int, std::string> Output(std::vector<std::string> args) {
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    pid_t pid = Start(std::move(args), pipe[1]);
+    ::close(pipe[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = ::read(pipe[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+    ::close(pipe[0]);
+    return {Reap(pid), text};
   }
   ~ProgramProcessTest() override {
     for (pid_t pid : started) {
@@ -37,7 +57,7 @@ class ProgramProcessTest : public ::testing::Test {
     }
   }
 
-  pid_t Start() {
+  pid_t Start(std::vector<std::string> args = {}, int out = -1) {
     // Everything the child needs is made before fork: between fork and exec
     // only async-signal-safe calls are allowed.
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + tmp / "config", "XDG_RUNTIME_DIR=" + tmp / "runtime"};
@@ -49,10 +69,14 @@ class ProgramProcessTest : public ::testing::Test {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(YORIAI_PROGRAM_PATH), nullptr};
+    args.insert(args.begin(), YORIAI_PROGRAM_PATH);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
-      ::execve(YORIAI_PROGRAM_PATH, argv, envp.data());
+      if (out >= 0) ::dup2(out, STDOUT_FILENO);
+      ::execve(YORIAI_PROGRAM_PATH, argv.data(), envp.data());
       ::_exit(127);
     }
     started.push_back(pid);
@@ -94,6 +118,42 @@ TEST_F(ProgramProcessTest, SecondCopyRefusedAndSessionEndCleansUp) {
   SilentPrompt prompt;
   SharedDir net(DefaultEnv(), prompt, office);
   EXPECT_EQ(Profile(net, office + "/001/yra.ini").GetInt("Environment", "BordType", -1), 2);
+}
+
+TEST_F(ProgramProcessTest, CopyStartedBesideAnotherStillCountsWhenTheFirstEnds) {
+  WriteLocal(0);
+  const std::string marker = office + "/001/login.yra";
+  pid_t first = Start();
+  ASSERT_TRUE(WaitFor([&] { return PathExists(marker); }));
+  pid_t second = Start();  // ExecCheck 0: both run
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(::waitpid(second, nullptr, WNOHANG), 0);
+  ::kill(first, SIGTERM);
+  EXPECT_EQ(Reap(first), 0);
+
+  WriteLocal(1);
+  EXPECT_EQ(Reap(Start()), 0);  // the second still runs: a third ends at once
+  EXPECT_EQ(::waitpid(second, nullptr, WNOHANG), 0);
+}
+
+TEST_F(ProgramProcessTest, LockFileThatCannotBeMadeIsToldNotTakenForAnotherCopy) {
+  MakeDirs(tmp / "runtime/yoriai-yra.ini.lock");  // a directory where the lock file belongs
+  pid_t copy = Start();
+  // It waits at the message (offscreen, nobody answers) instead of ending.
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  EXPECT_EQ(::waitpid(copy, nullptr, WNOHANG), 0);
+  EXPECT_FALSE(PathExists(office + "/001/login.yra"));
+}
+
+TEST_F(ProgramProcessTest, HelpAndVersionPrintAndEnd) {
+  auto [helpStatus, help] = Output({"--help"});
+  EXPECT_EQ(helpStatus, 0);
+  EXPECT_NE(help.find("yoriai --setup"), std::string::npos) << help;
+  auto [versionStatus, version] = Output({"--version"});
+  EXPECT_EQ(versionStatus, 0);
+  EXPECT_EQ(version, "yoriai 0.39\n");
+  EXPECT_EQ(Output({"--no-such-option"}).first, 2);
+  EXPECT_FALSE(PathExists(office + "/001/login.yra"));
 }
 
 }  // namespace

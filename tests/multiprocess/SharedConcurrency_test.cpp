@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "store/ListCompaction.h"
 #include "store/SharedDir.h"
@@ -54,20 +55,6 @@ ListContents ReadList(const std::string& path) {
     ++out.seen[{writer, seq}];
   }
   return out;
-}
-
-// Runs `body` in a child process (another copy); its result is the exit code.
-pid_t Spawn(const std::function<int()>& body) {
-  pid_t pid = ::fork();
-  if (pid == 0) ::_exit(body());
-  return pid;
-}
-
-// Exit code of the child, or -1 when it did not exit normally.
-int Wait(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
 }
 
 class SharedConcurrency : public ::testing::Test {

@@ -46,6 +46,7 @@ int FaultEnv::Truncate(int fd, int64_t length, int& err) { return real_.Truncate
 int FaultEnv::Sync(int fd, int& err) { return real_.Sync(fd, err); }
 int FaultEnv::FStat(int fd, FileIdentity& out, int& err) { return real_.FStat(fd, out, err); }
 int FaultEnv::Stat(const std::string& path, FileIdentity& out, int& err) {
+  if (Check(statFault, path, err)) return -1;
   return real_.Stat(path, out, err);
 }
 
@@ -77,6 +78,10 @@ int FaultEnv::SpaceOf(const std::string& path, SpaceInfo& out, int& err) {
   return r;
 }
 int FaultEnv::SetModTime(int fd, time_t mtime, int& err) { return real_.SetModTime(fd, mtime, err); }
+int FaultEnv::Access(const std::string& path, int mode, int& err) {
+  if (Check(accessFault, path, err)) return -1;
+  return real_.Access(path, mode, err);
+}
 
 uint32_t FaultEnv::Random(uint32_t bound) {
   seed_ = seed_ * 1103515245u + 12345u;

@@ -18,11 +18,13 @@ class FaultEnv final : public Env {
   using PathHook = std::function<int(const std::string& path)>;
 
   PathHook openFault;
+  PathHook statFault;
   PathHook lockFault;    // by the path the descriptor was opened with
   PathHook renameFault;  // by the target path
   PathHook unlinkFault;
   PathHook closeFault;
   PathHook spaceFault;
+  PathHook accessFault;
   // Free bytes that SpaceOf reports; <0: the real figure.
   int64_t freeBytes = -1;
   // Bytes that PWrite still accepts before failing with ENOSPC; <0: unlimited.
@@ -47,6 +49,7 @@ class FaultEnv final : public Env {
   int ListDir(const std::string& path, std::vector<std::string>& names, int& err) override;
   int SpaceOf(const std::string& path, SpaceInfo& out, int& err) override;
   int SetModTime(int fd, time_t mtime, int& err) override;
+  int Access(const std::string& path, int mode, int& err) override;
   time_t Now() override { return now; }
   void SleepMs(int ms) override { sleptMs += ms; }
   uint32_t Random(uint32_t bound) override;

@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/CommandLine.h"
 #include "app/SystemFigures.h"
+#include "app/ui/ProgramIcon.h"
+#include "ui/AppContext.h"
 #include "ui/WindowHelpers.h"
 
 namespace yoriai::ui {
@@ -19,10 +22,10 @@ int RunAboutDialog(QWidget* owner) {
   auto* layout = new QVBoxLayout(&dialog);
   auto* head = new QHBoxLayout;
   auto* icon = new QLabel;
-  icon->setPixmap(QIcon(":/icons/yoriai.png").pixmap(32, 32));
+  icon->setPixmap(ProgramIcon().pixmap(32, 32));
   head->addWidget(icon);
   auto* titles = new QVBoxLayout;
-  auto* name = new QLabel("Yoriai　V0.39");
+  auto* name = new QLabel(QString("Yoriai　V") + kProgramVersion);
   name->setAlignment(Qt::AlignCenter);
   auto* line2 = new QLabel("小さな事務所のグループウェア");
   line2->setAlignment(Qt::AlignCenter);
@@ -34,7 +37,7 @@ int RunAboutDialog(QWidget* owner) {
   auto* frame = new QFrame;
   frame->setFrameShape(QFrame::Box);
   auto* grid = new QGridLayout(frame);
-  const SystemFigures figures = ReadSystemFigures();
+  const SystemFigures figures = ReadSystemFigures(App().net.env());
   const struct {
     const char* label;
     int id;

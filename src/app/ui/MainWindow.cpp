@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
@@ -10,9 +11,14 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "board/ui/BoardWindow.h"
+#include "board/ui/DestinationListDialog.h"
+#include "board/ui/StatusEntryDialog.h"
 #include "launcher/LaunchProgram.h"
 #include "app/ProgramFiles.h"
 #include "app/ui/AboutDialog.h"
+#include "calendar/ui/CalendarWindow.h"
+#include "chat/ui/ChatWindow.h"
 #include "ui/AppContext.h"
 #include "launcher/ui/LauncherView.h"
 #include "memo/ui/MemoWindow.h"
@@ -25,36 +31,14 @@
 #include "settings/UserSettings.h"
 #include "settings/ui/EnvironmentDialog.h"
 #include "launcher/ui/LauncherMenuDialogs.h"
+#include "message/ui/MessageDialog.h"
+#include "message/ui/MessageWindow.h"
+#include "ui/DesktopNotification.h"
 #include "users/ui/FirstRunDialog.h"
 #include "users/ui/LoginDialogs.h"
 
 namespace yoriai::ui {
 namespace {
-
-struct FunctionInfo {
-  const char* label;
-  int command;
-};
-
-// The launcher's built-in functions 0..11; function 0 is the status entry.
-constexpr FunctionInfo kFunctions[] = {
-    {"行先入力", 0},
-    {"受信簿", kCmdReceived},
-    {"送信簿", kCmdSent},
-    {"掲示板", kCmdBulletinBoard},
-    {"チャット", kCmdChat},
-    {"メール", kCmdMail},
-    {"電話メモ", kCmdPhoneMemo},
-    {"メッセージ", kCmdMessage},
-    {"行先掲示板", kCmdBoard},
-    {"メモ", kCmdMemo},
-    {"接続名一覧", kCmdConnectedUsers},
-    {"カレンダー", kCmdCalendar},
-};
-
-// Right-click actions 1..7 (0 is the status entry).
-constexpr int kRightClickCommands[] = {0,        kCmdReceived, kCmdSent,      kCmdBulletinBoard,
-                                       kCmdChat, kCmdMail,     kCmdPhoneMemo, kCmdMessage};
 
 struct MenuItem {
   int id;  // 0: separator
@@ -103,16 +87,6 @@ QString MenuText(const char* name, char letter, bool dots) {
 
 }  // namespace
 
-int FunctionCommand(int function) {
-  return function >= 1 && function <= 11 ? kFunctions[function].command : 0;
-}
-
-int RightClickCommand(int action) { return action >= 1 && action <= 7 ? kRightClickCommands[action] : 0; }
-
-const char* FunctionLabel(int function) {
-  return function >= 0 && function <= 11 ? kFunctions[function].label : "";
-}
-
 MainWindow::MainWindow() {
   setWindowTitle(kCaption);
   SetCommandHandler(kCmdExit, [this] { close(); });
@@ -124,13 +98,27 @@ MainWindow::MainWindow() {
   SetCommandHandler(kCmdConnectedUsers, [this] { RunConnectedUsersDialog(this); });
   SetCommandHandler(kCmdPasswordChange, [this] { RunPasswordChangeDialog(this); });
   SetCommandHandler(kCmdMemo, [] { OpenMemoWindow(); });
+  SetCommandHandler(kCmdCalendar, [] { OpenFeatureWindow(Feature::kCale, [] { return new CalendarWindow; }); });
+  SetStatusEntryOpener([](QWidget* parent, int year, int month, int day) {
+    OpenStatusEntry(parent, App().state.userNumber, QDate(year, month, day));
+  });
+  SetCommandHandler(kCmdChat, [this] { OpenChat(this); });
   SetCommandHandler(kCmdLauncherMenu, [this] {
     RunLauncherMenuDialog(this, regions_);
     view_->viewport()->update();
   });
+  SetCommandHandler(0, [this] { EnterOwnStatus(this); });  // the status entry
+  SetCommandHandler(kCmdDestinations, [this] { RunDestinationListDialog(this); });
+  SetCommandHandler(kCmdBoard, [] { OpenBoardWindow(); });
+  SetCommandHandler(kCmdMessage, [this] { RunMessageDialog(this); });
+  SetBoardPersonAction(kBoardMessageButton, [](QWidget* board, const std::string& numberText) {
+    App().presetRecipient = numberText;
+    RunMessageDialog(board);
+  });
   AddCommandMenus(menuBar(), true);
   view_ = new LauncherView(regions_, this);
   setCentralWidget(view_);
+  view_->SetRegionFilter([this](int number) { return RegionAvailable(number); });
   connect(view_, &LauncherView::regionActivated, this, &MainWindow::ActivateRegion);
 
 }
@@ -144,8 +132,8 @@ void MainWindow::SetCommandHandler(int id, std::function<void()> handler) {
 
 bool MainWindow::CommandAvailable(int id) const { return handlers_.count(id) != 0; }
 
-void MainWindow::RunCommand(int id, bool fromMenuBar) {
-  if (fromMenuBar && App().state.settings.minimize == 1) showMinimized();
+void MainWindow::RunCommand(int id, bool minimizeFirst) {
+  if (minimizeFirst) MinimizeIfAsked();
   if (id == kCmdReceived) UpdateCaption();  // the new-mail mark goes when the list opens
   if (auto it = handlers_.find(id); it != handlers_.end()) it->second();
 }
@@ -174,32 +162,64 @@ void MainWindow::AddCommandMenus(QWidget* bar, bool fromMenuBar) {
 }
 
 void MainWindow::BuildTray() {
+  trayMenu_ = new QMenu(this);
+  trayMenu_->addAction("元のサイズに戻す", this, &MainWindow::RestoreWindow);
+  AddCommandMenus(trayMenu_, false);
+  trayClick_ = new QTimer(this);
+  trayClick_->setSingleShot(true);
+  trayClick_->setInterval(QApplication::doubleClickInterval());
+  connect(trayClick_, &QTimer::timeout, this, [this] { trayMenu_->popup(QCursor::pos()); });
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
   tray_ = new QSystemTrayIcon(windowIcon(), this);
-  trayMenu_ = new QMenu(this);
-  trayMenu_->addAction("元のサイズに戻す", this, [this] { showNormal(); activateWindow(); });
-  AddCommandMenus(trayMenu_, false);
-  // Left click shows the commands, a double click restores the window, a
-  // right click runs the right-click action (or shows the commands when
-  // that action does nothing).
-  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    const int rclk = App().state.settings.rclk;
-    if (reason == QSystemTrayIcon::DoubleClick) {
-      showNormal();
-      activateWindow();
-    } else if (reason == QSystemTrayIcon::Context && rclk >= 0 && rclk <= 7) {
-      RunRightClickAction();
-    } else {
-      trayMenu_->popup(QCursor::pos());
-    }
-  });
-  tray_->setToolTip(windowTitle());
+  connect(tray_, &QSystemTrayIcon::activated, this, &MainWindow::OnTrayActivated);
+  UpdateTrayToolTip();
   tray_->show();
+}
+
+void MainWindow::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
+  switch (reason) {
+    case QSystemTrayIcon::Trigger:
+      trayClick_->start();
+      break;
+    case QSystemTrayIcon::DoubleClick:
+      trayClick_->stop();
+      RestoreWindow();
+      break;
+    case QSystemTrayIcon::Context:
+      if (RightClickActionAvailable()) {
+        RunRightClickAction();
+      } else {
+        trayMenu_->popup(QCursor::pos());
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::RestoreWindow() {
+  showNormal();
+  activateWindow();
+}
+
+bool MainWindow::RightClickActionAvailable() const {
+  const Command command = RightClickCommand(App().state.settings.rclk);
+  return command != kCmdNone && CommandAvailable(command);
+}
+
+QString MainWindow::TrayToolTip() const {
+  const QString user = FromSjis(App().state.userName);
+  const QString caption = windowTitle().trimmed();
+  return user.isEmpty() ? caption : caption + "\n" + user;
+}
+
+void MainWindow::UpdateTrayToolTip() {
+  if (tray_) tray_->setToolTip(TrayToolTip());
 }
 
 void MainWindow::UpdateCaption() {
   SetMainCaption(this, false);
-  if (tray_) tray_->setToolTip(windowTitle());
+  UpdateTrayToolTip();
 }
 
 void MainWindow::OnNewMail() {
@@ -209,61 +229,72 @@ void MainWindow::OnNewMail() {
     RunCommand(kCmdReceived, false);
   } else {
     SetMainCaption(this, true);
-    if (tray_) tray_->setToolTip(windowTitle());
+    UpdateTrayToolTip();
   }
 }
 
 void MainWindow::RunStatusEntry() {
-  if (auto it = handlers_.find(0); it != handlers_.end()) it->second();
+  if (auto it = handlers_.find(kCmdStatusEntry); it != handlers_.end()) it->second();
 }
 
 void MainWindow::RunRightClickAction() {
-  const int action = App().state.settings.rclk;
-  if (action == 0) return RunStatusEntry();
-  if (int cmd = RightClickCommand(action)) RunCommand(cmd, false);
+  const Command cmd = RightClickCommand(App().state.settings.rclk);
+  if (cmd == kCmdStatusEntry) return RunStatusEntry();
+  if (cmd != kCmdNone) RunCommand(cmd, false);
+}
+
+bool MainWindow::RegionAvailable(int number) const {
+  return RegionActs(number) && (number >= kFirstProgramRegion || CommandAvailable(FunctionCommand(number)));
 }
 
 void MainWindow::ActivateRegion(int number) {
-  if (number == 0) return RunStatusEntry();
-  if (int cmd = FunctionCommand(number)) return RunCommand(cmd, false);
-  if (number >= kFirstProgramRegion && number < kFirstProgramRegion + kRegionSlots) {
-    if (App().state.settings.minimize == 1) showMinimized();
-    LaunchProgram(App().config, App().launcherDirs, number);
-  }
+  if (!RegionAvailable(number)) return;
+  const Command cmd = FunctionCommand(number);
+  if (cmd == kCmdStatusEntry) return RunStatusEntry();
+  if (cmd != kCmdNone) return RunCommand(cmd, true);
+  MinimizeIfAsked();
+  LaunchProgram(App().config, App().launcherDirs, number);
 }
 
-bool MainWindow::Start() {
+void MainWindow::MinimizeIfAsked() {
+  if (App().state.settings.minimize == 1) showMinimized();
+}
+
+bool MainWindow::Start(bool setup) {
   AppContext& app = App();
   app.prompt.SetOwner(this);
   app.startTime = app.net.env().Now();
   LoadLocalSettings(app.state, app.config, app.net);
-  if (app.state.versionText == kFirstRunVersion) {
-    if (RunFirstRunDialog(this) == 0) return false;
+  // Each step may have been the one open when the session ended.
+  if (setup || app.state.versionText == kFirstRunVersion) {
+    if (RunFirstRunDialog(this) == 0 || endRequested_) return false;
     if (!app.state.userName.empty()) RunEnvironmentDialog(this);
     if (endRequested_) return false;
   }
   if (app.state.settings.autoLogin == 0 || app.state.userNumber == 0) {
-    if (RunLoginDialog(this) == 0) return false;
+    if (RunLoginDialog(this) == 0 || endRequested_) return false;
   }
   LoadUserSettings(app.state, app.net, app.prompt, app.startTime, uint32_t(app.net.env().Now()));
-  if (app.state.settings.loginCheck == 1 && RunPasswordDialog(this) == 0) return false;
+  if (endRequested_) return false;
+  if (app.state.settings.loginCheck == 1 && (RunPasswordDialog(this) == 0 || endRequested_)) return false;
   if (CheckNetworkDrive(app.net.env(), app.state.netDir) == 0) {
     ShowMessage(this, kDriveMessage);
     return false;
   }
   std::string info;
   if (ReadInfoText(app.net, info)) ShowBox(this, {kCaption, FromSjis(info), QMessageBox::NoIcon, QMessageBox::Ok});
+  if (endRequested_) return false;
   UpdateCaption();
   LoadLauncherRegions(app.config, app.launcherDirs, regions_);
   (void)CreateLoginMarker(app.net, app.state);
   started_ = true;
-  if (endRequested_) {  // the session ended while a dialog of the start was open
-    Finish();
-    return false;
-  }
   BuildTray();
   poller_ = new Poller(this, app.state.settings.bbsCheck, this);
   connect(poller_, &Poller::newMail, this, &MainWindow::OnNewMail);
+  connect(poller_, &Poller::newMessage, this, [this] {
+    const QString taken = ShowNewMessages();
+    if (!taken.isEmpty() && (isMinimized() || !isVisible())) NotifyDesktop(tray_, kCaption, taken.trimmed());
+  });
   poller_->Start();
   if (QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->size() / 2);
   // A picture that cannot be shown ends the program after its message,
@@ -286,7 +317,7 @@ void MainWindow::FitToPicture() {
     return view_->maximumViewportSize();
   };
   const QSize chrome = size() - client();
-  FitWindowToPicture(picture.width() + chrome.width() - 1, picture.height() + chrome.height() - 1,
+  FitWindowToPicture(picture.width() + chrome.width(), picture.height() + chrome.height(),
                      picture.height(), menuBar()->sizeHint().height(), [this, client](int w, int h) {
                        resize(w, h);
                        return client().height();
@@ -305,19 +336,36 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::EndSession() {
   if (!started_) {
-    // Still starting: the open dialog is cancelled, and Start gives up.
+    // Still starting: every open dialog is cancelled, the outer ones too,
+    // and any that a step opens from now on as soon as it shows; Start
+    // gives up at its next step.
+    if (!endRequested_) qApp->installEventFilter(this);
     endRequested_ = true;
-    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
+    }
     return;
   }
   Finish();
   emit ended(0);
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && endRequested_) {
+    if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) {
+      QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::Finish() {
   if (finished_ || !started_) return;
   finished_ = true;
-  if (poller_) poller_->deleteLater();
+  if (poller_) {
+    poller_->Stop();
+    poller_->deleteLater();
+  }
   poller_ = nullptr;
   AppContext& app = App();
   if (QWidget* chat = app.Window(Feature::kChat)) chat->close();

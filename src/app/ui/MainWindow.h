@@ -6,46 +6,23 @@
 // right-click action (Rclk).
 #include <QMainWindow>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <functional>
 #include <map>
 
+#include "launcher/LauncherFunctions.h"
 #include "launcher/LauncherRegions.h"
 
-class QSystemTrayIcon;
 class QMenu;
+class QTimer;
 
 namespace yoriai::ui {
 
 class LauncherView;
 class Poller;
 
-// Command ids of the menus, the launcher regions and right clicks.
-enum Command : int {
-  kCmdEnvironment = 102,
-  kCmdVersion = 103,
-  kCmdExit = 104,
-  kCmdDestinations = 105,
-  kCmdBoard = 106,
-  kCmdPhoneMemo = 107,
-  kCmdReceived = 108,
-  kCmdSent = 109,
-  kCmdMail = 110,
-  kCmdLauncherMenu = 111,
-  kCmdMessage = 112,
-  kCmdBulletinBoard = 113,
-  kCmdConnectedUsers = 115,
-  kCmdPasswordChange = 118,
-  kCmdChat = 119,
-  kCmdMemo = 120,
-  kCmdCalendar = 122,
-};
-
-// The command a launcher function (1..11) or a right-click action (1..7)
-// posts; 0 for none. Function 0 and action 0 are the status entry.
-int FunctionCommand(int function);
-int RightClickCommand(int action);
-// The label drawn while the pointer is over launcher function n (0..11).
-const char* FunctionLabel(int function);
+// The command ids, named in the launcher core.
+using enum yoriai::Command;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -54,23 +31,39 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   // Runs the start-up sequence; false when it was cancelled or failed
-  // (the program then ends without showing the window).
-  bool Start();
+  // (the program then ends without showing the window). `setup` runs the
+  // first-run set-up also on a machine that has been set up.
+  bool Start(bool setup = false);
 
-  // Carries out a command. `fromMenuBar` minimizes first when the user
-  // asked for that (commands from the tray menu do not).
-  void RunCommand(int id, bool fromMenuBar);
+  // Carries out a command. `minimizeFirst` (the menu bar and the picture's
+  // regions) minimizes the window first when the user asked for that
+  // (Minimize); commands from the tray menu leave it as it is.
+  void RunCommand(int id, bool minimizeFirst);
   bool CommandAvailable(int id) const;
   // Features register what their commands open as they are built.
   void SetCommandHandler(int id, std::function<void()> handler);
 
   void RunRightClickAction();
+  // A region acts once a window carries out its command: programs always,
+  // functions when their command has a handler.
+  bool RegionAvailable(int number) const;
   void ActivateRegion(int number);
 
   // The end of the desktop session: ends as closing does, without asking.
+  // During the start every dialog of the start closes, also those still
+  // to come, and the start gives up.
   void EndSession();
 
   LauncherView* view() const { return view_; }
+
+  // The tray icon's clicks: one click shows the commands, unless a second
+  // makes it a double click, which restores the window; a right click
+  // runs the right-click action, or shows the commands while that action
+  // opens nothing yet. Built also where no tray exists, for tests.
+  void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
+  QMenu* trayMenu() const { return trayMenu_; }
+  // The program, the caption's title and mark, and the user.
+  QString TrayToolTip() const;
 
  signals:
   // The program ends with this exit code (closed, the session ended, or
@@ -80,6 +73,7 @@ class MainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The command pop-ups (and the two system-menu-only items) on the menu
@@ -87,11 +81,15 @@ class MainWindow : public QMainWindow {
   void AddCommandMenus(QWidget* bar, bool fromMenuBar);
   void BuildTray();
   void UpdateCaption();
+  void UpdateTrayToolTip();
+  void RestoreWindow();
+  bool RightClickActionAvailable() const;
   void ApplyWindowPos();
   // Sizes the window so the launcher shows the whole picture.
   void FitToPicture();
   void Finish();
   void RunStatusEntry();
+  void MinimizeIfAsked();
   void OnNewMail();
 
   LauncherRegions regions_;
@@ -101,6 +99,7 @@ class MainWindow : public QMainWindow {
   std::multimap<int, QAction*> actions_;  // menu bar and tray
   QPointer<QSystemTrayIcon> tray_;
   QMenu* trayMenu_ = nullptr;
+  QTimer* trayClick_ = nullptr;  // a click that a second may make a double click
   bool started_ = false;
   bool finished_ = false;
   bool endRequested_ = false;  // the session ended during the start

@@ -1,9 +1,5 @@
 #include "app/ui/Poller.h"
 
-#include <mutex>
-#include <system_error>
-#include <thread>
-
 #include "ui/AppContext.h"
 #include "ui/MessageBox.h"
 #include "ui/QtPrompt.h"
@@ -12,20 +8,8 @@
 
 namespace yoriai::ui {
 
-// What a check thread shares with the poller: it delivers its result only
-// while the poller still exists. A check can outlive the poller when the
-// share stalls; it then finishes and drops its result.
-struct Poller::Link {
-  std::mutex mutex;
-  Poller* poller = nullptr;
-};
-
 Poller::Poller(QWidget* mainWindow, int bbsCheck, QObject* parent)
-    : QObject(parent),
-      link_(std::make_shared<Link>()),
-      mainWindow_(mainWindow),
-      countdowns_(bbsCheck) {
-  link_->poller = this;
+    : QObject(parent), mainWindow_(mainWindow), countdowns_(bbsCheck) {
   timer_.setInterval(1000);
   connect(&timer_, &QTimer::timeout, this, &Poller::Tick);
   // Queued: the close may destroy the main window and this poller with it.
@@ -33,12 +17,18 @@ Poller::Poller(QWidget* mainWindow, int bbsCheck, QObject* parent)
     connect(this, &Poller::networkLost, mainWindow, &QWidget::close, Qt::QueuedConnection);
 }
 
-Poller::~Poller() {
-  std::lock_guard lock(link_->mutex);
-  link_->poller = nullptr;
-}
+// Joined before the members go: a check delivers to this poller only while
+// it exists, and results already queued die with it.
+Poller::~Poller() { Stop(); }
 
 void Poller::Start() { timer_.start(); }
+
+void Poller::Stop() {
+  stopped_ = true;
+  timer_.stop();
+  worker_.Stop();
+  running_.fill(false);
+}
 
 bool Poller::Busy() const {
   for (bool running : running_) {
@@ -48,6 +38,7 @@ bool Poller::Busy() const {
 }
 
 void Poller::Tick() {
+  if (stopped_) return;
   const PollCountdowns::Due due = countdowns_.Tick(App().state.settings);
   if (due.board && !App().Window(Feature::kBbs)) Launch(kBoard);
   if (due.mail) Launch(kMail);
@@ -57,33 +48,24 @@ void Poller::Tick() {
 void Poller::Launch(Kind kind) {
   if (running_[kind]) return;
   const SharedDir& net = App().net;
-  auto work = [link = link_, kind, app = App().state, env = &net.env(), root = net.root(),
-               options = net.options()] {
+  auto check = [this, kind, app = App().state, env = &net.env(), root = net.root(),
+                options = net.options()] {
     DeferredPrompt prompt;
     const SharedDir dir(*env, prompt, root, options);
     const PollResult result = kind == kBoard  ? CheckBulletinBoard(dir, app)
-                              : kind == kMail ? CheckNewMail(dir, app)
+                              : kind == kMail ? CheckNewMail(dir, app, &worker_.gate())
                                               : CheckNewMessage(dir, app);
-    std::lock_guard lock(link->mutex);
-    if (Poller* poller = link->poller) {
-      QMetaObject::invokeMethod(
-          poller,
-          [poller, kind, result, messages = prompt.Take()] {
-            poller->Deliver(kind, result, messages);
-          },
-          Qt::QueuedConnection);
-    }
+    QMetaObject::invokeMethod(
+        this, [this, kind, result, messages = prompt.Take()] { Deliver(kind, result, messages); },
+        Qt::QueuedConnection);
   };
-  try {
-    std::thread(std::move(work)).detach();
-    running_[kind] = true;
-  } catch (const std::system_error&) {
-    // No thread to be had now: the next due tick tries again.
-  }
+  // Not posted (no thread to be had now): the next due tick tries again.
+  running_[kind] = worker_.Post(std::move(check));
 }
 
 void Poller::Deliver(Kind kind, const PollResult& result,
                      const std::vector<DeferredMessage>& messages) {
+  if (stopped_) return;  // a result that came back while the program ends
   running_[kind] = false;
   if (result.driveLost) {
     // Whatever else the check said only repeats the loss.

@@ -1,9 +1,12 @@
 #pragma once
 // The main window's one-second poll. Each tick advances the countdowns on
-// the window thread and starts the checks that are due on threads of their
-// own, so a stalled share never freezes the windows; a check still running
-// is not started again. Results come back to the window thread as signals,
-// after the check's messages are shown and its sound is played:
+// the window thread and posts the checks that are due to the poll's worker
+// thread (CheckWorker), so a stalled share never freezes the windows; a
+// check still queued or running is not posted again. Stop, at the end of
+// the program, stops the timer and waits for the check running, and no
+// new-mail flag is taken from then on. Results come back to the window
+// thread as signals, after the check's messages are shown and its sound is
+// played:
 //   newMail      the new-mail flag was found (and deleted)
 //   newMessage   instant messages wait
 //   unreadBoard  a board has an unread post and the bulletin-board window
@@ -20,10 +23,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "app/Polling.h"
+#include "app/PollingWorker.h"
 #include "platform/DeferredPrompt.h"
 
 namespace yoriai::ui {
@@ -38,9 +41,11 @@ class Poller : public QObject {
 
   // Starts the one-second timer.
   void Start();
+  // Stops the timer and the checks for good (the destructor does it too).
+  void Stop();
   // One timer tick.
   void Tick();
-  // Whether a check is still running.
+  // Whether a check is still queued or running.
   bool Busy() const;
 
  signals:
@@ -51,18 +56,18 @@ class Poller : public QObject {
 
  private:
   enum Kind { kBoard, kMail, kMessage, kKindCount };
-  struct Link;
 
   void Launch(Kind kind);
   void Deliver(Kind kind, const PollResult& result, const std::vector<DeferredMessage>& messages);
   void TellLost(const std::string& path);
 
-  std::shared_ptr<Link> link_;
   QPointer<QWidget> mainWindow_;
   QTimer timer_;
   PollCountdowns countdowns_;
   std::array<bool, kKindCount> running_{};
   bool lostTold_ = false;
+  bool stopped_ = false;
+  CheckWorker worker_;
 };
 
 // Sets the main window's caption: "Yoriai", a space and the title, with

@@ -1,22 +1,26 @@
-// yoriai: the office groupware program.
-//
-//   yoriai [SETTINGS]        the bare name of the settings file (default yra.ini)
-//   yoriai --demo [--as N]   a demo office in a local folder, as user N (default 1)
+// yoriai: the office groupware program (the command line: app/CommandLine.h).
 #include <QApplication>
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/CommandLine.h"
 #include "app/DemoOffice.h"
-#include "ui/AppContext.h"
+#include "app/SingleCopy.h"
 #include "app/ui/MainWindow.h"
-#include "ui/MessageBox.h"
+#include "app/ui/ProgramIcon.h"
 #include "settings/LocalSettings.h"
 #include "settings/SettingsKeys.h"
+#include "ui/AppContext.h"
+#include "ui/MessageBox.h"
 
 using namespace yoriai;
 
@@ -44,46 +48,75 @@ void WatchTermination(ui::MainWindow& window) {
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window, [&window] { window.EndSession(); });
 }
 
-// One lock per user and settings file, held while the program runs.
-QString InstanceLockPath(const ui::AppContext& app) {
+// Qt's own texts (Yes/No, file dialogs, edit menus) in Japanese, as the
+// program's own are, whatever the desktop's language.
+void LoadQtTranslations(QTranslator& translator) {
+  if (translator.load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&translator);
+  }
+}
+
+// One lock file per user and settings file.
+QString CopyLockPath(const ui::AppContext& app) {
   QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (dir.isEmpty()) dir = QDir::tempPath();
   return dir + "/yoriai-" + QString::fromStdString(app.state.settingsFileName) + ".lock";
 }
 
+// False when this copy must end because another runs and ExecCheck asks
+// for one copy only. A lock file that cannot be made, when the check was
+// asked for, is told; the program then runs.
+bool MayRunBesideOthers(CopyPresence& presence, ui::AppContext& app) {
+  const QString path = CopyLockPath(app);
+  int err = 0;
+  const CopyPresence::Result result = presence.Join(QFile::encodeName(path).toStdString(), err);
+  if (result == CopyPresence::Result::kAlone || ReadSetting(app.LocalProfile(), setting::kExecCheck) == 0) return true;
+  if (result == CopyPresence::Result::kOthersRunning) return false;
+  ui::ShowMessage(nullptr, QString("二重起動を確認するファイルを作れません。\n%1\n%2")
+                               .arg(path, QString::fromLocal8Bit(std::strerror(err))));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before any window system is needed, so they work anywhere.
+  const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (command.action) {
+    case CommandLine::Action::kHelp:
+      std::fputs(UsageText(), stdout);
+      return 0;
+    case CommandLine::Action::kVersion:
+      std::printf("yoriai %s\n", kProgramVersion);
+      return 0;
+    case CommandLine::Action::kError:
+      std::fprintf(stderr, "yoriai: %s\n%s", command.error.c_str(), UsageText());
+      return 2;
+    default:
+      break;
+  }
+
   QApplication application(argc, argv);
-  QApplication::setWindowIcon(QIcon(":/icons/yoriai.png"));
+  QTranslator qtTexts;
+  LoadQtTranslations(qtTexts);
+  QApplication::setWindowIcon(ui::ProgramIcon());
   QApplication::setQuitOnLastWindowClosed(false);
   ui::AppContext app;
   ui::SetApp(&app);
 
-  QStringList args = application.arguments().mid(1);
-  if (args.value(0) == "--demo") {
-    int user = 1;
-    if (args.value(1) == "--as") user = args.value(2).toInt();
+  if (command.action == CommandLine::Action::kDemo) {
     SharedDir office(DefaultEnv(), app.prompt, DemoOfficeDirectory());
-    if (user < 1 || user > 999 || !PrepareDemo(office, app.config, user).ok()) {
+    if (!PrepareDemo(office, app.config, command.demoUser).ok()) {
       ui::ShowMessage(nullptr, "デモのオフィスを用意できません: " + QString::fromStdString(office.root()));
       return 1;
     }
     app.state.settingsFileName = kDemoSettingsName;
   } else {
-    auto name = SettingsFileNameFromCommandLine(args.join(' ').toStdString());
-    if (!name) {
-      ui::ShowMessage(nullptr, "設定ファイルの名前にはパスを含められません: " + args.join(' '));
-      return 1;
-    }
-    app.state.settingsFileName = *name;
+    app.state.settingsFileName = command.settingsName;
   }
 
-  // A second copy with ExecCheck set ends at once, silently. The default
-  // stale time would make a live owner look stale after 30 seconds.
-  QLockFile lock(InstanceLockPath(app));
-  lock.setStaleLockTime(0);
-  if (!lock.tryLock(0) && ReadSetting(app.LocalProfile(), setting::kExecCheck) != 0) return 0;
+  CopyPresence presence(DefaultEnv());
+  if (!MayRunBesideOthers(presence, app)) return 0;
 
   ui::MainWindow window;
   QObject::connect(&window, &ui::MainWindow::ended, &application, &QCoreApplication::exit,
@@ -91,7 +124,7 @@ int main(int argc, char** argv) {
   // Watched from before the start, so a session that ends while the
   // program is still starting never leaves the login marker behind.
   WatchTermination(window);
-  if (!window.Start()) return 0;
+  if (!window.Start(command.setup)) return 0;
   window.show();
   return application.exec();
 }

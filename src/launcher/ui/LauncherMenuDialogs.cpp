@@ -66,11 +66,10 @@ class ProgramLineDelegate final : public QStyledItemDelegate {
     const QStringList fields = index.data().toString().split('\t');
     const QRect top(option.rect.topLeft() + QPoint(2, 0),
                     QSize(option.rect.width() - 2, option.rect.height() / 2));
-    int x = 0;
-    for (int i = 0; i < fields.size() && i < 5; ++i) {
-      if (i > 0) x = NextStop(x, option.fontMetrics);
-      p->drawText(top.adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, fields[i]);
-      x += option.fontMetrics.horizontalAdvance(fields[i]);
+    const QStringList columns = fields.mid(0, 5);
+    const std::vector<int> offsets = ColumnOffsets(columns, stops_, option.fontMetrics);
+    for (int i = 0; i < columns.size(); ++i) {
+      p->drawText(top.adjusted(offsets[size_t(i)], 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, columns[i]);
     }
     if (fields.size() > 5) {
       p->drawText(top.translated(0, top.height()).adjusted(kFileIndent, 0, 0, 0),
@@ -90,13 +89,6 @@ class ProgramLineDelegate final : public QStyledItemDelegate {
   }
 
  private:
-  int NextStop(int x, const QFontMetrics& fm) const {
-    for (int s : stops_) {
-      if (s > x) return s;
-    }
-    return x + std::max(1, fm.averageCharWidth());
-  }
-
   std::vector<int> stops_;
 };
 
@@ -112,7 +104,6 @@ QListWidget* MakeList(QWidget* parent, int id, bool programLines) {
   return list;
 }
 
-std::string SjisOf(const QLineEdit* edit) { return ToSjis(edit->text()).value_or(std::string()); }
 
 }  // namespace
 
@@ -168,7 +159,7 @@ void LauncherMenuDialog::DeleteSelected() {
   const int line = list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : -1;
   if (line < 1) return;
   if (functions) {
-    regions_.functions[size_t(line - 1)] = {{}, line - 1};
+    SetFunctionRegion(regions_, line - 1);
     list->item(line)->setText(FunctionLine(regions_, line - 1));
   } else {
     programs_.erase(programs_.begin() + (line - 1));
@@ -177,9 +168,7 @@ void LauncherMenuDialog::DeleteSelected() {
 }
 
 void LauncherMenuDialog::accept() {
-  (void)WriteMenuFile(App().config, App().launcherDirs, regions_);
-  (void)WriteProgramFile(App().config, App().launcherDirs, programs_);
-  LoadLauncherRegions(App().config, App().launcherDirs, regions_);
+  SaveLauncherMenu(App().config, App().launcherDirs, regions_, programs_);
   QDialog::accept();
 }
 
@@ -210,6 +199,7 @@ RegionRectDialog::RegionRectDialog(QWidget* owner, LauncherRegions& regions, int
   layout->addWidget(name);
   layout->addLayout(form);
   layout->addWidget(OkCancelRow(this));
+  FitCaption(this);
   adjustSize();
   CenterWindow(this);
 }
@@ -218,7 +208,7 @@ void RegionRectDialog::accept() {
   auto field = [this](int id) {
     return ParseRectField(Control<QLineEdit>(this, id)->text().left(4).toStdString());
   };
-  regions_.functions[size_t(slot_)] = {{field(1219), field(1220), field(1221), field(1222)}, slot_};
+  SetFunctionRegion(regions_, slot_, {field(1219), field(1220), field(1221), field(1222)});
   QDialog::accept();
 }
 
@@ -283,27 +273,25 @@ MenuSelectDialog::MenuSelectDialog(QWidget* owner, LauncherRegions& regions, con
 }
 
 void MenuSelectDialog::Browse() {
-  const QString path = GetOpenFile(this, "Yoriai　起動ファイル選択", "Exe (*.exe);;All (*)");
+  const QString path = GetOpenProgram(this, "Yoriai　起動ファイル選択");
   if (!path.isEmpty()) Control<QLineEdit>(this, 1146)->setText(path);
 }
 
 void MenuSelectDialog::accept() {
-  int function = -1;
+  RegionBinding binding;
   for (int n = 0; n < kFunctionCount; ++n) {
-    if (Control<QRadioButton>(this, kFunctionButtonIds[n])->isChecked()) function = n;
+    if (Control<QRadioButton>(this, kFunctionButtonIds[n])->isChecked()) binding.function = n;
   }
-  const LauncherDirs& dirs = App().launcherDirs;
-  if (function >= 0) {
-    regions_.functions[size_t(function)] = {selection_, function};
-    (void)WriteMenuFile(App().config, dirs, regions_);
-  } else if (Control<QRadioButton>(this, kProgramButtonId)->isChecked()) {
-    const std::string title = SjisOf(Control<QLineEdit>(this, 1148));
-    const std::string file = SjisOf(Control<QLineEdit>(this, 1146));
-    if (title.empty()) return ShowMessage(this, "タイトルを入力してください");
-    if (file.empty()) return ShowMessage(this, "ファイル名を入力してください");
-    (void)AppendProgramRegion(App().config, dirs, {selection_, 0, title, file});
+  binding.program = Control<QRadioButton>(this, kProgramButtonId)->isChecked();
+  if (binding.program) {
+    // Text Shift-JIS cannot hold is told and stays in its edit.
+    const auto typed = EditSjis({Control<QLineEdit>(this, 1148), Control<QLineEdit>(this, 1146)});
+    if (!typed) return;
+    binding.title = (*typed)[0];
+    binding.fileName = (*typed)[1];
   }
-  LoadLauncherRegions(App().config, dirs, regions_);
+  const std::string refusal = BindSelection(App().config, App().launcherDirs, regions_, selection_, binding);
+  if (!refusal.empty()) return ShowMessage(this, QString::fromStdString(refusal));
   QDialog::accept();
 }
 

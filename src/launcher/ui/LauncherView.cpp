@@ -98,13 +98,19 @@ void LauncherView::resizeEvent(QResizeEvent* event) {
 }
 
 void LauncherView::scrollContentsBy(int dx, int dy) {
-  // The label stands still while the picture moves: with a label shown,
-  // everything is repainted.
+  // The label goes with the region it named; the picture moves under the
+  // pointer, and the next move shows what is under it now.
   if (label_.isEmpty()) {
     viewport()->scroll(dx, dy);
   } else {
+    label_.clear();
     viewport()->update();
   }
+}
+
+bool LauncherView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave) SetLabel({});
+  return QAbstractScrollArea::viewportEvent(event);
 }
 
 void LauncherView::Step(QScrollBar* bar, ScrollRequest request, int clientExtent) {
@@ -151,16 +157,22 @@ void LauncherView::paintEvent(QPaintEvent*) {
   }
 }
 
-void LauncherView::ShowRegionUnder(const QPoint& client) {
+int LauncherView::ActingRegionAt(const QPoint& client) const {
   const QPoint p = PicturePoint(client);
   const int number = RegionAt(regions_, p.x(), p.y());
-  const QString label =
-      RegionActs(number) ? QString::fromStdString(RegionLabel(regions_, number)) : QString();
-  viewport()->setCursor(RegionActs(number) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-  if (label != label_) {
-    label_ = label;
-    viewport()->update(LabelStrip());
-  }
+  return acts_(number) ? number : -1;
+}
+
+void LauncherView::ShowRegionUnder(const QPoint& client) {
+  const int number = ActingRegionAt(client);
+  viewport()->setCursor(number >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  SetLabel(number >= 0 ? QString::fromStdString(RegionLabel(regions_, number)) : QString());
+}
+
+void LauncherView::SetLabel(const QString& label) {
+  if (label == label_) return;
+  label_ = label;
+  viewport()->update(LabelStrip());
 }
 
 void LauncherView::mouseMoveEvent(QMouseEvent* event) {
@@ -191,9 +203,7 @@ void LauncherView::mouseReleaseEvent(QMouseEvent* event) {
     return FinishSelection();
   }
   if (event->button() == Qt::LeftButton) {
-    const QPoint p = PicturePoint(client);
-    const int number = RegionAt(regions_, p.x(), p.y());
-    if (RegionActs(number)) emit regionActivated(number);
+    if (const int number = ActingRegionAt(client); number >= 0) emit regionActivated(number);
   }
 }
 

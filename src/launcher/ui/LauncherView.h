@@ -5,7 +5,9 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QString>
+#include <functional>
 
+#include "launcher/LauncherFunctions.h"
 #include "launcher/LauncherPicture.h"
 #include "launcher/LauncherRegions.h"
 
@@ -27,6 +29,10 @@ class LauncherView : public QAbstractScrollArea {
   // Where the label stands: x = 30, 20 pixels above the bottom.
   QRect LabelStrip() const;
 
+  // Which regions show the hand cursor and their label and act on a
+  // click; by default every function 0..11 and program 101..110.
+  void SetRegionFilter(std::function<bool(int number)> acts) { acts_ = std::move(acts); }
+
   QSize sizeHint() const override;
 
  signals:
@@ -43,15 +49,20 @@ class LauncherView : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   QPoint PicturePoint(const QPoint& client) const;
   void SetScrollRanges();
   void Step(QScrollBar* bar, ScrollRequest request, int clientExtent);
+  // The region under a client point that acts; -1 for none.
+  int ActingRegionAt(const QPoint& client) const;
   void ShowRegionUnder(const QPoint& client);
+  void SetLabel(const QString& label);
   void FinishSelection();
 
   LauncherRegions& regions_;
+  std::function<bool(int)> acts_ = RegionActs;
   LauncherPicture picture_;
   QImage image_;
   QString label_;

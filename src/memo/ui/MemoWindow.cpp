@@ -2,8 +2,10 @@
 
 #include <QSignalBlocker>
 
+#include "phone/ui/DialFromWindow.h"
 #include "store/ListFile.h"
 #include "ui/MessageBox.h"
+#include "ui/PlainTextLimit.h"
 #include "ui/Printing.h"
 #include "ui/QtPrompt.h"
 #include "ui/QtText.h"
@@ -100,7 +102,7 @@ void MemoWindow::EnableSelected(bool enabled) {
   delete_->setEnabled(enabled);
   update_->setEnabled(enabled);
   print_->setEnabled(enabled);
-  dial_->setEnabled(enabled && Dialler());
+  dial_->setEnabled(enabled);
 }
 
 std::optional<ShownMemo> MemoWindow::Shown() const {
@@ -131,7 +133,7 @@ void MemoWindow::Select(int) {
 void MemoWindow::Add() {
   auto title = EditSjis(title_);
   if (!title) return;
-  auto text = EditSjis(text_);
+  auto text = PlainTextSjis(text_);
   if (!text) return;
   QtPrompt prompt(this);
   int number = 0;
@@ -147,7 +149,7 @@ void MemoWindow::Update() {
   if (!shown) return;
   auto title = EditSjis(title_);
   if (!title) return;
-  auto text = EditSjis(text_);
+  auto text = PlainTextSjis(text_);
   if (!text) return;
   QtPrompt prompt(this);
   {
@@ -176,11 +178,13 @@ void MemoWindow::Delete() {
 }
 
 void MemoWindow::Dial() {
-  if (!Dialler()) return;
-  QString selected = text_->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n');
-  auto number = ToSjisLines(selected);
+  // A line break in the selection is a character no number holds: the
+  // dialler refuses it.
+  const QString selected = text_->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n');
+  auto number = ToSjis(selected);
   if (!number) return ShowMessage(this, "電話番号として認識できない文字があります");
-  Dialler()(this, *number);
+  if (Dialler()) return Dialler()(this, *number);
+  (void)DialFromWindow(this, *number);
 }
 
 void OpenMemoWindow() {

@@ -29,11 +29,9 @@ enum MemoControl : int {
   kMemoDial = 1014,
 };
 
-// Dials a number (Shift-JIS, the text selected in the memo, empty when
-// nothing is selected) through the modem; set by the modem dialler, which
-// checks the number and refuses an empty one, characters other than
-// digits, comma and hyphen, and one too long for its dial command. While
-// none is set 電話 stays disabled.
+// 電話 dials the text selected in the memo (Shift-JIS, empty when nothing
+// is selected) through the modem of this machine (DialFromWindow, which
+// checks the number first). A dialler set here (tests) is called instead.
 using MemoDialler = std::function<void(QWidget* owner, std::string number)>;
 void SetMemoDialler(MemoDialler dialler);
 

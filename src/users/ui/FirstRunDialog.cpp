@@ -103,7 +103,7 @@ class FirstRunDialog final : public QDialog {
     const QString question = QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n名前：%2\nで登録してもいいですか？")
                                  .arg(netDir_->text(), FromSjis(list_.entries[row]));
     if (!AskYesNo(this, question)) return;
-    (void)SetNetworkDirectory(app.state, app.config, app.net, app.state.netDir);
+    if (!SetNetworkDirectory(app.state, app.config, app.net, app.state.netDir).ok()) return;
     if (RegisterFromNameList(app.state, app.config, app.net, list_, row)) {
       done(1);
     } else {

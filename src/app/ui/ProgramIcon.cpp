@@ -1,0 +1,11 @@
+#include "app/ui/ProgramIcon.h"
+
+namespace yoriai::ui {
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QString(":/icons/yoriai-%1.png").arg(size), QSize(size, size));
+  return icon;
+}
+
+}  // namespace yoriai::ui

@@ -1,0 +1,135 @@
+#include "board/BoardListing.h"
+
+#include <cstdio>
+
+#include "platform/Cp932.h"
+#include "users/UserRegistry.h"
+
+namespace yoriai {
+namespace {
+
+// The stops of mode 1 end with one of our own for the writer, which would
+// otherwise follow the time written at the next character.
+constexpr int kOneLineStops[] = {21, 52, 62, 71, 82, 94};
+constexpr int kTwoLineStops[] = {21, 32, 42, 51, 62};
+
+std::string Sjis(const char* utf8) { return Utf8ToSjis(utf8).value_or(std::string{}); }
+
+std::vector<std::string> SplitTabs(const std::string& row) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (size_t tab; (tab = row.find('\t', start)) != std::string::npos; start = tab + 1) {
+    fields.push_back(row.substr(start, tab - start));
+  }
+  fields.push_back(row.substr(start));
+  return fields;
+}
+
+std::string Clock(ClockTime t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%2d%s%2d%s", t.hour, Sjis("時").c_str(), t.minute, Sjis("分").c_str());
+  return buf;
+}
+
+bool WrittenBefore(time_t mtime, Date today) { return LocalDate(mtime) < today; }
+
+// Under bord.yra's lock, so a status entered meanwhile is never replaced:
+// when bord.yra is still from before today, today's dated file (a whole
+// record) takes its place with its own date, and goes.
+void PromoteAdvanceStatus(const SharedDir& dir, const std::string& numberText, Date today) {
+  SharedFile current = dir.OpenShared(dir.MakeUserPath(numberText, kStatusFileName), kOpenReadWrite);
+  if (!current.ok()) return;
+  const std::string datedPath = DatedStatusPath(dir, numberText, today);
+  (void)dir.MakeDirectory(dir.MakeUserPath(numberText, kDatedStatusDirName));
+  if (WrittenBefore(current.ModTime(), today) && dir.FileExists(datedPath)) {
+    std::array<uint8_t, kBoardRecordSize> bytes{};
+    time_t datedTime = 0;
+    bool whole = false;
+    if (SharedFile dated = dir.OpenShared(datedPath, kOpenRead); dated.ok()) {
+      whole = dated.ReadAt(0, bytes) == int64_t(kBoardRecordSize);
+      datedTime = dated.ModTime();
+      (void)dir.CloseShared(dated);
+    }
+    if (whole && current.WriteAt(0, bytes).ok() && current.Truncate(kBoardRecordSize).ok() &&
+        current.SetModTime(datedTime).ok()) {
+      (void)dir.DeleteShared(datedPath);
+    }
+  }
+  (void)dir.CloseShared(current);
+}
+
+}  // namespace
+
+int NextBoardMode(int mode) { return mode == kBoardOneLine ? kBoardTwoLines : kBoardOneLine; }
+
+std::span<const int> BoardTabStops(int mode) {
+  if (mode == kBoardTwoLines) return kTwoLineStops;
+  return kOneLineStops;
+}
+
+int BoardExtent(int mode) { return mode == kBoardTwoLines ? 82 : 116; }
+
+std::vector<std::string> BoardRowLines(const std::string& row, int mode) {
+  if (mode != kBoardTwoLines) return {row};
+  std::vector<std::string> fields = SplitTabs(row);
+  if (fields.size() < 2) return {row, "\t"};
+  std::string first = fields[0];
+  for (size_t i = 2; i < fields.size(); ++i) first += "\t" + fields[i];
+  return {first, "\t" + fields[1]};
+}
+
+std::string FormatBoardRow(const BoardRecord& r) {
+  const std::string destination = r.destination.substr(0, SjisPrefixLength(r.destination, kBoardDestinationShown));
+  const std::string back = r.freeText.empty() ? Clock(r.returnTime) : r.freeText;
+  char written[32];
+  std::snprintf(written, sizeof written, "%2d/%2d %2d:%2d", r.written.month0 + 1, r.written.day, r.written.hour,
+                r.written.minute);
+  return r.name + "\t" + destination + "\t" + back + "\t" + Clock(r.arrival) + "\t" + Clock(r.departure) +
+         "\t" + written + "\t" + r.writer;
+}
+
+bool ReadCurrentStatus(const SharedDir& dir, const std::string& numberText, BoardRecord& out) {
+  if (!IsUserNumberText(numberText)) return false;
+  const std::string path = dir.MakeUserPath(numberText, kStatusFileName);
+  const Date today = LocalDate(dir.env().Now());
+  struct Reading {
+    bool opened = false, whole = false, stale = false;
+  };
+  auto read = [&] {
+    Reading r;
+    SharedFile f = dir.OpenShared(path, kOpenRead);
+    if (!f.ok()) return r;
+    std::array<uint8_t, kBoardRecordSize> bytes{};
+    r.opened = true;
+    r.whole = f.ReadAt(0, bytes) == int64_t(kBoardRecordSize);
+    r.stale = WrittenBefore(f.ModTime(), today);
+    (void)dir.CloseShared(f);
+    if (r.whole) out = DecodeBoardRecord(bytes);
+    return r;
+  };
+  Reading r = read();
+  if (r.opened && r.stale) {
+    PromoteAdvanceStatus(dir, numberText, today);
+    r = read();
+  }
+  return r.whole;
+}
+
+std::vector<BoardRow> ListBoard(const SharedDir& dir, const std::string& userText) {
+  std::vector<BoardRow> rows{
+      {Sjis("名前\t行先\t戻り時間\t出社予定\t退社予定\t記入日時\t記入者"), kHeaderNumberText}};
+  std::vector<UserRecord> people;
+  if (!ReadUserRecords(dir, dir.MakeUserPath(userText, kUserRegistryName), people).ok()) return rows;
+  for (const UserRecord& person : people) {
+    BoardRecord r;
+    if (!ReadCurrentStatus(dir, person.numberText, r)) {
+      r = BoardRecord{};
+      r.name = person.name;
+      r.destination = Sjis("行き先データがありません");
+    }
+    rows.push_back({FormatBoardRow(r), person.numberText});
+  }
+  return rows;
+}
+
+}  // namespace yoriai

@@ -1,0 +1,11 @@
+#pragma once
+// The board's part of the demo office: every registered user sees everybody
+// on the board, and each has a status, one also entered in advance for
+// tomorrow.
+#include "store/SharedDir.h"
+
+namespace yoriai {
+
+Status AddDemoStatuses(const SharedDir& dir);
+
+}  // namespace yoriai

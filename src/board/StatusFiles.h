@@ -1,0 +1,53 @@
+#pragma once
+// The status files of a person's mailbox directory: bord.yra holds the
+// current status, DST\YYYYMMDD.yra one entered in advance for that day.
+// Which of them a date names depends on today: today's date means
+// bord.yra, any other the dated file.
+#include <chrono>
+#include <ctime>
+#include <string>
+
+#include "board/BoardRecord.h"
+#include "store/SharedDir.h"
+
+namespace yoriai {
+
+using Date = std::chrono::year_month_day;
+
+constexpr const char* kStatusFileName = "bord.yra";
+constexpr const char* kDatedStatusDirName = "DST";
+
+// The local date of `when`.
+Date LocalDate(time_t when);
+// The weekday name of the caption ("日曜" to "土曜", Shift-JIS).
+std::string WeekdayName(Date date);
+
+// Path of the status file for `date` seen from `today`.
+std::string StatusFilePath(const SharedDir& dir, const std::string& numberText, Date date, Date today);
+
+// Path of the dated status file for `date`.
+std::string DatedStatusPath(const SharedDir& dir, const std::string& numberText, Date date);
+
+// Reads the person's status for `date` (today from the clock). False when
+// the file cannot be opened or is not a whole record; `out` is then all
+// zero but for the person's display name. A dated file's directory is
+// created first (errors ignored).
+bool LoadBoardRecord(const SharedDir& dir, const std::string& numberText, const std::string& personName,
+                     Date date, BoardRecord& out);
+
+// Writes the status for `date`, replacing the file under its lock (so a
+// reader never finds it missing). False after telling the prompt
+// "<path> ファイルを保存できません。" or
+// "<path> ファイルへの書き込み時にエラーが発生しました。".
+bool SaveBoardRecord(const SharedDir& dir, const std::string& numberText, Date date,
+                     const BoardRecord& record);
+
+// Sets the writer and the time written.
+void StampBoardRecord(BoardRecord& record, const std::string& writerName, time_t now);
+
+// The quick present action: today's status of the person becomes "在席"
+// with no free text and return time 0:00, written now by `writerName`.
+bool MarkPresent(const SharedDir& dir, const std::string& numberText, const std::string& personName,
+                 const std::string& writerName);
+
+}  // namespace yoriai

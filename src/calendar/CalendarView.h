@@ -1,0 +1,111 @@
+#pragma once
+// The state and rules of the calendar view: the displayed date (the
+// selected day; its month or week is shown), the view mode, the selected
+// cell, the moves by mouse, keyboard and buttons, where the schedules are
+// drawn and which of them the day list shows. The window only measures,
+// draws and forwards input.
+//
+// Month view: a grid of 6 rows of 7 cells (Sunday first) below a title
+// band; the 1st of the month is in row 0 at its weekday's column. Week
+// view: 7 rows, Sunday to Saturday, of the week holding the displayed day.
+//
+// Moves that do not land on a day answer false (the window beeps) and
+// change nothing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/ListRecord.h"
+
+namespace yoriai {
+
+enum CalendarMode : int { kCalendarMonth = 1204, kCalendarWeek = 1205 };
+
+// Commands of the buttons that the view carries out.
+enum CalendarCommand : int {
+  kCalendarPrevYear = 1199,
+  kCalendarNextYear = 1200,
+  kCalendarPrevMonth = 1201,
+  kCalendarNextMonth = 1202,
+};
+
+enum class CalendarKey { kHome, kLeft, kRight, kUp, kDown, kOther };
+
+constexpr int kMonthRows = 6;
+constexpr int kWeekRows = 7;
+
+// A cell of the month grid (row 0-5, column 0-6).
+struct GridCell {
+  int row = 0;
+  int column = 0;
+  bool operator==(const GridCell&) const = default;
+};
+
+class CalendarView {
+ public:
+  // Month view on `today`.
+  explicit CalendarView(const DateTime& today);
+
+  int mode() const { return mode_; }
+  const DateTime& displayed() const { return displayed_; }
+  int column() const { return column_; }
+  // Month view: the grid row of the selection; week view: its weekday.
+  int row() const { return row_; }
+  int firstWeekday() const { return firstWeekday_; }
+  int daysInMonth() const { return daysInMonth_; }
+
+  void SetMode(int mode);
+  // Year and month buttons; the day of the month is kept.
+  void Command(int id);
+  // Displayed date to `today`.
+  void GoToday(const DateTime& today);
+
+  // Month view: the cell the displayed day occupies (day 31 kept in a
+  // shorter month points past the month's last cell).
+  GridCell DisplayedCell() const;
+  // Month view: the day shown in the cell, 0 for an empty cell.
+  int DayInCell(int row, int column) const;
+  // Selects the day of a month cell; false for a cell without a day.
+  bool ClickMonthCell(int row, int column);
+  // Week view: selects row 0 (Sunday) to 6 of the week; false otherwise.
+  bool ClickWeekRow(int row);
+  // A key in the current mode: the cell (month) or row (week) that the
+  // key selects, with a move into the neighbouring month carried out
+  // already; the window then clicks it.
+  GridCell Key(CalendarKey key, const DateTime& today);
+
+  // Week view: the Sunday of the displayed week (in the previous month
+  // when the week begins there) and the Saturday.
+  DateTime WeekSunday() const;
+  DateTime WeekSaturday() const;
+  // Week view: the day of the month shown in row 0-6.
+  int DayInWeekRow(int row) const;
+
+  // Whether the status entry may be opened: the displayed day is today or later.
+  bool StatusEntryEnabled(const DateTime& today) const;
+
+  // Where a schedule is drawn: month view the cell index (row * 7 +
+  // column), week view the row; -1 when it covers no day shown. A schedule
+  // that began before the shown month or week is drawn on the first day
+  // it covers there.
+  int ScheduleSlot(const ListRecord& rec) const;
+
+ private:
+  void Recompute();
+  void SetDisplayed(const DateTime& d);
+
+  int mode_ = kCalendarMonth;
+  int column_ = 0;
+  int row_ = 0;
+  DateTime displayed_;
+  int firstWeekday_ = 0;
+  int daysInMonth_ = 0;
+};
+
+// The day list of `key`: the schedule lines of every record (newest first)
+// that covers the day, in text order.
+std::vector<std::string> DayListLines(const std::vector<ListRecord>& newestFirst, int32_t key);
+// Every schedule line, in text order (the list after a double-click).
+std::vector<std::string> AllScheduleLines(const std::vector<ListRecord>& newestFirst);
+
+}  // namespace yoriai

@@ -1,0 +1,90 @@
+#include "calendar/IcalExport.h"
+
+#include <libical/ical.h>
+
+#include <memory>
+
+#include "calendar/CalendarDate.h"
+#include "platform/Cp932.h"
+
+namespace yoriai {
+namespace {
+
+struct ComponentFree {
+  void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+
+// A date iCalendar can write (years 1 to 9999) and a time of day.
+bool ValidTime(const DateTime& d) {
+  return d.year >= 1 - 1900 && d.year <= 9999 - 1900 && d.mon >= 0 && d.mon <= 11 && d.mday >= 1 && d.mday <= DaysInMonth(d.year, d.mon) && d.hour >= 0 &&
+         d.hour <= 23 && d.min >= 0 && d.min <= 59;
+}
+
+int64_t Minutes(const DateTime& d) { return (DayNumber(d.year, d.mon, d.mday) * 24 + d.hour) * 60 + d.min; }
+
+icaltimetype IcalTime(const DateTime& d, icaltimezone* zone) {
+  icaltimetype t = icaltime_null_time();
+  t.year = 1900 + d.year;
+  t.month = d.mon + 1;
+  t.day = d.mday;
+  t.hour = d.hour;
+  t.minute = d.min;
+  return zone ? icaltime_set_timezone(&t, zone) : t;
+}
+
+// The zone's TZID is its plain IANA name, which importers know even
+// without the VTIMEZONE.
+icalproperty* WithZone(icalproperty* prop, icaltimezone* zone) {
+  if (zone) icalproperty_add_parameter(prop, icalparameter_new_tzid(icaltimezone_get_location(zone)));
+  return prop;
+}
+
+icalcomponent* TimeZoneComponent(icaltimezone* zone) {
+  icalcomponent* vtimezone = icalcomponent_new_clone(icaltimezone_get_component(zone));
+  if (icalproperty* id = icalcomponent_get_first_property(vtimezone, ICAL_TZID_PROPERTY)) {
+    icalproperty_set_tzid(id, icaltimezone_get_location(zone));
+  }
+  return vtimezone;
+}
+
+icaltimezone* ZoneOf(const std::string& name) {
+  if (name.empty() || name == "UTC") return nullptr;
+  return icaltimezone_get_builtin_timezone(name.c_str());
+}
+
+}  // namespace
+
+IcalExport ExportSchedules(const std::vector<ListRecord>& newestFirst, const std::string& userText,
+                           const std::string& zoneName, time_t now) {
+  IcalExport out;
+  icaltimezone* zone = ZoneOf(zoneName);
+  Component cal(icalcomponent_new_vcalendar());
+  icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
+  icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//Yoriai//Schedules//JA"));
+  if (zone) icalcomponent_add_component(cal.get(), TimeZoneComponent(zone));
+  const icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
+  for (int i = int(newestFirst.size()) - 1; i >= 0; --i) {
+    const ListRecord& rec = newestFirst[size_t(i)];
+    if (!ValidTime(rec.start) || !ValidTime(rec.end) || Minutes(rec.end) < Minutes(rec.start)) {
+      out.skipped.push_back(i);
+      continue;
+    }
+    // Position and serial: serials repeat once they wrap after 9999.
+    const int position = int(newestFirst.size()) - 1 - i;
+    const std::string uid = "yoriai-" + userText + "-" + std::to_string(position) + "-" + std::to_string(rec.itemNumber);
+    icalcomponent* event = icalcomponent_new_vevent();
+    icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
+    icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(event, WithZone(icalproperty_new_dtstart(IcalTime(rec.start, zone)), zone));
+    icalcomponent_add_property(event, WithZone(icalproperty_new_dtend(IcalTime(rec.end, zone)), zone));
+    icalcomponent_add_property(event, icalproperty_new_summary(SjisToUtf8Lossy(rec.PlainTitle()).c_str()));
+    icalcomponent_add_component(cal.get(), event);
+  }
+  char* text = icalcomponent_as_ical_string_r(cal.get());
+  out.text = text ? text : "";
+  free(text);
+  return out;
+}
+
+}  // namespace yoriai

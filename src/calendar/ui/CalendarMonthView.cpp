@@ -1,0 +1,255 @@
+#include "calendar/ui/CalendarMonthView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "calendar/CalendarDate.h"
+#include "calendar/ScheduleRecord.h"
+#include "ui/AppContext.h"
+#include "ui/MessageBox.h"
+#include "ui/QtText.h"
+#include "ui/WindowHelpers.h"
+
+namespace yoriai::ui {
+namespace {
+
+const QColor kBackground(192, 192, 192);
+const QColor kSelected(255, 255, 128);
+const char* const kWeekdayNames[7] = {"日", "月", "火", "水", "木", "金", "土"};
+
+DateTime Today() { return LocalDateTime(App().net.env().Now()); }
+
+// Sunday red, Saturday blue, the other days black.
+QColor DayColour(int weekday) {
+  if (weekday == 0) return QColor(255, 0, 0);
+  if (weekday == 6) return QColor(0, 0, 255);
+  return Qt::black;
+}
+
+// The title's font: the view's font at twice its size and bold, made
+// smaller when the band would not hold it.
+QFont TitleFont(const QFont& base, int bandHeight) {
+  QFont font = base;
+  font.setBold(true);
+  for (int px = 2 * QFontInfo(base).pixelSize(); px > 6; --px) {
+    font.setPixelSize(px);
+    if (QFontMetrics(font).height() <= bandHeight) break;
+  }
+  return font;
+}
+
+QString WeekLine(const ListRecord& rec) {
+  return QString::asprintf("%02d:%02d ～ %02d:%02d ", rec.start.hour, rec.start.min, rec.end.hour, rec.end.min) +
+         FromSjis(rec.PlainTitle());
+}
+
+}  // namespace
+
+CalendarMonthView::CalendarMonthView(QWidget* parent) : QWidget(parent), state_(Today()) {
+  SetControlId(this, 1203);
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(false);
+}
+
+void CalendarMonthView::RunCommand(int id) {
+  if (id == kCalendarMonth || id == kCalendarWeek) {
+    state_.SetMode(id);
+  } else {
+    state_.Command(id);
+  }
+  Refresh();
+}
+
+void CalendarMonthView::ShowDay(const DateTime& day) {
+  state_.GoToday(day);
+  Refresh();
+}
+
+void CalendarMonthView::Refresh() {
+  // A damaged list is reported once, not again at each activation (which
+  // closing the message box itself brings), until it reads cleanly again.
+  SilentPrompt silent;
+  Prompt& prompt = damaged_ ? static_cast<Prompt&>(silent) : App().prompt;
+  const SharedDir dir(App().net.env(), prompt, App().net.root(), App().net.options());
+  damaged_ = !ReadSchedules(dir, App().state.userNumberText, schedules_);
+  update();
+  emit changed();
+}
+
+QRect CalendarMonthView::MonthCellRect(int row, int column) const {
+  return QRect(column * CellWidth(), 50 + row * CellHeight(), CellWidth(), CellHeight());
+}
+
+QRect CalendarMonthView::WeekRowRect(int row) const {
+  return QRect(20, 30 + row * CellHeight(), 7 * CellWidth(), CellHeight());
+}
+
+bool CalendarMonthView::OnDay(QPoint p) const {
+  if (CellWidth() <= 0 || CellHeight() <= 0 || p.y() < TopMargin()) return false;
+  if (week()) return (p.y() - TopMargin()) / CellHeight() < kWeekRows;
+  if (p.x() < LeftMargin()) return false;
+  const int column = (p.x() - LeftMargin()) / CellWidth(), row = (p.y() - TopMargin()) / CellHeight();
+  return state_.DayInCell(row, column) != 0;
+}
+
+bool CalendarMonthView::ClickAt(QPoint p) {
+  bool accepted = OnDay(p);
+  if (accepted) {
+    const int column = (p.x() - LeftMargin()) / CellWidth(), row = (p.y() - TopMargin()) / CellHeight();
+    accepted = week() ? state_.ClickWeekRow(row) : state_.ClickMonthCell(row, column);
+  }
+  if (!accepted) QApplication::beep();
+  setFocus();
+  return accepted;
+}
+
+QPoint CalendarMonthView::CellPoint(const GridCell& cell) const {
+  if (week()) return QPoint(CellWidth() + LeftMargin(), cell.row * CellHeight() + TopMargin());
+  return QPoint(cell.column * CellWidth() + LeftMargin(), cell.row * CellHeight() + TopMargin());
+}
+
+void CalendarMonthView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (ClickAt(event->position().toPoint())) Refresh();
+}
+
+void CalendarMonthView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (OnDay(event->position().toPoint())) ShowMessage(this, "もうちょっと待って下さいm(_ _)m");
+  setFocus();
+  emit listAllRequested();
+}
+
+void CalendarMonthView::keyPressEvent(QKeyEvent* event) {
+  CalendarKey key;
+  switch (event->key()) {
+    case Qt::Key_Home: key = CalendarKey::kHome; break;
+    case Qt::Key_Left: key = CalendarKey::kLeft; break;
+    case Qt::Key_Right: key = CalendarKey::kRight; break;
+    case Qt::Key_Up: key = CalendarKey::kUp; break;
+    case Qt::Key_Down: key = CalendarKey::kDown; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = CalendarKey::kOther; break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  const QPoint point = CellPoint(state_.Key(key, Today()));
+  if (key == CalendarKey::kOther) {
+    if (OnDay(point)) ShowMessage(this, "もうちょっと待って下さいm(_ _)m");
+    emit listAllRequested();
+    return;
+  }
+  ClickAt(point);
+  Refresh();  // also after a refused move: Home and a move into the next month changed the date
+}
+
+std::vector<const ListRecord*> CalendarMonthView::SchedulesByStart() const {
+  std::vector<const ListRecord*> sorted;
+  for (const ListRecord& rec : schedules_) sorted.push_back(&rec);
+  auto start = [](const ListRecord* r) { return std::tuple(DateKey(r->start), r->start.hour, r->start.min); };
+  std::stable_sort(sorted.begin(), sorted.end(), [&](auto* a, auto* b) { return start(a) < start(b); });
+  return sorted;
+}
+
+void CalendarMonthView::PaintTitle(QPainter& painter, int bandBottom) {
+  const DateTime& d = state_.displayed();
+  painter.setFont(TitleFont(font(), bandBottom - 5));
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(0, 5, width(), bandBottom - 5), Qt::AlignCenter | Qt::TextSingleLine,
+                   QString::asprintf("%4d年%2d月", 1900 + d.year, d.mon + 1));
+  painter.setFont(font());
+}
+
+void CalendarMonthView::PaintMonth(QPainter& painter) {
+  const QFontMetrics metrics(font());
+  // The weekday names stand just above the grid; the title takes the band above them.
+  PaintTitle(painter, 51 - metrics.height());
+  for (int r = 0; r < kMonthRows; ++r) {
+    for (int c = 0; c < 7; ++c) {
+      const QRect cell = MonthCellRect(r, c);
+      painter.setPen(Qt::black);
+      painter.setBrush(Qt::white);
+      painter.drawRect(cell);
+      const int day = state_.DayInCell(r, c);
+      if (day == 0) continue;
+      if (day == state_.displayed().mday) painter.fillRect(cell.adjusted(1, 1, 0, 0), kSelected);
+      painter.setPen(DayColour(c));
+      painter.drawText(cell.topLeft() + QPoint(1, 1 + metrics.ascent()), QString::number(day));
+    }
+  }
+  for (int c = 0; c < 7; ++c) {
+    const QString name = QString::fromUtf8(kWeekdayNames[c]);
+    painter.setPen(DayColour(c));
+    const int x = (2 * c + 1) * CellWidth() / 2 + 1 - metrics.horizontalAdvance(name) / 2;
+    painter.drawText(x, 51 - metrics.descent(), name);
+  }
+  // Titles in their cells, right of the day number: one title wraps in
+  // its cell; several on one day take a line each, one below the other.
+  std::map<int, std::vector<const ListRecord*>> cells;
+  for (const ListRecord* rec : SchedulesByStart()) {
+    const int slot = state_.ScheduleSlot(*rec);
+    if (slot >= 0 && slot < kMonthRows * 7) cells[slot].push_back(rec);
+  }
+  painter.setPen(Qt::black);
+  for (const auto& [slot, recs] : cells) {
+    const QRect cell = MonthCellRect(slot / 7, slot % 7).adjusted(18, 1, 0, 0);
+    painter.save();
+    painter.setClipRect(cell);
+    if (recs.size() == 1) {
+      painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, FromSjis(recs[0]->PlainTitle()));
+    } else {
+      for (size_t i = 0; i < recs.size(); ++i) {
+        const QRect line(cell.left(), cell.top() + int(i) * metrics.height(), cell.width(), metrics.height());
+        painter.drawText(line, Qt::AlignLeft | Qt::TextSingleLine,
+                         metrics.elidedText(FromSjis(recs[i]->PlainTitle()), Qt::ElideRight, cell.width()));
+      }
+    }
+    painter.restore();
+  }
+}
+
+void CalendarMonthView::PaintWeek(QPainter& painter) {
+  const QFontMetrics metrics(font());
+  PaintTitle(painter, 30);
+  const int displayedDay = state_.displayed().mday;
+  for (int i = 0; i < kWeekRows; ++i) {
+    const QRect row = WeekRowRect(i);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    painter.drawRect(row);
+    const int day = state_.DayInWeekRow(i);
+    if (day == displayedDay) painter.fillRect(row.adjusted(1, 1, 0, 0), kSelected);
+    painter.setPen(DayColour(i));
+    const QString name = QString::fromUtf8(kWeekdayNames[i]);
+    painter.drawText(19 - metrics.horizontalAdvance(name), row.top() + 1 + metrics.ascent(), name);
+    painter.drawText(21, row.top() + 1 + metrics.ascent(), QString::number(day));
+  }
+  std::map<int, int> lines;  // row -> lines taken
+  painter.setPen(Qt::black);
+  for (const ListRecord* rec : SchedulesByStart()) {
+    const int k = state_.ScheduleSlot(*rec);
+    if (k < 0) continue;
+    const QRect row = WeekRowRect(k);
+    const int top = row.top() + 1 + lines[k]++ * metrics.height();
+    if (top + metrics.height() > row.bottom() + 1) continue;  // the row is full
+    painter.drawText(QRect(53, top, row.right() - 53, metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
+                     WeekLine(*rec));
+  }
+}
+
+void CalendarMonthView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), kBackground);
+  if (CellWidth() <= 0 || CellHeight() <= 0) return;
+  if (week()) {
+    PaintWeek(painter);
+  } else {
+    PaintMonth(painter);
+  }
+}
+
+}  // namespace yoriai::ui

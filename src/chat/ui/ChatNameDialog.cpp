@@ -1,0 +1,67 @@
+#include "chat/ui/ChatNameDialog.h"
+
+#include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "chat/ChatFiles.h"
+#include "platform/Cp932.h"
+#include "ui/AppContext.h"
+#include "ui/WindowHelpers.h"
+
+namespace yoriai::ui {
+namespace {
+
+constexpr int kHandleEdit = 1188;
+
+// Ends with OK only when the handle can be stored.
+class ChatNameDialog final : public QDialog {
+ public:
+  explicit ChatNameDialog(QWidget* owner) : QDialog(owner) {
+    setWindowTitle("Yoriai　チャット");
+    auto* layout = new QVBoxLayout(this);
+    auto* note = new QLabel("ハンドル名でチャットに入る場合はハンドル名を入力してください。　（未入力の場合は名前になります）");
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    edit_ = new QLineEdit;
+    SetControlId(edit_, kHandleEdit);
+    // One byte more than a handle holds while typing; the handle takes 20.
+    LimitEditText(edit_, int(kChatHandleMax) + 1);
+    edit_->setMinimumWidth(edit_->fontMetrics().averageCharWidth() * 26);
+    auto* form = new QFormLayout;
+    form->addRow("ハンドル名", edit_);
+    layout->addLayout(form);
+    layout->addWidget(OkCancelRow(this));
+    // Wide enough for the note on two lines.
+    setMinimumWidth(note->fontMetrics().horizontalAdvance(note->text()) / 2 + 40);
+  }
+
+  void accept() override {
+    auto typed = EditSjis(edit_);
+    if (!typed) return;
+    handle_ = typed->substr(0, SjisPrefixLength(*typed, kChatHandleMax));
+    if (handle_.empty()) handle_ = App().state.userName;
+    QDialog::accept();
+  }
+
+  const std::string& handle() const { return handle_; }
+
+ private:
+  QLineEdit* edit_;
+  std::string handle_;
+};
+
+}  // namespace
+
+std::optional<std::string> RunChatNameDialog(QWidget* owner) {
+  ChatNameDialog dialog(owner);
+  FitCaption(&dialog);
+  dialog.adjustSize();
+  CenterWindow(&dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.handle();
+}
+
+}  // namespace yoriai::ui

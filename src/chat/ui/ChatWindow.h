@@ -1,0 +1,62 @@
+#pragma once
+// The chat window (YraChat): the conversation on the left, the members
+// present on the right, the input line below. Creating it enters the
+// room, closing it leaves. A one-second timer polls the conversation and
+// the members every ChatCheckSec seconds, counted for the whole run of
+// the program (ChatWindowPollCounter).
+#include <QTimer>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chat/ChatRoom.h"
+#include "ui/FeatureWindow.h"
+
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace yoriai::ui {
+
+class ChatWindow final : public FeatureWindow {
+  Q_OBJECT
+ public:
+  // Enters the room as the current user under `handle` (Shift-JIS).
+  explicit ChatWindow(std::string handle);
+
+  // One tick of the one-second timer.
+  void Tick();
+  // Command 1256 (Enter in the input line): says the typed line.
+  void SayTypedLine();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void PlaceChildren();
+  void ShowNewText();
+  void ShowMembers();
+
+  ChatMember me_;
+  bool inRoom_ = false;  // until leaving, which happens once
+  QPlainTextEdit* conversation_;
+  QLineEdit* input_;
+  QListWidget* members_;
+  QPushButton* end_;
+  int rowHeight_ = 20;
+  int64_t shownLength_ = 0;  // of the conversation file
+  std::vector<ChatMember> shownMembers_;
+  QTimer timer_;
+};
+
+// Command 119: raises the open chat window, or asks for the handle name
+// (dialog 510) and opens one.
+void OpenChat(QWidget* owner);
+
+// The polling count the chat windows of this run share.
+ChatPollCounter& ChatWindowPollCounter();
+
+}  // namespace yoriai::ui

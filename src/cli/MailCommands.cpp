@@ -1,0 +1,185 @@
+// mail send, list, show, delete, export.
+#include <filesystem>
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "mail/Delivery.h"
+#include "mail/MailLog.h"
+#include "mail/Reading.h"
+#include "platform/Cp932.h"
+#include "store/ListDelete.h"
+#include "store/ListFile.h"
+#include "users/UserRegistry.h"
+
+namespace yoriai::cli {
+namespace {
+
+// PATH or PATH=TITLE; a path that exists as written keeps any '='.
+std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
+  std::string path = arg, title;
+  const size_t eq = arg.find('=');
+  if (!std::filesystem::exists(arg) && eq != std::string::npos) {
+    path = arg.substr(0, eq);
+    title = arg.substr(eq + 1);
+  }
+  if (!std::filesystem::is_regular_file(path)) {
+    std::cerr << "添付ファイルがありません: " << path << '\n';
+    return std::nullopt;
+  }
+  const std::string full = std::filesystem::absolute(path).string();
+  auto source = ArgToSjis(full);
+  auto sjisTitle = ArgToSjis(title);
+  if (!source || !sjisTitle) return std::nullopt;
+  return OutgoingAttachment{full, *source, *sjisTitle};
+}
+
+// The registry entries named by --to, in registry order.
+std::optional<std::vector<RecipientEntry>> Recipients(Session& session, const std::string& to) {
+  std::vector<RecipientEntry> list = LoadRecipientList(session.dir(), "");
+  std::stringstream numbers(to);
+  for (std::string n; std::getline(numbers, n, ',');) {
+    auto number = ParseNumber(n, 1, kMaxUserNumber);
+    if (!number) {
+      std::cerr << "利用者番号が正しくありません: " << n << '\n';
+      return std::nullopt;
+    }
+    bool found = false;
+    for (RecipientEntry& e : list) {
+      if (e.numberText == UserNumberText(*number) && !found) e.selected = found = true;
+    }
+    if (!found) {
+      std::cerr << "利用者が登録されていません: " << n << '\n';
+      return std::nullopt;
+    }
+  }
+  std::erase_if(list, [](const RecipientEntry& e) { return !e.selected; });
+  return list;
+}
+
+int ListType(const Args& args) { return args.Has("--sent") ? kListSent : kListReceived; }
+
+// The list as the window shows it; nullopt after the list's error.
+std::optional<std::vector<ListLine>> Lines(Session& session, int type) {
+  std::vector<ListLine> lines;
+  if (!LoadListBox(session.dir(), session.userText(), type, session.userNumber(), lines)) return std::nullopt;
+  return lines;
+}
+
+std::optional<int> LineArg(const std::string& arg, const std::vector<ListLine>& lines) {
+  auto line = ParseNumber(arg, 0, int(lines.size()) - 1);
+  if (!line) std::cerr << "その行はありません: " << arg << '\n';
+  return line;
+}
+
+std::optional<std::vector<int>> LineArgs(const std::vector<std::string>& args,
+                                         const std::vector<ListLine>& lines) {
+  std::vector<int> selected;
+  for (const std::string& a : args) {
+    auto line = LineArg(a, lines);
+    if (!line) return std::nullopt;
+    selected.push_back(*line);
+  }
+  return selected;
+}
+
+void PrintView(const MailView& view) {
+  std::cout << Out(view.timeLine) << '\n' << Out(view.partnerLine) << '\n' << Out(view.title) << '\n';
+  for (const ListedAttachment& a : view.attachments.value_or(std::vector<ListedAttachment>{})) {
+    std::cout << "添付\t" << Out(a.shownTitle) << '\t' << Out(a.entry.storedPath) << '\n';
+  }
+  std::cout << '\n';
+  if (view.body.change == BodyView::Change::kSet) std::cout << OutText(view.body.text);
+  if (!view.body.text.empty() && view.body.text.back() != '\n') std::cout << '\n';
+}
+
+}  // namespace
+
+int MailSendCommand(Session& session, const Args& args) {
+  auto to = args.Value("--to");
+  auto title = args.Value("--title");
+  if (!to || !title) return Fail(kExitUsage, "usage: yoriai-cli mail send --to N[,N...] --title T ...");
+  auto recipients = Recipients(session, *to);
+  auto sjisTitle = ArgToSjis(*title);
+  if (!recipients || !sjisTitle) return kExitRefused;
+  OutgoingMail mail{*recipients, *sjisTitle, "", {}, args.Has("--confidential") ? 3 : 2};
+  if (auto file = args.Value("--body-file")) {
+    auto body = ReadTextFile(*file);
+    if (!body) return kExitRefused;
+    mail.body = *body;
+  }
+  for (const std::string& a : args.All("--attach")) {
+    auto attachment = ParseAttachment(a);
+    if (!attachment) return kExitRefused;
+    mail.attachments.push_back(*attachment);
+  }
+  const MailSender me{session.userNumber(), FindUserByNumber(session.dir(), session.userNumber())};
+  DeliveryResult result = DeliverMail(session.dir(), me, mail);
+  return result.delivered && result.incomplete.empty() ? kExitOk : kExitRefused;
+}
+
+int MailListCommand(Session& session, const Args& args) {
+  auto lines = Lines(session, ListType(args));
+  if (!lines) return kExitRefused;
+  for (const ListLine& l : *lines) std::cout << Out(l.text) << '\n';
+  return kExitOk;
+}
+
+int MailShowCommand(Session& session, const Args& args) {
+  const bool sent = args.Has("--sent");
+  auto lines = Lines(session, ListType(args));
+  if (!lines) return kExitRefused;
+  auto line = LineArg(args.positional[0], *lines);
+  if (!line) return kExitRefused;
+  // As the password dialog takes an empty entry, an empty password needs no line.
+  PasswordAsk ask = [&session] {
+    if (CheckPassword(session.password(), "")) return true;
+    auto typed = session.ReadPassword();
+    return typed && CheckPassword(session.password(), *typed);
+  };
+  ListRecord record;
+  const int count = int(lines->size());
+  const EntryIdentity shown = (*lines)[size_t(*line)].identity;
+  const OpenedItem opened =
+      sent ? OpenSentItem(session.dir(), session.userNumber(), count, *line, shown, ask, record)
+           : OpenReceivedItem(session.dir(), session.userNumber(), count, *line, shown, ask, record);
+  switch (opened) {
+    case OpenedItem::kListUnavailable:
+      return Fail(kExitRefused, "一覧を開けません");
+    case OpenedItem::kNothing:
+      return Fail(kExitRefused, "この項目は開けません");
+    case OpenedItem::kRefused:
+      return Fail(kExitRefused, "パスワードが違います");
+    case OpenedItem::kMail:
+    case OpenedItem::kPhoneMemo:
+      break;
+  }
+  MailView view = LoadMailView(session.dir(), session.userNumber(), record, sent);
+  PrintView(view);
+  if (!view.bodyStatus.ok()) return Fail(kExitRefused, "本文を読み込めません: " + view.bodyStatus.path);
+  return kExitOk;
+}
+
+int MailDeleteCommand(Session& session, const Args& args) {
+  const int type = ListType(args);
+  auto lines = Lines(session, type);
+  if (!lines) return kExitRefused;
+  auto selected = LineArgs(args.positional, *lines);
+  if (!selected) return kExitRefused;
+  session.prompt().AnswerYes(args.Has("--recipient-too"));
+  DeleteMarkedEntries(session.dir(), {session.userNumber(), "bbs"}, type, *lines, *selected);
+  return kExitOk;
+}
+
+int MailExportCommand(Session& session, const Args& args) {
+  const int type = ListType(args);
+  auto lines = Lines(session, type);
+  if (!lines) return kExitRefused;
+  auto selected = LineArgs({args.positional.begin() + 1, args.positional.end()}, *lines);
+  if (!selected) return kExitRefused;
+  session.prompt().AnswerYes(true);  // the command appends to an existing file
+  const std::string log = std::filesystem::absolute(args.positional[0]).string();
+  (void)ExportMailLog(session.dir(), session.userNumber(), type, *lines, *selected, log);
+  return kExitOk;
+}
+
+}  // namespace yoriai::cli

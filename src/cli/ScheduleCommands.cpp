@@ -1,0 +1,128 @@
+// schedule add, schedule list, schedule export.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+#include "calendar/CalendarDate.h"
+#include "calendar/CalendarView.h"
+#include "calendar/IcalExport.h"
+#include "calendar/ScheduleRecord.h"
+#include "cli/Commands.h"
+#include "store/ListFile.h"
+#include "users/UserRegistry.h"
+
+namespace yoriai::cli {
+namespace {
+
+// "YYYY-MM-DD" and, with `withTime`, " HH:MM": a real local date and time
+// of day.
+std::optional<DateTime> ParseDateTime(const std::string& text, bool withTime) {
+  int y, mo, d, h = 0, mi = 0;
+  char tail;
+  const int n = withTime ? std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d%c", &y, &mo, &d, &h, &mi, &tail)
+                         : std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &mo, &d, &tail);
+  if (n != (withTime ? 5 : 3) || y < 1900 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y - 1900, mo - 1) ||
+      h < 0 || h > 23 || mi < 0 || mi > 59) {
+    return std::nullopt;
+  }
+  return DateTime{0, mi, h, d, mo - 1, y - 1900};
+}
+
+std::optional<DateTime> DateTimeOption(const Args& args, const char* option, bool withTime) {
+  auto value = args.Value(option);
+  auto parsed = value ? ParseDateTime(*value, withTime) : std::nullopt;
+  if (!parsed) {
+    std::cerr << option << (withTime ? " は \"YYYY-MM-DD HH:MM\"" : " は YYYY-MM-DD") << " で指定してください\n";
+  }
+  return parsed;
+}
+
+bool Later(const DateTime& a, const DateTime& b) {
+  return DateKey(a) != DateKey(b) ? DateKey(a) > DateKey(b) : a.hour * 60 + a.min > b.hour * 60 + b.min;
+}
+
+std::string DisplayName(Session& session) {
+  std::vector<UserRecord> users;
+  if (ReadUserRegistry(session.dir(), users).ok()) {
+    for (const auto& u : users) {
+      if (u.number == session.userNumber()) return u.name;
+    }
+  }
+  return {};
+}
+
+// The machine's time zone as an IANA name: TZ, /etc/timezone, or the
+// target of /etc/localtime. Empty when none can be told.
+std::string MachineTimeZone() {
+  if (const char* tz = std::getenv("TZ"); tz && *tz) return tz[0] == ':' ? tz + 1 : tz;
+  std::ifstream file("/etc/timezone");
+  std::string name;
+  if (std::getline(file, name) && !name.empty()) return name;
+  char link[512];
+  const ssize_t n = readlink("/etc/localtime", link, sizeof link - 1);
+  if (n <= 0) return {};
+  const std::string target(link, size_t(n));
+  const size_t at = target.find("zoneinfo/");
+  return at == std::string::npos ? std::string() : target.substr(at + 9);
+}
+
+}  // namespace
+
+int ScheduleAddCommand(Session& session, const Args& args) {
+  auto title = ArgToSjis(args.Value("--title").value_or(""));
+  if (!title) return kExitRefused;
+  if (title->empty()) return Fail(kExitRefused, "タイトルを入力してください");
+  if (title->size() > kScheduleTitleMaxBytes) return Fail(kExitRefused, "タイトルは50バイト以内で入力してください");
+  auto start = DateTimeOption(args, "--start", true);
+  auto end = DateTimeOption(args, "--end", true);
+  if (!start || !end) return kExitUsage;
+  if (Later(*start, *end)) return Fail(kExitRefused, "終了が開始より前になっています");
+  ScheduleEntry entry{session.userNumber(), DisplayName(session), *title, *start, *end, args.Has("--plain")};
+  Status s;
+  if (AppendSchedule(session.dir(), entry, s) == 0) {
+    return Fail(kExitRefused, "予定を書き込めませんでした: " + s.path);
+  }
+  return kExitOk;
+}
+
+int ScheduleListCommand(Session& session, const Args& args) {
+  std::vector<std::string> lines;
+  if (args.Has("--day")) {
+    auto day = DateTimeOption(args, "--day", false);
+    if (!day) return kExitUsage;
+    std::vector<ListRecord> records;
+    if (!ReadSchedules(session.dir(), session.userText(), records)) return kExitRefused;
+    lines = DayListLines(records, DateKey(*day));
+  } else {
+    std::vector<ListLine> listed;
+    if (!LoadListBox(session.dir(), ScheduleDirectory(session.userText()), kListSchedules, session.userNumber(),
+                     listed)) {
+      return kExitRefused;
+    }
+    for (auto& l : listed) lines.push_back(std::move(l.text));
+  }
+  for (const auto& line : lines) std::cout << Out(line) << '\n';
+  return kExitOk;
+}
+
+int ScheduleExportCommand(Session& session, const Args& args) {
+  std::vector<ListRecord> records;
+  if (!ReadSchedules(session.dir(), session.userText(), records)) return kExitRefused;
+  IcalExport ics = ExportSchedules(records, session.userText(), MachineTimeZone(), session.dir().env().Now());
+  for (int i : ics.skipped) {
+    std::cerr << "日時が正しくない予定は書き出しませんでした: "
+              << Out(FormatListLine(kListSchedules, records[size_t(i)], i, ReadBitmap())) << '\n';
+  }
+  const std::string& file = args.positional[0];
+  if (file == "-") {
+    std::cout << ics.text;
+    return std::cout.flush() ? kExitOk : kExitRefused;
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!(out << ics.text) || !out.flush()) return Fail(kExitRefused, "ファイルに書き込めませんでした: " + file);
+  return kExitOk;
+}
+
+}  // namespace yoriai::cli

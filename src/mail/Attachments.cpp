@@ -1,0 +1,146 @@
+#include "mail/Attachments.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "platform/Cp932.h"
+
+namespace yoriai {
+namespace {
+
+// The last component of a Shift-JIS path; a trail byte 0x5C is no separator.
+std::string_view LastComponent(std::string_view sjis) {
+  size_t start = 0;
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    if (IsSjisLeadByte(static_cast<unsigned char>(sjis[i]))) {
+      ++i;
+    } else if (sjis[i] == '\\' || sjis[i] == '/') {
+      start = i + 1;
+    }
+  }
+  return sjis.substr(std::min(start, sjis.size()));
+}
+
+// The extension with its dot, kept only when it makes a valid attachment
+// file name of plain ASCII (a stored name is used as it stands on disk).
+std::string StoredExtension(std::string_view sourcePath) {
+  const std::string_view name = LastComponent(sourcePath);
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos) return {};
+  std::string ext(name.substr(dot));
+  const bool ascii = std::all_of(ext.begin(), ext.end(), [](char c) { return (unsigned char)c < 0x80; });
+  return ascii && IsAttachmentFileName("att0000" + ext) ? ext : std::string();
+}
+
+// Numbers whose stored file ("attnnnn" with any extension) exists in the
+// directory's listing.
+std::set<int> StoredNumbers(const SharedDir& dir, std::string_view directory) {
+  std::vector<std::string> names;
+  int err = 0;
+  std::set<int> numbers;
+  if (dir.env().ListDir(dir.Resolve(dir.MakeNetPath(directory)), names, err) != 0) return numbers;
+  for (const std::string& name : names) {
+    if (IsAttachmentFileName(name)) numbers.insert(std::stoi(name.substr(3, 4)));
+  }
+  return numbers;
+}
+
+std::string StoredFileName(int number, std::string_view sourcePath) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%04d", number);
+  return "att" + std::string(digits) + StoredExtension(sourcePath);
+}
+
+std::string ToRecordText(const std::string& path) { return Utf8ToSjis(path).value_or(path); }
+
+}  // namespace
+
+Status StoreAttachments(const SharedDir& dir, std::string_view directory, int itemNumber,
+                        const std::vector<OutgoingAttachment>& attachments) {
+  const std::string listPath = dir.MakeItemPath(directory, itemNumber, kPrefixFil, kExtLst);
+  SharedFile list = dir.OpenShared(listPath, kOpenCreate | kOpenWrite);
+  if (!list.ok()) return list.status();
+  const std::set<int> stored = StoredNumbers(dir, directory);
+  Status s = Status::Ok();
+  int64_t offset = 0;
+  for (const OutgoingAttachment& a : attachments) {
+    const int number = dir.NextSerial(directory, kCounterFil, [&](int n) { return stored.count(n) > 0; });
+    AttachmentEntry entry{a.sourcePath, a.title, {}};
+    const std::string name = number > 0 ? StoredFileName(number, a.sourcePath) : std::string();
+    const std::string target = dir.MakeUserPath(directory, name);
+    if (number > 0) entry.storedPath = ToRecordText(target);
+    s = list.WriteAt(offset, EncodeAttachmentRecord(entry));
+    if (!s.ok()) break;
+    offset += int64_t(kAttachmentRecordSize);
+    if (number == 0 || !dir.CopyFileIfRoom(a.file, target).ok()) {
+      dir.prompt().ShowMessage(kDiskSpaceShort, MessageIcon::kWarning);
+    }
+  }
+  Status c = dir.CloseShared(list);
+  return s.ok() ? c : s;
+}
+
+std::optional<std::vector<ListedAttachment>> ReadAttachmentList(const SharedDir& dir,
+                                                                const std::string& listPath,
+                                                                std::string_view directory) {
+  SharedFile f = dir.OpenShared(listPath, kOpenRead);
+  if (!f.ok()) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  const bool read = f.ReadAll(bytes).ok();
+  (void)dir.CloseShared(f);
+  if (!read) return std::nullopt;
+  std::vector<ListedAttachment> out;
+  for (size_t off = 0; off + kAttachmentRecordSize <= bytes.size(); off += kAttachmentRecordSize) {
+    auto rec = std::span<const uint8_t, kAttachmentRecordSize>(bytes.data() + off, kAttachmentRecordSize);
+    ListedAttachment a{DecodeAttachmentRecord(rec), {}, {}};
+    a.shownTitle = a.entry.title.empty() ? a.entry.sourcePath : a.entry.title;
+    if (auto name = StoredAttachmentName(rec, directory)) a.file = dir.MakeUserPath(directory, *name);
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+
+std::string SuggestedFileName(const AttachmentEntry& entry) {
+  return std::string(LastComponent(entry.sourcePath));
+}
+
+std::vector<std::pair<std::string, std::string>> CopyOutFilters(const AttachmentEntry& entry) {
+  const std::string ext = StoredExtension(entry.storedPath);
+  std::vector<std::pair<std::string, std::string>> filters;
+  if (!ext.empty()) filters.emplace_back(ext.substr(1) + " (*" + ext + ")", "*" + ext);
+  filters.emplace_back("All (*.*)", "*.*");
+  return filters;
+}
+
+Status CopyOutAttachment(const SharedDir& dir, const ListedAttachment& attachment,
+                         const std::string& target) {
+  Status s = attachment.file.empty() ? Status::Fail(kDosFileNotFound, attachment.entry.storedPath)
+                                     : dir.CopyFileIfRoom(attachment.file, target);
+  if (!s.ok()) dir.prompt().ShowMessage(kDiskSpaceShort, MessageIcon::kWarning);
+  return s;
+}
+
+std::vector<std::string> OpenAttachmentCommand(const SharedDir& dir, const Profile& winIni,
+                                               const ListedAttachment& attachment) {
+  const std::string ext = StoredExtension(attachment.entry.storedPath);
+  if (ext.empty() || attachment.file.empty()) {
+    dir.prompt().ShowMessage(kNotAssociated, MessageIcon::kInformation);
+    return {};
+  }
+  // The stored copy is data from another copy: it is only ever handed to a
+  // program as its argument, never started itself.
+  std::vector<std::string> argv = AssociatedCommand(winIni, ext.substr(1));
+  if (argv.empty()) argv.push_back(kDesktopOpener);
+  argv.push_back(dir.Resolve(attachment.file));
+  return argv;
+}
+
+void OpenAttachment(const SharedDir& dir, const SharedDir& config, const ListedAttachment& attachment,
+                    ProgramStarter& starter) {
+  const Profile winIni(config, config.MakeNetPath(kWinIniFileName));
+  std::vector<std::string> argv = OpenAttachmentCommand(dir, winIni, attachment);
+  if (!argv.empty()) starter.Start(argv);
+}
+
+}  // namespace yoriai

@@ -1,0 +1,76 @@
+#pragma once
+// Storing, listing, copying out and opening the attachments of a mail
+// (record format in store/AttachmentRecord.h).
+//
+// Storing copies each attached file into the directory of the item, as
+// att + the next number of that directory's filnum.yra + the file's own
+// extension, and lists it in filnnnn.lst beside the item. A number counts
+// as in use while any stored file "attnnnn*" exists, so a counter that has
+// wrapped never overwrites a live attachment.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "launcher/LaunchProgram.h"
+#include "platform/Profile.h"
+#include "store/AttachmentRecord.h"
+#include "store/SharedDir.h"
+
+namespace yoriai {
+
+inline constexpr char kDiskSpaceShort[] = "ディスクスペースがたりません";
+inline constexpr char kNotAssociated[] = "関連付けされていません";
+
+// One file to attach.
+struct OutgoingAttachment {
+  std::string file;        // the file to copy, as the file system names it
+  std::string sourcePath;  // Shift-JIS, recorded as the source path
+  std::string title;       // Shift-JIS, cut to 50 bytes when stored
+};
+
+// One entry of a stored attachment list, as the mail views show it.
+struct ListedAttachment {
+  AttachmentEntry entry;
+  std::string shownTitle;  // the title, or the source path when it is empty
+  // The stored copy inside `directory` (a path for SharedDir); empty when
+  // the stored path names no attachment file of that directory.
+  std::string file;
+};
+
+// Writes filnnnn.lst for `itemNumber` in `directory` and stores every
+// attachment. A file that cannot be copied (no room, missing) says
+// kDiskSpaceShort and keeps its record; the others are still stored.
+// Fails only when the list itself cannot be written.
+Status StoreAttachments(const SharedDir& dir, std::string_view directory, int itemNumber,
+                        const std::vector<OutgoingAttachment>& attachments);
+
+// The records of an attachment list file; nullopt when it cannot be read
+// (the item has no attachments). `directory` holds the stored copies.
+std::optional<std::vector<ListedAttachment>> ReadAttachmentList(const SharedDir& dir,
+                                                                const std::string& listPath,
+                                                                std::string_view directory);
+
+// The name offered when copying out: the source path's last component.
+std::string SuggestedFileName(const AttachmentEntry& entry);
+// The save dialog's filter pairs: "X (*E)" / "*E" and "All (*.*)" / "*.*",
+// E the stored copy's extension with its dot and X the same without it.
+std::vector<std::pair<std::string, std::string>> CopyOutFilters(const AttachmentEntry& entry);
+
+// Copies the stored attachment to `target` when its file system has room;
+// a failure says kDiskSpaceShort.
+Status CopyOutAttachment(const SharedDir& dir, const ListedAttachment& attachment, const std::string& target);
+
+// The command that opens the stored attachment: the association of its
+// extension in `winIni`'s [Extensions], else the desktop's opener, the file
+// its own last argument. Empty after kNotAssociated (no extension, or no
+// stored file).
+std::vector<std::string> OpenAttachmentCommand(const SharedDir& dir, const Profile& winIni,
+                                               const ListedAttachment& attachment);
+
+// Opens the stored attachment with OpenAttachmentCommand, the associations
+// read from win.ini in `config` (the configuration directory).
+void OpenAttachment(const SharedDir& dir, const SharedDir& config, const ListedAttachment& attachment,
+                    ProgramStarter& starter);
+
+}  // namespace yoriai

@@ -1,0 +1,120 @@
+#include "mail/Groups.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "mail/MailRecord.h"
+#include "store/ListFile.h"
+#include "store/RecordField.h"
+#include "users/UserRecord.h"
+
+namespace yoriai {
+namespace {
+
+constexpr size_t kMemberNameWidth = 21;
+constexpr size_t kMemberTextOffset = 21;
+constexpr size_t kMemberTextWidth = 5;
+constexpr size_t kMemberNumberOffset = 26;
+
+}  // namespace
+
+std::array<uint8_t, kGroupMemberSize> EncodeGroupMember(const GroupMember& m) {
+  std::array<uint8_t, kGroupMemberSize> out{};
+  PutText(out, 0, kMemberNameWidth, m.name);
+  PutText(out, kMemberTextOffset, kMemberTextWidth, m.numberText);
+  PutInt16(out, kMemberNumberOffset, m.number);
+  return out;
+}
+
+GroupMember DecodeGroupMember(std::span<const uint8_t, kGroupMemberSize> bytes) {
+  return {GetText(bytes, 0, kMemberNameWidth), GetText(bytes, kMemberTextOffset, kMemberTextWidth),
+          GetInt16(bytes, kMemberNumberOffset)};
+}
+
+std::vector<GroupMember> MembersOf(const std::vector<RecipientEntry>& selected) {
+  std::vector<GroupMember> members;
+  for (const RecipientEntry& e : selected)
+    members.push_back({e.name, e.numberText, std::atoi(e.numberText.c_str())});
+  return members;
+}
+
+int CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string& name,
+                const std::vector<GroupMember>& members) {
+  const DateTime now = LocalDateTime(dir.env().Now());
+  if (members.empty()) {
+    dir.prompt().ShowMessage(kNoRecipient, MessageIcon::kInformation);
+    return 0;
+  }
+  std::string title = name.substr(0, SjisPrefixLength(name, kMailTitleMax));
+  if (title.empty()) {
+    dir.prompt().ShowMessage(kNoGroupName, MessageIcon::kInformation);
+    return 0;
+  }
+  const std::string mailbox = UserNumberText(owner.number);
+  const int group = dir.NextItemSerial(mailbox, kCounterGrp, kPrefixGrp, kExtLst);
+  if (group == 0) return 0;
+  ScrambleText(title, kScrambleShift);
+  ListRecord rec;
+  rec.flags = 2;
+  rec.partner = owner.number;
+  rec.name = owner.name;
+  rec.senderSerial = group;
+  rec.itemNumber = group;
+  rec.date = now;
+  rec.title = title;
+  PutInt16(rec.raw, kGroupMemberCountOffset, int(members.size()));
+  // The member file first: a group whose record is listed always has one.
+  if (!WriteGroupMembers(dir, owner.number, group, members).ok()) return 0;
+  if (!dir.AppendRecord(dir.MakeUserPath(mailbox, kGroupListName), EncodeListRecord(rec)).ok()) return 0;
+  return group;
+}
+
+Status WriteGroupMembers(const SharedDir& dir, int owner, int group,
+                         const std::vector<GroupMember>& members) {
+  std::vector<uint8_t> content;
+  for (const GroupMember& m : members) {
+    auto bytes = EncodeGroupMember(m);
+    content.insert(content.end(), bytes.begin(), bytes.end());
+  }
+  return dir.ReplaceFile(dir.MakeItemPath(UserNumberText(owner), group, kPrefixGrp, kExtLst), content);
+}
+
+std::optional<std::vector<GroupMember>> ReadGroupMembers(const SharedDir& dir, int owner, int group) {
+  SharedFile f =
+      dir.OpenShared(dir.MakeItemPath(UserNumberText(owner), group, kPrefixGrp, kExtLst), kOpenRead);
+  if (!f.ok()) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  const bool read = f.ReadAll(bytes).ok();
+  (void)dir.CloseShared(f);
+  if (!read) return std::nullopt;
+  std::vector<GroupMember> members;
+  for (size_t off = 0; off + kGroupMemberSize <= bytes.size(); off += kGroupMemberSize) {
+    members.push_back(
+        DecodeGroupMember(std::span<const uint8_t, kGroupMemberSize>(bytes.data() + off, kGroupMemberSize)));
+  }
+  return members;
+}
+
+int GroupNumberOfLine(const SharedDir& dir, int owner, int lineCount, int line) {
+  SharedFile f = dir.OpenShared(dir.MakeUserPath(UserNumberText(owner), kGroupListName), kOpenRead);
+  if (!f.ok()) return 0;
+  std::array<uint8_t, kListRecordSize> bytes{};
+  const int64_t offset = SelectedRecordOffset(lineCount, line);
+  const bool read = offset >= 0 && f.ReadAt(offset, bytes) == int64_t(kListRecordSize);
+  (void)dir.CloseShared(f);
+  return read ? DecodeListRecord(bytes).itemNumber : 0;
+}
+
+bool SelectGroupMembers(const SharedDir& dir, int owner, int group, std::vector<RecipientEntry>& list) {
+  auto members = ReadGroupMembers(dir, owner, group);
+  if (!members) return false;
+  for (RecipientEntry& e : list) e.selected = false;
+  for (const GroupMember& m : *members) {
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const RecipientEntry& e) { return e.numberText == m.numberText; });
+    if (it != list.end()) it->selected = true;
+  }
+  return true;
+}
+
+}  // namespace yoriai

@@ -1,0 +1,107 @@
+#include "message/MessageFile.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/Cp932.h"
+#include "users/ConnectedUsers.h"
+#include "users/UserRecord.h"
+
+namespace yoriai {
+namespace {
+
+std::string Prefix(const std::string& sjis, size_t maxBytes) {
+  return sjis.substr(0, SjisPrefixLength(sjis, maxBytes));
+}
+
+std::string MessagePath(const SharedDir& dir, const std::string& numberText) {
+  return dir.MakeUserPath(numberText, kMessageFileName);
+}
+
+}  // namespace
+
+std::string FormatMessageText(const std::string& senderName, const std::string& message, time_t when) {
+  struct tm local {};
+  localtime_r(&when, &local);
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%02d時%02d分 ", local.tm_hour % 100, local.tm_min % 100);
+  // The source's UTF-8 literals become the stored Shift-JIS.
+  std::string text = *Utf8ToSjis(clock);
+  text += Prefix(senderName, kMessageSenderMaxBytes);
+  text += *Utf8ToSjis("様からメッセージです");
+  text += "\r\n" + Prefix(message, kMessageMaxBytes) + "\r\n";
+  return text;
+}
+
+Status WriteMessage(const SharedDir& dir, const std::string& recipientNumberText,
+                    const std::string& senderName, const std::string& message) {
+  std::string text = FormatMessageText(senderName, message, dir.env().Now());
+  text.resize(std::min(text.size(), text.find('\0')));
+  ScrambleText(text, kScrambleShift);
+  SharedFile file = dir.OpenAppend(MessagePath(dir, recipientNumberText));
+  if (!file.ok()) return file.status();
+  const int64_t end = file.Size();
+  Status written = end < 0 ? Status::Fail(kDosGeneralFailure, file.path())
+                           : file.WriteAt(end, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  Status closed = dir.CloseShared(file);
+  return written.ok() ? closed : written;
+}
+
+bool SendMessages(const SharedDir& dir, const std::vector<std::string>& recipientNumberTexts,
+                  const std::string& senderName, const std::string& message) {
+  if (recipientNumberTexts.empty()) {
+    dir.prompt().ShowMessage(kNoRecipient);
+    return false;
+  }
+  if (message.empty()) {
+    dir.prompt().ShowMessage(kNoMessage);
+    return false;
+  }
+  const bool alone = recipientNumberTexts.size() == 1;
+  for (const std::string& r : recipientNumberTexts) {
+    // A damaged number text names no mailbox, so nobody runs there.
+    if (!IsUserNumberText(r) || !dir.FileExists(dir.MakeUserPath(r, kLoginMarkerName))) {
+      if (alone) dir.prompt().ShowMessage(kRecipientNotRunning);
+    } else if (dir.FileExists(MessagePath(dir, r))) {
+      if (alone) dir.prompt().ShowMessage(kRecipientHasWaiting);
+    } else {
+      (void)WriteMessage(dir, r, senderName, message);  // a failed open told the user itself
+    }
+  }
+  return true;
+}
+
+Status TakeMessages(const SharedDir& dir, const std::string& userNumberText, std::string& text) {
+  text.clear();
+  const std::string path = MessagePath(dir, userNumberText);
+  if (Status exists = dir.Existence(path); !exists.ok()) {
+    return exists.dos == kDosInvalidDrive ? exists : Status::Ok();
+  }
+  // Read and delete under one exclusive hold: a sender waiting for it
+  // finds the file gone and creates a new one.
+  SharedFile file = dir.OpenShared(path, kOpenDelete);
+  if (!file.ok()) {
+    const int dos = file.status().dos;
+    return dos == kDosFileNotFound || dos == kDosPathNotFound ? Status::Ok() : file.status();
+  }
+  std::string bytes(kMessageTakeMaxBytes, '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const int64_t n =
+        file.ReadAt(int64_t(got), {reinterpret_cast<uint8_t*>(bytes.data()) + got, bytes.size() - got});
+    if (n < 0) return Status::Fail(kDosGeneralFailure, file.path());  // the file stays for the next take
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  bytes.resize(got);
+  int err;
+  // A file that cannot be removed is emptied, so its texts are not shown twice.
+  if (dir.env().Unlink(file.path(), err) != 0) (void)file.Truncate(0);
+  (void)dir.CloseShared(file);
+  std::erase(bytes, '\0');  // damage; each text ends before its first NUL
+  ScrambleText(bytes, -kScrambleShift);
+  text = std::move(bytes);
+  return Status::Ok();
+}
+
+}  // namespace yoriai

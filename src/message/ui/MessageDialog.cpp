@@ -1,0 +1,136 @@
+#include "message/ui/MessageDialog.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <set>
+
+#include "message/MessageFile.h"
+#include "ui/AppContext.h"
+#include "ui/MessageBox.h"
+#include "ui/PlainTextLimit.h"
+#include "ui/QtText.h"
+#include "ui/WindowHelpers.h"
+#include "users/UserRecord.h"
+#include "users/UserRegistry.h"
+
+namespace yoriai::ui {
+namespace {
+
+GroupChooser& Chooser() {
+  static GroupChooser chooser;
+  return chooser;
+}
+
+class MessageDialog final : public QDialog {
+ public:
+  explicit MessageDialog(QWidget* owner) : QDialog(owner), prompt_(this) {
+    setWindowTitle("Yoriai　メッセージ送信");
+    names_ = new QListWidget(this);
+    SetControlId(names_, kMsgRecipientList);
+    names_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    numbers_ = new QListWidget(this);
+    SetControlId(numbers_, kMsgNumberList);
+    numbers_->hide();
+    auto* label = new QLabel("様あて", this);
+    SetControlId(label, kMsgRecipientLabel);
+    edit_ = new QPlainTextEdit(this);
+    SetControlId(edit_, kMsgEdit);
+    LimitPlainText(edit_, int(kMessageMaxBytes));
+
+    auto* buttons = new QVBoxLayout;
+    auto add = [&](int id, const char* text, auto action) {
+      auto* button = new QPushButton(text, this);
+      SetControlId(button, id);
+      button->setAutoDefault(false);
+      connect(button, &QPushButton::clicked, this, action);
+      buttons->addWidget(button);
+      return button;
+    };
+    add(kMsgSend, "送信", [this] { Send(); })->setDefault(true);
+    add(kMsgClose, "取消", [this] { done(0); });
+    add(kMsgGroup, "同報", [this] { SelectGroup(); })->setEnabled(bool(Chooser()));
+    add(kMsgSelectAll, "全選択", [this] { names_->selectAll(); });
+    buttons->addStretch();
+    add(kMsgCut, "切取り", [this] { edit_->cut(); });
+    add(kMsgCopy, "コピー", [this] { edit_->copy(); });
+    add(kMsgPaste, "貼付", [this] { edit_->paste(); });
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(names_, 0, 0);
+    grid->addWidget(label, 0, 1, Qt::AlignBottom);
+    grid->addWidget(edit_, 1, 0, 1, 2);
+    grid->addLayout(buttons, 0, 2, 2, 1);
+    grid->setRowStretch(1, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(grid);
+    FitCaption(this);
+    const int row = ControlRowHeight(edit_);
+    names_->setMinimumSize(row * 9, row * 5);
+    edit_->setMinimumSize(row * 13, row * 6);
+    LoadRecipients();
+    adjustSize();
+    CenterWindow(this);
+  }
+
+  // Esc and the close box ask first.
+  void reject() override {
+    if (AskOkCancel(this, "キャンセルしますか？")) QDialog::reject();
+  }
+
+ private:
+  void LoadRecipients() {
+    std::vector<UserRecord> registry;
+    (void)ReadUserRegistry(App().net, registry);  // a missing registry leaves the lists empty
+    for (const UserRecord& r : registry) {
+      names_->addItem(FromSjis(r.name));
+      numbers_->addItem(FromSjis(r.numberText));
+      if (!App().presetRecipient.empty() && r.numberText == App().presetRecipient) {
+        names_->item(names_->count() - 1)->setSelected(true);
+      }
+    }
+  }
+
+  void SelectGroup() {
+    const auto members = Chooser()(this);
+    if (!members) return;
+    const std::set<int> chosen(members->begin(), members->end());
+    for (int i = 0; i < numbers_->count(); ++i) {
+      const std::string text = ToSjis(numbers_->item(i)->text()).value_or(std::string{});
+      names_->item(i)->setSelected(IsUserNumberText(text) && chosen.count(std::stoi(text)) != 0);
+    }
+  }
+
+  void Send() {
+    if (App().state.settings.mailSend != 0 && !AskOkCancel(this, "送信しますか？")) return;
+    auto message = PlainTextSjis(edit_);
+    if (!message) return;
+    std::vector<std::string> recipients;
+    for (int i = 0; i < names_->count(); ++i) {
+      if (names_->item(i)->isSelected()) recipients.push_back(ToSjis(numbers_->item(i)->text()).value_or(""));
+    }
+    const SharedDir& net = App().net;
+    const SharedDir owned(net.env(), prompt_, net.root(), net.options());
+    if (SendMessages(owned, recipients, App().state.userName, *message)) done(1);
+  }
+
+  QtPrompt prompt_;
+  QListWidget* names_;
+  QListWidget* numbers_;
+  QPlainTextEdit* edit_;
+};
+
+}  // namespace
+
+void SetMessageGroupChooser(GroupChooser chooser) { Chooser() = std::move(chooser); }
+
+int RunMessageDialog(QWidget* owner) {
+  MessageDialog dialog(owner);
+  return dialog.exec();
+}
+
+}  // namespace yoriai::ui

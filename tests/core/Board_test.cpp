@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "Bytes.h"
+#include "FaultEnv.h"
+#include "RecordingPrompt.h"
+#include "TempDir.h"
+#include "UserRecordBytes.h"
+#include "board/BoardListing.h"
+#include "board/Destinations.h"
+#include "board/StatusFiles.h"
+
+using namespace yoriai;
+using test::Sjis;
+
+namespace {
+
+using std::chrono::day;
+using std::chrono::month;
+using std::chrono::year;
+
+// 2026-03-10 12:00 in Japan, where the tests keep their clock.
+constexpr time_t kNow = 1773111600;
+constexpr time_t kYesterday = kNow - 86400;
+const Date kToday{year(2026), month(3), day(10)};
+const Date kTomorrow{year(2026), month(3), day(11)};
+
+// A status record written from the format: name, destination, return time,
+// writer, time written, arrival, departure, free text.
+test::Bytes StatusBytes(const std::string& name, const std::string& dest, int backH, int backM,
+                        const std::string& free = {}) {
+  test::Bytes b(256);
+  b.Text(0, name).Text(21, dest).U8(75, uint8_t(backH)).U8(76, uint8_t(backM));
+  b.Text(78, Sjis("記入者")).U16(100, 126).U8(102, 2).U8(103, 9).U8(104, 17).U8(105, 45).U8(106, 30);
+  b.U8(112, 9).U8(113, 0).U8(115, 18).U8(116, 30).Text(128, free);
+  return b;
+}
+
+class Board : public ::testing::Test {
+ protected:
+  Board() {
+    const char* tz = std::getenv("TZ");
+    savedTz = tz ? tz : "";
+    setenv("TZ", "JST-9", 1);
+    tzset();
+    env.now = kNow;
+    test::MakeDirs(tmp / "001");
+    test::MakeDirs(tmp / "002");
+  }
+  ~Board() override {
+    setenv("TZ", savedTz.c_str(), 1);
+    tzset();
+  }
+
+  void WriteStatus(const std::string& relPath, const test::Bytes& bytes, time_t when) {
+    const std::string path = tmp / relPath;
+    test::WriteFileBytes(path, bytes.data());
+    const timeval times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimes(path.c_str(), times), 0);
+  }
+  void WriteDisplayList() {
+    test::Bytes list = test::UserRecordBytes(Sjis("山田"), "001", 1);
+    list.Append(test::UserRecordBytes(Sjis("佐藤"), "002", 2));
+    test::WriteFileBytes(tmp / "001/regist.yra", list.data());
+  }
+  std::vector<std::string> Rows() {
+    std::vector<std::string> texts;
+    for (const auto& r : ListBoard(dir, "001")) texts.push_back(r.text);
+    return texts;
+  }
+
+  std::string savedTz;
+  test::TempDir tmp;
+  test::FaultEnv env;
+  test::RecordingPrompt prompt;
+  SharedDir dir{env, prompt, tmp.path()};
+};
+
+TEST_F(Board, RecordFieldsAtTheirOffsetsAndOtherBytesKept) {
+  test::Bytes b = StatusBytes(Sjis("山田"), Sjis("会議室"), 15, -1, Sjis("未定"));
+  b.U8(200, 0x5A);  // outside every field
+  BoardRecord r = DecodeBoardRecord(std::span<const uint8_t, 256>(b.data().data(), 256));
+  EXPECT_EQ(r.name, Sjis("山田"));
+  EXPECT_EQ(r.destination, Sjis("会議室"));
+  EXPECT_EQ(r.returnTime, (ClockTime{15, -1}));
+  EXPECT_EQ(r.writer, Sjis("記入者"));
+  EXPECT_EQ(r.written, (WrittenTime{126, 2, 9, 17, 45, 30}));
+  EXPECT_EQ(r.arrival, (ClockTime{9, 0}));
+  EXPECT_EQ(r.departure, (ClockTime{18, 30}));
+  EXPECT_EQ(r.freeText, Sjis("未定"));
+  auto encoded = EncodeBoardRecord(r);
+  EXPECT_EQ(std::vector<uint8_t>(encoded.begin(), encoded.end()), b.data());
+
+  BoardRecord fresh;
+  fresh.name = Sjis("山田");
+  fresh.destination = std::string(50, 'x');  // cut to the field
+  auto made = EncodeBoardRecord(fresh);
+  EXPECT_EQ(DecodeBoardRecord(made).destination, std::string(40, 'x'));
+  EXPECT_EQ(made[61], 0);
+}
+
+TEST_F(Board, RowsOfBothFormats) {
+  struct Case {
+    test::Bytes bytes;
+    std::string row;
+  } cases[] = {
+      {StatusBytes(Sjis("山田"), Sjis("外出"), 15, 30),
+       Sjis("山田\t外出\t15時30分\t 9時 0分\t18時30分\t 3/ 9 17:45\t記入者")},
+      {StatusBytes(Sjis("山田"), Sjis("外出"), 15, 30, Sjis("直帰")),
+       Sjis("山田\t外出\t直帰\t 9時 0分\t18時30分\t 3/ 9 17:45\t記入者")},
+      // 40-byte destinations show their first 30 bytes, never half a character.
+      {StatusBytes(Sjis("山田"), std::string(28, 'a') + Sjis("東京都") + "bbbbbb", 0, 0),
+       Sjis("山田\t") + std::string(28, 'a') + Sjis("東\t 0時 0分\t 9時 0分\t18時30分\t 3/ 9 17:45\t記入者")},
+      {StatusBytes(Sjis("山田"), std::string(29, 'a') + Sjis("東京都") + "bbbbb", 0, 0),
+       Sjis("山田\t") + std::string(29, 'a') + Sjis("\t 0時 0分\t 9時 0分\t18時30分\t 3/ 9 17:45\t記入者")},
+  };
+  for (const auto& c : cases) {
+    BoardRecord r = DecodeBoardRecord(std::span<const uint8_t, 256>(c.bytes.data().data(), 256));
+    EXPECT_EQ(FormatBoardRow(r), c.row);
+  }
+
+  const std::string row = Sjis("山田\t外出\t15時30分\t 9時 0分\t18時30分\t 3/ 9 17:45\t記入者");
+  EXPECT_EQ(BoardRowLines(row, kBoardOneLine), std::vector<std::string>{row});
+  EXPECT_EQ(BoardRowLines(row, kBoardTwoLines),
+            (std::vector<std::string>{Sjis("山田\t15時30分\t 9時 0分\t18時30分\t 3/ 9 17:45\t記入者"),
+                                      Sjis("\t外出")}));
+  EXPECT_EQ(NextBoardMode(NextBoardMode(kBoardTwoLines)), kBoardTwoLines);
+  EXPECT_EQ(NextBoardMode(7), kBoardOneLine);
+}
+
+TEST_F(Board, ListingShowsHeaderAndMissingStatus) {
+  EXPECT_EQ(Rows(), std::vector<std::string>{Sjis("名前\t行先\t戻り時間\t出社予定\t退社予定\t記入日時\t記入者")});
+  WriteDisplayList();
+  WriteStatus("001/bord.yra", StatusBytes(Sjis("山田"), Sjis("外出"), 15, 30), kNow - 60);
+  WriteStatus("002/bord.yra", test::Bytes(100), kNow - 60);  // damaged: a short record
+  auto rows = ListBoard(dir, "001");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].numberText, "000");
+  EXPECT_EQ(rows[1].numberText, "001");
+  EXPECT_EQ(rows[2].text,
+            Sjis("佐藤\t行き先データがありません\t 0時 0分\t 0時 0分\t 0時 0分\t 1/ 0  0: 0\t"));
+  std::remove((tmp / "002/bord.yra").c_str());
+  EXPECT_EQ(Rows()[2], rows[2].text);
+}
+
+TEST_F(Board, AdvanceStatusBecomesCurrentOnItsDay) {
+  WriteDisplayList();
+  test::MakeDirs(tmp / "001/DST");
+  test::MakeDirs(tmp / "002/DST");
+  const test::Bytes advance = StatusBytes(Sjis("山田"), Sjis("出張"), 17, 0);
+
+  // Yesterday's bord.yra and an advance entry for today: promoted.
+  WriteStatus("001/bord.yra", StatusBytes(Sjis("山田"), Sjis("昨日"), 0, 0), kYesterday);
+  WriteStatus("001/DST/20260310.yra", advance, kYesterday - 3600);
+  // No bord.yra at all: not promoted.
+  WriteStatus("002/DST/20260310.yra", StatusBytes(Sjis("佐藤"), Sjis("出張"), 17, 0), kYesterday);
+  auto rows = Rows();
+  EXPECT_NE(rows[1].find(Sjis("出張")), std::string::npos);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "001/bord.yra"), advance.data());
+  EXPECT_FALSE(test::PathExists(tmp / "001/DST/20260310.yra"));
+  EXPECT_NE(rows[2].find(Sjis("行き先データがありません")), std::string::npos);
+  EXPECT_TRUE(test::PathExists(tmp / "002/DST/20260310.yra"));
+
+  // A damaged advance entry is left where it is for a look.
+  WriteStatus("002/bord.yra", StatusBytes(Sjis("佐藤"), Sjis("昨日"), 0, 0), kYesterday);
+  WriteStatus("002/DST/20260310.yra", test::Bytes(100), kYesterday);
+  EXPECT_NE(Rows()[2].find(Sjis("昨日")), std::string::npos);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "002/DST/20260310.yra").size(), 100u);
+
+  // bord.yra written today: it stands, the advance entry stays.
+  WriteStatus("001/bord.yra", StatusBytes(Sjis("山田"), Sjis("本日"), 0, 0), kNow - 60);
+  WriteStatus("001/DST/20260310.yra", advance, kYesterday);
+  EXPECT_NE(Rows()[1].find(Sjis("本日")), std::string::npos);
+  EXPECT_TRUE(test::PathExists(tmp / "001/DST/20260310.yra"));
+}
+
+TEST_F(Board, PromotionNeverReplacesAStatusEnteredMeanwhile) {
+  WriteDisplayList();
+  test::MakeDirs(tmp / "001/DST");
+  WriteStatus("001/bord.yra", StatusBytes(Sjis("山田"), Sjis("昨日"), 0, 0), kYesterday);
+  WriteStatus("001/DST/20260310.yra", StatusBytes(Sjis("山田"), Sjis("出張"), 0, 0), kYesterday);
+  // Another copy enters today's status just after this one found bord.yra
+  // stale, as the promotion opens it.
+  const test::Bytes entered = StatusBytes(Sjis("山田"), Sjis("本日"), 0, 0);
+  int opens = 0;
+  env.openFault = [&](const std::string& p) {
+    if (p.ends_with("001/bord.yra") && ++opens == 2) test::WriteFileBytes(p, entered.data());
+    return 0;
+  };
+  EXPECT_NE(Rows()[1].find(Sjis("本日")), std::string::npos);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "001/bord.yra"), entered.data());
+  EXPECT_TRUE(test::PathExists(tmp / "001/DST/20260310.yra"));
+}
+
+TEST_F(Board, TodayWritesTheCurrentFileOtherDaysTheDatedOne) {
+  BoardRecord r;
+  r.name = Sjis("山田");
+  r.destination = Sjis("外出");
+  EXPECT_TRUE(SaveBoardRecord(dir, "001", kTomorrow, r));
+  EXPECT_TRUE(test::PathExists(tmp / "001/DST/20260311.yra"));
+  EXPECT_FALSE(test::PathExists(tmp / "001/bord.yra"));
+
+  BoardRecord loaded;
+  EXPECT_TRUE(LoadBoardRecord(dir, "001", Sjis("山田"), kTomorrow, loaded));
+  EXPECT_EQ(loaded.destination, Sjis("外出"));
+  EXPECT_FALSE(LoadBoardRecord(dir, "001", Sjis("山田"), kToday, loaded));
+  EXPECT_EQ(loaded.name, Sjis("山田"));
+  EXPECT_EQ(loaded.destination, "");
+
+  EXPECT_TRUE(SaveBoardRecord(dir, "001", kToday, r));
+  EXPECT_EQ(test::ReadFileBytes(tmp / "001/bord.yra").size(), 256u);
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(Board, SaveFailuresAreTold) {
+  BoardRecord r;
+  env.openFault = [](const std::string& p) { return p.ends_with("bord.yra") ? EACCES : 0; };
+  EXPECT_FALSE(SaveBoardRecord(dir, "001", kToday, r));
+  env.openFault = nullptr;
+  env.writeBudget = 10;
+  EXPECT_FALSE(SaveBoardRecord(dir, "001", kToday, r));
+  env.writeBudget = -1;
+  EXPECT_FALSE(SaveBoardRecord(dir, "../x", kToday, r));  // a damaged number text names no path
+  ASSERT_EQ(prompt.messages.size(), 3u);
+  EXPECT_EQ(prompt.messages[0], tmp / "001/bord.yra" + " ファイルを保存できません。");
+  EXPECT_EQ(prompt.messages[1], tmp / "001/bord.yra" + " ファイルへの書き込み時にエラーが発生しました。");
+  EXPECT_NE(prompt.messages[2].find("ファイルを保存できません。"), std::string::npos);
+  EXPECT_FALSE(test::PathExists(tmp / "../x"));
+}
+
+TEST_F(Board, PresentKeepsTheTimesAndStampsTheWriter) {
+  WriteStatus("002/bord.yra", StatusBytes(Sjis("佐藤"), Sjis("外出"), 15, 30, Sjis("直帰")), kYesterday);
+  EXPECT_TRUE(MarkPresent(dir, "002", Sjis("佐藤"), Sjis("山田")));
+  BoardRecord r;
+  ASSERT_TRUE(LoadBoardRecord(dir, "002", Sjis("佐藤"), kToday, r));
+  EXPECT_EQ(r.destination, Sjis("在席"));
+  EXPECT_EQ(r.freeText, "");
+  EXPECT_EQ(r.returnTime, (ClockTime{0, 0}));
+  EXPECT_EQ(r.arrival, (ClockTime{9, 0}));
+  EXPECT_EQ(r.departure, (ClockTime{18, 30}));
+  EXPECT_EQ(r.writer, Sjis("山田"));
+  EXPECT_EQ(r.written, (WrittenTime{126, 2, 10, 12, 0, 0}));
+
+  // Nobody's status yet: a record with the person's name.
+  EXPECT_TRUE(MarkPresent(dir, "001", Sjis("山田"), Sjis("山田")));
+  ASSERT_TRUE(LoadBoardRecord(dir, "001", Sjis("?"), kToday, r));
+  EXPECT_EQ(r.name, Sjis("山田"));
+}
+
+TEST(Destinations, LinesByTheReadersRules) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\nb\r\n", {"b"}},  // an LF drops what was collected
+      {"a\r\nb\n", {"a"}},
+      {"", {}},
+      {std::string(300, 'x') + "\r\ny", {std::string(255, 'x'), "y"}},
+      {std::string(254, 'x') + Sjis("あ") + "\r\n", {std::string(254, 'x')}},  // no half character
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseDestinations(c.bytes), c.entries) << c.bytes.substr(0, 20);
+}
+
+TEST(Destinations, PersonalListWrittenWithCrLf) {
+  test::TempDir tmp;
+  test::RecordingPrompt prompt;
+  SharedDir dir(DefaultEnv(), prompt, tmp.path());
+  test::MakeDirs(tmp / "001");
+  std::vector<std::string> got;
+  EXPECT_FALSE(LoadDestinations(dir, PersonalDestinationsPath(dir, "001"), got));
+  ASSERT_TRUE(SaveDestinations(dir, "001", {Sjis("会議室"), "B"}).ok());
+  auto bytes = test::ReadFileBytes(tmp / "001/dest.yra");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), Sjis("会議室") + "\r\nB\r\n");
+  EXPECT_TRUE(LoadDestinations(dir, PersonalDestinationsPath(dir, "001"), got));
+  EXPECT_EQ(got, (std::vector<std::string>{Sjis("会議室"), "B"}));
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Attachments: the 1024-byte record, storing beside the mail, copying out
+// and the command that opens a stored copy.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "Bytes.h"
+#include "FaultEnv.h"
+#include "RecordingPrompt.h"
+#include "TempDir.h"
+#include "mail/Delivery.h"
+#include "mail/Reading.h"
+
+using namespace yoriai;
+using test::Bytes;
+using test::Sjis;
+
+namespace {
+
+struct MailAttachmentsTest : ::testing::Test {
+  test::TempDir tmp;
+  test::FaultEnv env;
+  test::RecordingPrompt prompt;
+  SharedDir dir{env, prompt, tmp / "net"};
+
+  void SetUp() override {
+    for (const char* d : {"net", "net/005", "net/007", "src"}) test::MakeDirs(tmp / d);
+    test::WriteFileText(tmp / "src/report.doc", "DOC");
+    test::WriteFileText(tmp / "src/README", "plain");
+  }
+  std::string Net(const std::string& rel) { return tmp / ("net/" + rel); }
+  std::string Text(const std::string& path) {
+    auto b = test::ReadFileBytes(path);
+    return {b.begin(), b.end()};
+  }
+  OutgoingAttachment Attach(const std::string& name, const std::string& title) {
+    return {tmp / ("src/" + name), "C:\\work\\" + name, Sjis(title)};
+  }
+};
+
+std::vector<uint8_t> Vec(const std::array<uint8_t, 1024>& a) { return {a.begin(), a.end()}; }
+
+TEST_F(MailAttachmentsTest, RecordFieldsAtTheirOffsets) {
+  const Bytes b = Bytes(1024).Text(1, "C:\\a.doc").Text(261, Sjis("見積書")).Text(312, "/n/007/att0042.doc");
+  const AttachmentEntry e{"C:\\a.doc", Sjis("見積書"), "/n/007/att0042.doc"};
+  EXPECT_EQ(Vec(EncodeAttachmentRecord(e)), b.data());
+  EXPECT_EQ(DecodeAttachmentRecord(std::span<const uint8_t, 1024>(b.data().data(), 1024)), e);
+}
+
+TEST_F(MailAttachmentsTest, StoredUnderTheNextNumberOfTheRecipientsCounterWithTheFilesExtension) {
+  test::WriteFileBytes(Net("007/filnum.yra"), Bytes(2).U16(0, 41).data());
+  test::WriteFileText(Net("007/att0043"), "an older stored file still in use");
+  ASSERT_TRUE(StoreAttachments(dir, "007", 9, {Attach("report.doc", "見積書"), Attach("README", "")}).ok());
+  EXPECT_EQ(Text(Net("007/att0042.doc")), "DOC");
+  EXPECT_EQ(Text(Net("007/att0044")), "plain");
+  const Bytes expected = Bytes(1024)
+                             .Text(1, "C:\\work\\report.doc")
+                             .Text(261, Sjis("見積書"))
+                             .Text(312, Net("007/att0042.doc"))
+                             .Append(Bytes(1024).Text(1, "C:\\work\\README").Text(312, Net("007/att0044")));
+  EXPECT_EQ(test::ReadFileBytes(Net("007/fil0009.lst")), expected.data());
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(MailAttachmentsTest, AFileThatDoesNotFitIsReportedAndKeepsItsRecord) {
+  env.freeBytes = 2;  // "DOC" needs 3, "plain" 5; exactly 3 fits
+  ASSERT_TRUE(StoreAttachments(dir, "007", 1, {Attach("report.doc", ""), Attach("missing.txt", "")}).ok());
+  EXPECT_EQ(prompt.messages, (std::vector<std::string>{kDiskSpaceShort, kDiskSpaceShort}));
+  EXPECT_EQ(test::ReadFileBytes(Net("007/fil0001.lst")).size(), 2048u);
+  EXPECT_FALSE(test::PathExists(Net("007/att0001.doc")));
+
+  env.freeBytes = 3;
+  prompt.messages.clear();
+  ASSERT_TRUE(StoreAttachments(dir, "007", 2, {Attach("report.doc", "")}).ok());
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(MailAttachmentsTest, ListedCopiedOutAndOpenedWithTheAssociatedProgram) {
+  ASSERT_TRUE(StoreAttachments(dir, "005", 3, {Attach("report.doc", "見積書"), Attach("README", "")}).ok());
+  auto list = ReadAttachmentList(dir, dir.MakeItemPath("005", 3, kPrefixFil, kExtLst), "005");
+  ASSERT_TRUE(list && list->size() == 2);
+  const ListedAttachment& doc = (*list)[0];
+  EXPECT_EQ(doc.shownTitle, Sjis("見積書"));
+  EXPECT_EQ((*list)[1].shownTitle, "C:\\work\\README");  // no title: the source path
+  EXPECT_EQ(SuggestedFileName(doc.entry), "report.doc");
+  EXPECT_EQ(CopyOutFilters(doc.entry), (std::vector<std::pair<std::string, std::string>>{
+                                           {"doc (*.doc)", "*.doc"}, {"All (*.*)", "*.*"}}));
+
+  env.freeBytes = 3;
+  ASSERT_TRUE(CopyOutAttachment(dir, doc, tmp / "out.doc").ok());
+  EXPECT_EQ(Text(tmp / "out.doc"), "DOC");
+  env.freeBytes = 2;
+  EXPECT_FALSE(CopyOutAttachment(dir, doc, tmp / "out2.doc").ok());
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{kDiskSpaceShort});
+
+  test::WriteFileText(tmp / "win.ini", "[Extensions]\r\ndoc=writer --open ^.doc\r\n");
+  const Profile winIni(dir, tmp / "win.ini");
+  EXPECT_EQ(OpenAttachmentCommand(dir, winIni, doc),
+            (std::vector<std::string>{"writer", "--open", Net("005/att0001.doc")}));
+  EXPECT_TRUE(OpenAttachmentCommand(dir, winIni, (*list)[1]).empty());
+  EXPECT_EQ(prompt.messages.back(), kNotAssociated);
+}
+
+struct RecordingStarter final : ProgramStarter {
+  std::vector<std::vector<std::string>> started;
+  void Start(const std::vector<std::string>& argv) override { started.push_back(argv); }
+};
+
+TEST_F(MailAttachmentsTest, OpeningStartsTheDesktopOpenerWithTheStoredFileEvenWhenItIsExecutable) {
+  ASSERT_TRUE(StoreAttachments(dir, "005", 3, {Attach("report.doc", "")}).ok());
+  auto list = ReadAttachmentList(dir, Net("005/fil0003.lst"), "005");
+  ASSERT_TRUE(list && list->size() == 1);
+  ASSERT_EQ(::chmod(Net("005/att0001.doc").c_str(), 0755), 0);
+  RecordingStarter starter;
+  const SharedDir config(env, prompt, tmp / "config");
+  OpenAttachment(dir, config, (*list)[0], starter);
+  EXPECT_EQ(starter.started, (std::vector<std::vector<std::string>>{{"xdg-open", Net("005/att0001.doc")}}));
+}
+
+TEST_F(MailAttachmentsTest, AStoredPathOutsideTheMailboxIsNeitherCopiedNorOpened) {
+  test::WriteFileBytes(Net("005/fil0001.lst"),
+                       Bytes(1024).Text(1, "a.doc").Text(312, Net("007/att0001.doc")).data());
+  auto list = ReadAttachmentList(dir, Net("005/fil0001.lst"), "005");
+  ASSERT_TRUE(list && list->size() == 1);
+  EXPECT_TRUE((*list)[0].file.empty());
+  EXPECT_FALSE(CopyOutAttachment(dir, (*list)[0], tmp / "x").ok());
+  EXPECT_TRUE(OpenAttachmentCommand(dir, Profile(dir, tmp / "win.ini"), (*list)[0]).empty());
+}
+
+TEST_F(MailAttachmentsTest, DeliveryCopiesTheListToTheSendersMailbox) {
+  OutgoingMail mail{{{Sjis("鈴木"), "007"}}, "t", "", {Attach("report.doc", "")}, 2};
+  ASSERT_TRUE(DeliverMail(dir, {5, "me"}, mail).delivered);
+  EXPECT_EQ(test::ReadFileBytes(Net("005/sfl0001.lst")), test::ReadFileBytes(Net("007/fil0001.lst")));
+  EXPECT_EQ(Text(Net("007/att0001.doc")), "DOC");
+}
+
+}  // namespace

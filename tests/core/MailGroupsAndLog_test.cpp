@@ -1,0 +1,136 @@
+// Broadcast groups and the mail log, against bytes written here.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Bytes.h"
+#include "FaultEnv.h"
+#include "RecordingPrompt.h"
+#include "TempDir.h"
+#include "mail/Delivery.h"
+#include "mail/Groups.h"
+#include "mail/MailLog.h"
+#include "store/ListDelete.h"
+
+using namespace yoriai;
+using test::Bytes;
+using test::Sjis;
+
+namespace {
+
+struct MailFilesTest : ::testing::Test {
+  test::TempDir tmp;
+  test::FaultEnv env;
+  test::RecordingPrompt prompt;
+  SharedDir dir{env, prompt, tmp / "net"};
+  MailSender me{5, Sjis("山田")};
+
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    for (const char* d : {"net", "net/005", "net/007"}) test::MakeDirs(tmp / d);
+    env.now = 1767268805;  // 2026-01-01 12:00:05
+  }
+  std::string Net(const std::string& rel) { return tmp / ("net/" + rel); }
+  std::vector<uint8_t> Read(const std::string& rel) { return test::ReadFileBytes(Net(rel)); }
+  std::vector<RecipientEntry> Office() {
+    return {{Sjis("山田"), "005"}, {Sjis("佐藤"), "006"}, {Sjis("鈴木"), "007"}};
+  }
+  std::string File(const std::string& path) {
+    auto b = test::ReadFileBytes(path);
+    return {b.begin(), b.end()};
+  }
+};
+
+TEST_F(MailFilesTest, GroupRecordAndMemberFile) {
+  const int group = CreateGroup(dir, me, Sjis("営業"), {{Sjis("佐藤"), "006", 6}, {Sjis("鈴木"), "007", 7}});
+  ASSERT_EQ(group, 1);
+  Bytes rec(256);
+  rec.U8(2, 2)
+      .U16(12, 5)
+      .Text(14, Sjis("山田"))
+      .U16(36, 1)
+      .U16(38, 1)
+      .Date(40, 5, 0, 12, 1, 0, 126, 4, 0, 0)
+      .U16(150, 2);
+  const std::string name = Sjis("営業");
+  for (size_t i = 0; i < name.size(); ++i) rec.U8(76 + i, uint8_t(name[i] + 1));
+  EXPECT_EQ(Read("005/grplst.yra"), rec.data());
+  const Bytes members = Bytes(64)
+                            .Text(0, Sjis("佐藤"))
+                            .Text(21, "006")
+                            .U16(26, 6)
+                            .Append(Bytes(64).Text(0, Sjis("鈴木")).Text(21, "007").U16(26, 7));
+  EXPECT_EQ(Read("005/grp0001.lst"), members.data());
+  EXPECT_EQ(GroupNumberOfLine(dir, 5, 1, 0), 1);
+}
+
+TEST_F(MailFilesTest, SelectingAGroupReplacesTheSelectionAndSkipsWhoLeft) {
+  test::WriteFileBytes(Net("005/grp0004.lst"), Bytes(64)
+                                                   .Text(0, "x")
+                                                   .Text(21, "009")
+                                                   .U16(26, 9)
+                                                   .Append(Bytes(64).Text(0, "y").Text(21, "007").U16(26, 7))
+                                                   .data());
+  auto list = Office();
+  list[0].selected = true;
+  ASSERT_TRUE(SelectGroupMembers(dir, 5, 4, list));
+  EXPECT_FALSE(list[0].selected);
+  EXPECT_FALSE(list[1].selected);
+  EXPECT_TRUE(list[2].selected);
+  EXPECT_FALSE(SelectGroupMembers(dir, 5, 5, list));  // no member file: unchanged
+  EXPECT_TRUE(list[2].selected);
+}
+
+TEST_F(MailFilesTest, GroupRefusalsUpdateAndDelete) {
+  EXPECT_EQ(CreateGroup(dir, me, "g", {}), 0);
+  EXPECT_EQ(CreateGroup(dir, me, "", {{"a", "006", 6}}), 0);
+  EXPECT_EQ(prompt.messages, (std::vector<std::string>{"誰宛ですか", "名前がありません"}));
+  EXPECT_FALSE(test::PathExists(Net("005/grplst.yra")));
+
+  const int g = CreateGroup(dir, me, "g", {{"a", "006", 6}, {"b", "007", 7}});
+  ASSERT_TRUE(WriteGroupMembers(dir, 5, g, {{"b", "007", 7}}).ok());
+  EXPECT_EQ(ReadGroupMembers(dir, 5, g), (std::vector<GroupMember>{{"b", "007", 7}}));
+  EXPECT_EQ(Read("005/grplst.yra")[150], 2);  // the count stays the creation's
+
+  std::vector<ListLine> lines;
+  ASSERT_TRUE(LoadListBox(dir, "005", kListGroups, 5, lines));
+  DeleteMarkedEntries(dir, {5, "bbs"}, kListGroups, lines, {0});
+  EXPECT_TRUE(Read("005/grplst.yra").empty());
+  EXPECT_FALSE(test::PathExists(Net("005/grp0001.lst")));
+  EXPECT_TRUE(prompt.questions.empty());
+}
+
+TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
+  for (const char* t : {"one", "two", "three"}) {
+    ASSERT_TRUE(
+        DeliverMail(dir, me, {{{Sjis("鈴木"), "007"}}, t, std::string("body ") + t, {}, 3}).delivered);
+  }
+  ASSERT_TRUE(DeliverMail(dir, me, {{{Sjis("鈴木"), "007"}}, "empty", "", {}, 2}).delivered);
+  const std::string log = tmp / "maillog.txt";
+  test::WriteFileText(log, "old\r\n");
+  const std::string rule = std::string(80, '-') + "\r\n";
+  auto header = [&](const char* kind, const char* partner, const char* title) {
+    return rule + Sjis(kind) + "01/01 12:00\t" + Sjis(partner) + "\t" + title + "\r\n";
+  };
+  std::vector<ListLine> received, sent;
+  ASSERT_TRUE(LoadListBox(dir, "007", kListReceived, 7, received));
+  ASSERT_TRUE(LoadListBox(dir, "005", kListSent, 5, sent));
+  // Lines 0 (empty), 1 (three) and 3 (one) of the received list.
+  prompt.Answer(true);
+  ASSERT_TRUE(ExportMailLog(dir, 7, kListReceived, received, {0, 1, 3}, log));
+  EXPECT_EQ(prompt.questions, std::vector<std::string>{kAppendToLog});
+  EXPECT_EQ(File(log), "old\r\n" + header("【受信】", "山田様より", "one") + "body one\r\n" +
+                           header("【受信】", "山田様より", "three") + "body three\r\n" +
+                           header("【受信】", "山田様より", "empty"));
+
+  ASSERT_TRUE(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt"));
+  EXPECT_EQ(File(tmp / "sent.txt"), header("【送信】", "鈴木様へ", "one") + "body one\r\n");
+
+  EXPECT_FALSE(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt"));  // answered No
+  env.freeBytes = 3;  // the body does not fit: its two lines stay
+  EXPECT_FALSE(ExportLogItem(dir, 5, kListSent, 4, sent[3], 3, tmp / "small.txt"));
+  EXPECT_EQ(File(tmp / "small.txt"), header("【送信】", "鈴木様へ", "one"));
+}
+
+}  // namespace

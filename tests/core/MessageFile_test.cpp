@@ -1,0 +1,148 @@
+// The message file: its bytes, the senders' refusals and skips, and taking
+// the waiting messages.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "Bytes.h"
+#include "FaultEnv.h"
+#include "RecordingPrompt.h"
+#include "TempDir.h"
+#include "message/MessageFile.h"
+
+namespace yoriai::test {
+namespace {
+
+std::string Scrambled(std::string text) {
+  for (char& c : text) c = char(uint8_t(c) + 1);
+  return text;
+}
+
+std::string FileText(const std::string& path) {
+  auto bytes = ReadFileBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+class MessageFile : public ::testing::Test {
+ protected:
+  MessageFile() {
+    const char* tz = std::getenv("TZ");
+    if (tz) savedTz_ = tz;
+    hadTz_ = tz != nullptr;
+    setenv("TZ", "JST-9", 1);
+    tzset();
+    env.now = 1767225600 + 14 * 60 + 5;  // 2026-01-01 09:14:05 in Tokyo
+    for (const char* d : {"001", "002", "003", "004"}) MakeDirs(tmp / d);
+  }
+  ~MessageFile() override {
+    if (hadTz_) setenv("TZ", savedTz_.c_str(), 1); else unsetenv("TZ");
+    tzset();
+  }
+  void Running(const std::string& numberText) { WriteFileBytes(tmp / (numberText + "/login.yra"), {}); }
+  std::string MessagePath(const std::string& numberText) const { return tmp / (numberText + "/message.yra"); }
+
+  TempDir tmp;
+  FaultEnv env;
+  RecordingPrompt prompt;
+  SharedDir dir{env, prompt, tmp.path()};
+
+ private:
+  std::string savedTz_;
+  bool hadTz_ = false;
+};
+
+TEST_F(MessageFile, SentMessageIsTheScrambledTextAppendedToARunningRecipient) {
+  Running("002");
+  ASSERT_TRUE(SendMessages(dir, {"002"}, Sjis("田中"), Sjis("会議です\r\n三階へ")));
+  const std::string expected = Sjis("09時14分 田中様からメッセージです\r\n会議です\r\n三階へ\r\n");
+  EXPECT_EQ(FileText(MessagePath("002")), Scrambled(expected));
+  EXPECT_TRUE(prompt.messages.empty());
+
+  std::string taken;
+  ASSERT_TRUE(TakeMessages(dir, "002", taken).ok());
+  EXPECT_EQ(taken, expected);
+  EXPECT_FALSE(PathExists(MessagePath("002")));
+}
+
+TEST_F(MessageFile, FullLengthMessageFromAFullLengthNameIs353Bytes) {
+  Running("002");
+  const std::string name(20, 'N'), message(300, 'm');
+  ASSERT_TRUE(SendMessages(dir, {"002"}, name + "XX", message + "YY"));  // longer ones are cut
+  const std::string bytes = FileText(MessagePath("002"));
+  EXPECT_EQ(bytes.size(), 353u);
+  EXPECT_EQ(bytes.substr(9, 20), Scrambled(name));
+}
+
+TEST_F(MessageFile, RecipientsThatDoNotRunOrHaveAMessageWaitingAreSkipped) {
+  Running("002");
+  Running("003");
+  WriteFileText(MessagePath("003"), "waiting");
+  struct Case {
+    std::vector<std::string> to;
+    std::vector<std::string> messages;  // what the sender is told
+    std::vector<std::string> delivered;
+  };
+  const Case cases[] = {
+      {{"001"}, {kRecipientNotRunning}, {}},
+      {{"003"}, {kRecipientHasWaiting}, {}},
+      {{"001", "002", "003", "004"}, {}, {"002"}},  // a group: skipped silently
+      {{".."}, {kRecipientNotRunning}, {}},         // a damaged number text names no mailbox
+  };
+  for (const Case& c : cases) {
+    prompt.messages.clear();
+    std::remove(MessagePath("002").c_str());
+    EXPECT_TRUE(SendMessages(dir, c.to, "S", "hello"));
+    EXPECT_EQ(prompt.messages, c.messages) << c.to.size();
+    EXPECT_EQ(PathExists(MessagePath("002")), !c.delivered.empty());
+    EXPECT_FALSE(PathExists(MessagePath("001")));
+    EXPECT_FALSE(PathExists(MessagePath("004")));
+    EXPECT_EQ(FileText(MessagePath("003")), "waiting");
+  }
+}
+
+TEST_F(MessageFile, NoRecipientOrNoMessageRefusesTheSend) {
+  Running("002");
+  EXPECT_FALSE(SendMessages(dir, {}, "S", "hello"));
+  EXPECT_FALSE(SendMessages(dir, {"002"}, "S", ""));
+  EXPECT_EQ(prompt.messages, (std::vector<std::string>{kNoRecipient, kNoMessage}));
+  EXPECT_FALSE(PathExists(MessagePath("002")));
+}
+
+TEST_F(MessageFile, TwoFullLengthMessagesAreTakenWhole) {
+  // Two senders that tested at the same moment, as bytes from the format.
+  const std::string first = Sjis("10時00分 ") + std::string(20, 'a') + Sjis("様からメッセージです") + "\r\n" +
+                            std::string(300, 'x') + "\r\n";
+  const std::string second = Sjis("10時01分 ") + std::string(20, 'b') + Sjis("様からメッセージです") + "\r\n" +
+                             std::string(300, 'y') + "\r\n";
+  ASSERT_EQ(first.size(), 353u);
+  WriteFileText(MessagePath("004"), Scrambled(first) + Scrambled(second));
+  std::string taken;
+  ASSERT_TRUE(TakeMessages(dir, "004", taken).ok());
+  EXPECT_EQ(taken, first + second);
+  EXPECT_FALSE(PathExists(MessagePath("004")));
+}
+
+TEST_F(MessageFile, TakingWithoutAFileGivesNothingAndAGoneDirectorySaysSo) {
+  std::string taken = "old";
+  ASSERT_TRUE(TakeMessages(dir, "004", taken).ok());
+  EXPECT_EQ(taken, "");
+
+  SharedDir gone(env, prompt, tmp / "unplugged");
+  EXPECT_EQ(TakeMessages(gone, "004", taken).dos, kDosInvalidDrive);
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(MessageFile, AFileThatCannotBeTakenStaysForTheNextTake) {
+  WriteFileText(MessagePath("004"), Scrambled("kept"));
+  env.openFault = [](const std::string& path) { return path.ends_with("message.yra") ? EIO : 0; };
+  std::string taken;
+  EXPECT_FALSE(TakeMessages(dir, "004", taken).ok());
+  EXPECT_EQ(taken, "");
+  env.openFault = nullptr;
+  ASSERT_TRUE(TakeMessages(dir, "004", taken).ok());
+  EXPECT_EQ(taken, "kept");
+}
+
+}  // namespace
+}  // namespace yoriai::test

@@ -1,0 +1,144 @@
+// The board window: both display modes, 切換 and 更新, the person buttons,
+// the status entry on a double click and the quick present action.
+#include <QComboBox>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "Bytes.h"
+#include "GuiTest.h"
+#include "UserRecordBytes.h"
+#include "board/StatusFiles.h"
+#include "board/ui/BoardWindow.h"
+#include "platform/Profile.h"
+
+namespace yoriai::test {
+namespace {
+
+class BoardWindowTest : public GuiTest {
+ protected:
+  BoardWindowTest() {
+    MakeDirs(office + "/001");
+    MakeDirs(office + "/002");
+    Bytes people = UserRecordBytes(Sjis("山田"), "001", 1);
+    people.Append(UserRecordBytes(Sjis("佐藤"), "002", 2));
+    WriteFileBytes(office + "/regist.yra", people.data());
+    WriteFileBytes(office + "/001/regist.yra", people.data());
+    context->state.userNumber = 1;
+    context->state.userNumberText = "001";
+    context->state.userName = Sjis("山田");
+    Bytes status(256);
+    status.Text(0, Sjis("佐藤")).Text(21, Sjis("外出")).U8(75, 15).U8(76, 30).U8(112, 9).U8(115, 18);
+    WriteFileBytes(office + "/002/bord.yra", status.data());
+  }
+  ~BoardWindowTest() override {
+    if (board) board->close();
+  }
+  void Open() {
+    board = ui::OpenBoardWindow();
+    ASSERT_TRUE(board);
+    list = ui::Control<QListWidget>(board, 1054);
+  }
+  QPushButton* Button(int id) const { return ui::Control<QPushButton>(board, id); }
+  QStringList Rows() const {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+  }
+  void Mouse(QEvent::Type type, Qt::MouseButton button, int row) {
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &event);
+  }
+  // A double click as the list sees it: press, release, double click, release.
+  void DoubleClick(int row) {
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                      QEvent::MouseButtonRelease}) {
+      Mouse(type, Qt::LeftButton, row);
+    }
+  }
+  void Select(int row) { list->setCurrentRow(row); }
+
+  QPointer<QWidget> board;
+  QListWidget* list = nullptr;
+};
+
+TEST_F(BoardWindowTest, ModesSwitchAndTheChoiceIsKept) {
+  context->state.settings.bordType = 2;
+  Open();
+  EXPECT_EQ(board->windowTitle(), "Yoriai");
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(Rows()[0], "名前\t行先\t戻り時間\t出社予定\t退社予定\t記入日時\t記入者");
+  EXPECT_TRUE(Rows()[1].startsWith("山田\t行き先データがありません"));
+  EXPECT_TRUE(Rows()[2].startsWith("佐藤\t外出\t15時30分\t 9時 0分\t18時 0分"));
+  EXPECT_EQ(ui::Control<QListWidget>(board, 1151)->item(2)->text(), "002");
+  const int twoLines = list->visualItemRect(list->item(1)).height();
+
+  Button(1147)->click();
+  EXPECT_EQ(context->state.settings.bordType, 1);
+  EXPECT_EQ(list->visualItemRect(list->item(1)).height() * 2, twoLines);
+  Button(1147)->click();
+  EXPECT_EQ(context->state.settings.bordType, 2);
+
+  WriteFileBytes(office + "/001/bord.yra", Bytes(256).Text(0, Sjis("山田")).Text(21, Sjis("会議")).data());
+  EXPECT_TRUE(Rows()[1].startsWith("山田\t行き先データがありません"));  // no refresh by itself
+  Button(1249)->click();
+  EXPECT_TRUE(Rows()[1].startsWith("山田\t会議"));
+
+  board->close();
+  EXPECT_NE(Profile(context->net, office + "/001/yra.ini").GetString("Bord", "Right", "", 16), "");
+}
+
+TEST_F(BoardWindowTest, PersonButtonsFollowTheSelectionOnceAFeatureRegisters) {
+  Open();
+  Select(2);
+  EXPECT_FALSE(Button(1256)->isEnabled());  // no mail yet
+  std::vector<std::string> asked;
+  ui::SetBoardPersonAction(ui::kBoardMailButton, [&](QWidget*, const std::string& n) { asked.push_back(n); });
+  Select(0);
+  EXPECT_FALSE(Button(1256)->isEnabled());
+  Select(2);
+  EXPECT_TRUE(Button(1256)->isEnabled());
+  EXPECT_FALSE(Button(1227)->isEnabled());
+  Button(1256)->click();
+  EXPECT_EQ(asked, std::vector<std::string>{"002"});
+  Button(1249)->click();
+  EXPECT_FALSE(Button(1256)->isEnabled());
+  ui::SetBoardPersonAction(ui::kBoardMailButton, nullptr);  // unregistered again
+  Select(2);
+  EXPECT_FALSE(Button(1256)->isEnabled());
+}
+
+TEST_F(BoardWindowTest, DoubleClickEntersThatPersonsStatus) {
+  Open();
+  DoubleClick(0);  // the header: nothing
+  bool opened = false;
+  WhenDialog([&](QDialog* d) {
+    opened = true;
+    EXPECT_EQ(ui::Control<QWidget>(d, 1054)->property("text").toString(), "佐藤");
+    ui::Control<QComboBox>(d, 1021)->setEditText("出張");
+    ui::Control<QPushButton>(d, 1)->click();
+  });
+  DoubleClick(2);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(Rows()[2].startsWith("佐藤\t出張"));
+  EXPECT_TRUE(Rows()[2].endsWith("\t山田"));
+}
+
+TEST_F(BoardWindowTest, RightButtonMarksTheSelectedPersonPresent) {
+  Open();
+  Select(0);
+  Mouse(QEvent::MouseButtonPress, Qt::RightButton, 2);  // header selected: nothing
+  EXPECT_TRUE(boxes.empty());
+  Select(2);
+  answers = {QMessageBox::Cancel};
+  Mouse(QEvent::MouseButtonPress, Qt::RightButton, 1);  // the selected row counts, not the one under the pointer
+  ASSERT_EQ(BoxTexts(), std::vector<QString>{"佐藤さんを在席にしますか？"});
+  EXPECT_TRUE(Rows()[2].startsWith("佐藤\t外出"));
+  Mouse(QEvent::MouseButtonPress, Qt::RightButton, 1);
+  EXPECT_TRUE(Rows()[2].startsWith("佐藤\t在席\t 0時 0分\t 9時 0分\t18時 0分"));
+  EXPECT_TRUE(Rows()[1].startsWith("山田\t行き先データがありません"));
+}
+
+}  // namespace
+}  // namespace yoriai::test
