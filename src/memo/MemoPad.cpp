@@ -105,8 +105,8 @@ int AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view title
     return 0;
   }
   // The text goes first, so no copy ever shows the record without it.
-  if (!text.empty()) s = dir.WriteBodyFile(mailbox, text, number, kPrefixMem, 2);
-  if (s.ok() || text.empty()) {
+  s = text.empty() ? Status::Ok() : dir.WriteBodyFile(mailbox, text, number, kPrefixMem, kMemoFlags);
+  if (s.ok()) {
     const auto bytes = EncodeListRecord(MakeMemoRecord(owner, number, title, LocalDateTime(dir.env().Now())));
     s = dir.AppendRecord(dir.MakeUserPath(mailbox, kMemoListName), bytes);
     if (!s.ok() && !text.empty()) (void)dir.DeleteShared(TextPath(dir, owner.number, number));
@@ -148,7 +148,7 @@ bool UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::st
   s = f.WriteAt(int64_t(index) * int64_t(kListRecordSize), EncodeListRecord(memo));
   Status c = dir.CloseShared(f);
   if (s.ok()) s = c;
-  if (s.ok() && !text.empty()) s = dir.WriteBodyFile(Mailbox(owner), text, memo.itemNumber, kPrefixMem, 2);
+  if (s.ok() && !text.empty()) s = dir.WriteBodyFile(Mailbox(owner), text, memo.itemNumber, kPrefixMem, kMemoFlags);
   if (!s.ok()) SayNotStored(dir, s);
   return s.ok();
 }
