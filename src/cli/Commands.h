@@ -37,5 +37,10 @@ int GroupDeleteCommand(Session& session, const Args& args);
 int PhoneDialCommand(Session& session, const Args& args);
 int MsgSendCommand(Session& session, const Args& args);
 int MsgTakeCommand(Session& session, const Args& args);
+int MemoAddCommand(Session& session, const Args& args);
+int MemoListCommand(Session& session, const Args& args);
+int MemoShowCommand(Session& session, const Args& args);
+int MemoUpdateCommand(Session& session, const Args& args);
+int MemoDeleteCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

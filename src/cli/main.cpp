@@ -64,6 +64,12 @@ const std::vector<Command>& CommandTable() {
       {{"phone", "dial"}, "NUMBER [--device PATH]", 1, 1, {"--device"}, {}, Needs::kNothing, PhoneDialCommand},
       {{"msg", "send"}, "--to N[,N...] TEXT", 1, 1, {"--to"}, {}, Needs::kUser, MsgSendCommand},
       {{"msg", "take"}, "", 0, 0, {}, {}, Needs::kUser, MsgTakeCommand},
+      {{"memo", "add"}, "--title T [--text-file F]", 0, 0, {"--title", "--text-file"}, {}, Needs::kUser, MemoAddCommand},
+      {{"memo", "list"}, "", 0, 0, {}, {}, Needs::kUser, MemoListCommand},
+      {{"memo", "show"}, "LINE", 1, 1, {}, {}, Needs::kUser, MemoShowCommand},
+      {{"memo", "update"}, "LINE [--title T] [--text-file F]", 1, 1, {"--title", "--text-file"}, {}, Needs::kUser,
+       MemoUpdateCommand},
+      {{"memo", "delete"}, "LINE", 1, 1, {}, {}, Needs::kUser, MemoDeleteCommand},
   };
   return table;
 }

@@ -183,6 +183,15 @@ std::optional<std::vector<std::string>> EditSjis(std::initializer_list<QLineEdit
 WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 
+QFont FixedPitchFont(const QFont& base) {
+  QFont font = base;
+  font.setFamilies({QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
+  font.setStyleHint(QFont::TypeWriter);
+  return font;
+}
+
+void SetFixedFont(QWidget* control) { control->setFont(FixedPitchFont(control->font())); }
+
 int ControlRowHeight(const QWidget* control) {
   return std::max(20, QFontMetrics(control->font()).height() / 2 * 3);
 }

@@ -66,6 +66,13 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// The fixed-pitch font of texts that line up in columns: half-width
+// characters one cell wide and full-width ones two, as the stored
+// Shift-JIS counts them; `base` gives the size.
+QFont FixedPitchFont(const QFont& base);
+// Gives the control that font.
+void SetFixedFont(QWidget* control);
+
 // Height for a row of controls: the font's height halved and times 3, at least 20.
 int ControlRowHeight(const QWidget* control);
 

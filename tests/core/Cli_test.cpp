@@ -337,5 +337,45 @@ TEST_F(CliTest, DamagedDirectoryEntriesEndWithAMessageNeverAnAbort) {
   WriteFileBytes(registry, saved);
 }
 
+TEST_F(CliTest, MemoCommandsAreTheMemoPadsButtons) {
+  ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
+  CliRun demo = InOffice("--user 2 memo list");
+  ASSERT_EQ(demo.exit, 0) << demo.err;
+  EXPECT_EQ(std::count(demo.out.begin(), demo.out.end(), '\n'), 3);  // every demo user has memos
+
+  WriteFileText(tmp / "text", "一行目\n二行目\n");
+  ASSERT_EQ(InOffice("--user 1 memo add --title 電話 --text-file '" + tmp / "text" + "'").exit, 0);
+  CliRun list = InOffice("--user 1 memo list");
+  ASSERT_EQ(list.exit, 0);
+  EXPECT_EQ(list.out.substr(list.out.find('\t'), 8), "\t電話\n");  // newest first
+  EXPECT_EQ(InOffice("--user 1 memo show 0").out, "電話\n一行目\n二行目\n");
+  auto number = ReadFileBytes(office + "/001/memonum.yra");
+  std::string body = "mem" + std::string(4 - std::to_string(number[0]).size(), '0') + std::to_string(number[0]);
+  EXPECT_EQ(ReadFileBytes(office + "/001/" + body + ".txt").size(), Sjis("一行目\r\n二行目\r\n").size());
+
+  // Updating without a text keeps it; the title alone changes.
+  ASSERT_EQ(InOffice("--user 1 memo update 0 --title ''").exit, 0);
+  EXPECT_EQ(InOffice("--user 1 memo show 0").out, "\n一行目\n二行目\n");
+  ASSERT_EQ(InOffice("--user 1 memo update 0 --title 新 --text-file -", "別\n").exit, 0);
+  EXPECT_EQ(InOffice("--user 1 memo show 0").out, "新\n別\n");
+
+  // Refusals write nothing.
+  const auto before = ReadFileBytes(office + "/001/memolst.yra");
+  CliRun empty = InOffice("--user 1 memo add --title ''");
+  EXPECT_EQ(empty.exit, 1);
+  EXPECT_EQ(empty.err, "表題がありません\n");
+  EXPECT_EQ(InOffice("--user 1 memo add --title " + std::string(51, 'x')).exit, 1);
+  EXPECT_EQ(InOffice("--user 1 memo add --title t --text-file '" + tmp / "missing" + "'").exit, 1);
+  EXPECT_EQ(InOffice("--user 1 memo show 9").exit, 1);
+  EXPECT_EQ(InOffice("--user 1 memo delete 4").exit, 1);
+  EXPECT_EQ(ReadFileBytes(office + "/001/memolst.yra"), before);
+
+  ASSERT_EQ(InOffice("--user 1 memo delete 0").exit, 0);
+  EXPECT_FALSE(PathExists(office + "/001/" + body + ".txt"));
+  const std::string left = InOffice("--user 1 memo list").out;
+  EXPECT_EQ(std::count(left.begin(), left.end(), '\n'), 3);
+  EXPECT_EQ(InOffice("fsck").exit, 0);
+}
+
 }  // namespace
 }  // namespace yoriai::test

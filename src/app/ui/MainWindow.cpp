@@ -21,6 +21,7 @@
 #include "chat/ui/ChatWindow.h"
 #include "ui/AppContext.h"
 #include "launcher/ui/LauncherView.h"
+#include "memo/ui/MemoWindow.h"
 #include "app/ui/Poller.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
@@ -96,6 +97,7 @@ MainWindow::MainWindow() {
   });
   SetCommandHandler(kCmdConnectedUsers, [this] { RunConnectedUsersDialog(this); });
   SetCommandHandler(kCmdPasswordChange, [this] { RunPasswordChangeDialog(this); });
+  SetCommandHandler(kCmdMemo, [] { OpenMemoWindow(); });
   SetCommandHandler(kCmdCalendar, [] { OpenFeatureWindow(Feature::kCale, [] { return new CalendarWindow; }); });
   SetStatusEntryOpener([](QWidget* parent, int year, int month, int day) {
     OpenStatusEntry(parent, App().state.userNumber, QDate(year, month, day));
