@@ -17,6 +17,7 @@
 #include "mail/Delivery.h"
 #include "mail/Groups.h"
 #include "mail/Reading.h"
+#include "mail/ui/AttachmentActions.h"
 #include "mail/ui/FileTitleDialog.h"
 #include "mail/ui/GroupDialogs.h"
 #include "mail/ui/MailDialog.h"
@@ -312,6 +313,43 @@ TEST_F(MailDialogTest, DeletesTheAttachmentSelectedInEitherList) {
     EXPECT_TRUE(paths->item(0)->text().endsWith("b.txt"));
     Click(d, kMailClose);
   });
+}
+
+struct RecordingStarter final : ProgramStarter {
+  void Start(const std::vector<std::string>& argv) override { started.push_back(argv); }
+  std::vector<std::vector<std::string>> started;
+};
+
+TEST_F(ComposeFillTest, CopiesOutUnderTheSendersNameAndOpensWithTheAssociation) {
+  const MailView view = Received("資料");
+  const ListedAttachment& attachment = view.attachments->front();
+  std::vector<FileDialogRequest> asked;
+  const std::string target = tmp / "copied.txt";
+  SetFileDialogHook([&](const FileDialogRequest& r) {
+    asked.push_back(r);
+    return QString::fromStdString(target);
+  });
+  CopyOutAttachmentByDialog(nullptr, attachment);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].save);
+  EXPECT_EQ(asked[0].caption, "Yoriai　添付ファイル複写");
+  EXPECT_EQ(asked[0].directory, "note.txt");
+  EXPECT_EQ(asked[0].filter, "txt (*.txt);;All (*)");
+  EXPECT_EQ(ReadFileBytes(target), std::vector<uint8_t>({'N', 'O', 'T', 'E'}));
+
+  std::string ini = "[Extensions]\r\ntxt=editor -r ^.txt\r\n";
+  WriteFileBytes(context->config.root() + "/win.ini", std::vector<uint8_t>(ini.begin(), ini.end()));
+  RecordingStarter starter;
+  OpenAttachmentOf(nullptr, attachment, starter);
+  ASSERT_EQ(starter.started.size(), 1u);
+  EXPECT_EQ(starter.started[0],
+            std::vector<std::string>({"editor", "-r", context->net.Resolve(attachment.file)}));
+
+  ListedAttachment plain = attachment;  // stored without an extension
+  plain.entry.storedPath = office + "/001/att0009";
+  OpenAttachmentOf(nullptr, plain, starter);
+  EXPECT_EQ(starter.started.size(), 1u);
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{"関連付けされていません"});
 }
 
 class GroupDialogsTest : public MailDialogTest {
