@@ -17,6 +17,7 @@
 #include "store/ListDelete.h"
 #include "store/ListFile.h"
 #include "ui/AppContext.h"
+#include "ui/MessageBox.h"
 #include "ui/QtText.h"
 #include "ui/WindowHelpers.h"
 
@@ -150,8 +151,10 @@ class GroupEditDialog final : public QDialog {
     const SharedDir net = NetOwnedBy(prompt_);
     const std::vector<GroupMember> members = MembersOf(SelectedRecipients(names_, numbers_));
     if (group_ != 0) {
-      if (WriteGroupMembers(net, App().state.userNumber, group_, members).ok()) QDialog::accept();
-      return;
+      if (!WriteGroupMembers(net, App().state.userNumber, group_, members).ok()) {
+        return ShowMessage(this, "ファイルの出力に失敗しました");  // the old members stay
+      }
+      return QDialog::accept();
     }
     // The core says what is missing before anything else is asked.
     std::string name;
