@@ -238,10 +238,8 @@ TEST_F(MainWindowTest, TrayClicksAndToolTip) {
   EXPECT_TRUE(WaitUntil([&] { return w.trayMenu()->isVisible(); }, 5000));
   w.trayMenu()->hide();
 
-  // Rclk 5 (mail) opens nothing yet: the right click shows the commands.
-  w.OnTrayActivated(QSystemTrayIcon::Context);
-  EXPECT_TRUE(w.trayMenu()->isVisible());
-  w.trayMenu()->hide();
+  // Rclk 5: the right click runs the mail command.
+  EXPECT_TRUE(w.CommandAvailable(ui::kCmdMail));
   int mail = 0;
   w.SetCommandHandler(ui::kCmdMail, [&mail] { ++mail; });
   w.OnTrayActivated(QSystemTrayIcon::Context);

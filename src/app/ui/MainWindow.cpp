@@ -31,6 +31,8 @@
 #include "settings/UserSettings.h"
 #include "settings/ui/EnvironmentDialog.h"
 #include "launcher/ui/LauncherMenuDialogs.h"
+#include "mail/ui/GroupDialogs.h"
+#include "mail/ui/MailDialog.h"
 #include "message/ui/MessageDialog.h"
 #include "message/ui/MessageWindow.h"
 #include "ui/DesktopNotification.h"
@@ -114,6 +116,12 @@ MainWindow::MainWindow() {
   SetBoardPersonAction(kBoardMessageButton, [](QWidget* board, const std::string& numberText) {
     App().presetRecipient = numberText;
     RunMessageDialog(board);
+  });
+  SetMessageGroupChooser(ChooseGroupMembers);
+  SetCommandHandler(kCmdMail, [this] { RunMailDialog(this); });
+  SetBoardPersonAction(kBoardMailButton, [](QWidget* board, const std::string& numberText) {
+    App().presetRecipient = numberText;
+    RunMailDialog(board);
   });
   AddCommandMenus(menuBar(), true);
   view_ = new LauncherView(regions_, this);
