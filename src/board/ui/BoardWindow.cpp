@@ -12,7 +12,7 @@
 #include <map>
 
 #include "board/BoardListing.h"
-#include "board/ui/OwnedNet.h"
+#include "ui/OwnedNet.h"
 #include "board/ui/StatusEntryDialog.h"
 #include "ui/FeatureWindow.h"
 #include "ui/MessageBox.h"

@@ -16,7 +16,7 @@
 
 #include "board/Destinations.h"
 #include "board/StatusFiles.h"
-#include "board/ui/OwnedNet.h"
+#include "ui/OwnedNet.h"
 #include "settings/SettingsKeys.h"
 #include "ui/AppContext.h"
 #include "ui/MessageBox.h"

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "board/ui/OwnedNet.h"
+#include "ui/OwnedNet.h"
 #include "ui/FileDialogs.h"
 #include "ui/QtText.h"
 

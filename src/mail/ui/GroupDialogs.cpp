@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "board/ui/OwnedNet.h"
+#include "ui/OwnedNet.h"
 #include "mail/Groups.h"
 #include "mail/MailRecord.h"
 #include "mail/ui/CommandButton.h"

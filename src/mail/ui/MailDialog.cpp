@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "board/ui/OwnedNet.h"
+#include "ui/OwnedNet.h"
 #include "mail/Delivery.h"
 #include "mail/MailRecord.h"
 #include "mail/ui/FileTitleDialog.h"

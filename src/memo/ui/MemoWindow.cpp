@@ -5,6 +5,7 @@
 #include "phone/ui/DialFromWindow.h"
 #include "store/ListFile.h"
 #include "ui/MessageBox.h"
+#include "ui/OwnedNet.h"
 #include "ui/PlainTextLimit.h"
 #include "ui/Printing.h"
 #include "ui/QtPrompt.h"
@@ -24,12 +25,6 @@ QPushButton* Button(QWidget* parent, const char* text, int id) {
   auto* button = new QPushButton(QString::fromUtf8(text), parent);
   SetControlId(button, id);
   return button;
-}
-
-// The network directory with the memo window owning the core's messages.
-SharedDir MemoNet(QtPrompt& prompt) {
-  const SharedDir& net = App().net;
-  return SharedDir(net.env(), prompt, net.root(), net.options());
 }
 
 }  // namespace
@@ -90,7 +85,7 @@ void MemoWindow::resizeEvent(QResizeEvent* event) {
 void MemoWindow::Reload() {
   WaitCursor wait;
   QtPrompt prompt(this);
-  (void)LoadListBox(MemoNet(prompt), App().state.userNumberText, kListMemos, App().state.userNumber, lines_);
+  (void)LoadListBox(NetOwnedBy(prompt), App().state.userNumberText, kListMemos, App().state.userNumber, lines_);
   const QSignalBlocker quiet(list_);
   list_->clear();
   for (const ListLine& line : lines_) list_->addItem(FromSjis(line.text));
@@ -115,7 +110,7 @@ void MemoWindow::Select(int) {
   auto shown = Shown();
   if (!shown) return;
   QtPrompt prompt(this);
-  const SharedDir net = MemoNet(prompt);
+  const SharedDir net = NetOwnedBy(prompt);
   auto memo = ReadShownMemo(net, App().state.userNumber, *shown);
   if (!memo) {
     text_->clear();
@@ -139,7 +134,7 @@ void MemoWindow::Add() {
   int number = 0;
   {
     WaitCursor wait;
-    number = AddMemo(MemoNet(prompt), MemoOwner{App().state.userNumber, App().state.userName}, *title, *text);
+    number = AddMemo(NetOwnedBy(prompt), MemoOwner{App().state.userNumber, App().state.userName}, *title, *text);
   }
   if (number != 0) Reload();
 }
@@ -154,7 +149,7 @@ void MemoWindow::Update() {
   QtPrompt prompt(this);
   {
     WaitCursor wait;
-    (void)UpdateMemo(MemoNet(prompt), App().state.userNumber, *shown, *title, *text);
+    (void)UpdateMemo(NetOwnedBy(prompt), App().state.userNumber, *shown, *title, *text);
   }
   Reload();
 }
@@ -167,7 +162,7 @@ void MemoWindow::Delete() {
   QtPrompt prompt(this);
   {
     WaitCursor wait;
-    (void)DeleteMemo(MemoNet(prompt), App().state.userNumber, *shown);
+    (void)DeleteMemo(NetOwnedBy(prompt), App().state.userNumber, *shown);
   }
   title_->clear();
   const QSignalBlocker quiet(list_);
