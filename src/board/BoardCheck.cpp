@@ -1,5 +1,6 @@
 #include "board/BoardCheck.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "board/BoardRecord.h"
@@ -24,12 +25,22 @@ class BoardChecker : public FileChecker {
   }
 
  private:
+  // CR LF text; the reader cuts a longer line, and a character it cuts
+  // or one that is no Shift-JIS shows as garbage in the list.
   void CheckDestinations(const std::string& rel) {
     std::vector<uint8_t> bytes;
     if (!Read(rel, bytes)) return;
+    const std::string text(bytes.begin(), bytes.end());
     size_t line = 1;
-    for (const std::string& entry : ParseDestinations({reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
-      CheckSjis(rel, entry, Format("%lld 行目の行き先", (long long)line++));
+    for (size_t at = 0; at < text.size(); ++line) {
+      const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+      const std::string entry = text.substr(at, end - at);
+      const std::string what = Format("%lld 行目の行き先", (long long)line);
+      if (entry.size() > kDestinationLineMax) {
+        Report(rel, what + Format("が長すぎます（%lld バイトまで）", (long long)kDestinationLineMax));
+      }
+      CheckSjis(rel, entry, what);
+      at = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
     }
   }
 
