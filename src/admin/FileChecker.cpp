@@ -24,6 +24,7 @@ std::string FileChecker::Lower(std::string s) {
 
 std::vector<std::string> FileChecker::List(const std::string& rel) const {
   std::vector<std::string> names;
+  if (!rel.empty() && !IsDir(rel)) return names;  // a link to a directory is never followed
   int err;
   if (dir_.env().ListDir(rel.empty() ? dir_.root() : Path(rel), names, err) != 0) names.clear();
   std::sort(names.begin(), names.end());

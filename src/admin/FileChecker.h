@@ -34,7 +34,8 @@ class FileChecker {
   }
 
   std::string Path(const std::string& rel) const { return dir_.MakeNetPath(rel); }
-  // The entries of a directory, sorted; empty when it cannot be listed.
+  // The entries of a directory, sorted; empty when it cannot be listed or
+  // is no directory (a link is not one).
   std::vector<std::string> List(const std::string& rel) const;
   bool IsDir(const std::string& rel) const;
   // The entry of `dirRel` whose name matches `name` case-insensitively, as

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <unistd.h>
 
 #include "Bytes.h"
 #include "RecordingPrompt.h"
@@ -173,6 +174,21 @@ TEST_F(OfficeCheckTest, RoomFileLargerThanItsFormatIsRefusedUnread) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].path, "002/message.yra");
   EXPECT_NE(problems[0].what.find("大きすぎ"), std::string::npos) << problems[0].what;
+}
+
+TEST_F(OfficeCheckTest, RoomDirectoryThatIsALinkIsNotFollowed) {
+  TempDir outside;
+  WriteFileBytes(outside / "schlst.yra", Bytes(10).data());
+  WriteFileBytes(outside / "user.yra", Bytes(10).data());
+  ASSERT_EQ(::rmdir((tmp / "001/sch").c_str()), 0);
+  ASSERT_EQ(::rmdir((tmp / "cha").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.path().c_str(), (tmp / "001/sch").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.path().c_str(), (tmp / "cha").c_str()), 0);
+  std::string all;
+  for (const FileProblem& p : CheckOffice(dir)) all += p.path + ": " + p.what + "\n";
+  EXPECT_EQ(all,
+            "001/sch: シンボリックリンクです（ネットワークディレクトリの中のリンクはたどりません）\n"
+            "cha: シンボリックリンクです（ネットワークディレクトリの中のリンクはたどりません）\n");
 }
 
 }  // namespace
