@@ -125,7 +125,7 @@ void FileChecker::CheckPersonRecords(const std::string& rel, const std::vector<u
 void FileChecker::CheckListRecords(const std::string& rel, int kind,
                                    const std::function<void(std::span<const uint8_t>, size_t)>& check) {
   std::vector<uint8_t> bytes;
-  if (!Read(rel, bytes, kMaxListRecords * int64_t(kListRecordSize))) return;
+  if (!Read(rel, bytes)) return;  // a list longer than its format allows is the entry check's
   CheckFrame(rel, bytes, kListRecordSize);
   for (size_t i = 0; (i + 1) * kListRecordSize <= bytes.size(); ++i) {
     const auto rec = std::span<const uint8_t>(bytes).subspan(i * kListRecordSize, kListRecordSize);
