@@ -218,6 +218,31 @@ TEST_F(CliTest, FsckComparesTheNumberTableWithTheRegistry) {
             "count.yra: 番号表で使用中の番号を持つ利用者が登録されていません: 009\n");
 }
 
+TEST_F(CliTest, FsckReadsEveryRoomsFiles) {
+  ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
+  auto as1 = [&](const std::string& args) { return InOffice("--user 1 " + args).exit; };
+  ASSERT_EQ(as1("group add 営業 --members 2,3"), 0);
+  ASSERT_EQ(as1("status set --date 2030-01-05 --dest 出張 --return 17:00"), 0);
+  WriteFileText(office + "/002/login.yra", "");  // user 2 runs, so a message waits for him
+  ASSERT_EQ(as1("msg send --to 2 お先に"), 0);
+  ASSERT_EQ(as1("chat say やあ"), 0);
+  ASSERT_EQ(as1("memo add --title 買い物"), 0);
+  ASSERT_TRUE(PathExists(office + "/002/message.yra"));
+  CliRun sound = InOffice("fsck");
+  EXPECT_EQ(sound.exit, 0);
+  EXPECT_EQ(sound.out, "");
+
+  // A chat member whose number names no user's directory.
+  auto members = ReadFileBytes(office + "/cha/user.yra");
+  const std::string record = std::to_string(members.size() / 64);
+  const Bytes stranger = Bytes(64).Text(0, "x").Text(21, "009").U16(26, 9);
+  members.insert(members.end(), stranger.data().begin(), stranger.data().end());
+  WriteFileBytes(office + "/cha/user.yra", members);
+  CliRun damaged = InOffice("fsck");
+  EXPECT_EQ(damaged.exit, 1);
+  EXPECT_EQ(damaged.out, "cha/user.yra: 利用者番号 9 のディレクトリがありません（レコード " + record + "）\n");
+}
+
 TEST_F(CliTest, SchedulesAddedListedByDayAndExported) {
   ASSERT_EQ(Cli("init '" + office + "'").exit, 0);
   ASSERT_EQ(InOffice("user add 山田太郎").exit, 0);
