@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/Commands.h"
+#include "cli/MailArgs.h"
 #include "mail/Delivery.h"
 #include "mail/MailLog.h"
 #include "mail/Reading.h"
@@ -36,6 +37,8 @@ std::string OutText(const std::string& sjis) {
   return out;
 }
 
+}  // namespace
+
 std::optional<std::string> ReadBodyFile(const std::string& name) {
   std::ostringstream text;
   if (name == "-") {
@@ -50,6 +53,8 @@ std::optional<std::string> ReadBodyFile(const std::string& name) {
   }
   return EditorText(text.str());
 }
+
+namespace {
 
 // PATH or PATH=TITLE; a path that exists as written keeps any '='.
 std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
@@ -70,7 +75,8 @@ std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
   return OutgoingAttachment{full, *source, *sjisTitle};
 }
 
-// The registry entries named by --to, in registry order.
+}  // namespace
+
 std::optional<std::vector<RecipientEntry>> Recipients(Session& session, const std::string& to) {
   std::vector<RecipientEntry> list = LoadRecipientList(session.dir(), "");
   std::stringstream numbers(to);
@@ -92,6 +98,8 @@ std::optional<std::vector<RecipientEntry>> Recipients(Session& session, const st
   std::erase_if(list, [](const RecipientEntry& e) { return !e.selected; });
   return list;
 }
+
+namespace {
 
 int ListType(const Args& args) { return args.Has("--sent") ? kListSent : kListReceived; }
 

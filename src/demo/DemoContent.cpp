@@ -4,11 +4,13 @@
 #include "calendar/DemoSchedules.h"
 #include "chat/DemoChat.h"
 #include "mail/DemoMail.h"
+#include "phone/PhoneMemo.h"
 
 namespace yoriai {
 
 Status AddDemoContent(const SharedDir& dir) {
-  for (Status (*add)(const SharedDir&) : {AddDemoStatuses, AddDemoSchedules, AddDemoChat, AddDemoMail}) {
+  for (Status (*add)(const SharedDir&) :
+       {AddDemoStatuses, AddDemoSchedules, AddDemoChat, AddDemoMail, AddDemoPhoneMemo}) {
     if (Status s = add(dir); !s.ok()) return s;
   }
   return Status::Ok();
