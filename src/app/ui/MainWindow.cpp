@@ -32,6 +32,7 @@
 #include "launcher/ui/LauncherMenuDialogs.h"
 #include "message/ui/MessageDialog.h"
 #include "message/ui/MessageWindow.h"
+#include "phone/ui/PhoneMemoDialogs.h"
 #include "ui/DesktopNotification.h"
 #include "users/ui/FirstRunDialog.h"
 #include "users/ui/LoginDialogs.h"
@@ -112,6 +113,14 @@ MainWindow::MainWindow() {
   SetBoardPersonAction(kBoardMessageButton, [](QWidget* board, const std::string& numberText) {
     App().presetRecipient = numberText;
     RunMessageDialog(board);
+  });
+  SetCommandHandler(kCmdPhoneMemo, [this] { RunPhoneMemoDialog(this); });
+  SetBoardPersonAction(kBoardPhoneMemoButton, [](QWidget* board, const std::string& numberText) {
+    App().presetRecipient = numberText;
+    RunPhoneMemoDialog(board);
+  });
+  SetBoardPersonAction(kBoardPhoneMemosButton, [](QWidget* board, const std::string& numberText) {
+    RunPhoneMemoListDialog(board, numberText);
   });
   AddCommandMenus(menuBar(), true);
   view_ = new LauncherView(regions_, this);
