@@ -35,6 +35,8 @@ int GroupListCommand(Session& session, const Args& args);
 int GroupMembersCommand(Session& session, const Args& args);
 int GroupDeleteCommand(Session& session, const Args& args);
 int PhoneDialCommand(Session& session, const Args& args);
+int PhoneSendCommand(Session& session, const Args& args);
+int PhoneListCommand(Session& session, const Args& args);
 int MsgSendCommand(Session& session, const Args& args);
 int MsgTakeCommand(Session& session, const Args& args);
 int MemoAddCommand(Session& session, const Args& args);

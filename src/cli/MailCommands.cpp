@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/MailArgs.h"
 #include "mail/Delivery.h"
 #include "mail/MailLog.h"
 #include "mail/Reading.h"
@@ -33,7 +34,8 @@ std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
   return OutgoingAttachment{full, *source, *sjisTitle};
 }
 
-// The registry entries named by --to, in registry order.
+}  // namespace
+
 std::optional<std::vector<RecipientEntry>> Recipients(Session& session, const std::string& to) {
   std::vector<RecipientEntry> list = LoadRecipientList(session.dir(), "");
   std::stringstream numbers(to);
@@ -55,6 +57,8 @@ std::optional<std::vector<RecipientEntry>> Recipients(Session& session, const st
   std::erase_if(list, [](const RecipientEntry& e) { return !e.selected; });
   return list;
 }
+
+namespace {
 
 int ListType(const Args& args) { return args.Has("--sent") ? kListSent : kListReceived; }
 

@@ -5,12 +5,13 @@
 #include "chat/DemoChat.h"
 #include "mail/DemoMail.h"
 #include "memo/DemoMemos.h"
+#include "phone/PhoneMemo.h"
 
 namespace yoriai {
 
 Status AddDemoContent(const SharedDir& dir) {
   for (Status (*add)(const SharedDir&) :
-       {AddDemoStatuses, AddDemoSchedules, AddDemoChat, AddDemoMail, AddDemoMemos}) {
+       {AddDemoStatuses, AddDemoSchedules, AddDemoChat, AddDemoMail, AddDemoMemos, AddDemoPhoneMemo}) {
     if (Status s = add(dir); !s.ok()) return s;
   }
   return Status::Ok();

@@ -137,6 +137,16 @@ void FitCaption(QWidget* window) {
   }
 }
 
+QPushButton* AddColumnButton(QWidget* dialog, QBoxLayout* column, int id, const QString& text,
+                             std::function<void()> action) {
+  auto* button = new QPushButton(text, dialog);
+  SetControlId(button, id);
+  button->setAutoDefault(false);
+  QObject::connect(button, &QPushButton::clicked, dialog, std::move(action));
+  column->addWidget(button);
+  return button;
+}
+
 QWidget* OkCancelRow(QDialog* dialog) {
   auto* row = new QWidget(dialog);
   auto* layout = new QHBoxLayout(row);

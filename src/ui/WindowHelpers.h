@@ -4,13 +4,16 @@
 // the wait cursor, the raised frame of feature windows, row heights, the
 // saved placement of feature windows and the list editing of
 // multiple-selection lists.
+#include <QBoxLayout>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +42,11 @@ void FitCaption(QWidget* window);
 // dialog, at its bottom right: OK calls the dialog's accept(), ｷｬﾝｾﾙ its
 // reject() (ending it with 0).
 QWidget* OkCancelRow(QDialog* dialog);
+
+// A button of a dialog's button column: control `id`, added to `column`,
+// calling `action` when clicked; Enter presses only the dialog's default.
+QPushButton* AddColumnButton(QWidget* dialog, QBoxLayout* column, int id, const QString& text,
+                             std::function<void()> action);
 
 // Limits an edit to `maxBytes` bytes of Shift-JIS, the encoding its text is
 // stored in. Typing into a full edit changes nothing; a paste is cut, at a

@@ -154,10 +154,10 @@ TEST_F(MailCliTest, TheDemoOfficeHasMailWithAnAttachmentAndAConfidentialOne) {
   const std::string cli = "XDG_CONFIG_HOME='" + tmp.path() + "/config' '" + YORIAI_CLI_PATH + "' ";
   ASSERT_EQ(std::system((cli + "init '" + office + "' --demo >/dev/null").c_str()), 0);
   auto lines = Lines(As(1, "mail list").out);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].substr(0, 8), "21未読");
-  EXPECT_EQ(lines[1].substr(0, 8), "20未読");
-  auto shown = Lines(As(1, "mail show 1").out);
+  ASSERT_EQ(lines.size(), 3u);  // the newest is the demo phone memo
+  EXPECT_EQ(lines[1].substr(0, 8), "21未読");
+  EXPECT_EQ(lines[2].substr(0, 8), "20未読");
+  auto shown = Lines(As(1, "mail show 2").out);
   ASSERT_GE(shown.size(), 4u);
   EXPECT_EQ(shown[3], "添付\t見積書\t" + office + "/001/att0001.txt");
   EXPECT_TRUE(Exists("001/att0001.txt"));

@@ -35,6 +35,7 @@
 #include "mail/ui/MailDialog.h"
 #include "message/ui/MessageDialog.h"
 #include "message/ui/MessageWindow.h"
+#include "phone/ui/PhoneMemoDialogs.h"
 #include "ui/DesktopNotification.h"
 #include "users/ui/FirstRunDialog.h"
 #include "users/ui/LoginDialogs.h"
@@ -122,6 +123,14 @@ MainWindow::MainWindow() {
   SetBoardPersonAction(kBoardMailButton, [](QWidget* board, const std::string& numberText) {
     App().presetRecipient = numberText;
     RunMailDialog(board);
+  });
+  SetCommandHandler(kCmdPhoneMemo, [this] { RunPhoneMemoDialog(this); });
+  SetBoardPersonAction(kBoardPhoneMemoButton, [](QWidget* board, const std::string& numberText) {
+    App().presetRecipient = numberText;
+    RunPhoneMemoDialog(board);
+  });
+  SetBoardPersonAction(kBoardPhoneMemosButton, [](QWidget* board, const std::string& numberText) {
+    RunPhoneMemoListDialog(board, numberText);
   });
   AddCommandMenus(menuBar(), true);
   view_ = new LauncherView(regions_, this);

@@ -43,13 +43,8 @@ class MessageDialog final : public QDialog {
     LimitPlainText(edit_, int(kMessageMaxBytes));
 
     auto* buttons = new QVBoxLayout;
-    auto add = [&](int id, const char* text, auto action) {
-      auto* button = new QPushButton(text, this);
-      SetControlId(button, id);
-      button->setAutoDefault(false);
-      connect(button, &QPushButton::clicked, this, action);
-      buttons->addWidget(button);
-      return button;
+    auto add = [&](int id, const char* text, std::function<void()> action) {
+      return AddColumnButton(this, buttons, id, text, std::move(action));
     };
     add(kMsgSend, "送信", [this] { Send(); })->setDefault(true);
     add(kMsgClose, "取消", [this] { done(0); });
