@@ -30,6 +30,7 @@
 #include "settings/UserSettings.h"
 #include "settings/ui/EnvironmentDialog.h"
 #include "launcher/ui/LauncherMenuDialogs.h"
+#include "mail/ui/ReceivedList.h"
 #include "message/ui/MessageDialog.h"
 #include "message/ui/MessageWindow.h"
 #include "ui/DesktopNotification.h"
@@ -109,6 +110,11 @@ MainWindow::MainWindow() {
   SetCommandHandler(kCmdDestinations, [this] { RunDestinationListDialog(this); });
   SetCommandHandler(kCmdBoard, [] { OpenBoardWindow(); });
   SetCommandHandler(kCmdMessage, [this] { RunMessageDialog(this); });
+  SetCommandHandler(kCmdReceived, [this] {
+    UpdateCaption();  // takes the new-mail mark out
+    OpenReceivedList();
+  });
+  SetCommandHandler(kCmdSent, [] { OpenSentList(); });
   SetBoardPersonAction(kBoardMessageButton, [](QWidget* board, const std::string& numberText) {
     App().presetRecipient = numberText;
     RunMessageDialog(board);
@@ -221,10 +227,14 @@ void MainWindow::UpdateCaption() {
 }
 
 void MainWindow::OnNewMail() {
-  // The received list raises itself once it exists; until then, and when
-  // the user chose so, the caption tells.
-  if (App().state.settings.mailPopup == 1 && CommandAvailable(kCmdReceived)) {
-    RunCommand(kCmdReceived, false);
+  // The received list comes to the front (and refills as it is activated),
+  // unless the user chose the caption's mark instead.
+  if (isMinimized() || !isVisible()) {
+    const QString notice = NewestUnreadNotice();
+    if (!notice.isEmpty()) NotifyDesktop(tray_, kCaption, notice);
+  }
+  if (App().state.settings.mailPopup == 1) {
+    OpenReceivedList();
   } else {
     SetMainCaption(this, true);
     UpdateTrayToolTip();
