@@ -24,6 +24,13 @@
 namespace yoriai::test {
 namespace {
 
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+
 std::string ReadFileText(const std::string& path) {
   const std::vector<uint8_t> bytes = ReadFileBytes(path);
   return {bytes.begin(), bytes.end()};
@@ -55,8 +62,11 @@ class MailListsTest : public GuiTest {
             std::vector<OutgoingAttachment> attachments = {}) {
     const char* names[] = {"", "山田", "佐藤"};
     ASSERT_TRUE(DeliverMail(context->net, {from, Sjis(names[from])},
-                            {{{Sjis(names[to]), UserNumberText(to)}}, Sjis(title), Sjis("本文\r\n二行目"),
-                             std::move(attachments), flags})
+                            {{{Sjis(names[to]), UserNumberText(to)}},
+                             Sjis(title),
+                             Sjis("本文\r\n二行目"),
+                             std::move(attachments),
+                             flags})
                     .delivered);
   }
   std::vector<std::string> Lines(int user, int type) {
@@ -126,6 +136,16 @@ TEST_F(MailListsTest, NewestFirstAndOpeningMarksBothCopies) {
   Open(sent, 0);
   EXPECT_EQ(partner, "佐藤様へ");
   EXPECT_TRUE(replyHidden);
+
+  // Activated from the keyboard or by the program, both lists show what
+  // arrived meanwhile.
+  Send(2, 1, "後から");
+  Send(1, 2, "追加");
+  for (QWidget* window : {w, sent}) {
+    window->activateWindow();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ListOf(window)->item(0)->text().endsWith(window == w ? "後から" : "追加"); }, 2000));
+  }
 }
 
 TEST_F(MailListsTest, ConfidentialItemAsksThePassword) {
@@ -212,7 +232,7 @@ TEST_F(MailListsTest, LogIsAppendedOldestFirst) {
 TEST_F(MailListsTest, ViewCopiesAttachmentsOutAndRefusesUnassociatedOnes) {
   WriteFileText(tmp / "report.doc", "document");
   WriteFileText(tmp / "README", "plain");
-  Send(2, 1, "添付",  kMailFlagsNormal,
+  Send(2, 1, "添付", kMailFlagsNormal,
        {{tmp / "report.doc", "C:\\work\\report.doc", Sjis("見積書")}, {tmp / "README", "C:\\README", ""}});
   QWidget* w = List(false);
   std::vector<ui::FileDialogRequest> requests;
@@ -267,13 +287,6 @@ TEST_F(MailListsTest, ReplyRunsTheMailDialogAndClosesTheView) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
-
 class MailPollingTest : public GuiTest {
  protected:
   MailPollingTest() {
@@ -284,7 +297,8 @@ class MailPollingTest : public GuiTest {
     WriteFileText(office + "/002/yra.ini", "[Environment]\r\nMailCheckSec=1\r\nMailPopup=1\r\n");
     context->net.SetRoot("");
     context->state.netDir.clear();
-    ui::SetNotificationHook([this](const QString& summary, const QString& body) { notices << summary + "|" + body; });
+    ui::SetNotificationHook(
+        [this](const QString& summary, const QString& body) { notices << summary + "|" + body; });
   }
   ~MailPollingTest() override {
     ui::SetNotificationHook(nullptr);
@@ -304,7 +318,8 @@ TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
   EXPECT_FALSE(context->Window(ui::Feature::kRcvList));
 
   w.showMinimized();
-  ASSERT_TRUE(DeliverMail(context->net, {1, Sjis("山田")}, {{{Sjis("佐藤"), "002"}}, Sjis("至急"), "", {}}).delivered);
+  ASSERT_TRUE(DeliverMail(context->net, {1, Sjis("山田")}, {{{Sjis("佐藤"), "002"}}, Sjis("至急"), "", {}})
+                  .delivered);
   ASSERT_TRUE(WaitUntil([&] { return bool(context->Window(ui::Feature::kRcvList)); }, 5000));
   QListWidget* list = ui::Control<QListWidget>(context->Window(ui::Feature::kRcvList), ui::kMailList);
   EXPECT_TRUE(list->item(0)->text().endsWith("至急"));

@@ -68,7 +68,9 @@ class MailViewDialog final : public QDialog {
   QListWidget* AttachmentList(int id) {
     auto* list = new QListWidget(this);
     SetControlId(list, id);
-    list->setFixedHeight(4 * list->fontMetrics().height());
+    // As high as the buttons beside it.
+    list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    list->setMinimumHeight(3 * list->fontMetrics().height() + 2 * list->frameWidth());
     return list;
   }
   QPlainTextEdit* BodyEditor(int id, bool wrap) {
@@ -108,15 +110,16 @@ class MailViewDialog final : public QDialog {
     grid->addWidget(new QLabel("表題", this), 1, 0);
     grid->addWidget(title_, 1, 1, 1, 2);
     grid->addWidget(new QLabel("添付", this), 2, 0, Qt::AlignTop);
-    grid->addWidget(titles_, 2, 1);
-    grid->addWidget(sources_, 2, 1);
+    auto* attachments = new QHBoxLayout;
+    attachments->addWidget(titles_, 1);
+    attachments->addWidget(sources_, 1);
     auto* attachmentButtons = new QVBoxLayout;
     copyOut_ = Button(kViewCopyOut, "複写");
     open_ = Button(kViewOpen, "実行");
     switch_ = Button(kViewSwitchList, "切換");
     for (QPushButton* b : {copyOut_, open_, switch_}) attachmentButtons->addWidget(b);
-    attachmentButtons->addStretch();
-    grid->addLayout(attachmentButtons, 2, 2);
+    attachments->addLayout(attachmentButtons);
+    grid->addLayout(attachments, 2, 1, 1, 2);
     grid->addWidget(body_, 3, 0, 1, 3);
     grid->addWidget(wrapped_, 3, 0, 1, 3);
     grid->setRowStretch(3, 1);
@@ -127,9 +130,10 @@ class MailViewDialog final : public QDialog {
       int id;
       const char* text;
     };
-    for (auto [id, text] : {Command{kViewReply, "返信"}, Command{kViewQuote, "引付返"}, Command{kViewForward, "転送"},
-                            Command{kViewPrint, "印刷"}, Command{kViewCopy, "コピー"}, Command{kViewWrap, "折返し"},
-                            Command{kViewEnd, "終了"}}) {
+    for (auto [id, text] :
+         {Command{kViewReply, "返信"}, Command{kViewQuote, "引付返"}, Command{kViewForward, "転送"},
+          Command{kViewPrint, "印刷"}, Command{kViewCopy, "コピー"}, Command{kViewWrap, "折返し"},
+          Command{kViewEnd, "終了"}}) {
       QPushButton* b = Button(id, text);
       row->addWidget(b);
       connect(b, &QPushButton::clicked, this, [this, id] { Run(id); });
@@ -168,10 +172,12 @@ class MailViewDialog final : public QDialog {
     copyOut_->setEnabled(false);
     open_->setEnabled(false);
     const bool composing = bool(Composer());
-    for (int id : {kViewReply, kViewQuote, kViewForward}) Control<QPushButton>(this, id)->setEnabled(composing);
+    for (int id : {kViewReply, kViewQuote, kViewForward})
+      Control<QPushButton>(this, id)->setEnabled(composing);
     Control<QPushButton>(this, kViewPrint)->setEnabled(bool(Printer()));
     if (sent_) {
-      for (int id : {kViewReply, kViewQuote, kViewForward, kViewPrint}) Control<QPushButton>(this, id)->hide();
+      for (int id : {kViewReply, kViewQuote, kViewForward, kViewPrint})
+        Control<QPushButton>(this, id)->hide();
     }
   }
 

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kPictureSize = 18;
 constexpr int kMarkersRole = Qt::UserRole + 1;  // the line's two marker characters
-constexpr int kTabStops[] = {5, 17, 28};       // in character widths
+constexpr int kTabStops[] = {5, 17, 28};        // in character widths
 constexpr char kDeleteQuestion[] = "削除しますか？";
 constexpr char kLogCaption[] = "Yoriai　メールログファイル";
 constexpr char kLogFilter[] = "txt (*.txt);;All (*.*)";
@@ -94,8 +94,8 @@ class MailLineDelegate final : public QStyledItemDelegate {
     const std::vector<int> offsets = ColumnOffsets(columns, stops_, option.fontMetrics);
     const QRect text = r.adjusted(kPictureSize, 0, 0, 0);
     for (int i = 0; i < columns.size(); ++i) {
-      painter->drawText(text.adjusted(offsets[size_t(i)], 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                        columns[i]);
+      painter->drawText(text.adjusted(offsets[size_t(i)], 0, 0, 0),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, columns[i]);
     }
     painter->drawPixmap(r.topLeft(), markers.startsWith('1') ? phone : mail);
     if (option.state & QStyle::State_Selected) {
@@ -133,8 +133,8 @@ QPushButton* ListButton(QWidget* parent, int id, const char* text) {
 void SetPhoneMemoOpener(PhoneMemoOpener opener) { PhoneOpener() = std::move(opener); }
 
 MailListWindow::MailListWindow(int type)
-    : FeatureWindow(type == kListSent ? Feature::kSndList : Feature::kRcvList, type == kListSent ? "SndList" : "RcvList",
-                    QSize(500, 300)),
+    : FeatureWindow(type == kListSent ? Feature::kSndList : Feature::kRcvList,
+                    type == kListSent ? "SndList" : "RcvList", QSize(500, 300)),
       type_(type) {
   list_ = new QListWidget(this);
   SetControlId(list_, kMailList);
@@ -249,7 +249,8 @@ QString NewestUnreadNotice() {
   const AppContext& app = App();
   std::vector<ListRecord> records;
   (void)ReadListRecords(app.net, app.net.MakeUserPath(app.state.userNumberText, "rcvlst.yra"), records);
-  const auto unread = std::find_if(records.begin(), records.end(), [](const ListRecord& r) { return r.status == 0; });
+  const auto unread =
+      std::find_if(records.begin(), records.end(), [](const ListRecord& r) { return r.status == 0; });
   if (unread == records.end()) return {};
   return FromSjis(unread->name) + "様から" + (unread->kind == 1 ? "電話です" : "メール") + "\n" +
          FromSjis(unread->PlainTitle());

@@ -20,7 +20,12 @@
 
 namespace yoriai::ui {
 
-enum MailListControl : int { kMailList = 1148, kMailListEnd = 2, kMailListDelete = 1136, kMailListLog = 1198 };
+enum MailListControl : int {
+  kMailList = 1148,
+  kMailListEnd = 2,
+  kMailListDelete = 1136,
+  kMailListLog = 1198
+};
 
 // Opens a phone memo of the received (`sent` false) or sent list. Until
 // one is set, phone memos open nothing.
