@@ -287,6 +287,25 @@ TEST_F(MailListsTest, ReplyRunsTheMailDialogAndClosesTheView) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_F(MailListsTest, DamagedListSaysSoOncePerReturnOfTheUser) {
+  QWidget* w = List(false);
+  QWidget* other = List(true);
+  QApplication::processEvents();
+  WriteFileBytes(office + "/001/rcvlst.yra", std::vector<uint8_t>(300, 0));
+  const auto comeBack = [&] {
+    other->activateWindow();
+    QApplication::processEvents();
+    w->activateWindow();
+    QApplication::processEvents();
+  };
+  comeBack();
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{"ファイルの形式が違います"});
+  comeBack();  // as closing the box activates the list again: no second box
+  EXPECT_EQ(BoxTexts().size(), 1u);
+  comeBack();
+  EXPECT_EQ(BoxTexts().size(), 2u);
+}
+
 class MailPollingTest : public GuiTest {
  protected:
   MailPollingTest() {

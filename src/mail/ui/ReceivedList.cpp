@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <utility>
 
 #include "mail/MailLog.h"
 #include "mail/Reading.h"
@@ -161,7 +162,9 @@ MailListWindow::MailListWindow(int type)
 void MailListWindow::Refill() {
   const AppContext& app = App();
   lines_.clear();
-  (void)LoadListBox(app.net, app.state.userNumberText, type_, app.state.userNumber, lines_);
+  // A damaged list says so in a box; the activation that closing the box
+  // brings must not fill again and show the box once more.
+  holdNextActivation_ = !LoadListBox(app.net, app.state.userNumberText, type_, app.state.userNumber, lines_);
   list_->clear();
   for (const ListLine& line : lines_) {
     const QString text = FromSjis(line.text);
@@ -232,6 +235,7 @@ void MailListWindow::resizeEvent(QResizeEvent* event) {
 void MailListWindow::changeEvent(QEvent* event) {
   FeatureWindow::changeEvent(event);
   if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  if (std::exchange(holdNextActivation_, false)) return;
   const bool byMouse = QGuiApplication::mouseButtons() != Qt::NoButton;
   if (!byMouse && isMinimized()) showNormal();
   if (refreshEnabled_ && (type_ == kListReceived || !byMouse)) Refill();

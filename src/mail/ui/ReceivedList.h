@@ -52,6 +52,7 @@ class MailListWindow final : public FeatureWindow {
 
   int type_;
   bool refreshEnabled_ = true;
+  bool holdNextActivation_ = false;
   std::vector<ListLine> lines_;
   QListWidget* list_;
   QPushButton* end_;
