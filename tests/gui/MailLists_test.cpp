@@ -345,6 +345,19 @@ TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
   ASSERT_FALSE(notices.isEmpty());
   EXPECT_TRUE(notices[0].startsWith("Yoriai|")) << notices[0].toStdString();
   EXPECT_TRUE(notices[0].endsWith("様からメール\n至急")) << notices[0].toStdString();
+
+  // Without the popup the caption tells, until the received list is opened.
+  context->Window(ui::Feature::kRcvList)->close();
+  context->state.settings.mailPopup = 0;
+  w.showNormal();
+  ASSERT_TRUE(
+      DeliverMail(context->net, {1, Sjis("山田")}, {{{Sjis("佐藤"), "002"}}, Sjis("次"), "", {}}).delivered);
+  ASSERT_TRUE(WaitUntil([&] { return w.windowTitle().endsWith(" メール"); }, 5000));
+  EXPECT_FALSE(context->Window(ui::Feature::kRcvList));
+  w.RunCommand(ui::kCmdReceived, false);
+  EXPECT_TRUE(context->Window(ui::Feature::kRcvList));
+  EXPECT_FALSE(w.windowTitle().endsWith(" メール"));
+  EXPECT_EQ(notices.size(), 1);  // the main window was in view
   w.EndSession();
 }
 

@@ -194,7 +194,7 @@ class MailViewDialog final : public QDialog {
   }
 
   const ListedAttachment* Selected() const {
-    const QListWidget* shown = titles_->isVisible() || !sources_->isVisible() ? titles_ : sources_;
+    const QListWidget* shown = titles_->isHidden() ? sources_ : titles_;
     const int row = shown->currentRow();
     if (row < 0 || !view_.attachments || size_t(row) >= view_.attachments->size()) return nullptr;
     return &(*view_.attachments)[size_t(row)];
