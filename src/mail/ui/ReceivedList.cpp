@@ -252,7 +252,8 @@ QWidget* OpenSentList() {
 QString NewestUnreadNotice() {
   const AppContext& app = App();
   std::vector<ListRecord> records;
-  (void)ReadListRecords(app.net, app.net.MakeUserPath(app.state.userNumberText, "rcvlst.yra"), records);
+  (void)ReadListRecords(app.net, app.net.MakeUserPath(app.state.userNumberText, ListFileName(kListReceived)),
+                        records);
   const auto unread =
       std::find_if(records.begin(), records.end(), [](const ListRecord& r) { return r.status == 0; });
   if (unread == records.end()) return {};
