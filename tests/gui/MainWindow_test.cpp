@@ -288,11 +288,11 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
 
   // The picture's regions minimize first too: a function's command and a
   // program; a function that no window carries out yet does nothing.
-  for (int region : {9, 101, 1}) {
+  for (int region : {9, 101, 3}) {
     SCOPED_TRACE(region);
     w.showNormal();
     w.ActivateRegion(region);
-    EXPECT_EQ(w.isMinimized(), region != 1);
+    EXPECT_EQ(w.isMinimized(), region != 3);
   }
   w.showNormal();
   w.ActivateRegion(0);  // 行先入力: the status entry opens at once

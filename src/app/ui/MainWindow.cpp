@@ -33,6 +33,8 @@
 #include "launcher/ui/LauncherMenuDialogs.h"
 #include "mail/ui/GroupDialogs.h"
 #include "mail/ui/MailDialog.h"
+#include "mail/ui/MailView.h"
+#include "mail/ui/ReceivedList.h"
 #include "message/ui/MessageDialog.h"
 #include "message/ui/MessageWindow.h"
 #include "phone/ui/PhoneMemoDialogs.h"
@@ -114,11 +116,19 @@ MainWindow::MainWindow() {
   SetCommandHandler(kCmdDestinations, [this] { RunDestinationListDialog(this); });
   SetCommandHandler(kCmdBoard, [] { OpenBoardWindow(); });
   SetCommandHandler(kCmdMessage, [this] { RunMessageDialog(this); });
+  SetCommandHandler(kCmdReceived, [this] {
+    UpdateCaption();  // takes the new-mail mark out
+    OpenReceivedList();
+  });
+  SetCommandHandler(kCmdSent, [] { OpenSentList(); });
   SetBoardPersonAction(kBoardMessageButton, [](QWidget* board, const std::string& numberText) {
     App().presetRecipient = numberText;
     RunMessageDialog(board);
   });
   SetMessageGroupChooser(ChooseGroupMembers);
+  SetComposeOpener([](QWidget* owner, const ComposeFill& fill) { RunMailDialog(owner, &fill); });
+  SetPhoneMemoOpener(
+      [](QWidget* owner, const ListRecord& record, bool sent) { ShowPhoneMemoDialog(owner, record, sent); });
   SetCommandHandler(kCmdMail, [this] { RunMailDialog(this); });
   SetBoardPersonAction(kBoardMailButton, [](QWidget* board, const std::string& numberText) {
     App().presetRecipient = numberText;
@@ -240,10 +250,14 @@ void MainWindow::UpdateCaption() {
 }
 
 void MainWindow::OnNewMail() {
-  // The received list raises itself once it exists; until then, and when
-  // the user chose so, the caption tells.
-  if (App().state.settings.mailPopup == 1 && CommandAvailable(kCmdReceived)) {
-    RunCommand(kCmdReceived, false);
+  // The received list comes to the front (and refills as it is activated),
+  // unless the user chose the caption's mark instead.
+  if (isMinimized() || !isVisible()) {
+    const QString notice = NewestUnreadNotice();
+    if (!notice.isEmpty()) NotifyDesktop(tray_, kCaption, notice);
+  }
+  if (App().state.settings.mailPopup == 1) {
+    OpenReceivedList();
   } else {
     SetMainCaption(this, true);
     UpdateTrayToolTip();
