@@ -37,5 +37,11 @@ int GroupDeleteCommand(Session& session, const Args& args);
 int PhoneDialCommand(Session& session, const Args& args);
 int MsgSendCommand(Session& session, const Args& args);
 int MsgTakeCommand(Session& session, const Args& args);
+int BbsBoardsCommand(Session& session, const Args& args);
+int BbsListCommand(Session& session, const Args& args);
+int BbsPostCommand(Session& session, const Args& args);
+int BbsShowCommand(Session& session, const Args& args);
+int BbsReadersCommand(Session& session, const Args& args);
+int BbsDeleteCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

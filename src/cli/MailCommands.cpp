@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/Commands.h"
+#include "cli/TextArgs.h"
 #include "mail/Delivery.h"
 #include "mail/MailLog.h"
 #include "mail/Reading.h"
@@ -16,59 +17,6 @@
 
 namespace yoriai::cli {
 namespace {
-
-// Text typed or read on the command line (UTF-8, LF) as an editor holds it.
-std::optional<std::string> EditorText(const std::string& utf8) {
-  std::string crlf;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r')) crlf += '\r';
-    crlf += utf8[i];
-  }
-  return ArgToSjis(crlf);
-}
-
-// Stored text for output: CR LF becomes the terminal's line end.
-std::string OutText(const std::string& sjis) {
-  std::string out;
-  for (char c : Out(sjis)) {
-    if (c != '\r') out += c;
-  }
-  return out;
-}
-
-std::optional<std::string> ReadBodyFile(const std::string& name) {
-  std::ostringstream text;
-  if (name == "-") {
-    text << std::cin.rdbuf();
-  } else {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-      std::cerr << "ファイルを読み込めません: " << name << '\n';
-      return std::nullopt;
-    }
-    text << in.rdbuf();
-  }
-  return EditorText(text.str());
-}
-
-// PATH or PATH=TITLE; a path that exists as written keeps any '='.
-std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
-  std::string path = arg, title;
-  const size_t eq = arg.find('=');
-  if (!std::filesystem::exists(arg) && eq != std::string::npos) {
-    path = arg.substr(0, eq);
-    title = arg.substr(eq + 1);
-  }
-  if (!std::filesystem::is_regular_file(path)) {
-    std::cerr << "添付ファイルがありません: " << path << '\n';
-    return std::nullopt;
-  }
-  const std::string full = std::filesystem::absolute(path).string();
-  auto source = ArgToSjis(full);
-  auto sjisTitle = ArgToSjis(title);
-  if (!source || !sjisTitle) return std::nullopt;
-  return OutgoingAttachment{full, *source, *sjisTitle};
-}
 
 // The registry entries named by --to, in registry order.
 std::optional<std::vector<RecipientEntry>> Recipients(Session& session, const std::string& to) {

@@ -64,6 +64,13 @@ const std::vector<Command>& CommandTable() {
       {{"phone", "dial"}, "NUMBER [--device PATH]", 1, 1, {"--device"}, {}, Needs::kNothing, PhoneDialCommand},
       {{"msg", "send"}, "--to N[,N...] TEXT", 1, 1, {"--to"}, {}, Needs::kUser, MsgSendCommand},
       {{"msg", "take"}, "", 0, 0, {}, {}, Needs::kUser, MsgTakeCommand},
+      {{"bbs", "boards"}, "", 0, 0, {}, {}, Needs::kNetDir, BbsBoardsCommand},
+      {{"bbs", "list"}, "[--board B]", 0, 0, {"--board"}, {}, Needs::kUser, BbsListCommand},
+      {{"bbs", "post"}, "[--board B] --title T [--body-file F] [--attach PATH[=TITLE]]...", 0, 0,
+       {"--board", "--title", "--body-file", "--attach"}, {}, Needs::kUser, BbsPostCommand},
+      {{"bbs", "show"}, "LINE [--board B]", 1, 1, {"--board"}, {}, Needs::kUser, BbsShowCommand},
+      {{"bbs", "readers"}, "LINE [--board B]", 1, 1, {"--board"}, {}, Needs::kUser, BbsReadersCommand},
+      {{"bbs", "delete"}, "LINE [--board B]", 1, 1, {"--board"}, {}, Needs::kUser, BbsDeleteCommand},
   };
   return table;
 }
