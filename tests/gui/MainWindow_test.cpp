@@ -275,7 +275,8 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   ASSERT_TRUE(w.Start());
   w.show();
   // What later features open is shown disabled until they register it.
-  EXPECT_FALSE(Action(w, ui::kCmdBulletinBoard)->isEnabled());
+  EXPECT_FALSE(Action(w, ui::kCmdPhoneMemo)->isEnabled());
+  EXPECT_TRUE(Action(w, ui::kCmdBulletinBoard)->isEnabled());
   EXPECT_TRUE(Action(w, ui::kCmdEnvironment)->isEnabled());
   EXPECT_TRUE(Action(w, ui::kCmdBoard)->isEnabled());
   EXPECT_TRUE(Action(w, ui::kCmdDestinations)->isEnabled());
@@ -307,7 +308,7 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   LoadLauncherRegions(context->config, context->launcherDirs, shipped);
   w.showNormal();
   QApplication::processEvents();
-  for (const auto& [function, label] : {std::pair{9, "メモ"}, std::pair{3, ""}}) {
+  for (const auto& [function, label] : {std::pair{9, "メモ"}, std::pair{3, "掲示板"}, std::pair{6, ""}}) {
     const Rect& r = shipped.functions[size_t(function)].rect;
     const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     QMouseEvent move(QEvent::MouseMove, at, w.view()->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
