@@ -276,7 +276,8 @@ void BbsWindow::PlaceChildren() {
       {kBbsUnread, {x2, h + 20}},   {kBbsReadCheck, {x2, 2 * h + 20}}, {kBbsMail, {x2, 3 * h + 20}},
   };
   for (const auto& [id, at] : places) Button(id)->setGeometry(at.first, at.second, bw, h);
-  setMinimumSize(2 * bw + 140, 9 * h + 60);
+  // Narrower, the post list would not show a poster and a title.
+  setMinimumSize(2 * bw + 30 + DialogUnitsToPixels(posts_, 66 + 60), 9 * h + 60);
 }
 
 QWidget* OpenBulletinBoard() {
