@@ -32,6 +32,7 @@ Status AddDemoBoards(const SharedDir& dir) {
   std::vector<UserRecord> users;
   if (Status s = ReadUserRegistry(dir, users); !s.ok()) return s;
   if (users.size() < 2) return Status::Ok();  // too few to post
+  if (Status s = dir.MakeDirectory(dir.MakeNetPath(kBoardRootDir)); !s.ok()) return s;
   auto poster = [&](size_t i) { return Poster{users[i].number, users[i].name}; };
   if (Status s = dir.ReplaceFile(dir.MakeUserPath(kBoardRootDir, kDefaultBoardTitleFile), BytesOf(ToSjis("全社掲示板")));
       !s.ok()) {

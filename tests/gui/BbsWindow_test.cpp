@@ -3,6 +3,7 @@
 // mail and print hooks, posting with an attachment, changing, copying an
 // attachment out, and the board list.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,9 +15,12 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
+#include "admin/OfficeSetup.h"
+#include "app/ui/MainWindow.h"
 #include "bbs/Posts.h"
 #include "bbs/ui/BbsWindow.h"
 #include "bbs/ui/PostDialog.h"
+#include "demo/DemoContent.h"
 #include "ui/QtText.h"
 
 namespace yoriai::test {
@@ -204,6 +208,33 @@ TEST_F(BbsWindowTest, ReadCheckAndBoardList) {
   w = ui::OpenBulletinBoard();
   EXPECT_EQ(At<QComboBox>(w, ui::kBbsBoards)->count(), 1);
   EXPECT_EQ(boxes.back().text, "ファイルの形式が違います");
+}
+
+// The polling opens the window on an unread post of the demo office; the
+// main window's command raises the one window.
+TEST_F(GuiTest, PollingAndCommandOpenTheBulletinBoard) {
+  SharedDir net(DefaultEnv(), context->prompt, office);
+  ASSERT_TRUE(AddDemoOffice(net).ok());
+  ASSERT_TRUE(AddDemoContent(net).ok());
+  WriteFileText(tmp / "config/yoriai/yra.ini",
+                "[Environment]\r\nVersion=0.28\r\nNetDir=" + office + "\r\nNameNumber=3\r\n");
+  WriteFileText(office + "/003/yra.ini", "");
+  context->net.SetRoot("");
+  context->state.netDir.clear();
+  {
+    ui::MainWindow w;
+    ASSERT_TRUE(w.Start());
+    QElapsedTimer timer;
+    timer.start();
+    while (!context->Window(ui::Feature::kBbs) && timer.elapsed() < 5000) QApplication::processEvents();
+    QPointer<QWidget> opened = context->Window(ui::Feature::kBbs);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(ui::Control<QListWidget>(opened, ui::kBbsPosts)->item(0)->text().startsWith("未読"));
+    w.RunCommand(ui::kCmdBulletinBoard, false);
+    EXPECT_EQ(context->Window(ui::Feature::kBbs), opened);
+    opened->close();
+    w.EndSession();
+  }
 }
 
 }  // namespace
