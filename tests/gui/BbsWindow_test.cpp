@@ -4,7 +4,6 @@
 // attachment out, and the board list.
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -124,8 +123,11 @@ TEST_F(BbsWindowTest, PostingWithAnAttachmentAndCopyingItOut) {
     At<QLineEdit>(d, ui::kPostTitle)->setText("地図");
     At<QPlainTextEdit>(d, ui::kPostBody)->setPlainText("駅から5分\n");
     WhenDialog([](QDialog* ask) {
-      qobject_cast<QInputDialog*>(ask)->setTextValue("会場");
-      ask->accept();
+      EXPECT_EQ(ask->windowTitle(), "ファイルタイトル入力");
+      ask->reject();  // Escape does nothing
+      EXPECT_TRUE(ask->isVisible());
+      At<QLineEdit>(ask, 1144)->setText("会場");
+      At(ask, 1)->click();
     });
     At(d, ui::kPostAttach)->click();
     EXPECT_EQ(At<QListWidget>(d, ui::kPostAttachmentTitles)->item(0)->text(), "会場");

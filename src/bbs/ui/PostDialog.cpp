@@ -3,7 +3,6 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,17 +25,34 @@ QPushButton* IdButton(QWidget* parent, int id, const char* text) {
   return b;
 }
 
-// The title typed for an attached file, cut to the 50 bytes it may hold.
-std::string AskAttachmentTitle(QWidget* owner) {
-  QInputDialog ask(owner);
-  ask.setWindowTitle("Yoriai　添付ファイル");
-  ask.setLabelText("題名");
-  ask.setOkButtonText("OK");
-  ask.setCancelButtonText("ｷｬﾝｾﾙ");
-  if (ask.exec() != QDialog::Accepted) return {};
-  const std::string title = ToSjis(ask.textValue()).value_or(std::string());
-  return title.substr(0, SjisPrefixLength(title, kAttachmentTitleWidth - 1));
-}
+// Dialog 940: a title for the file just chosen, at most 50 bytes. It has
+// no cancel: Escape does nothing and the title may stay empty.
+class FileTitleDialog : public QDialog {
+ public:
+  FileTitleDialog(QWidget* owner, const QString& sourcePath) : QDialog(owner) {
+    setWindowTitle("ファイルタイトル入力");
+    auto* path = new QLabel(sourcePath, this);
+    SetControlId(path, 1146);
+    title_ = new QLineEdit(this);
+    SetControlId(title_, 1144);
+    LimitEditText(title_, int(kAttachmentTitleWidth - 1));
+    auto* ok = new QPushButton("ＯＫ", this);
+    SetControlId(ok, 1);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("選択したファイルにタイトルを付ける事が出来ます", this));
+    layout->addWidget(path);
+    layout->addWidget(title_);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    CenterWindow(this);
+  }
+  void reject() override {}
+  std::string Title() const { return ToSjis(title_->text()).value_or(std::string()); }
+
+ private:
+  QLineEdit* title_;
+};
 
 }  // namespace
 
@@ -134,7 +150,9 @@ void PostDialog::Attach() {
     ShowMessage(this, kCannotStore);
     return;
   }
-  AddAttachment({ToLocalPath(file), *source, AskAttachmentTitle(this)});
+  FileTitleDialog ask(this, file);
+  ask.exec();
+  AddAttachment({ToLocalPath(file), *source, ask.Title()});
 }
 
 void PostDialog::Detach() {
