@@ -79,6 +79,17 @@ TEST_F(BbsCliTest, BoardsAndRefusals) {
   EXPECT_FALSE(PathExists(office + "/bbs/bbslst.yra"));
 }
 
+TEST_F(BbsCliTest, FsckReportsADamagedReadLogAndBoardList) {
+  ASSERT_EQ(As(1, "bbs post --title x").exit, 0);
+  EXPECT_EQ(As(1, "fsck").exit, 0);
+  WriteFileBytes(office + "/bbs/bbs0001.chk", std::vector<uint8_t>(40, 0));
+  WriteFileBytes(office + "/bbs/bbsttl.yra", std::vector<uint8_t>(600, 0));
+  CliResult fsck = As(1, "fsck");
+  EXPECT_EQ(fsck.exit, 1);
+  EXPECT_NE(fsck.out.find("bbs/bbs0001.chk: ファイルの形式が違います"), std::string::npos) << fsck.out;
+  EXPECT_NE(fsck.out.find("bbs/bbsttl.yra: ファイルの形式が違います"), std::string::npos) << fsck.out;
+}
+
 TEST_F(BbsCliTest, DemoOfficeHasBoardsAndPosts) {
   TempDir other;
   const std::string demo = other / "demo";
