@@ -183,6 +183,13 @@ std::optional<std::vector<std::string>> EditSjis(std::initializer_list<QLineEdit
 WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 
+QFont FixedPitchFont(const QFont& base) {
+  QFont font = base;
+  font.setFamilies({"Noto Sans Mono CJK JP", "monospace"});
+  font.setStyleHint(QFont::TypeWriter);
+  return font;
+}
+
 int ControlRowHeight(const QWidget* control) {
   return std::max(20, QFontMetrics(control->font()).height() / 2 * 3);
 }

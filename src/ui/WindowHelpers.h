@@ -66,6 +66,11 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// The fixed-pitch font of lists and bodies laid out in half-width
+// characters (a full-width one counting two): a fixed-pitch Japanese font
+// where there is one, in the size of `base`.
+QFont FixedPitchFont(const QFont& base);
+
 // Height for a row of controls: the font's height halved and times 3, at least 20.
 int ControlRowHeight(const QWidget* control);
 

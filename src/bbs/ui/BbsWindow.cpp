@@ -1,6 +1,5 @@
 #include "bbs/ui/BbsWindow.h"
 
-#include <QFontDatabase>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -61,7 +60,7 @@ BbsWindow::BbsWindow() : FeatureWindow(Feature::kBbs, "Bbs", QSize(600, 400)) {
   stored_->hide();
   body_ = Child<QPlainTextEdit>(this, kBbsBody);
   body_->setReadOnly(true);
-  body_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  body_->setFont(FixedPitchFont(body_->font()));
   body_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
   AddButton(kBbsEnd, "終了")->setDefault(true);

@@ -1,6 +1,5 @@
 #include "bbs/ui/PostDialog.h"
 
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,7 +71,7 @@ PostDialog::PostDialog(QWidget* owner, const QString& boardTitle, std::string bo
   titles_->hide();
   body_ = new QPlainTextEdit(this);
   SetControlId(body_, kPostBody);
-  body_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  body_->setFont(FixedPitchFont(body_->font()));
 
   auto* grid = new QGridLayout;
   grid->addWidget(boardLabel, 0, 0, 1, 3);
