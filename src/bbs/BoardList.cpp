@@ -34,7 +34,7 @@ std::vector<BoardChoice> LoadBoardChoices(const SharedDir& dir) {
   std::vector<ListRecord> newestFirst;
   (void)ReadListRecords(dir, dir.MakeUserPath(kBoardRootDir, kBoardTitlesFile), newestFirst);
   for (auto r = newestFirst.rbegin(); r != newestFirst.rend(); ++r) {
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%03d", r->senderSerial);
     boards.push_back({number, r->PlainTitle()});
   }

@@ -19,7 +19,7 @@ std::optional<std::string> Board(Session& session, const Args& args) {
   if (!given) return BoardDirectoryOf("");
   auto number = ParseNumber(*given, 0, 32767);
   if (number) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%03d", *number);
     for (const BoardChoice& b : LoadBoardChoices(session.dir())) {
       if (b.number == text) return BoardDirectoryOf(b.number);

@@ -47,7 +47,7 @@ std::set<int> StoredNumbers(const SharedDir& dir, std::string_view directory) {
 }
 
 std::string StoredFileName(int number, std::string_view sourcePath) {
-  char digits[8];
+  char digits[16];
   std::snprintf(digits, sizeof digits, "%04d", number);
   return "att" + std::string(digits) + StoredExtension(sourcePath);
 }
