@@ -35,6 +35,7 @@ class Checker : public FileChecker {
     }
     if (std::string bbs = Find("", "bbs"); !bbs.empty()) {
       CheckBoard(bbs);
+      if (auto rel = Find(bbs, "bbsttl.yra"); !rel.empty()) CheckList(rel);
       for (const std::string& name : List(bbs)) {
         if (IsUserNumberText(name) && IsDir(bbs + "/" + name)) CheckBoard(bbs + "/" + name);
       }
@@ -171,6 +172,11 @@ class Checker : public FileChecker {
     if (auto rel = Find(board, "bbslst.yra"); !rel.empty()) CheckList(rel);
     if (auto rel = Find(board, "bbsnum.yra"); !rel.empty()) CheckCounter(rel);
     ForEachItem(board, "fil", ".lst", [&](const std::string& rel) { CheckAttachmentList(board, rel); });
+    // The read log of each post: 32-byte records.
+    ForEachItem(board, "bbs", ".chk", [&](const std::string& rel) {
+      std::vector<uint8_t> bytes;
+      if (Read(rel, bytes)) (void)CheckFrame(rel, bytes, 32);
+    });
     ForEachItem(board, "chk", ".chk", [&](const std::string& rel) {
       std::vector<uint8_t> bytes;
       if (Read(rel, bytes) && bytes.size() > kReadBitmapMax) {

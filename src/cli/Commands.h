@@ -44,5 +44,11 @@ int MemoListCommand(Session& session, const Args& args);
 int MemoShowCommand(Session& session, const Args& args);
 int MemoUpdateCommand(Session& session, const Args& args);
 int MemoDeleteCommand(Session& session, const Args& args);
+int BbsBoardsCommand(Session& session, const Args& args);
+int BbsListCommand(Session& session, const Args& args);
+int BbsPostCommand(Session& session, const Args& args);
+int BbsShowCommand(Session& session, const Args& args);
+int BbsReadersCommand(Session& session, const Args& args);
+int BbsDeleteCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "cli/Session.h"
+#include "mail/Attachments.h"
 #include "mail/Delivery.h"
 
 namespace yoriai::cli {
+
+// PATH or PATH=TITLE; a path that exists as written keeps any '='.
+std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg);
 
 // The registry entries named by --to ("N[,N...]"), in registry order;
 // nullopt after saying which number is wrong or not registered.

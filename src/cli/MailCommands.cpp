@@ -13,9 +13,7 @@
 #include "users/UserRegistry.h"
 
 namespace yoriai::cli {
-namespace {
 
-// PATH or PATH=TITLE; a path that exists as written keeps any '='.
 std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
   std::string path = arg, title;
   const size_t eq = arg.find('=');
@@ -33,8 +31,6 @@ std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
   if (!source || !sjisTitle) return std::nullopt;
   return OutgoingAttachment{full, *source, *sjisTitle};
 }
-
-}  // namespace
 
 std::optional<std::vector<RecipientEntry>> Recipients(Session& session, const std::string& to) {
   std::vector<RecipientEntry> list = LoadRecipientList(session.dir(), "");

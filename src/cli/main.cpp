@@ -73,6 +73,13 @@ const std::vector<Command>& CommandTable() {
       {{"memo", "update"}, "LINE [--title T] [--text-file F]", 1, 1, {"--title", "--text-file"}, {}, Needs::kUser,
        MemoUpdateCommand},
       {{"memo", "delete"}, "LINE", 1, 1, {}, {}, Needs::kUser, MemoDeleteCommand},
+      {{"bbs", "boards"}, "", 0, 0, {}, {}, Needs::kNetDir, BbsBoardsCommand},
+      {{"bbs", "list"}, "[--board B]", 0, 0, {"--board"}, {}, Needs::kUser, BbsListCommand},
+      {{"bbs", "post"}, "[--board B] --title T [--body-file F] [--attach PATH[=TITLE]]...", 0, 0,
+       {"--board", "--title", "--body-file", "--attach"}, {}, Needs::kUser, BbsPostCommand},
+      {{"bbs", "show"}, "LINE [--board B]", 1, 1, {"--board"}, {}, Needs::kUser, BbsShowCommand},
+      {{"bbs", "readers"}, "LINE [--board B]", 1, 1, {"--board"}, {}, Needs::kUser, BbsReadersCommand},
+      {{"bbs", "delete"}, "LINE [--board B]", 1, 1, {"--board"}, {}, Needs::kUser, BbsDeleteCommand},
   };
   return table;
 }

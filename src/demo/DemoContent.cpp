@@ -1,5 +1,6 @@
 #include "demo/DemoContent.h"
 
+#include "bbs/DemoBoards.h"
 #include "board/DemoStatuses.h"
 #include "calendar/DemoSchedules.h"
 #include "chat/DemoChat.h"
@@ -10,8 +11,8 @@
 namespace yoriai {
 
 Status AddDemoContent(const SharedDir& dir) {
-  for (Status (*add)(const SharedDir&) :
-       {AddDemoStatuses, AddDemoSchedules, AddDemoChat, AddDemoMail, AddDemoMemos, AddDemoPhoneMemo}) {
+  for (Status (*add)(const SharedDir&) : {AddDemoStatuses, AddDemoSchedules, AddDemoChat, AddDemoMail, AddDemoMemos,
+                                          AddDemoPhoneMemo, AddDemoBoards}) {
     if (Status s = add(dir); !s.ok()) return s;
   }
   return Status::Ok();

@@ -11,6 +11,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "bbs/ui/BbsWindow.h"
 #include "board/ui/BoardWindow.h"
 #include "board/ui/DestinationListDialog.h"
 #include "board/ui/StatusEntryDialog.h"
@@ -115,6 +116,7 @@ MainWindow::MainWindow() {
   SetCommandHandler(0, [this] { EnterOwnStatus(this); });  // the status entry
   SetCommandHandler(kCmdDestinations, [this] { RunDestinationListDialog(this); });
   SetCommandHandler(kCmdBoard, [] { OpenBoardWindow(); });
+  SetCommandHandler(kCmdBulletinBoard, [] { OpenBulletinBoard(); });
   SetCommandHandler(kCmdMessage, [this] { RunMessageDialog(this); });
   SetCommandHandler(kCmdReceived, [this] {
     UpdateCaption();  // takes the new-mail mark out
@@ -127,6 +129,7 @@ MainWindow::MainWindow() {
   });
   SetMessageGroupChooser(ChooseGroupMembers);
   SetComposeOpener([](QWidget* owner, const ComposeFill& fill) { RunMailDialog(owner, &fill); });
+  SetBbsMailAction([](QWidget* owner, const ComposeFill& fill) { RunMailDialog(owner, &fill); });
   SetPhoneMemoOpener(
       [](QWidget* owner, const ListRecord& record, bool sent) { ShowPhoneMemoDialog(owner, record, sent); });
   SetCommandHandler(kCmdMail, [this] { RunMailDialog(this); });
@@ -322,6 +325,7 @@ bool MainWindow::Start(bool setup) {
   BuildTray();
   poller_ = new Poller(this, app.state.settings.bbsCheck, this);
   connect(poller_, &Poller::newMail, this, &MainWindow::OnNewMail);
+  connect(poller_, &Poller::unreadBoard, this, [] { OpenBulletinBoard(); });
   connect(poller_, &Poller::newMessage, this, [this] {
     const QString taken = ShowNewMessages();
     if (!taken.isEmpty() && (isMinimized() || !isVisible())) NotifyDesktop(tray_, kCaption, taken.trimmed());

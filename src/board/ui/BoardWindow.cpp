@@ -51,16 +51,6 @@ std::map<int, BoardPersonAction>& PersonActions() {
 
 int Mode() { return App().state.settings.bordType; }
 
-// The rows' columns are laid out in half-width characters, a full-width
-// one counting two, as the fixed-pitch Japanese fonts the format was made
-// for; the list uses such a font where there is one.
-QFont RowFont(const QFont& base) {
-  QFont font = base;
-  font.setFamilies({"Noto Sans Mono CJK JP", "monospace"});
-  font.setStyleHint(QFont::TypeWriter);
-  return font;
-}
-
 // The character width w of the tab stops: half a full-width character, the
 // width of a half-width one in such a font. (The average width a CJK font
 // reports counts its full-width glyphs and is twice that.)
@@ -135,7 +125,7 @@ class BoardWindow final : public FeatureWindow {
     buttons_[0]->setDefault(true);
     list_ = new QListWidget(this);
     SetControlId(list_, kRowList);
-    list_->setFont(RowFont(list_->font()));
+    list_->setFont(FixedPitchFont(list_->font()));  // the rows' columns count half-width characters
     list_->setItemDelegate(new BoardRowDelegate(list_, rows_));
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->viewport()->installEventFilter(this);
