@@ -30,7 +30,7 @@ QPushButton* IdButton(QWidget* parent, int id, const char* text) {
 
 PostDialog::PostDialog(QWidget* owner, const QString& boardTitle, std::string board,
                        std::optional<ListRecord> changed)
-    : QDialog(owner), board_(std::move(board)), changed_(std::move(changed)) {
+    : ComposeDialog(owner), board_(std::move(board)), changed_(std::move(changed)) {
   setWindowTitle("Yoriai　掲示板登録");
   auto* boardLabel = new QLabel(boardTitle, this);
   SetControlId(boardLabel, kPostBoardTitle);
@@ -149,10 +149,6 @@ void PostDialog::Store() {
     stored = AddPost(net, board_, me, {*title, *body, attachments_}) != 0;
   }
   if (stored) done(1);
-}
-
-void PostDialog::reject() {
-  if (AskOkCancel(this, "キャンセルしますか？")) done(0);
 }
 
 int RunPostDialog(QWidget* owner, const QString& boardTitle, const std::string& board,

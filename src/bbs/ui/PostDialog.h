@@ -4,6 +4,8 @@
 // changed (its title read-only). Ends with 1 after the post was stored,
 // 0 when cancelled.
 #include <QDialog>
+
+#include "ui/ComposeDialog.h"
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QLineEdit>
@@ -31,14 +33,12 @@ enum PostDialogControl : int {
   kPostCancel = 1116,
 };
 
-class PostDialog : public QDialog {
+class PostDialog : public ComposeDialog {
   Q_OBJECT
  public:
   // `changed`: the own post to change; none for a new post.
   PostDialog(QWidget* owner, const QString& boardTitle, std::string board, std::optional<ListRecord> changed);
 
-  // Escape and the close box ask before closing.
-  void reject() override;
 
  private:
   void AddAttachment(const OutgoingAttachment& a);

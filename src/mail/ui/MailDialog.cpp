@@ -20,6 +20,7 @@
 #include "mail/ui/RecipientLists.h"
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
+#include "ui/ComposeDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/PlainTextLimit.h"
 #include "ui/QtText.h"
@@ -41,9 +42,9 @@ size_t StoredOffset(const QString& text, int pos) {
   return ToSjis(before).value_or(std::string()).size() + size_t(before.count('\n'));
 }
 
-class MailDialog final : public QDialog {
+class MailDialog final : public ComposeDialog {
  public:
-  MailDialog(QWidget* owner, const ComposeFill* fill) : QDialog(owner), prompt_(this) {
+  MailDialog(QWidget* owner, const ComposeFill* fill) : ComposeDialog(owner), prompt_(this) {
     setWindowTitle("Yoriai　メール");
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     names_ = MakeList(kMailRecipients);
@@ -69,11 +70,6 @@ class MailDialog final : public QDialog {
     if (fill) Fill(*fill);
     adjustSize();
     CenterWindow(this);
-  }
-
-  // Esc and the close box ask first; 取消 closes at once.
-  void reject() override {
-    if (AskOkCancel(this, "キャンセルしますか？")) QDialog::reject();
   }
 
  private:

@@ -11,6 +11,7 @@
 
 #include "message/MessageFile.h"
 #include "ui/AppContext.h"
+#include "ui/ComposeDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/PlainTextLimit.h"
 #include "ui/QtText.h"
@@ -26,9 +27,9 @@ GroupChooser& Chooser() {
   return chooser;
 }
 
-class MessageDialog final : public QDialog {
+class MessageDialog final : public ComposeDialog {
  public:
-  explicit MessageDialog(QWidget* owner) : QDialog(owner), prompt_(this) {
+  explicit MessageDialog(QWidget* owner) : ComposeDialog(owner), prompt_(this) {
     setWindowTitle("Yoriai　メッセージ送信");
     names_ = new QListWidget(this);
     SetControlId(names_, kMsgRecipientList);
@@ -70,11 +71,6 @@ class MessageDialog final : public QDialog {
     LoadRecipients();
     adjustSize();
     CenterWindow(this);
-  }
-
-  // Esc and the close box ask first.
-  void reject() override {
-    if (AskOkCancel(this, "キャンセルしますか？")) QDialog::reject();
   }
 
  private:

@@ -11,6 +11,7 @@
 #include "phone/ui/PhoneMemoDialogs.h"
 #include "phone/ui/PhoneMemoFields.h"
 #include "ui/AppContext.h"
+#include "ui/ComposeDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/PlainTextLimit.h"
 #include "ui/QtPrompt.h"
@@ -26,10 +27,10 @@ QString TimeLine(const DateTime& t) {
   return QString::fromUtf8(text);
 }
 
-class PhoneMemoDialog final : public QDialog {
+class PhoneMemoDialog final : public ComposeDialog {
  public:
   explicit PhoneMemoDialog(QWidget* owner)
-      : QDialog(owner), prompt_(this), callTime_(LocalDateTime(App().net.env().Now())) {
+      : ComposeDialog(owner), prompt_(this), callTime_(LocalDateTime(App().net.env().Now())) {
     setWindowTitle("Yoriai　電話メモ");
     names_ = new QListWidget(this);
     SetControlId(names_, kTelRecipientList);
@@ -68,11 +69,6 @@ class PhoneMemoDialog final : public QDialog {
     FitCaption(this);
     adjustSize();
     CenterWindow(this);
-  }
-
-  // Esc and the close box ask first.
-  void reject() override {
-    if (AskOkCancel(this, "キャンセルしますか？")) QDialog::reject();
   }
 
  private:
