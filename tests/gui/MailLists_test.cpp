@@ -317,7 +317,10 @@ class MailPollingTest : public GuiTest {
     context->net.SetRoot("");
     context->state.netDir.clear();
     ui::SetNotificationHook(
-        [this](const QString& summary, const QString& body) { notices << summary + "|" + body; });
+        [this](const QString& summary, const QString& body, const std::function<void()>& onClick) {
+          notices << summary + "|" + body;
+          click = onClick;
+        });
   }
   ~MailPollingTest() override {
     ui::SetNotificationHook(nullptr);
@@ -326,6 +329,7 @@ class MailPollingTest : public GuiTest {
     }
   }
   QStringList notices;
+  std::function<void()> click;  // of the newest notice
 };
 
 TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
@@ -345,9 +349,16 @@ TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
   ASSERT_FALSE(notices.isEmpty());
   EXPECT_TRUE(notices[0].startsWith("Yoriai|")) << notices[0].toStdString();
   EXPECT_TRUE(notices[0].endsWith("様からメール\n至急")) << notices[0].toStdString();
+  // A click on the notice opens the received list again.
+  context->Window(ui::Feature::kRcvList)->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(click);
+  click();
+  ASSERT_TRUE(context->Window(ui::Feature::kRcvList));
 
   // Without the popup the caption tells, until the received list is opened.
   context->Window(ui::Feature::kRcvList)->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   context->state.settings.mailPopup = 0;
   w.showNormal();
   ASSERT_TRUE(

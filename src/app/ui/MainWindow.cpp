@@ -257,7 +257,7 @@ void MainWindow::OnNewMail() {
   // unless the user chose the caption's mark instead.
   if (isMinimized() || !isVisible()) {
     const QString notice = NewestUnreadNotice();
-    if (!notice.isEmpty()) NotifyDesktop(tray_, kCaption, notice);
+    if (!notice.isEmpty()) NotifyDesktop(tray_, kCaption, notice, [this] { RunCommand(kCmdReceived, false); });
   }
   if (App().state.settings.mailPopup == 1) {
     OpenReceivedList();
