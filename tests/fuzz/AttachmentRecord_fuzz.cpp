@@ -1,6 +1,6 @@
 // Attachment lists of any content, read through the shared-file layer: the
-// stored name is a plain file name inside the list's directory, never a way
-// out of it, and no field is read past its record.
+// stored name is an attachment file's plain name inside the list's
+// directory, never a way out of it, and no field is read past its record.
 #include <cstdlib>
 #include <string>
 
@@ -18,13 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t at = 0; at + kAttachmentRecordSize <= bytes.size(); at += kAttachmentRecordSize) {
     const auto record = std::span<const uint8_t>(bytes).subspan(at, kAttachmentRecordSize);
     if (StoredAttachmentPath(record).size() >= kAttachmentRecordSize - kStoredPathOffset) std::abort();
-    if (auto name = StoredAttachmentName(record)) {
-      if (name->empty() || *name == "." || *name == ".." ||
-          name->find_first_of(std::string("/\\\0", 3)) != std::string::npos) {
-        std::abort();
-      }
+    if (auto name = StoredAttachmentName(record, "005")) {
+      if (!IsAttachmentFileName(*name)) std::abort();
     }
-    if (StoredAttachmentDirectory(record).find_first_of("/\\") != std::string::npos) std::abort();
+    if (StoredAttachmentParent(record).find_first_of("/\\") != std::string::npos) std::abort();
   }
   return 0;
 }
