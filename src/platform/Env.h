@@ -72,6 +72,9 @@ class Env {
   // Wall clock in seconds since the epoch; tests set it.
   virtual time_t Now() = 0;
   virtual void SleepMs(int ms) = 0;
+  // A short sleep (lock back-off). The default rounds up to SleepMs, for
+  // wrappers that do not forward it.
+  virtual void SleepUs(int us);
   // Uniform in [0, bound); used for lock back-off jitter and salts of
   // nothing secret (the password salt comes from libsodium).
   virtual uint32_t Random(uint32_t bound) = 0;

@@ -173,6 +173,7 @@ class PosixEnv final : public Env {
   }
   time_t Now() override { return ::time(nullptr); }
   void SleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  void SleepUs(int us) override { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
   uint32_t Random(uint32_t bound) override {
     thread_local std::minstd_rand gen{std::random_device{}()};
     return bound ? uint32_t(gen() % bound) : 0;
@@ -181,6 +182,7 @@ class PosixEnv final : public Env {
 
 }  // namespace
 
+void Env::SleepUs(int us) { SleepMs((us + 999) / 1000); }
 int Env::Access(const std::string& path, int mode, int& err) { return Checked(::access(path.c_str(), mode), err); }
 int Env::OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
                      int& err) {
