@@ -48,6 +48,10 @@ class Env {
   // for wrappers that do not forward it.
   virtual int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
                           int& err);
+  // OpenBeneath from a descriptor of the root (O_PATH | O_DIRECTORY) the
+  // caller keeps, sparing the root's open and close; -1 with ENOSYS where
+  // it is not offered (the default), and the caller uses OpenBeneath.
+  virtual int OpenBeneathAt(int rootFd, const std::string& rel, int flags, mode_t mode, int& err);
   virtual int Close(int fd, int& err) = 0;
   virtual ssize_t PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err) = 0;
   virtual ssize_t PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, int& err) = 0;

@@ -232,7 +232,7 @@ SharedDir::SharedDir(Env& env, Prompt& prompt, std::string root, SharedOptions o
       prompt_(&prompt),
       root_(std::move(root)),
       options_(options),
-      listings_(std::make_shared<Listings>()) {}
+      memory_(std::make_shared<Memory>()) {}
 
 SharedDir::SharedDir(const SharedDir& base, Prompt& prompt) : SharedDir(base) { prompt_ = &prompt; }
 
@@ -285,15 +285,34 @@ bool SharedDir::RelativeToRoot(const std::string& path, std::string& rel) const 
   return true;
 }
 
-// Listings of directories, each with the stat it was taken under, shared
-// by the copies of a SharedDir (the poll's worker and the window thread).
-struct SharedDir::Listings {
+// A descriptor of the network directory kept for opens; closed when the
+// last user lets it go.
+struct SharedDir::RootHandle {
+  RootHandle(Env* e, std::string p, int f) : env(e), path(std::move(p)), fd(f) {}
+  RootHandle(const RootHandle&) = delete;
+  RootHandle& operator=(const RootHandle&) = delete;
+  Env* env;
+  std::string path;
+  int fd;
+  FileIdentity id;
+  ~RootHandle() {
+    int err;
+    env->Close(fd, err);
+  }
+};
+
+// What the copies of a SharedDir (the poll's worker and the window thread)
+// remember together: listings of directories, each with the stat it was
+// taken under, and the network directory's descriptor.
+struct SharedDir::Memory {
   struct Entry {
     FileIdentity id;
     std::vector<std::string> names;
   };
   std::mutex mutex;
   std::unordered_map<std::string, Entry> byDir;
+  std::shared_ptr<RootHandle> root;
+  bool openFromRoot = true;  // until the Env says it cannot
 };
 
 namespace {
@@ -303,8 +322,8 @@ bool SameState(const FileIdentity& a, const FileIdentity& b) { return a == b && 
 }  // namespace
 
 bool SharedDir::Remembers(const std::string& dir) const {
-  std::lock_guard lock(listings_->mutex);
-  return listings_->byDir.count(dir) != 0;
+  std::lock_guard lock(memory_->mutex);
+  return memory_->byDir.count(dir) != 0;
 }
 
 SharedDir::Listed SharedDir::MatchInListing(const std::string& dir, const FileIdentity& dirId,
@@ -320,11 +339,11 @@ SharedDir::Listed SharedDir::MatchInListing(const std::string& dir, const FileId
     return Listed::kAbsent;
   };
   {
-    std::lock_guard lock(listings_->mutex);
-    auto it = listings_->byDir.find(dir);
-    if (it != listings_->byDir.end()) {
+    std::lock_guard lock(memory_->mutex);
+    auto it = memory_->byDir.find(dir);
+    if (it != memory_->byDir.end()) {
       if (SameState(it->second.id, dirId)) return match(it->second.names);
-      listings_->byDir.erase(it);
+      memory_->byDir.erase(it);
     }
   }
   if (!listIfUnknown) return Listed::kUnknown;
@@ -335,9 +354,9 @@ SharedDir::Listed SharedDir::MatchInListing(const std::string& dir, const FileId
   // dirId was taken before the listing, so a change during it shows later
   // as another time; a recent time may not move at the next change.
   if (dirId.mtime <= env_->Now() - kUntrustedListingSec) {
-    std::lock_guard lock(listings_->mutex);
-    if (listings_->byDir.size() >= kMaxListings) listings_->byDir.clear();
-    listings_->byDir[dir] = Listings::Entry{dirId, std::move(names)};
+    std::lock_guard lock(memory_->mutex);
+    if (memory_->byDir.size() >= kMaxListings) memory_->byDir.clear();
+    memory_->byDir[dir] = Memory::Entry{dirId, std::move(names)};
   }
   return found;
 }
@@ -426,6 +445,60 @@ void SharedDir::Report(const Status& s) const {
   }
 }
 
+std::shared_ptr<SharedDir::RootHandle> SharedDir::KeptRoot(const std::string& rootPath) const {
+  {
+    std::lock_guard lock(memory_->mutex);
+    if (!memory_->openFromRoot) return nullptr;
+    if (memory_->root && memory_->root->path == rootPath) return memory_->root;
+  }
+  int err;
+  if (env_->OpenBeneathAt(-1, "", O_PATH, 0, err) >= 0 || err == ENOSYS) {
+    std::lock_guard lock(memory_->mutex);
+    memory_->openFromRoot = false;  // not offered by this Env
+    return nullptr;
+  }
+  const int fd = env_->Open(rootPath, O_PATH | O_DIRECTORY, 0, err);
+  if (fd < 0) return nullptr;
+  auto handle = std::make_shared<RootHandle>(env_, rootPath, fd);
+  if (env_->FStat(fd, handle->id, err) != 0) return nullptr;
+  std::lock_guard lock(memory_->mutex);
+  memory_->root = handle;
+  return handle;
+}
+
+void SharedDir::ForgetRoot() const {
+  std::lock_guard lock(memory_->mutex);
+  memory_->root.reset();
+}
+
+int SharedDir::OpenFromRoot(const std::string& resolved, int flags, mode_t mode, int& err) const {
+  std::string rel;
+  if (!RelativeToRoot(resolved, rel)) return env_->Open(resolved, flags, mode, err);
+  const std::string base = WithoutTrailingSeparators(root_);
+  const std::string rootPath = base.empty() ? "." : base;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::shared_ptr<RootHandle> root = KeptRoot(rootPath);
+    if (!root) break;
+    const int fd = env_->OpenBeneathAt(root->fd, rel, flags, mode, err);
+    if (fd >= 0 || err == ENOSYS) {
+      if (fd >= 0) return fd;
+      break;
+    }
+    // A failure is the path's own while the network directory is still
+    // the kept one; else once more from the directory the path names now.
+    FileIdentity now;
+    int statErr;
+    const int openErr = err;
+    if (env_->Stat(rootPath, now, statErr) == 0 && now == root->id) {
+      err = openErr;
+      return fd;
+    }
+    ForgetRoot();
+    if (attempt == 1) return fd;
+  }
+  return OpenPath(resolved, flags, mode, err);
+}
+
 int SharedDir::OpenPath(const std::string& resolved, int flags, mode_t mode, int& err) const {
   std::string rel;
   if (!RelativeToRoot(resolved, rel)) return env_->Open(resolved, flags, mode, err);
@@ -457,11 +530,11 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool looke
   int flags = (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY;
   if ((create || orCreate) && lookedUp) flags |= O_CREAT;
   int err;
-  int fd = OpenPath(resolved, flags, 0666, err);
+  int fd = OpenFromRoot(resolved, flags, 0666, err);
   bool writable = !readOnly;
   if (fd < 0 && err == EACCES && (mode & kOpenDelete)) {
     // A read-only file can still be deleted, and only a read lock can be taken on it.
-    fd = OpenPath(resolved, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, err);
+    fd = OpenFromRoot(resolved, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, err);
     writable = false;
   }
   if (fd < 0) {
@@ -493,9 +566,11 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool looke
     fail(Status::Fail(kDosAccessDenied, resolved, err ? err : ENODEV));
     return f;
   }
-  // The path may have been renamed over or removed while we waited.
+  // The path may have been renamed over or removed while we waited (or
+  // the kept network directory moved away).
   int statErr;
   if (env_->Stat(resolved, named, statErr) != 0 || !(mine == named) || mine.links == 0) {
+    ForgetRoot();
     retry = true;
     fail(Status::Fail(kDosSharingViolation, resolved));
     return f;

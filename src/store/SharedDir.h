@@ -15,7 +15,7 @@
 // case-insensitively against what exists, and new entries get the spelling
 // the caller gave. The spelling given is tried first; a directory is listed
 // only when it misses, and its listing is remembered (shared by the copies
-// of a SharedDir) for as long as the directory's identity and modification
+// of a SharedDir, as is a descriptor of the network directory for opens) for as long as the directory's identity and modification
 // time stay the same, so a missing file costs one stat of its directory.
 // A listing taken while the directory's time is recent (within
 // kUntrustedListingSec of the clock: times may be coarse or cached) is never
@@ -150,7 +150,7 @@ struct SharedOptions {
 class SharedDir {
  public:
   SharedDir(Env& env, Prompt& prompt, std::string root, SharedOptions options = {});
-  // The same directory, env, options and remembered listings, telling
+  // The same directory, env, options and what was remembered, telling
   // `prompt` (a worker thread's own, say).
   SharedDir(const SharedDir& base, Prompt& prompt);
   SharedDir(const SharedDir&) = default;
@@ -238,7 +238,8 @@ class SharedDir {
   Status StatEntry(const std::string& path, FileIdentity& out) const;
 
  private:
-  struct Listings;
+  struct Memory;
+  struct RootHandle;
   // What one lookup learnt about a path: its spelling on disk (the given
   // one for what is missing), 0 or the errno of its absence, and whether
   // its directory is missing too.
@@ -264,6 +265,13 @@ class SharedDir {
   // Opens a resolved path: through Env::OpenBeneath when it lies below the
   // network directory.
   int OpenPath(const std::string& resolved, int flags, mode_t mode, int& err) const;
+  // OpenPath from a kept descriptor of the network directory where the Env
+  // offers it. A kept descriptor may name a directory since moved away:
+  // the caller checks the opened file against its path, and forgets the
+  // descriptor (ForgetRoot) when they differ.
+  int OpenFromRoot(const std::string& resolved, int flags, mode_t mode, int& err) const;
+  std::shared_ptr<RootHandle> KeptRoot(const std::string& rootPath) const;
+  void ForgetRoot() const;
   // `path` relative to the network directory; false when it is not below it.
   bool RelativeToRoot(const std::string& path, std::string& rel) const;
   // Locks a leftover temporary file for its removal; not ok when a running
@@ -277,7 +285,7 @@ class SharedDir {
   Prompt* prompt_;
   std::string root_;
   SharedOptions options_;
-  std::shared_ptr<Listings> listings_;
+  std::shared_ptr<Memory> memory_;
 };
 
 // Shifts every byte of a stored text; the reader applies the opposite shift.
