@@ -20,20 +20,9 @@ namespace {
 
 constexpr size_t kReadBitmapMax = 2000;
 
-std::string Format(const char* fmt, long long a = 0, long long b = 0) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, fmt, a, b);
-  return buf;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-class Checker {
+class Checker : public FileChecker {
  public:
-  explicit Checker(const SharedDir& dir) : dir_(dir) {}
+  explicit Checker(const SharedDir& dir) : FileChecker(dir), dir_(dir) {}
 
   std::vector<FileProblem> Run() {
     CheckEntries("", 0);
@@ -46,75 +35,15 @@ class Checker {
     }
     if (std::string bbs = Find("", "bbs"); !bbs.empty()) {
       CheckBoard(bbs);
+      if (auto rel = Find(bbs, "bbsttl.yra"); !rel.empty()) CheckList(rel);
       for (const std::string& name : List(bbs)) {
         if (IsUserNumberText(name) && IsDir(bbs + "/" + name)) CheckBoard(bbs + "/" + name);
       }
     }
-    return std::move(problems_);
+    return Take();
   }
 
  private:
-  void Report(const std::string& rel, std::string what) { problems_.push_back({rel, std::move(what)}); }
-
-  std::string Path(const std::string& rel) const { return dir_.MakeNetPath(rel); }
-
-  std::vector<std::string> List(const std::string& rel) const {
-    std::vector<std::string> names;
-    int err;
-    if (dir_.env().ListDir(rel.empty() ? dir_.root() : Path(rel), names, err) != 0) names.clear();
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  bool IsDir(const std::string& rel) const {
-    FileIdentity id;
-    int err;
-    return dir_.env().Stat(Path(rel), id, err) == 0 && id.isDir;
-  }
-
-  // The entry of `dirRel` whose name matches `name` case-insensitively, as
-  // a relative path; empty when there is none.
-  std::string Find(const std::string& dirRel, const std::string& name) const {
-    for (const std::string& n : List(dirRel)) {
-      if (Lower(n) == Lower(name)) return dirRel.empty() ? n : dirRel + "/" + n;
-    }
-    return {};
-  }
-
-  // Reads a whole file under the shared lock; false when it is missing
-  // (nothing to report) or unreadable (reported).
-  bool Read(const std::string& rel, std::vector<uint8_t>& out) {
-    SharedFile f = dir_.OpenShared(Path(rel), kOpenRead);
-    if (!f.ok()) {
-      if (f.status().dos != kDosFileNotFound) Report(rel, "ファイルの入力に失敗しました");
-      return false;
-    }
-    if (!f.ReadAll(out).ok()) {
-      Report(rel, "ファイルの入力に失敗しました");
-      return false;
-    }
-    return true;
-  }
-
-  bool CheckFrame(const std::string& rel, const std::vector<uint8_t>& bytes, size_t recordSize) {
-    if (bytes.size() % recordSize == 0) return true;
-    Report(rel, Format("ファイルの形式が違います（長さ %lld バイトは %lld バイトのレコードの倍数ではありません）",
-                       (long long)bytes.size(), (long long)recordSize));
-    return false;
-  }
-
-  void CheckText(const std::string& rel, std::span<const uint8_t> field, const char* what,
-                 size_t record) {
-    auto end = std::find(field.begin(), field.end(), uint8_t{0});
-    if (end == field.end()) {
-      Report(rel, std::string(what) + Format("の終端がありません（レコード %lld）", (long long)record));
-    }
-    std::string text(field.begin(), end);
-    if (!SjisToUtf8(text)) {
-      Report(rel, std::string(what) + Format("が Shift-JIS として正しくありません（レコード %lld）", (long long)record));
-    }
-  }
-
   void CheckRegistry(const std::string& rel, bool withLogin) {
     std::vector<uint8_t> bytes;
     if (!Read(rel, bytes)) return;
@@ -199,23 +128,6 @@ class Checker {
     }
   }
 
-  void CheckCounter(const std::string& rel) {
-    std::vector<uint8_t> bytes;
-    if (!Read(rel, bytes)) return;
-    if (bytes.size() != 2) {
-      Report(rel, Format("カウンタの長さが %lld バイトです（2 バイトでなければなりません）", (long long)bytes.size()));
-      return;
-    }
-    int value = int16_t(uint16_t(bytes[0] | bytes[1] << 8));
-    if (value < 1 || value > kMaxSerial) Report(rel, Format("カウンタの値 %lld が 1 から 9999 の範囲外です", value));
-  }
-
-  void CheckList(const std::string& rel) {
-    std::vector<uint8_t> bytes;
-    if (!Read(rel, bytes)) return;
-    CheckFrame(rel, bytes, kListRecordSize);
-  }
-
   void CheckPasswordFile(const std::string& rel) {
     std::vector<uint8_t> bytes;
     if (!Read(rel, bytes) || bytes.empty() || bytes.size() == kLegacyPasswordFileSize) return;
@@ -240,26 +152,10 @@ class Checker {
     }
   }
 
-  // Item files of `dirRel` whose names are prefix + four digits + ext.
-  void ForEachItem(const std::string& dirRel, const std::string& prefix, const std::string& ext,
-                   const std::function<void(const std::string&)>& check) {
-    for (const std::string& name : List(dirRel)) {
-      std::string lower = Lower(name);
-      if (lower.size() == prefix.size() + 4 + ext.size() && lower.compare(0, prefix.size(), prefix) == 0 &&
-          lower.compare(prefix.size() + 4, ext.size(), ext) == 0 &&
-          std::all_of(lower.begin() + long(prefix.size()), lower.begin() + long(prefix.size()) + 4,
-                      [](char c) { return c >= '0' && c <= '9'; })) {
-        check(dirRel + "/" + name);
-      }
-    }
-  }
-
   void CheckMailbox(const std::string& box) {
-    for (const char* list : {"rcvlst.yra", "sndlst.yra", "memolst.yra", "grplst.yra"}) {
+    // The memo, group and schedule lists are their rooms' to check.
+    for (const char* list : {"rcvlst.yra", "sndlst.yra"}) {
       if (auto rel = Find(box, list); !rel.empty()) CheckList(rel);
-    }
-    if (auto sch = Find(box, "sch"); !sch.empty()) {
-      if (auto rel = Find(sch, "schlst.yra"); !rel.empty()) CheckList(rel);
     }
     for (int kind : {kCounterRcv, kCounterSnd, kCounterFil, kCounterMemo, kCounterGrp}) {
       if (auto rel = Find(box, SharedDir::CounterFileName(kind)); !rel.empty()) CheckCounter(rel);
@@ -276,6 +172,11 @@ class Checker {
     if (auto rel = Find(board, "bbslst.yra"); !rel.empty()) CheckList(rel);
     if (auto rel = Find(board, "bbsnum.yra"); !rel.empty()) CheckCounter(rel);
     ForEachItem(board, "fil", ".lst", [&](const std::string& rel) { CheckAttachmentList(board, rel); });
+    // The read log of each post: 32-byte records.
+    ForEachItem(board, "bbs", ".chk", [&](const std::string& rel) {
+      std::vector<uint8_t> bytes;
+      if (Read(rel, bytes)) (void)CheckFrame(rel, bytes, 32);
+    });
     ForEachItem(board, "chk", ".chk", [&](const std::string& rel) {
       std::vector<uint8_t> bytes;
       if (Read(rel, bytes) && bytes.size() > kReadBitmapMax) {
@@ -323,10 +224,6 @@ class Checker {
     return dir_.LeftoverTemporaries(dirRel.empty() ? dir_.root() : Path(dirRel));
   }
 
-  static std::string Join(const std::string& dirRel, const std::string& name) {
-    return dirRel.empty() ? name : dirRel + "/" + name;
-  }
-
   // Names of the system's files: an extension it uses.
   static bool LooksLikeFileName(const std::string& name) {
     const size_t dot = name.find_last_of('.');
@@ -357,7 +254,6 @@ class Checker {
   }
 
   const SharedDir& dir_;
-  std::vector<FileProblem> problems_;
 };
 
 }  // namespace

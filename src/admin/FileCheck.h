@@ -6,14 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "store/SharedDir.h"
+#include "admin/FileChecker.h"
 
 namespace yoriai {
-
-struct FileProblem {
-  std::string path;  // relative to the network directory, '/'-separated
-  std::string what;  // UTF-8
-};
 
 std::vector<FileProblem> CheckNetworkDirectory(const SharedDir& dir);
 

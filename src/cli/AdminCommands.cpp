@@ -1,8 +1,8 @@
 // init and fsck.
 #include <iostream>
 
-#include "admin/FileCheck.h"
 #include "admin/OfficeSetup.h"
+#include "check/OfficeCheck.h"
 #include "demo/DemoContent.h"
 #include "cli/Commands.h"
 
@@ -25,7 +25,7 @@ int InitCommand(const Args& args) {
 }
 
 int FsckCommand(Session& session, const Args&) {
-  std::vector<FileProblem> problems = CheckNetworkDirectory(session.dir());
+  std::vector<FileProblem> problems = CheckOffice(session.dir());
   for (const auto& p : problems) std::cout << p.path << ": " << p.what << '\n';
   return problems.empty() ? kExitOk : kExitRefused;
 }

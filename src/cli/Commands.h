@@ -35,7 +35,20 @@ int GroupListCommand(Session& session, const Args& args);
 int GroupMembersCommand(Session& session, const Args& args);
 int GroupDeleteCommand(Session& session, const Args& args);
 int PhoneDialCommand(Session& session, const Args& args);
+int PhoneSendCommand(Session& session, const Args& args);
+int PhoneListCommand(Session& session, const Args& args);
 int MsgSendCommand(Session& session, const Args& args);
 int MsgTakeCommand(Session& session, const Args& args);
+int MemoAddCommand(Session& session, const Args& args);
+int MemoListCommand(Session& session, const Args& args);
+int MemoShowCommand(Session& session, const Args& args);
+int MemoUpdateCommand(Session& session, const Args& args);
+int MemoDeleteCommand(Session& session, const Args& args);
+int BbsBoardsCommand(Session& session, const Args& args);
+int BbsListCommand(Session& session, const Args& args);
+int BbsPostCommand(Session& session, const Args& args);
+int BbsShowCommand(Session& session, const Args& args);
+int BbsReadersCommand(Session& session, const Args& args);
+int BbsDeleteCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

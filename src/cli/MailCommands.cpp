@@ -1,11 +1,9 @@
 // mail send, list, show, delete, export.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "cli/Commands.h"
+#include "cli/MailArgs.h"
 #include "mail/Delivery.h"
 #include "mail/MailLog.h"
 #include "mail/Reading.h"
@@ -15,43 +13,7 @@
 #include "users/UserRegistry.h"
 
 namespace yoriai::cli {
-namespace {
 
-// Text typed or read on the command line (UTF-8, LF) as an editor holds it.
-std::optional<std::string> EditorText(const std::string& utf8) {
-  std::string crlf;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r')) crlf += '\r';
-    crlf += utf8[i];
-  }
-  return ArgToSjis(crlf);
-}
-
-// Stored text for output: CR LF becomes the terminal's line end.
-std::string OutText(const std::string& sjis) {
-  std::string out;
-  for (char c : Out(sjis)) {
-    if (c != '\r') out += c;
-  }
-  return out;
-}
-
-std::optional<std::string> ReadBodyFile(const std::string& name) {
-  std::ostringstream text;
-  if (name == "-") {
-    text << std::cin.rdbuf();
-  } else {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-      std::cerr << "ファイルを読み込めません: " << name << '\n';
-      return std::nullopt;
-    }
-    text << in.rdbuf();
-  }
-  return EditorText(text.str());
-}
-
-// PATH or PATH=TITLE; a path that exists as written keeps any '='.
 std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
   std::string path = arg, title;
   const size_t eq = arg.find('=');
@@ -70,7 +32,6 @@ std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
   return OutgoingAttachment{full, *source, *sjisTitle};
 }
 
-// The registry entries named by --to, in registry order.
 std::optional<std::vector<RecipientEntry>> Recipients(Session& session, const std::string& to) {
   std::vector<RecipientEntry> list = LoadRecipientList(session.dir(), "");
   std::stringstream numbers(to);
@@ -92,6 +53,8 @@ std::optional<std::vector<RecipientEntry>> Recipients(Session& session, const st
   std::erase_if(list, [](const RecipientEntry& e) { return !e.selected; });
   return list;
 }
+
+namespace {
 
 int ListType(const Args& args) { return args.Has("--sent") ? kListSent : kListReceived; }
 
@@ -140,7 +103,7 @@ int MailSendCommand(Session& session, const Args& args) {
   if (!recipients || !sjisTitle) return kExitRefused;
   OutgoingMail mail{*recipients, *sjisTitle, "", {}, args.Has("--confidential") ? 3 : 2};
   if (auto file = args.Value("--body-file")) {
-    auto body = ReadBodyFile(*file);
+    auto body = ReadTextFile(*file);
     if (!body) return kExitRefused;
     mail.body = *body;
   }

@@ -30,7 +30,7 @@ int PhoneDialCommand(Session& session, const Args& args) {
   auto number = ArgToSjis(args.positional[0]);
   if (!number) return kExitRefused;
   Profile local(session.dir(), LocalSettingsPath(ini));
-  ModemSettings modem = ReadModemSettings(local.Read());
+  DialSettings modem = ReadModemSettings(local.Read());
   if (auto device = args.Value("--device")) modem.device = *device;
   HandsetPrompt prompt;
   TermiosPort port;

@@ -1,6 +1,8 @@
 #include "cli/Session.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 
 #include "cli/CliArgs.h"
@@ -25,6 +27,43 @@ std::optional<std::string> ArgToSjis(const std::string& utf8) {
 }
 
 std::string Out(const std::string& sjis) { return SjisToUtf8Lossy(sjis); }
+
+namespace {
+
+// Text typed or read on the command line (UTF-8, LF) as an editor holds it.
+std::optional<std::string> EditorText(const std::string& utf8) {
+  std::string crlf;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r')) crlf += '\r';
+    crlf += utf8[i];
+  }
+  return ArgToSjis(crlf);
+}
+
+}  // namespace
+
+std::string OutText(const std::string& sjis) {
+  std::string out;
+  for (char c : Out(sjis)) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
+
+std::optional<std::string> ReadTextFile(const std::string& name) {
+  std::ostringstream text;
+  if (name == "-") {
+    text << std::cin.rdbuf();
+  } else {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+      std::cerr << "ファイルを読み込めません: " << name << '\n';
+      return std::nullopt;
+    }
+    text << in.rdbuf();
+  }
+  return EditorText(text.str());
+}
 
 Session::Session(GlobalOptions options)
     : options_(std::move(options)), dir_(DefaultEnv(), prompt_, std::string{}) {}

@@ -59,5 +59,11 @@ int Fail(int code, const std::string& utf8);
 std::optional<std::string> ArgToSjis(const std::string& utf8);
 // Stored Shift-JIS text for output (a damaged byte shows as U+FFFD).
 std::string Out(const std::string& sjis);
+// Stored text of several lines for output: CR LF becomes the terminal's line end.
+std::string OutText(const std::string& sjis);
+// A UTF-8 text file (`-`: standard input) as an edit holds its text:
+// Shift-JIS with CR LF line ends. An error line when it cannot be read or
+// holds a character Shift-JIS lacks.
+std::optional<std::string> ReadTextFile(const std::string& name);
 
 }  // namespace yoriai::cli

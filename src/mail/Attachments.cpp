@@ -33,7 +33,7 @@ std::string StoredExtension(std::string_view sourcePath) {
 }
 
 std::string StoredFileName(int number, std::string_view sourcePath) {
-  char digits[12];
+  char digits[12];  // room for any int, so the optimizer sees no cut
   std::snprintf(digits, sizeof digits, "%04d", number);
   return "att" + std::string(digits) + StoredExtension(sourcePath);
 }

@@ -113,6 +113,12 @@ DeliveryResult DeliverMail(const SharedDir& dir, const MailSender& sender, const
   rec.flags = mail.flags;
   rec.date = sendTime;
   rec.title = title;
+  return DeliverRecord(dir, sender, mail, rec);
+}
+
+DeliveryResult DeliverRecord(const SharedDir& dir, const MailSender& sender, const OutgoingMail& mail,
+                             const ListRecord& rec) {
+  DeliveryResult result;
   result.delivered = true;
   for (const RecipientEntry& to : mail.recipients) {
     // A number text from the registry names a mailbox only in its one form.

@@ -64,6 +64,12 @@ struct DeliveryResult {
 // names are said.
 DeliveryResult DeliverMail(const SharedDir& dir, const MailSender& sender, const OutgoingMail& mail);
 
+// Delivery after the checks: `rec` (kind, flags, date, scrambled title and
+// any bytes of its kind filled in) is written to every recipient with the
+// mail's body and attachments, serials, partner and name set per copy.
+DeliveryResult DeliverRecord(const SharedDir& dir, const MailSender& sender, const OutgoingMail& mail,
+                             const ListRecord& rec);
+
 // Deletes an existing mail.yra in the recipient's mailbox and creates it
 // empty.
 Status SetNewMailFlag(const SharedDir& dir, std::string_view recipientText);

@@ -29,8 +29,8 @@ DialResult PortError(Prompt& prompt, SerialPort& port, const char* message) {
 
 }  // namespace
 
-ModemSettings ReadModemSettings(const ProfileText& local) {
-  ModemSettings modem;
+DialSettings ReadModemSettings(const ProfileText& local) {
+  DialSettings modem;
   int port = ReadSetting(local, setting::kModemPort);
   modem.port = port >= 2 && port <= 4 ? port : 1;
   modem.bitsPerSecond = SpeedOfBps(ReadSetting(local, setting::kModemBps));
@@ -39,7 +39,7 @@ ModemSettings ReadModemSettings(const ProfileText& local) {
   return modem;
 }
 
-std::string PortSettingsText(const ModemSettings& modem) {
+std::string PortSettingsText(const DialSettings& modem) {
   return "COM" + std::to_string(modem.port) + ":" + std::to_string(modem.bitsPerSecond) + ",n,8,1";
 }
 
@@ -57,7 +57,7 @@ std::optional<LineSettings> ParsePortSettings(std::string_view text) {
   return line;
 }
 
-std::string DialCommand(const ModemSettings& modem, std::string_view number) {
+std::string DialCommand(const DialSettings& modem, std::string_view number) {
   return std::string("ATD") + (modem.tone ? 'T' : 'P') + std::string(number) + "\r\n";
 }
 
@@ -72,7 +72,7 @@ std::optional<std::string> PhoneNumberRefusal(std::string_view number) {
   return std::nullopt;
 }
 
-DialResult DialNumber(Prompt& prompt, const ModemSettings& modem, std::string_view number, SerialPort& port) {
+DialResult DialNumber(Prompt& prompt, const DialSettings& modem, std::string_view number, SerialPort& port) {
   if (auto refusal = PhoneNumberRefusal(number)) {
     prompt.ShowMessage(*refusal);
     return DialResult::kRefused;

@@ -29,22 +29,24 @@ inline constexpr char kPickUpHandsetMessage[] = "受話器をとって下さい"
 // NUL, the modem's 128-byte command buffer.
 inline constexpr size_t kMaxDialNumberBytes = 121;
 
-struct ModemSettings {
+// The modem line as dialling uses it (the Environment dialog keeps the
+// section's raw values in its own ModemSettings).
+struct DialSettings {
   int port = 1;  // 1 to 4
   int bitsPerSecond = 1200;
   bool tone = false;  // pulse dialling otherwise
   std::string device = "/dev/ttyS0";
 };
 
-ModemSettings ReadModemSettings(const ProfileText& local);
+DialSettings ReadModemSettings(const ProfileText& local);
 
 // "COM3:9600,n,8,1": the port, the speed, no parity, 8 data bits, 1 stop bit.
-std::string PortSettingsText(const ModemSettings& modem);
+std::string PortSettingsText(const DialSettings& modem);
 // The line format of such a text; nullopt when it is not one.
 std::optional<LineSettings> ParsePortSettings(std::string_view text);
 
 // "ATDT" (tone) or "ATDP" (pulse), the number as typed, CR LF.
-std::string DialCommand(const ModemSettings& modem, std::string_view number);
+std::string DialCommand(const DialSettings& modem, std::string_view number);
 inline constexpr char kHangUpCommand[] = "ATH\r\n";
 
 // The message that refuses `number` (Shift-JIS bytes as typed): empty, a
@@ -61,6 +63,6 @@ enum class DialResult {
 // The whole call. Every message goes through `prompt`; the call blocks in
 // its ShowMessage of kPickUpHandsetMessage until the user confirms, and
 // hangs up after that.
-DialResult DialNumber(Prompt& prompt, const ModemSettings& modem, std::string_view number, SerialPort& port);
+DialResult DialNumber(Prompt& prompt, const DialSettings& modem, std::string_view number, SerialPort& port);
 
 }  // namespace yoriai

@@ -20,6 +20,15 @@ constexpr size_t kTitleOffset = 76;
 constexpr size_t kStartOffset = 152;
 constexpr size_t kEndOffset = 170;
 
+// A scrambled title is cut where its plain text may be cut: a shifted byte
+// can look like the first of two (half-width "ﾟ" 0xDF becomes 0xE0), and
+// cutting the stored bytes would lose the last character of a full title.
+void PutTitle(std::span<uint8_t> rec, const ListRecord& r) {
+  const size_t n = SjisPrefixLength(r.PlainTitle(), kListTitleWidth - 1);
+  std::fill_n(rec.begin() + ptrdiff_t(kTitleOffset), kListTitleWidth, uint8_t{0});
+  std::copy_n(r.title.begin(), std::min(n, r.title.size()), rec.begin() + ptrdiff_t(kTitleOffset));
+}
+
 }  // namespace
 
 DateTime LocalDateTime(time_t t) {
@@ -83,7 +92,7 @@ std::array<uint8_t, kListRecordSize> EncodeListRecord(const ListRecord& r) {
   PutInt16(rec, kSenderSerialOffset, r.senderSerial);
   PutInt16(rec, kItemNumberOffset, r.itemNumber);
   EncodeDateTime(r.date, rec, kDateOffset);
-  PutText(rec, kTitleOffset, kListTitleWidth, r.title);
+  PutTitle(rec, r);
   EncodeDateTime(r.start, rec, kStartOffset);
   EncodeDateTime(r.end, rec, kEndOffset);
   return out;

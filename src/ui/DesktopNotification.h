@@ -10,10 +10,15 @@
 
 namespace yoriai::ui {
 
-void NotifyDesktop(QSystemTrayIcon* tray, const QString& summary, const QString& body);
+// `onClick`, when given, runs on the window thread when the user clicks the
+// notice (the service's default action, or the tray balloon).
+void NotifyDesktop(QSystemTrayIcon* tray, const QString& summary, const QString& body,
+                   std::function<void()> onClick = {});
 
-// When set (tests), notices go to the hook instead of the desktop.
-using NotificationHook = std::function<void(const QString& summary, const QString& body)>;
+// When set (tests), notices go to the hook instead of the desktop; the hook
+// may click them.
+using NotificationHook =
+    std::function<void(const QString& summary, const QString& body, const std::function<void()>& onClick)>;
 void SetNotificationHook(NotificationHook hook);
 
 }  // namespace yoriai::ui

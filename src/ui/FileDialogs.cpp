@@ -38,9 +38,11 @@ QString GetOpenFile(QWidget* owner, const QString& caption, const QString& filte
   return QFileDialog::getOpenFileName(owner, caption, directory, filter);
 }
 
-QString GetSaveFile(QWidget* owner, const QString& caption, const QString& filter, const QString& directory) {
+QString GetSaveFile(QWidget* owner, const QString& caption, const QString& filter, const QString& directory,
+                    bool confirmOverwrite) {
   if (Hook()) return Hook()({true, caption, directory, filter});
-  return QFileDialog::getSaveFileName(owner, caption, directory, filter);
+  return QFileDialog::getSaveFileName(owner, caption, directory, filter, nullptr,
+                                      confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 
 QString GetOpenProgram(QWidget* owner, const QString& caption, const QString& directory) {

@@ -19,8 +19,10 @@ void SetFileDialogHook(FileDialogHook hook);
 
 QString GetOpenFile(QWidget* owner, const QString& caption, const QString& filter,
                     const QString& directory = {});
+// `confirmOverwrite` false: the caller asks its own question about an
+// existing file.
 QString GetSaveFile(QWidget* owner, const QString& caption, const QString& filter,
-                    const QString& directory = {});
+                    const QString& directory = {}, bool confirmOverwrite = true);
 
 // The filters of the program picker: programs (executable files, and the
 // folders that lead to them) first, every file one choice away.

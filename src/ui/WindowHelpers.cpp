@@ -137,6 +137,16 @@ void FitCaption(QWidget* window) {
   }
 }
 
+QPushButton* AddColumnButton(QWidget* dialog, QBoxLayout* column, int id, const QString& text,
+                             std::function<void()> action) {
+  auto* button = new QPushButton(text, dialog);
+  SetControlId(button, id);
+  button->setAutoDefault(false);
+  QObject::connect(button, &QPushButton::clicked, dialog, std::move(action));
+  column->addWidget(button);
+  return button;
+}
+
 QWidget* OkCancelRow(QDialog* dialog) {
   auto* row = new QWidget(dialog);
   auto* layout = new QHBoxLayout(row);
@@ -182,6 +192,15 @@ std::optional<std::vector<std::string>> EditSjis(std::initializer_list<QLineEdit
 
 WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+
+QFont FixedPitchFont(const QFont& base) {
+  QFont font = base;
+  font.setFamilies({QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
+  font.setStyleHint(QFont::TypeWriter);
+  return font;
+}
+
+void SetFixedFont(QWidget* control) { control->setFont(FixedPitchFont(control->font())); }
 
 int ControlRowHeight(const QWidget* control) {
   return std::max(20, QFontMetrics(control->font()).height() / 2 * 3);

@@ -4,13 +4,16 @@
 // the wait cursor, the raised frame of feature windows, row heights, the
 // saved placement of feature windows and the list editing of
 // multiple-selection lists.
+#include <QBoxLayout>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +43,11 @@ void FitCaption(QWidget* window);
 // reject() (ending it with 0).
 QWidget* OkCancelRow(QDialog* dialog);
 
+// A button of a dialog's button column: control `id`, added to `column`,
+// calling `action` when clicked; Enter presses only the dialog's default.
+QPushButton* AddColumnButton(QWidget* dialog, QBoxLayout* column, int id, const QString& text,
+                             std::function<void()> action);
+
 // Limits an edit to `maxBytes` bytes of Shift-JIS, the encoding its text is
 // stored in. Typing into a full edit changes nothing; a paste is cut, at a
 // character boundary, to what fits. A character Shift-JIS lacks counts two
@@ -65,6 +73,13 @@ class WaitCursor {
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// The fixed-pitch font of texts that line up in columns: half-width
+// characters one cell wide and full-width ones two, as the stored
+// Shift-JIS counts them; `base` gives the size.
+QFont FixedPitchFont(const QFont& base);
+// Gives the control that font.
+void SetFixedFont(QWidget* control);
 
 // Height for a row of controls: the font's height halved and times 3, at least 20.
 int ControlRowHeight(const QWidget* control);

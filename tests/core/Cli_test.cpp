@@ -218,6 +218,31 @@ TEST_F(CliTest, FsckComparesTheNumberTableWithTheRegistry) {
             "count.yra: 番号表で使用中の番号を持つ利用者が登録されていません: 009\n");
 }
 
+TEST_F(CliTest, FsckReadsEveryRoomsFiles) {
+  ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
+  auto as1 = [&](const std::string& args) { return InOffice("--user 1 " + args).exit; };
+  ASSERT_EQ(as1("group add 営業 --members 2,3"), 0);
+  ASSERT_EQ(as1("status set --date 2030-01-05 --dest 出張 --return 17:00"), 0);
+  WriteFileText(office + "/002/login.yra", "");  // user 2 runs, so a message waits for him
+  ASSERT_EQ(as1("msg send --to 2 お先に"), 0);
+  ASSERT_EQ(as1("chat say やあ"), 0);
+  ASSERT_EQ(as1("memo add --title 買い物"), 0);
+  ASSERT_TRUE(PathExists(office + "/002/message.yra"));
+  CliRun sound = InOffice("fsck");
+  EXPECT_EQ(sound.exit, 0);
+  EXPECT_EQ(sound.out, "");
+
+  // A chat member whose number names no user's directory.
+  auto members = ReadFileBytes(office + "/cha/user.yra");
+  const std::string record = std::to_string(members.size() / 64);
+  const Bytes stranger = Bytes(64).Text(0, "x").Text(21, "009").U16(26, 9);
+  members.insert(members.end(), stranger.data().begin(), stranger.data().end());
+  WriteFileBytes(office + "/cha/user.yra", members);
+  CliRun damaged = InOffice("fsck");
+  EXPECT_EQ(damaged.exit, 1);
+  EXPECT_EQ(damaged.out, "cha/user.yra: 利用者番号 9 のディレクトリがありません（レコード " + record + "）\n");
+}
+
 TEST_F(CliTest, SchedulesAddedListedByDayAndExported) {
   ASSERT_EQ(Cli("init '" + office + "'").exit, 0);
   ASSERT_EQ(InOffice("user add 山田太郎").exit, 0);
@@ -335,6 +360,46 @@ TEST_F(CliTest, DamagedDirectoryEntriesEndWithAMessageNeverAnAbort) {
   EXPECT_EQ(ReadFileBytes(outside), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
   ::unlink(registry.c_str());
   WriteFileBytes(registry, saved);
+}
+
+TEST_F(CliTest, MemoCommandsAreTheMemoPadsButtons) {
+  ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
+  CliRun demo = InOffice("--user 2 memo list");
+  ASSERT_EQ(demo.exit, 0) << demo.err;
+  EXPECT_EQ(std::count(demo.out.begin(), demo.out.end(), '\n'), 3);  // every demo user has memos
+
+  WriteFileText(tmp / "text", "一行目\n二行目\n");
+  ASSERT_EQ(InOffice("--user 1 memo add --title 電話 --text-file '" + tmp / "text" + "'").exit, 0);
+  CliRun list = InOffice("--user 1 memo list");
+  ASSERT_EQ(list.exit, 0);
+  EXPECT_EQ(list.out.substr(list.out.find('\t'), 8), "\t電話\n");  // newest first
+  EXPECT_EQ(InOffice("--user 1 memo show 0").out, "電話\n一行目\n二行目\n");
+  auto number = ReadFileBytes(office + "/001/memonum.yra");
+  std::string body = "mem" + std::string(4 - std::to_string(number[0]).size(), '0') + std::to_string(number[0]);
+  EXPECT_EQ(ReadFileBytes(office + "/001/" + body + ".txt").size(), Sjis("一行目\r\n二行目\r\n").size());
+
+  // Updating without a text keeps it; the title alone changes.
+  ASSERT_EQ(InOffice("--user 1 memo update 0 --title ''").exit, 0);
+  EXPECT_EQ(InOffice("--user 1 memo show 0").out, "\n一行目\n二行目\n");
+  ASSERT_EQ(InOffice("--user 1 memo update 0 --title 新 --text-file -", "別\n").exit, 0);
+  EXPECT_EQ(InOffice("--user 1 memo show 0").out, "新\n別\n");
+
+  // Refusals write nothing.
+  const auto before = ReadFileBytes(office + "/001/memolst.yra");
+  CliRun empty = InOffice("--user 1 memo add --title ''");
+  EXPECT_EQ(empty.exit, 1);
+  EXPECT_EQ(empty.err, "表題がありません\n");
+  EXPECT_EQ(InOffice("--user 1 memo add --title " + std::string(51, 'x')).exit, 1);
+  EXPECT_EQ(InOffice("--user 1 memo add --title t --text-file '" + tmp / "missing" + "'").exit, 1);
+  EXPECT_EQ(InOffice("--user 1 memo show 9").exit, 1);
+  EXPECT_EQ(InOffice("--user 1 memo delete 4").exit, 1);
+  EXPECT_EQ(ReadFileBytes(office + "/001/memolst.yra"), before);
+
+  ASSERT_EQ(InOffice("--user 1 memo delete 0").exit, 0);
+  EXPECT_FALSE(PathExists(office + "/001/" + body + ".txt"));
+  const std::string left = InOffice("--user 1 memo list").out;
+  EXPECT_EQ(std::count(left.begin(), left.end(), '\n'), 3);
+  EXPECT_EQ(InOffice("fsck").exit, 0);
 }
 
 }  // namespace

@@ -10,15 +10,10 @@
 
 using namespace yoriai;
 using test::Bytes;
+using test::Scrambled;
 using test::Sjis;
 
 namespace {
-
-// Stored titles are shifted up by one byte per character.
-std::string Scrambled(std::string s) {
-  for (char& c : s) c = char(uint8_t(c) + 1);
-  return s;
-}
 
 struct Rec {
   int status = 0, kind = 2, flags = 0, partner = 7;

@@ -4,15 +4,11 @@
 
 #include <cstdlib>
 
+#include "CliRun.h"
 #include "TempDir.h"
 
 namespace yoriai::test {
 namespace {
-
-struct CliResult {
-  int exit = -1;
-  std::string out, err;
-};
 
 class MailCliTest : public ::testing::Test {
  protected:
@@ -21,18 +17,7 @@ class MailCliTest : public ::testing::Test {
 
   CliResult As(int user, const std::string& args, const std::string& input = "",
                const std::string& env = "") {
-    WriteFileText(tmp / "in", input);
-    const std::string cmd = "env -u YORIAI_PASSWORD XDG_CONFIG_HOME='" + tmp.path() + "/config' " + env +
-                            " '" + YORIAI_CLI_PATH + "' --netdir '" + office + "' --user " +
-                            std::to_string(user) + " " + args + " <'" + tmp / "in" + "' >'" + tmp / "out" +
-                            "' 2>'" + tmp / "err" + "'";
-    const int status = std::system(cmd.c_str());
-    CliResult r;
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    auto o = ReadFileBytes(tmp / "out"), e = ReadFileBytes(tmp / "err");
-    r.out.assign(o.begin(), o.end());
-    r.err.assign(e.begin(), e.end());
-    return r;
+    return RunCliAs(tmp, office, user, args, input, env);
   }
   void SetUp() override {
     const std::string cli = "XDG_CONFIG_HOME='" + tmp.path() + "/config' '" + YORIAI_CLI_PATH + "' ";
@@ -43,20 +28,7 @@ class MailCliTest : public ::testing::Test {
     WriteFileText(tmp / "report.doc", "DOC");
   }
   bool Exists(const std::string& rel) { return PathExists(office + "/" + rel); }
-  static std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t pos = 0; pos < text.size();) {
-      size_t nl = text.find('\n', pos);
-      lines.push_back(text.substr(pos, nl - pos));
-      pos = nl == std::string::npos ? text.size() : nl + 1;
-    }
-    return lines;
-  }
-  // The line without its date column.
-  static std::string Undated(const std::string& line) {
-    const size_t a = line.find('\t'), b = line.find('\t', a + 1);
-    return line.substr(0, a + 1) + line.substr(b + 1);
-  }
+  static std::vector<std::string> Lines(const std::string& text) { return OutputLines(text); }
 };
 
 TEST_F(MailCliTest, SendListShowAndDeleteForSeveralRecipients) {
@@ -154,10 +126,10 @@ TEST_F(MailCliTest, TheDemoOfficeHasMailWithAnAttachmentAndAConfidentialOne) {
   const std::string cli = "XDG_CONFIG_HOME='" + tmp.path() + "/config' '" + YORIAI_CLI_PATH + "' ";
   ASSERT_EQ(std::system((cli + "init '" + office + "' --demo >/dev/null").c_str()), 0);
   auto lines = Lines(As(1, "mail list").out);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].substr(0, 8), "21未読");
-  EXPECT_EQ(lines[1].substr(0, 8), "20未読");
-  auto shown = Lines(As(1, "mail show 1").out);
+  ASSERT_EQ(lines.size(), 3u);  // the newest is the demo phone memo
+  EXPECT_EQ(lines[1].substr(0, 8), "21未読");
+  EXPECT_EQ(lines[2].substr(0, 8), "20未読");
+  auto shown = Lines(As(1, "mail show 2").out);
   ASSERT_GE(shown.size(), 4u);
   EXPECT_EQ(shown[3], "添付\t見積書\t" + office + "/001/att0001.txt");
   EXPECT_TRUE(Exists("001/att0001.txt"));

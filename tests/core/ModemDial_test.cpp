@@ -57,11 +57,11 @@ class ScriptedPort final : public SerialPort {
   void Close() override { open = false; }
 };
 
-ModemSettings Settings(const std::string& modemSection) {
+DialSettings Settings(const std::string& modemSection) {
   return ReadModemSettings(ProfileText::Parse("[Modem]\r\n" + modemSection));
 }
 
-TEST(ModemSettings, MapsTheStoredValuesToPortSpeedAndDialling) {
+TEST(DialSettings, MapsTheStoredValuesToPortSpeedAndDialling) {
   struct Case {
     std::string ini;
     int port, bps;
@@ -78,7 +78,7 @@ TEST(ModemSettings, MapsTheStoredValuesToPortSpeedAndDialling) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ini);
-    ModemSettings m = ReadModemSettings(ProfileText::Parse(c.ini));
+    DialSettings m = ReadModemSettings(ProfileText::Parse(c.ini));
     EXPECT_EQ(m.port, c.port);
     EXPECT_EQ(m.bitsPerSecond, c.bps);
     EXPECT_EQ(m.tone, c.tone);
@@ -115,7 +115,7 @@ TEST(ModemDial, SetsTheLineToTheConfiguredSpeedNoParity8Data1Stop) {
   PtyModem modem;
   RecordingPrompt prompt;
   TermiosPort port;
-  ModemSettings m = Settings("Port=3\r\nBps=7\r\nDevice3=" + modem.device() + "\r\n");
+  DialSettings m = Settings("Port=3\r\nBps=7\r\nDevice3=" + modem.device() + "\r\n");
   ASSERT_EQ(DialNumber(prompt, m, "117", port), DialResult::kDialled);
   EXPECT_EQ(ParsePortSettings(PortSettingsText(m)), (LineSettings{9600, 'n', 8, 1}));
   termios t{};
@@ -193,7 +193,7 @@ TEST(ModemDial, ALineInUseMissingOrNotATerminalCannotBeOpened) {
   }
 
   PtyModem modem;
-  ModemSettings m = Settings("Type=1\r\nDevice1=" + modem.device() + "\r\n");
+  DialSettings m = Settings("Type=1\r\nDevice1=" + modem.device() + "\r\n");
   int holder = ::open(modem.device().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   RecordingPrompt prompt;

@@ -238,10 +238,8 @@ TEST_F(MainWindowTest, TrayClicksAndToolTip) {
   EXPECT_TRUE(WaitUntil([&] { return w.trayMenu()->isVisible(); }, 5000));
   w.trayMenu()->hide();
 
-  // Rclk 5 (mail) opens nothing yet: the right click shows the commands.
-  w.OnTrayActivated(QSystemTrayIcon::Context);
-  EXPECT_TRUE(w.trayMenu()->isVisible());
-  w.trayMenu()->hide();
+  // Rclk 5: the right click runs the mail command.
+  EXPECT_TRUE(w.CommandAvailable(ui::kCmdMail));
   int mail = 0;
   w.SetCommandHandler(ui::kCmdMail, [&mail] { ++mail; });
   w.OnTrayActivated(QSystemTrayIcon::Context);
@@ -274,8 +272,9 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   ui::MainWindow w;
   ASSERT_TRUE(w.Start());
   w.show();
-  // What later features open is shown disabled until they register it.
-  EXPECT_FALSE(Action(w, ui::kCmdBulletinBoard)->isEnabled());
+  // Every feature has registered its command.
+  EXPECT_TRUE(Action(w, ui::kCmdPhoneMemo)->isEnabled());
+  EXPECT_TRUE(Action(w, ui::kCmdBulletinBoard)->isEnabled());
   EXPECT_TRUE(Action(w, ui::kCmdEnvironment)->isEnabled());
   EXPECT_TRUE(Action(w, ui::kCmdBoard)->isEnabled());
   EXPECT_TRUE(Action(w, ui::kCmdDestinations)->isEnabled());
@@ -289,12 +288,12 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   EXPECT_TRUE(w.isMinimized());
 
   // The picture's regions minimize first too: a function's command and a
-  // program; a function that no window carries out yet does nothing.
-  for (int region : {9, 101, 1}) {
+  // program.
+  for (int region : {9, 101}) {
     SCOPED_TRACE(region);
     w.showNormal();
     w.ActivateRegion(region);
-    EXPECT_EQ(w.isMinimized(), region != 1);
+    EXPECT_TRUE(w.isMinimized());
   }
   w.showNormal();
   w.ActivateRegion(0);  // 行先入力: the status entry opens at once
@@ -302,12 +301,12 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   w.ActivateRegion(12);  // no function
   w.RunRightClickAction();  // Rclk 5: new mail
 
-  // Over the picture, only what a window carries out shows its label.
+  // Over the picture, a region shows its function's label.
   LauncherRegions shipped;
   LoadLauncherRegions(context->config, context->launcherDirs, shipped);
   w.showNormal();
   QApplication::processEvents();
-  for (const auto& [function, label] : {std::pair{9, "メモ"}, std::pair{3, ""}}) {
+  for (const auto& [function, label] : {std::pair{9, "メモ"}, std::pair{3, "掲示板"}, std::pair{6, "電話メモ"}}) {
     const Rect& r = shipped.functions[size_t(function)].rect;
     const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     QMouseEvent move(QEvent::MouseMove, at, w.view()->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,

@@ -207,13 +207,17 @@ class MessageProgramTest : public GuiTest {
     WriteFileBytes(office + "/002/regist.yra", ReadFileBytes(office + "/regist.yra"));  // the board's people
     context->net.SetRoot("");
     context->state.netDir.clear();
-    ui::SetNotificationHook([this](const QString& summary, const QString& body) { notices << summary + "|" + body; });
+    ui::SetNotificationHook([this](const QString& summary, const QString& body, const std::function<void()>& onClick) {
+          notices << summary + "|" + body;
+          click = onClick;
+        });
   }
   ~MessageProgramTest() override {
     ui::SetNotificationHook(nullptr);
     if (QWidget* w = context->Window(ui::Feature::kMsg)) w->close();
   }
   QStringList notices;
+  std::function<void()> click;  // of the newest notice
 };
 
 TEST_F(MessageProgramTest, CommandBoardButtonAndPollingOpenTheMessages) {

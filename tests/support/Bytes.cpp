@@ -41,6 +41,11 @@ Bytes& Bytes::Append(const Bytes& other) {
   return *this;
 }
 
+std::string Scrambled(std::string text) {
+  for (char& c : text) c = char(uint8_t(c) + 1);
+  return text;
+}
+
 std::string Sjis(const std::string& utf8) {
   auto s = Utf8ToSjis(utf8);
   if (!s) std::abort();

@@ -27,5 +27,7 @@ class Bytes {
 
 // UTF-8 literal to Shift-JIS bytes (test fixtures only; aborts on failure).
 std::string Sjis(const std::string& utf8);
+// A text as the stored files hold it scrambled: every byte shifted up by one.
+std::string Scrambled(std::string text);
 
 }  // namespace yoriai::test

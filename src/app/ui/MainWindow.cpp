@@ -11,6 +11,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "bbs/ui/BbsWindow.h"
 #include "board/ui/BoardWindow.h"
 #include "board/ui/DestinationListDialog.h"
 #include "board/ui/StatusEntryDialog.h"
@@ -21,6 +22,7 @@
 #include "chat/ui/ChatWindow.h"
 #include "ui/AppContext.h"
 #include "launcher/ui/LauncherView.h"
+#include "memo/ui/MemoWindow.h"
 #include "app/ui/Poller.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
@@ -30,8 +32,13 @@
 #include "settings/UserSettings.h"
 #include "settings/ui/EnvironmentDialog.h"
 #include "launcher/ui/LauncherMenuDialogs.h"
+#include "mail/ui/GroupDialogs.h"
+#include "mail/ui/MailDialog.h"
+#include "mail/ui/MailView.h"
+#include "mail/ui/ReceivedList.h"
 #include "message/ui/MessageDialog.h"
 #include "message/ui/MessageWindow.h"
+#include "phone/ui/PhoneMemoDialogs.h"
 #include "ui/DesktopNotification.h"
 #include "users/ui/FirstRunDialog.h"
 #include "users/ui/LoginDialogs.h"
@@ -96,6 +103,7 @@ MainWindow::MainWindow() {
   });
   SetCommandHandler(kCmdConnectedUsers, [this] { RunConnectedUsersDialog(this); });
   SetCommandHandler(kCmdPasswordChange, [this] { RunPasswordChangeDialog(this); });
+  SetCommandHandler(kCmdMemo, [] { OpenMemoWindow(); });
   SetCommandHandler(kCmdCalendar, [] { OpenFeatureWindow(Feature::kCale, [] { return new CalendarWindow; }); });
   SetStatusEntryOpener([](QWidget* parent, int year, int month, int day) {
     OpenStatusEntry(parent, App().state.userNumber, QDate(year, month, day));
@@ -108,10 +116,34 @@ MainWindow::MainWindow() {
   SetCommandHandler(0, [this] { EnterOwnStatus(this); });  // the status entry
   SetCommandHandler(kCmdDestinations, [this] { RunDestinationListDialog(this); });
   SetCommandHandler(kCmdBoard, [] { OpenBoardWindow(); });
+  SetCommandHandler(kCmdBulletinBoard, [] { OpenBulletinBoard(); });
   SetCommandHandler(kCmdMessage, [this] { RunMessageDialog(this); });
+  SetCommandHandler(kCmdReceived, [this] {
+    UpdateCaption();  // takes the new-mail mark out
+    OpenReceivedList();
+  });
+  SetCommandHandler(kCmdSent, [] { OpenSentList(); });
   SetBoardPersonAction(kBoardMessageButton, [](QWidget* board, const std::string& numberText) {
     App().presetRecipient = numberText;
     RunMessageDialog(board);
+  });
+  SetMessageGroupChooser(ChooseGroupMembers);
+  SetComposeOpener([](QWidget* owner, const ComposeFill& fill) { RunMailDialog(owner, &fill); });
+  SetBbsMailAction([](QWidget* owner, const ComposeFill& fill) { RunMailDialog(owner, &fill); });
+  SetPhoneMemoOpener(
+      [](QWidget* owner, const ListRecord& record, bool sent) { ShowPhoneMemoDialog(owner, record, sent); });
+  SetCommandHandler(kCmdMail, [this] { RunMailDialog(this); });
+  SetBoardPersonAction(kBoardMailButton, [](QWidget* board, const std::string& numberText) {
+    App().presetRecipient = numberText;
+    RunMailDialog(board);
+  });
+  SetCommandHandler(kCmdPhoneMemo, [this] { RunPhoneMemoDialog(this); });
+  SetBoardPersonAction(kBoardPhoneMemoButton, [](QWidget* board, const std::string& numberText) {
+    App().presetRecipient = numberText;
+    RunPhoneMemoDialog(board);
+  });
+  SetBoardPersonAction(kBoardPhoneMemosButton, [](QWidget* board, const std::string& numberText) {
+    RunPhoneMemoListDialog(board, numberText);
   });
   AddCommandMenus(menuBar(), true);
   view_ = new LauncherView(regions_, this);
@@ -221,10 +253,14 @@ void MainWindow::UpdateCaption() {
 }
 
 void MainWindow::OnNewMail() {
-  // The received list raises itself once it exists; until then, and when
-  // the user chose so, the caption tells.
-  if (App().state.settings.mailPopup == 1 && CommandAvailable(kCmdReceived)) {
-    RunCommand(kCmdReceived, false);
+  // The received list comes to the front (and refills as it is activated),
+  // unless the user chose the caption's mark instead.
+  if (isMinimized() || !isVisible()) {
+    const QString notice = NewestUnreadNotice();
+    if (!notice.isEmpty()) NotifyDesktop(tray_, kCaption, notice, [this] { RunCommand(kCmdReceived, false); });
+  }
+  if (App().state.settings.mailPopup == 1) {
+    OpenReceivedList();
   } else {
     SetMainCaption(this, true);
     UpdateTrayToolTip();
@@ -289,6 +325,7 @@ bool MainWindow::Start(bool setup) {
   BuildTray();
   poller_ = new Poller(this, app.state.settings.bbsCheck, this);
   connect(poller_, &Poller::newMail, this, &MainWindow::OnNewMail);
+  connect(poller_, &Poller::unreadBoard, this, [] { OpenBulletinBoard(); });
   connect(poller_, &Poller::newMessage, this, [this] {
     const QString taken = ShowNewMessages();
     if (!taken.isEmpty() && (isMinimized() || !isVisible())) NotifyDesktop(tray_, kCaption, taken.trimmed());

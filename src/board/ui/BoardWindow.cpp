@@ -12,7 +12,7 @@
 #include <map>
 
 #include "board/BoardListing.h"
-#include "board/ui/OwnedNet.h"
+#include "ui/OwnedNet.h"
 #include "board/ui/StatusEntryDialog.h"
 #include "ui/FeatureWindow.h"
 #include "ui/MessageBox.h"
@@ -50,16 +50,6 @@ std::map<int, BoardPersonAction>& PersonActions() {
 }
 
 int Mode() { return App().state.settings.bordType; }
-
-// The rows' columns are laid out in half-width characters, a full-width
-// one counting two, as the fixed-pitch Japanese fonts the format was made
-// for; the list uses such a font where there is one.
-QFont RowFont(const QFont& base) {
-  QFont font = base;
-  font.setFamilies({"Noto Sans Mono CJK JP", "monospace"});
-  font.setStyleHint(QFont::TypeWriter);
-  return font;
-}
 
 // The character width w of the tab stops: half a full-width character, the
 // width of a half-width one in such a font. (The average width a CJK font
@@ -135,7 +125,7 @@ class BoardWindow final : public FeatureWindow {
     buttons_[0]->setDefault(true);
     list_ = new QListWidget(this);
     SetControlId(list_, kRowList);
-    list_->setFont(RowFont(list_->font()));
+    list_->setFont(FixedPitchFont(list_->font()));  // the rows' columns count half-width characters
     list_->setItemDelegate(new BoardRowDelegate(list_, rows_));
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->viewport()->installEventFilter(this);

@@ -16,9 +16,10 @@
 
 #include "board/Destinations.h"
 #include "board/StatusFiles.h"
-#include "board/ui/OwnedNet.h"
+#include "ui/OwnedNet.h"
 #include "settings/SettingsKeys.h"
 #include "ui/AppContext.h"
+#include "ui/ComposeDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
 #include "ui/SoundSetting.h"
@@ -80,9 +81,9 @@ struct Picker {
   QLineEdit* edit;
 };
 
-class StatusEntryDialog : public QDialog {
+class StatusEntryDialog : public ComposeDialog {
  public:
-  StatusEntryDialog(QWidget* owner, const StatusTarget& target, Date date) : QDialog(owner), target_(target), date_(date) {
+  StatusEntryDialog(QWidget* owner, const StatusTarget& target, Date date) : ComposeDialog(owner), target_(target), date_(date) {
     setWindowTitle(Caption(date));
     (void)LoadBoardRecord(App().net, target.numberText, target.name, date, record_);
     Build();
@@ -101,11 +102,6 @@ class StatusEntryDialog : public QDialog {
   }
 
   const std::string& destination() const { return record_.destination; }
-
-  // Escape and the close box ask first; ｷｬﾝｾﾙ does not come here.
-  void reject() override {
-    if (AskOkCancel(this, "キャンセルしますか？")) done(0);
-  }
 
  private:
   QLabel* Static(int id) const { return Control<QLabel>(this, id); }

@@ -11,6 +11,7 @@
 
 #include "message/MessageFile.h"
 #include "ui/AppContext.h"
+#include "ui/ComposeDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/PlainTextLimit.h"
 #include "ui/QtText.h"
@@ -26,9 +27,9 @@ GroupChooser& Chooser() {
   return chooser;
 }
 
-class MessageDialog final : public QDialog {
+class MessageDialog final : public ComposeDialog {
  public:
-  explicit MessageDialog(QWidget* owner) : QDialog(owner), prompt_(this) {
+  explicit MessageDialog(QWidget* owner) : ComposeDialog(owner), prompt_(this) {
     setWindowTitle("Yoriai　メッセージ送信");
     names_ = new QListWidget(this);
     SetControlId(names_, kMsgRecipientList);
@@ -43,13 +44,8 @@ class MessageDialog final : public QDialog {
     LimitPlainText(edit_, int(kMessageMaxBytes));
 
     auto* buttons = new QVBoxLayout;
-    auto add = [&](int id, const char* text, auto action) {
-      auto* button = new QPushButton(text, this);
-      SetControlId(button, id);
-      button->setAutoDefault(false);
-      connect(button, &QPushButton::clicked, this, action);
-      buttons->addWidget(button);
-      return button;
+    auto add = [&](int id, const char* text, std::function<void()> action) {
+      return AddColumnButton(this, buttons, id, text, std::move(action));
     };
     add(kMsgSend, "送信", [this] { Send(); })->setDefault(true);
     add(kMsgClose, "取消", [this] { done(0); });
@@ -75,11 +71,6 @@ class MessageDialog final : public QDialog {
     LoadRecipients();
     adjustSize();
     CenterWindow(this);
-  }
-
-  // Esc and the close box ask first.
-  void reject() override {
-    if (AskOkCancel(this, "キャンセルしますか？")) QDialog::reject();
   }
 
  private:

@@ -1,0 +1,168 @@
+#include "bbs/Posts.h"
+
+#include "bbs/ReadLog.h"
+#include "platform/Cp932.h"
+#include "store/ListDelete.h"
+#include "store/ReadBitmap.h"
+
+namespace yoriai {
+namespace {
+
+std::string PostListPath(const SharedDir& dir, std::string_view board) {
+  return dir.MakeUserPath(board, ListFileName(kListPosts));
+}
+
+// Sets the bit first: a bitmap that cannot be written leaves the post
+// unread, and then no read-log record is written either.
+Status MarkPostRead(const SharedDir& dir, std::string_view board, int reader, int serial) {
+  if (Status s = ReadBitmap::MarkRead(dir, board, reader, serial); !s.ok()) return s;
+  return AppendReadLog(dir, board, serial, {reader, LocalDateTime(dir.env().Now())});
+}
+
+// The stored copies of the attachments listed for `serial`.
+std::vector<ListedAttachment> StoredCopies(const SharedDir& dir, std::string_view board, int serial) {
+  return ReadAttachmentList(dir, dir.MakeItemPath(board, serial, kPrefixFil, kExtLst), board)
+      .value_or(std::vector<ListedAttachment>{});
+}
+
+// An attachment whose source file has gone is taken from its old stored
+// copy, so changing the post does not lose it.
+std::vector<OutgoingAttachment> WithSurvivingCopies(const SharedDir& dir, std::vector<OutgoingAttachment> list,
+                                                    const std::vector<ListedAttachment>& old) {
+  for (OutgoingAttachment& a : list) {
+    if (dir.FileExists(a.file)) continue;
+    for (const ListedAttachment& o : old) {
+      if (o.entry.sourcePath == a.sourcePath && !o.file.empty() && dir.FileExists(o.file)) {
+        a.file = o.file;
+        break;
+      }
+    }
+  }
+  return list;
+}
+
+// Deletes an attachment list; a post without one is no failure.
+Status DropList(const SharedDir& dir, const std::string& listPath) {
+  Status s = dir.DeleteShared(listPath);
+  return s.dos == kDosFileNotFound ? Status::Ok() : s;
+}
+
+// Rewrites the record shown with `shown` in place, scrambling a plain one.
+Status ScrambleRecordInPlace(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
+                             int& serial) {
+  SharedFile f = dir.OpenShared(PostListPath(dir, board), kOpenReadWrite);
+  if (!f.ok()) return f.status();
+  const int64_t size = f.Size();
+  std::array<uint8_t, kListRecordSize> raw{};
+  Status s = Status::Fail(kDosFileNotFound, f.path());
+  for (int64_t off = size - size % int64_t(kListRecordSize) - int64_t(kListRecordSize); off >= 0;
+       off -= int64_t(kListRecordSize)) {
+    if (f.ReadAt(off, raw) != int64_t(kListRecordSize)) {
+      s = Status::Fail(kDosGeneralFailure, f.path());
+      break;
+    }
+    if (!(EntryIdentity::Of(raw) == shown)) continue;
+    ListRecord rec = DecodeListRecord(raw);
+    serial = rec.itemNumber;
+    if (rec.flags == 0) {
+      rec.flags = kPostFlagsScrambled;
+      ScrambleText(rec.title, kScrambleShift);
+    }
+    s = f.WriteAt(off, EncodeListRecord(rec));
+    break;
+  }
+  Status c = dir.CloseShared(f);
+  return s.ok() ? c : s;
+}
+
+}  // namespace
+
+int AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, const PostContent& post) {
+  std::string title = post.title.substr(0, SjisPrefixLength(post.title, kPostTitleMax));
+  if (title.empty()) {
+    dir.prompt().ShowMessage(kNoPostTitle, MessageIcon::kInformation);
+    return 0;
+  }
+  // A serial is in use while any file of the post exists (its read log
+  // from its posting until its deletion).
+  const int serial = dir.NextItemSerial(board, kCounterBbs);
+  if (serial == 0) return 0;
+  // The files go first, so a reader never finds a listed post without them.
+  if (!post.body.empty() && !dir.WriteBodyFile(board, post.body, serial, kPrefixBbs, kPostFlagsScrambled).ok()) {
+    return 0;
+  }
+  if (!post.attachments.empty() && !StoreAttachments(dir, board, serial, post.attachments).ok()) return 0;
+  ListRecord rec;
+  rec.kind = kKindPost;
+  rec.flags = kPostFlagsScrambled;
+  rec.partner = poster.number;
+  rec.name = poster.name;
+  rec.senderSerial = rec.itemNumber = serial;
+  rec.date = LocalDateTime(dir.env().Now());
+  ScrambleText(title, kScrambleShift);
+  rec.title = title;
+  if (!dir.AppendRecord(PostListPath(dir, board), EncodeListRecord(rec)).ok()) return 0;
+  if (!MarkPostRead(dir, board, poster.number, serial).ok()) return 0;
+  return serial;
+}
+
+std::optional<ListRecord> FindPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown) {
+  std::optional<ListRecord> found;
+  (void)ForEachListRecord(dir, PostListPath(dir, board), [&](const ListRecord& rec, int) {
+    if (!found && EntryIdentity::Of(rec) == shown) found = rec;
+  });
+  return found;
+}
+
+Status ChangePost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
+                  const std::string& body, const std::vector<OutgoingAttachment>& attachments) {
+  int serial = 0;
+  if (Status s = ScrambleRecordInPlace(dir, board, shown, serial); !s.ok()) return s;
+  if (!body.empty()) {
+    if (Status s = dir.WriteBodyFile(board, body, serial, kPrefixBbs, kPostFlagsScrambled); !s.ok()) return s;
+  }
+  const std::string listPath = dir.MakeItemPath(board, serial, kPrefixFil, kExtLst);
+  const std::vector<ListedAttachment> old = StoredCopies(dir, board, serial);
+  if (body.empty() && attachments.empty()) return DropList(dir, listPath);
+  // The new copies are made before the old ones go, so an attachment can
+  // be taken from its old copy.
+  Status s = attachments.empty() ? DropList(dir, listPath)
+                                 : StoreAttachments(dir, board, serial, WithSurvivingCopies(dir, attachments, old));
+  for (const ListedAttachment& o : old) {
+    if (!o.file.empty()) (void)dir.DeleteShared(o.file);
+  }
+  return s;
+}
+
+PostView OpenPost(const SharedDir& dir, std::string_view board, int reader, const ListRecord& record) {
+  PostView v;
+  v.record = record;
+  const int serial = record.itemNumber;
+  v.bodyStatus = ShowBodyFile(dir, dir.MakeItemPath(board, serial, kPrefixBbs, kExtTxt), record.flags, v.body);
+  if (!ReadBitmap::Load(dir, board, reader).IsRead(serial)) {
+    v.readStatus = MarkPostRead(dir, board, reader, serial);
+    v.marked = v.readStatus.ok();
+    if (!v.marked) return v;
+  }
+  v.attachments = ReadAttachmentList(dir, dir.MakeItemPath(board, serial, kPrefixFil, kExtLst), board);
+  return v;
+}
+
+bool DeleteOwnPost(const SharedDir& dir, std::string_view board, int user, const std::vector<ListLine>& lines,
+                   int line) {
+  if (line < 0 || size_t(line) >= lines.size()) return false;
+  const EntryIdentity shown = lines[size_t(line)].identity;
+  const std::optional<ListRecord> rec = FindPost(dir, board, shown);
+  if (!rec || rec->partner != user) return false;
+  return DeleteEntry(dir, {user, std::string(board)}, kListPosts, int(lines.size()), line, shown);
+}
+
+int FindNextUnread(const std::vector<std::string>& rows, int selected) {
+  static const std::string unread = Utf8ToSjis("未読").value();
+  for (size_t i = size_t(std::max(selected, 0)); i < rows.size(); ++i) {
+    if (rows[i].substr(0, rows[i].find('\t')) == unread) return int(i);
+  }
+  return -1;
+}
+
+}  // namespace yoriai

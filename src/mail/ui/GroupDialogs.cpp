@@ -1,0 +1,199 @@
+#include "mail/ui/GroupDialogs.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/OwnedNet.h"
+#include "mail/Groups.h"
+#include "mail/MailRecord.h"
+#include "mail/ui/CommandButton.h"
+#include "mail/ui/RecipientLists.h"
+#include "store/ListDelete.h"
+#include "store/ListFile.h"
+#include "ui/AppContext.h"
+#include "ui/MessageBox.h"
+#include "ui/QtText.h"
+#include "ui/WindowHelpers.h"
+
+namespace yoriai::ui {
+namespace {
+
+constexpr char kGroupCaption[] = "Yoriai　同報リスト";
+
+MailSender CurrentUser() { return {App().state.userNumber, App().state.userName}; }
+
+class GroupDialog final : public QDialog {
+ public:
+  explicit GroupDialog(QWidget* owner) : QDialog(owner), prompt_(this) {
+    setWindowTitle(kGroupCaption);
+    list_ = new QListWidget(this);
+    SetControlId(list_, kGroupList);
+    auto* buttons = new QVBoxLayout;
+    choose_ = AddCommandButton(this, buttons, kGroupChoose, "選択", [this] { Choose(); });
+    choose_->setDefault(true);
+    AddCommandButton(this, buttons, kGroupEnd, "終了", [this] { done(0); });
+    AddCommandButton(this, buttons, kGroupAdd, "追加", [this] { Add(); });
+    update_ = AddCommandButton(this, buttons, kGroupUpdate, "更新", [this] { Update(); });
+    delete_ = AddCommandButton(this, buttons, kGroupDelete, "削除", [this] { Delete(); });
+    buttons->addStretch();
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(list_, 1);
+    columns->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    FitCaption(this);
+    const int row = ControlRowHeight(list_);
+    list_->setMinimumSize(row * 12, row * 8);
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int r) { EnableChoices(r >= 0); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { Choose(); });
+    Refill();
+    adjustSize();
+    CenterWindow(this);
+  }
+
+  int chosen() const { return chosen_; }
+
+ private:
+  void EnableChoices(bool on) {
+    for (QPushButton* b : {choose_, update_, delete_}) b->setEnabled(on);
+  }
+
+  // The groups newest first; nothing is selected afterwards.
+  void Refill() {
+    lines_.clear();
+    list_->clear();
+    (void)LoadListBox(NetOwnedBy(prompt_), App().state.userNumberText, kListGroups, App().state.userNumber,
+                      lines_);  // a damaged list has been reported; its readable groups stay
+    for (const ListLine& line : lines_) list_->addItem(FromSjis(line.text));
+    list_->setCurrentRow(-1);
+    EnableChoices(false);
+  }
+
+  const ListLine* Selected() const {
+    const int row = list_->currentRow();
+    return row >= 0 && size_t(row) < lines_.size() ? &lines_[size_t(row)] : nullptr;
+  }
+
+  void Choose() {
+    if (const ListLine* line = Selected()) {
+      chosen_ = line->identity.itemNumber;
+      done(1);
+    }
+  }
+
+  void Add() {
+    RunGroupEditDialog(this, 0);
+    Refill();
+  }
+
+  void Update() {
+    if (const ListLine* line = Selected()) RunGroupEditDialog(this, line->identity.itemNumber, list_->currentItem()->text());
+  }
+
+  // Deleting a group asks nothing: it only spares picking its members again.
+  void Delete() {
+    const int row = list_->currentRow();
+    if (const ListLine* line = Selected()) {
+      (void)DeleteEntry(NetOwnedBy(prompt_), {App().state.userNumber, {}}, kListGroups, int(lines_.size()), row,
+                        line->identity);
+      Refill();
+    }
+  }
+
+  QtPrompt prompt_;
+  QListWidget* list_;
+  QPushButton* choose_;
+  QPushButton* update_;
+  QPushButton* delete_;
+  std::vector<ListLine> lines_;
+  int chosen_ = 0;
+};
+
+class GroupEditDialog final : public QDialog {
+ public:
+  GroupEditDialog(QWidget* owner, int group, const QString& name) : QDialog(owner), prompt_(this), group_(group) {
+    setWindowTitle(kGroupCaption);
+    name_ = new QLineEdit(this);
+    SetControlId(name_, kGroupEditName);
+    LimitEditText(name_, int(kMailTitleMax));
+    names_ = new QListWidget(this);
+    SetControlId(names_, kGroupEditNames);
+    names_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    numbers_ = new QListWidget(this);
+    SetControlId(numbers_, kGroupEditNumbers);
+    numbers_->hide();
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel("名前", this), 0, 0);
+    layout->addWidget(name_, 0, 1);
+    layout->addWidget(names_, 1, 0, 1, 2);
+    layout->addWidget(OkCancelRow(this), 2, 0, 1, 2);
+    FitCaption(this);
+    const int row = ControlRowHeight(names_);
+    name_->setMinimumWidth(row * 14);
+    names_->setMinimumHeight(row * 8);
+    LoadRecipientLists(names_, numbers_);
+    if (group_ != 0) {
+      name_->setReadOnly(true);
+      name_->setText(name);
+      SelectGroupInLists(NetOwnedBy(prompt_), names_, numbers_, group_);
+    }
+    adjustSize();
+    CenterWindow(this);
+  }
+
+  void accept() override {
+    const SharedDir net = NetOwnedBy(prompt_);
+    const std::vector<GroupMember> members = MembersOf(SelectedRecipients(names_, numbers_));
+    if (group_ != 0) {
+      if (!WriteGroupMembers(net, App().state.userNumber, group_, members).ok()) {
+        return ShowMessage(this, "ファイルの出力に失敗しました");  // the old members stay
+      }
+      return QDialog::accept();
+    }
+    // The core says what is missing before anything else is asked.
+    std::string name;
+    if (!members.empty()) {
+      auto text = EditSjis(name_);
+      if (!text) return;
+      name = std::move(*text);
+    }
+    if (CreateGroup(net, CurrentUser(), name, members) != 0) QDialog::accept();
+  }
+
+ private:
+  QtPrompt prompt_;
+  int group_;
+  QLineEdit* name_;
+  QListWidget* names_;
+  QListWidget* numbers_;
+};
+
+}  // namespace
+
+int RunGroupDialog(QWidget* owner) {
+  GroupDialog dialog(owner);
+  return dialog.exec() == 1 ? dialog.chosen() : 0;
+}
+
+int RunGroupEditDialog(QWidget* owner, int group, const QString& name) {
+  GroupEditDialog dialog(owner, group, name);
+  return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+std::optional<std::vector<int>> ChooseGroupMembers(QWidget* owner) {
+  const int group = RunGroupDialog(owner);
+  if (group == 0) return std::nullopt;
+  auto members = ReadGroupMembers(App().net, App().state.userNumber, group);
+  if (!members) return std::nullopt;
+  std::vector<int> numbers;
+  for (const GroupMember& m : *members) numbers.push_back(m.number);
+  return numbers;
+}
+
+}  // namespace yoriai::ui

@@ -1,0 +1,42 @@
+#pragma once
+// The broadcast groups of the current user: the group dialog (dialog 975)
+// that lists, adds, updates, deletes and chooses them, and the group edit
+// dialog (dialog 976) that names a group and picks its members.
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+namespace yoriai::ui {
+
+enum GroupDialogControl : int {
+  kGroupList = 1148,
+  kGroupChoose = 1,
+  kGroupEnd = 2,
+  kGroupAdd = 1155,
+  kGroupUpdate = 1249,
+  kGroupDelete = 1136,
+};
+
+enum GroupEditControl : int {
+  kGroupEditName = 1139,
+  kGroupEditNames = 1119,
+  kGroupEditNumbers = 1130,
+  kGroupEditOk = 1,
+  kGroupEditCancel = 2,
+};
+
+// Runs dialog 975; the number of the group chosen with 選択, 0 when it was
+// ended without choosing.
+int RunGroupDialog(QWidget* owner);
+
+// Runs dialog 976 for a new group (`group` 0) or for updating the members
+// of `group`, whose fixed name is `name`. 1 when saved, 0 when cancelled.
+int RunGroupEditDialog(QWidget* owner, int group, const QString& name = {});
+
+// Dialog 975 for the message dialog: the user numbers of the chosen
+// group's members, nullopt when none was chosen or its members cannot be
+// read.
+std::optional<std::vector<int>> ChooseGroupMembers(QWidget* owner);
+
+}  // namespace yoriai::ui

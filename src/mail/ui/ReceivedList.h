@@ -1,0 +1,71 @@
+#pragma once
+// The received-list window (YraRcvList, placement "RcvList") and the
+// sent-list window (YraSndList, "SndList"): one window class for both, the
+// list type telling them apart. Each lists the user's own rcvlst.yra or
+// sndlst.yra newest first, a mail or phone picture on every line and
+// confidential lines in red when ConfidentialColor is 1; a double click
+// opens the item (a confidential one after the password), 削除 deletes the
+// selected lines and ログ exports them to a log file.
+//
+// The received list refills whenever it becomes active, the sent list
+// only when it is not activated by a mouse click; neither refills while
+// one of its own message boxes or its log export is open.
+#include <QListWidget>
+#include <QPushButton>
+#include <functional>
+#include <vector>
+
+#include "store/ListFile.h"
+#include "ui/FeatureWindow.h"
+
+namespace yoriai::ui {
+
+enum MailListControl : int {
+  kMailList = 1148,
+  kMailListEnd = 2,
+  kMailListDelete = 1136,
+  kMailListLog = 1198
+};
+
+// Opens a phone memo of the received (`sent` false) or sent list. Until
+// one is set, phone memos open nothing.
+using PhoneMemoOpener = std::function<void(QWidget* owner, const ListRecord& record, bool sent)>;
+void SetPhoneMemoOpener(PhoneMemoOpener opener);
+
+class MailListWindow final : public FeatureWindow {
+  Q_OBJECT
+ public:
+  explicit MailListWindow(int type);  // kListReceived or kListSent
+
+  void Refill();
+  // Opens the item of the current line, then refills.
+  void OpenCurrent();
+  void DeleteSelected();
+  void ExportLog();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  std::vector<int> SelectedRows() const;
+
+  int type_;
+  bool refreshEnabled_ = true;
+  bool holdNextActivation_ = false;
+  std::vector<ListLine> lines_;
+  QListWidget* list_;
+  QPushButton* end_;
+  QPushButton* delete_;
+  QPushButton* log_;
+};
+
+// Brings the window to the front, or creates it.
+QWidget* OpenReceivedList();
+QWidget* OpenSentList();
+
+// The desktop notice of new mail: the sender and title of the newest
+// unread item of the received list; empty when there is none.
+QString NewestUnreadNotice();
+
+}  // namespace yoriai::ui

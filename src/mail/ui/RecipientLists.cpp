@@ -1,0 +1,48 @@
+#include "mail/ui/RecipientLists.h"
+
+#include "mail/Groups.h"
+#include "ui/AppContext.h"
+#include "ui/QtText.h"
+
+namespace yoriai::ui {
+
+std::string SjisOf(const QListWidgetItem* item) { return item->data(Qt::UserRole).toByteArray().toStdString(); }
+
+void AddSjisLine(QListWidget* list, const std::string& sjis) {
+  auto* item = new QListWidgetItem(FromSjis(sjis), list);
+  item->setData(Qt::UserRole, QByteArray::fromStdString(sjis));
+}
+
+void LoadRecipientLists(QListWidget* names, QListWidget* numbers) {
+  names->clear();
+  numbers->clear();
+  for (const RecipientEntry& e : LoadRecipientList(App().net, App().presetRecipient)) {
+    AddSjisLine(names, e.name);
+    AddSjisLine(numbers, e.numberText);
+    if (e.selected) names->item(names->count() - 1)->setSelected(true);
+  }
+}
+
+std::vector<RecipientEntry> RecipientEntries(const QListWidget* names, const QListWidget* numbers) {
+  std::vector<RecipientEntry> entries;
+  for (int i = 0; i < names->count() && i < numbers->count(); ++i) {
+    entries.push_back({SjisOf(names->item(i)), SjisOf(numbers->item(i)), names->item(i)->isSelected()});
+  }
+  return entries;
+}
+
+std::vector<RecipientEntry> SelectedRecipients(const QListWidget* names, const QListWidget* numbers) {
+  std::vector<RecipientEntry> selected;
+  for (RecipientEntry& e : RecipientEntries(names, numbers)) {
+    if (e.selected) selected.push_back(std::move(e));
+  }
+  return selected;
+}
+
+void SelectGroupInLists(const SharedDir& dir, QListWidget* names, QListWidget* numbers, int group) {
+  std::vector<RecipientEntry> entries = RecipientEntries(names, numbers);
+  if (!SelectGroupMembers(dir, App().state.userNumber, group, entries)) return;
+  for (size_t i = 0; i < entries.size(); ++i) names->item(int(i))->setSelected(entries[i].selected);
+}
+
+}  // namespace yoriai::ui

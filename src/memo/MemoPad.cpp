@@ -1,0 +1,160 @@
+#include "memo/MemoPad.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "platform/Cp932.h"
+#include "store/ListDelete.h"
+#include "users/UserRecord.h"
+
+namespace yoriai {
+namespace {
+
+std::string Mailbox(int owner) { return UserNumberText(owner); }
+
+std::string ScrambledTitle(std::string_view title) {
+  std::string text(title.substr(0, SjisPrefixLength(title, kMemoTitleMax)));
+  ScrambleText(text, kScrambleShift);
+  return text;
+}
+
+std::vector<ListRecord> DecodeRecords(const std::vector<uint8_t>& bytes) {
+  std::vector<ListRecord> records;
+  for (size_t off = 0; off + kListRecordSize <= bytes.size(); off += kListRecordSize) {
+    records.push_back(
+        DecodeListRecord(std::span<const uint8_t, kListRecordSize>(bytes.data() + off, kListRecordSize)));
+  }
+  return records;
+}
+
+// Index of the record a shown line was made from, -1 when none has its identity.
+int FindShown(const std::vector<ListRecord>& records, const ShownMemo& shown) {
+  auto same = [&](const ListRecord& r) { return EntryIdentity::Of(r) == shown.identity; };
+  const int64_t at = SelectedRecordOffset(shown.lineCount, shown.line);
+  const size_t index = at < 0 ? records.size() : size_t(at / int64_t(kListRecordSize));
+  if (index < records.size() && same(records[index])) return int(index);
+  auto it = std::find_if(records.begin(), records.end(), same);
+  return it == records.end() ? -1 : int(it - records.begin());
+}
+
+// The records of the list under a shared lock; a missing list is empty.
+Status ReadMemoList(const SharedDir& dir, int owner, std::vector<ListRecord>& records) {
+  records.clear();
+  SharedFile f = dir.OpenShared(dir.MakeUserPath(Mailbox(owner), kMemoListName), kOpenRead);
+  if (!f.ok()) return f.status();
+  std::vector<uint8_t> bytes;
+  Status s = f.ReadAll(bytes);
+  (void)dir.CloseShared(f);
+  if (s.ok()) records = DecodeRecords(bytes);
+  return s;
+}
+
+std::string TextPath(const SharedDir& dir, int owner, int number) {
+  return dir.MakeItemPath(Mailbox(owner), number, kPrefixMem, kExtTxt);
+}
+
+void SayNotStored(const SharedDir& dir, const Status& s) {
+  dir.prompt().ShowMessage(std::string(kMemoNotStored) + "\n" + s.path, MessageIcon::kWarning);
+}
+
+}  // namespace
+
+ListRecord MakeMemoRecord(const MemoOwner& owner, int number, std::string_view title,
+                          const DateTime& created) {
+  ListRecord r;
+  r.kind = kMemoKind;
+  r.flags = kMemoFlags;
+  r.partner = owner.number;
+  r.name = owner.name;
+  r.senderSerial = number;
+  r.itemNumber = number;
+  r.date = created;
+  r.title = ScrambledTitle(title);
+  return r;
+}
+
+void SetMemoUpdate(ListRecord& record, std::string_view title, const DateTime& updated) {
+  record.flags = kMemoFlags;
+  record.title = ScrambledTitle(title);
+  EncodeDateTime(updated, record.raw, kMemoUpdatedOffset);
+}
+
+DateTime MemoUpdated(const ListRecord& record) { return DecodeDateTime(record.raw, kMemoUpdatedOffset); }
+
+int AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view title, std::string_view text) {
+  if (title.empty()) {
+    dir.prompt().ShowMessage(kMemoNoTitle);
+    return 0;
+  }
+  const std::string mailbox = Mailbox(owner.number);
+  std::vector<ListRecord> records;
+  Status s = ReadMemoList(dir, owner.number, records);
+  if (!s.ok() && s.dos != kDosFileNotFound && s.dos != kDosPathNotFound) {
+    SayNotStored(dir, s);  // numbers in use cannot be known
+    return 0;
+  }
+  std::set<int> listed;
+  for (const auto& r : records) listed.insert(r.itemNumber);
+  const int number = dir.NextSerial(mailbox, kCounterMemo, [&](int n) {
+    return listed.count(n) || dir.FileExists(TextPath(dir, owner.number, n));
+  });
+  if (number == 0) {
+    SayNotStored(dir, Status::Fail(kDosGeneralFailure,
+                                   dir.MakeUserPath(mailbox, SharedDir::CounterFileName(kCounterMemo))));
+    return 0;
+  }
+  // The text goes first, so no copy ever shows the record without it.
+  s = text.empty() ? Status::Ok() : dir.WriteBodyFile(mailbox, text, number, kPrefixMem, kMemoFlags);
+  if (s.ok()) {
+    const auto bytes = EncodeListRecord(MakeMemoRecord(owner, number, title, LocalDateTime(dir.env().Now())));
+    s = dir.AppendRecord(dir.MakeUserPath(mailbox, kMemoListName), bytes);
+    if (!s.ok() && !text.empty()) (void)dir.DeleteShared(TextPath(dir, owner.number, number));
+  }
+  if (!s.ok()) {
+    SayNotStored(dir, s);
+    return 0;
+  }
+  return number;
+}
+
+std::optional<ListRecord> ReadShownMemo(const SharedDir& dir, int owner, const ShownMemo& shown) {
+  std::vector<ListRecord> records;
+  if (!ReadMemoList(dir, owner, records).ok()) return std::nullopt;
+  const int index = FindShown(records, shown);
+  if (index < 0) return std::nullopt;
+  return records[size_t(index)];
+}
+
+Status LoadMemoText(const SharedDir& dir, int owner, const ListRecord& memo, BodyView& view) {
+  return ShowBodyFile(dir, TextPath(dir, owner, memo.itemNumber), memo.flags, view);
+}
+
+bool UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::string_view title,
+                std::string_view text) {
+  const DateTime now = LocalDateTime(dir.env().Now());
+  SharedFile f = dir.OpenShared(dir.MakeUserPath(Mailbox(owner), kMemoListName), kOpenReadWrite);
+  if (!f.ok()) return false;
+  std::vector<uint8_t> bytes;
+  Status s = f.ReadAll(bytes);
+  std::vector<ListRecord> records = DecodeRecords(bytes);
+  const int index = s.ok() ? FindShown(records, shown) : -1;
+  if (index < 0) {
+    (void)dir.CloseShared(f);
+    return false;
+  }
+  ListRecord& memo = records[size_t(index)];
+  SetMemoUpdate(memo, title, now);
+  s = f.WriteAt(int64_t(index) * int64_t(kListRecordSize), EncodeListRecord(memo));
+  Status c = dir.CloseShared(f);
+  if (s.ok()) s = c;
+  if (s.ok() && !text.empty()) s = dir.WriteBodyFile(Mailbox(owner), text, memo.itemNumber, kPrefixMem, kMemoFlags);
+  if (!s.ok()) SayNotStored(dir, s);
+  return s.ok();
+}
+
+bool DeleteMemo(const SharedDir& dir, int owner, const ShownMemo& shown) {
+  return DeleteEntry(dir, ListContext{owner, {}}, kListMemos, shown.lineCount, shown.line, shown.identity);
+}
+
+}  // namespace yoriai

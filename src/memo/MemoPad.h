@@ -1,0 +1,94 @@
+#pragma once
+// The memo pad: each user's private memos, a title and a free text each,
+// kept in his mailbox directory.
+//
+//   memolst.yra   the memo list, 256-byte LISTREC (store/ListRecord.h),
+//                 oldest first, new memos appended
+//   memonum.yra   the counter that numbers memos, 1 to 9999, then 1 again
+//   memnnnn.txt   the text of memo nnnn, scrambled, no terminator; absent
+//                 when the memo was stored with an empty text
+//
+// A memo record (every other byte zero; integers 16-bit little-endian):
+//
+//   offset width content
+//   0      1     status: 0
+//   1      1     kind: 3
+//   2      1     flags: 2 (title scrambled; the text is scrambled too)
+//   12     2     owner's user number
+//   14     22    owner's display name, NUL-terminated
+//   36     2     memo number
+//   38     2     memo number again; it names the text file
+//   40     18    date-time block of creation (local time)
+//   58     18    date-time block of the last update; zero until updated
+//   76     51    title, at most 50 bytes and a NUL, scrambled
+//
+// A memo number is in use while a record of the list holds it or its text
+// file exists, so a counter that wraps never gives a live memo's number
+// (a memo without text has no file, only its record).
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/BodyFile.h"
+#include "store/ListFile.h"
+#include "store/ListRecord.h"
+#include "store/SharedDir.h"
+
+namespace yoriai {
+
+inline constexpr char kMemoListName[] = "memolst.yra";
+constexpr size_t kMemoTitleMax = 50;
+constexpr int kMemoKind = 3;
+constexpr int kMemoFlags = 2;
+constexpr size_t kMemoUpdatedOffset = 58;
+
+inline constexpr char kMemoNoTitle[] = "表題がありません";
+inline constexpr char kMemoNotStored[] = "メモを保存できませんでした";
+
+// The user whose memos they are; `name` is his display name (Shift-JIS).
+struct MemoOwner {
+  int number = 0;
+  std::string name;
+};
+
+// A line of the memo list as the user saw it: the list's line count, the
+// line (0 the newest) and the identity of the record it was made from.
+struct ShownMemo {
+  int lineCount = 0;
+  int line = 0;
+  EntryIdentity identity;
+};
+
+// The record of a new memo; `title` (plain Shift-JIS) is cut to 50 bytes.
+ListRecord MakeMemoRecord(const MemoOwner& owner, int number, std::string_view title,
+                          const DateTime& created);
+// Gives the record a new title and its update time (flags 2).
+void SetMemoUpdate(ListRecord& record, std::string_view title, const DateTime& updated);
+DateTime MemoUpdated(const ListRecord& record);
+
+// Stores a new memo: the text (as stored, Shift-JIS with CR LF) in its own
+// file unless it is empty, then the record. An empty title says
+// "表題がありません" and stores nothing. Returns the memo number, 0 when
+// nothing was stored (the prompt has said why).
+int AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view title, std::string_view text);
+
+// The record of a shown line: the one at its place when it still has the
+// identity, else the first that has it. nullopt when the list cannot be
+// read or the memo is gone.
+std::optional<ListRecord> ReadShownMemo(const SharedDir& dir, int owner, const ShownMemo& shown);
+
+// What the text view shows for a memo (store/BodyFile.h).
+Status LoadMemoText(const SharedDir& dir, int owner, const ListRecord& memo, BodyView& view);
+
+// Overwrites the shown memo's title and update time under one exclusive
+// open of the list, then its text when `text` is not empty (an emptied
+// text keeps the old one). An empty title is stored as it is. False when
+// the list cannot be opened or the memo is gone; a failed write says
+// "メモを保存できませんでした".
+bool UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::string_view title,
+                std::string_view text);
+
+// Deletes the shown memo and its text file.
+bool DeleteMemo(const SharedDir& dir, int owner, const ShownMemo& shown);
+
+}  // namespace yoriai

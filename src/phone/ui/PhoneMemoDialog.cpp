@@ -1,0 +1,114 @@
+// Dialog 900: noting a call for colleagues.
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "phone/PhoneMemo.h"
+#include "phone/ui/PhoneMemoDialogs.h"
+#include "phone/ui/PhoneMemoFields.h"
+#include "ui/AppContext.h"
+#include "ui/ComposeDialog.h"
+#include "ui/MessageBox.h"
+#include "ui/PlainTextLimit.h"
+#include "ui/QtPrompt.h"
+#include "ui/QtText.h"
+#include "ui/WindowHelpers.h"
+
+namespace yoriai::ui {
+namespace {
+
+QString TimeLine(const DateTime& t) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%2d月%2d日 %2d時%2d分", t.mon + 1, t.mday, t.hour, t.min);
+  return QString::fromUtf8(text);
+}
+
+class PhoneMemoDialog final : public ComposeDialog {
+ public:
+  explicit PhoneMemoDialog(QWidget* owner)
+      : ComposeDialog(owner), prompt_(this), callTime_(LocalDateTime(App().net.env().Now())) {
+    setWindowTitle("Yoriai　電話メモ");
+    names_ = new QListWidget(this);
+    SetControlId(names_, kTelRecipientList);
+    names_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    numbers_ = new QListWidget(this);
+    SetControlId(numbers_, kTelNumberList);
+    numbers_->hide();
+    auto* label = new QLabel("様", this);
+    SetControlId(label, kTelRecipientLabel);
+    fields_ = new PhoneMemoFields(this, true);
+    fields_->time()->setText(TimeLine(callTime_));
+    fields_->taker()->setText(FromSjis(App().state.userName));
+
+    auto* buttons = new QVBoxLayout;
+    auto add = [&](int id, const char* text, std::function<void()> action) {
+      return AddColumnButton(this, buttons, id, text, std::move(action));
+    };
+    QPlainTextEdit* message = fields_->message();
+    add(kTelSend, "送信", [this] { Send(); })->setDefault(true);
+    add(kTelCancel, "取消", [this] { done(0); });
+    buttons->addStretch();
+    add(kTelCut, "切取り", [message] { message->cut(); });
+    add(kTelCopy, "コピー", [message] { message->copy(); });
+    add(kTelPaste, "貼付", [message] { message->paste(); });
+
+    auto* recipients = new QVBoxLayout;
+    recipients->addWidget(names_, 1);
+    recipients->addWidget(label, 0, Qt::AlignRight);
+    auto* outer = new QHBoxLayout(this);
+    outer->addLayout(recipients);
+    outer->addWidget(fields_, 1);
+    outer->addLayout(buttons);
+    const int row = ControlRowHeight(names_);
+    names_->setMinimumWidth(row * 6);
+    LoadRecipients();
+    FitCaption(this);
+    adjustSize();
+    CenterWindow(this);
+  }
+
+ private:
+  void LoadRecipients() {
+    for (const RecipientEntry& e : LoadRecipientList(App().net, App().presetRecipient)) {
+      names_->addItem(FromSjis(e.name));
+      numbers_->addItem(FromSjis(e.numberText));
+      names_->item(names_->count() - 1)->setSelected(e.selected);
+    }
+  }
+
+  void Send() {
+    if (App().state.settings.mailSend != 0 && !AskOkCancel(this, "送信しますか？")) return;
+    auto texts = EditSjis({fields_->caller(), fields_->number()});
+    auto message = texts ? PlainTextSjis(fields_->message()) : std::nullopt;
+    if (!message) return;
+    OutgoingPhoneMemo memo{{}, (*texts)[0], fields_->Choice(), (*texts)[1], *message};
+    for (int i = 0; i < names_->count(); ++i) {  // ascending, as listed
+      if (!names_->item(i)->isSelected()) continue;
+      memo.recipients.push_back({ToSjis(names_->item(i)->text()).value_or(""),
+                                 ToSjis(numbers_->item(i)->text()).value_or(""), true});
+    }
+    const SharedDir& net = App().net;
+    const SharedDir owned(net.env(), prompt_, net.root(), net.options());
+    const MailSender me{App().state.userNumber, App().state.userName};
+    if (DeliverPhoneMemo(owned, me, memo, callTime_).delivered) done(1);
+  }
+
+  QtPrompt prompt_;
+  const DateTime callTime_;  // when the call was noted: the dialog's opening
+  QListWidget* names_;
+  QListWidget* numbers_;
+  PhoneMemoFields* fields_;
+};
+
+}  // namespace
+
+int RunPhoneMemoDialog(QWidget* owner) {
+  PhoneMemoDialog dialog(owner);
+  return dialog.exec();
+}
+
+}  // namespace yoriai::ui

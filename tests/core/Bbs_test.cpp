@@ -1,0 +1,215 @@
+// Bulletin boards: the post record, read bitmap and read log against bytes
+// written here, posting, changing, opening and deleting posts, the board
+// list and the read check.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Bytes.h"
+#include "FaultEnv.h"
+#include "RecordingPrompt.h"
+#include "TempDir.h"
+#include "UserRecordBytes.h"
+#include "bbs/BoardList.h"
+#include "bbs/Posts.h"
+#include "bbs/ReadLog.h"
+
+using namespace yoriai;
+using test::Bytes;
+using test::Sjis;
+
+namespace {
+
+std::string Scrambled(std::string s) {
+  for (char& c : s) c = char(uint8_t(c) + 1);
+  return s;
+}
+
+// A post record as another copy writes it.
+Bytes PostBytes(int serial, int poster, const std::string& name, const std::string& storedTitle, int flags) {
+  Bytes b(256);
+  b.U8(1, 3).U8(2, uint8_t(flags)).U16(12, uint16_t(poster)).Text(14, name);
+  b.U16(36, uint16_t(serial)).U16(38, uint16_t(serial)).Date(40, 0, 30, 10, 24, 11, 125).Text(76, storedTitle);
+  return b;
+}
+
+// A read-log record: reader, then year-1900, month 0-11, day, hour, minute, second.
+Bytes LogBytes(int reader, int year, int mon, int day, int hour, int min, int sec) {
+  Bytes b(32);
+  b.U16(0, uint16_t(reader)).U16(2, uint16_t(year)).U8(4, uint8_t(mon)).U8(5, uint8_t(day));
+  b.U8(6, uint8_t(hour)).U8(7, uint8_t(min)).U8(8, uint8_t(sec));
+  return b;
+}
+
+class BbsTest : public ::testing::Test {
+ protected:
+  BbsTest() {
+    const char* tz = std::getenv("TZ");
+    savedTz = tz ? tz : "";
+    setenv("TZ", "JST-9", 1);
+    tzset();
+    test::MakeDirs(tmp / "bbs");
+    Bytes users = test::UserRecordBytes(Sjis("山田"), "001", 1);
+    users.Append(test::UserRecordBytes(Sjis("佐藤"), "002", 2)).Append(test::UserRecordBytes(Sjis("鈴木"), "003", 3));
+    test::WriteFileBytes(tmp / "regist.yra", users.data());
+  }
+  ~BbsTest() override {
+    setenv("TZ", savedTz.c_str(), 1);
+    tzset();
+  }
+  std::vector<std::string> Rows(int reader, const std::string& board = "bbs") {
+    std::vector<ListLine> lines;
+    EXPECT_TRUE(LoadListBox(dir, board, kListPosts, reader, lines));
+    std::vector<std::string> rows;
+    for (const ListLine& l : lines) rows.push_back(l.text);
+    return rows;
+  }
+  ListRecord Post(int serial) { return *FindPost(dir, "bbs", {serial, serial}); }
+
+  std::string savedTz;
+  test::TempDir tmp;
+  test::FaultEnv env;  // now: 2026-01-01 09:00:00 JST
+  test::RecordingPrompt prompt;
+  SharedDir dir{env, prompt, tmp.path()};
+  Poster yamada{1, Sjis("山田")};
+};
+
+TEST_F(BbsTest, NewPostWritesItsRecordBodyAndPosterMarks) {
+  const std::string body = Sjis("本文です\r\n");
+  ASSERT_EQ(AddPost(dir, "bbs", yamada, {Sjis("お知らせ"), body, {}}), 1);
+  Bytes expected = PostBytes(1, 1, Sjis("山田"), Scrambled(Sjis("お知らせ")), 2);
+  expected.Date(40, 0, 0, 9, 1, 0, 126, 4, 0, 0);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbslst.yra"), expected.data());
+  const std::string stored = Scrambled(body);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0001.txt"), std::vector<uint8_t>(stored.begin(), stored.end()));
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0001.chk"), LogBytes(1, 126, 0, 1, 9, 0, 0).data());
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/chk0001.chk"), std::vector<uint8_t>{1});
+  EXPECT_FALSE(test::PathExists(tmp / "bbs/fil0001.lst"));
+
+  // No body, no body file; an empty title is refused and writes nothing.
+  ASSERT_EQ(AddPost(dir, "bbs\\002", yamada, {Sjis("空"), "", {}}), 1);
+  EXPECT_FALSE(test::PathExists(tmp / "bbs/002/bbs0001.txt"));
+  EXPECT_EQ(AddPost(dir, "bbs", yamada, {"", body, {}}), 0);
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{"表題がありません"});
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbslst.yra").size(), 256u);
+}
+
+TEST_F(BbsTest, ReadBitmapMarksRowsAndOpeningMarksOnce) {
+  Bytes list;
+  for (int serial : {4, 5, 6, 9999}) list.Append(PostBytes(serial, 2, Sjis("佐藤"), Sjis("件名"), 0));
+  test::WriteFileBytes(tmp / "bbs/bbslst.yra", list.data());
+  test::WriteFileBytes(tmp / "bbs/chk0003.chk", Bytes(2000).U8(0, 16).U8(1, 1).U8(1999, 8).data());
+  const std::string unread = Sjis("未読") + "\t12/24\t" + Sjis("佐藤") + "\t" + Sjis("件名");
+  const std::string read = "\t12/24\t" + Sjis("佐藤") + "\t" + Sjis("件名");
+  EXPECT_EQ(Rows(3), (std::vector<std::string>{read, read, read, unread}));  // 9999, 6, 5, 4
+  EXPECT_EQ(FindNextUnread(Rows(3), 0), 3);
+
+  PostView first = OpenPost(dir, "bbs", 3, Post(4));
+  EXPECT_TRUE(first.marked);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/chk0003.chk"), Bytes(2000).U8(0, 16 | 8).U8(1, 1).U8(1999, 8).data());
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0004.chk"), LogBytes(3, 126, 0, 1, 9, 0, 0).data());
+  EXPECT_FALSE(OpenPost(dir, "bbs", 3, Post(4)).marked);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0004.chk").size(), 32u);
+  EXPECT_EQ(FindNextUnread(Rows(3), 0), -1);
+}
+
+TEST_F(BbsTest, FindNextUnreadLooksFromTheSelectionDown) {
+  const std::string u = Sjis("未読") + "\tx", r = "    \tx", tabless = Sjis("未読");
+  const std::vector<std::string> rows = {r, u, r, tabless};
+  const std::pair<int, int> cases[] = {{-1, 1}, {0, 1}, {1, 1}, {2, 3}, {4, -1}};
+  for (auto [selected, found] : cases) EXPECT_EQ(FindNextUnread(rows, selected), found) << selected;
+  EXPECT_EQ(FindNextUnread({u, r, r}, 1), -1);
+}
+
+TEST_F(BbsTest, PlainPostOfAnotherCopyIsShownAndChangedToScrambled) {
+  test::WriteFileBytes(tmp / "bbs/bbslst.yra", PostBytes(7, 1, Sjis("山田"), Sjis("旧式"), 0).data());
+  const std::string body = Sjis("平文");
+  test::WriteFileText(tmp / "bbs/bbs0007.txt", body);
+  PostView v = OpenPost(dir, "bbs", 1, Post(7));
+  EXPECT_EQ(v.body.text, body);
+
+  ASSERT_TRUE(ChangePost(dir, "bbs", {7, 7}, "", {}).ok());
+  const std::vector<uint8_t> rec = test::ReadFileBytes(tmp / "bbs/bbslst.yra");
+  Bytes expected = PostBytes(7, 1, Sjis("山田"), Scrambled(Sjis("旧式")), 2);
+  EXPECT_EQ(rec, expected.data());
+  EXPECT_EQ(Post(7).PlainTitle(), Sjis("旧式"));
+  // An emptied body keeps the old file as it was.
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0007.txt"), std::vector<uint8_t>(body.begin(), body.end()));
+}
+
+TEST_F(BbsTest, ChangedPostKeepsAnAttachmentWhoseSourceHasGone) {
+  test::WriteFileText(tmp / "map.txt", "MAP");
+  test::WriteFileText(tmp / "plan.txt", "PLAN");
+  const OutgoingAttachment map{tmp / "map.txt", Sjis("C:\\地図.txt"), Sjis("地図")};
+  const OutgoingAttachment plan{tmp / "plan.txt", Sjis("C:\\plan.txt"), ""};
+  ASSERT_EQ(AddPost(dir, "bbs", yamada, {Sjis("会場"), Sjis("本文"), {map, plan}}), 1);
+  ASSERT_EQ(std::remove((tmp / "map.txt").c_str()), 0);
+  test::WriteFileText(tmp / "plan.txt", "PLAN2");
+
+  ASSERT_TRUE(ChangePost(dir, "bbs", {1, 1}, Sjis("新しい本文"), {map, plan}).ok());
+  const PostView v = OpenPost(dir, "bbs", 1, Post(1));
+  ASSERT_TRUE(v.attachments);
+  ASSERT_EQ(v.attachments->size(), 2u);
+  EXPECT_EQ((*v.attachments)[0].shownTitle, Sjis("地図"));
+  EXPECT_EQ((*v.attachments)[1].shownTitle, Sjis("C:\\plan.txt"));
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/att0003.txt"), (std::vector<uint8_t>{'M', 'A', 'P'}));
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/att0004.txt").size(), 5u);
+  EXPECT_FALSE(test::PathExists(tmp / "bbs/att0001.txt"));
+  EXPECT_FALSE(test::PathExists(tmp / "bbs/att0002.txt"));
+  EXPECT_EQ(v.body.text, Sjis("新しい本文"));
+
+  // A new body and no attachments: the list goes with its stored copies.
+  ASSERT_TRUE(ChangePost(dir, "bbs", {1, 1}, Sjis("再"), {}).ok());
+  EXPECT_FALSE(test::PathExists(tmp / "bbs/fil0001.lst"));
+  EXPECT_FALSE(test::PathExists(tmp / "bbs/att0003.txt"));
+}
+
+TEST_F(BbsTest, OnlyThePosterDeletesAPostWithItsFiles) {
+  test::WriteFileText(tmp / "a.txt", "A");
+  ASSERT_EQ(AddPost(dir, "bbs", yamada, {Sjis("一"), Sjis("本文"), {{tmp / "a.txt", "a.txt", ""}}}), 1);
+  std::vector<ListLine> lines;
+  ASSERT_TRUE(LoadListBox(dir, "bbs", kListPosts, 2, lines));
+  EXPECT_FALSE(DeleteOwnPost(dir, "bbs", 2, lines, 0));
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(DeleteOwnPost(dir, "bbs", 1, lines, 0));
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbslst.yra").size(), 0u);
+  for (const char* gone : {"bbs0001.txt", "bbs0001.chk", "fil0001.lst", "att0001.txt"}) {
+    EXPECT_FALSE(test::PathExists(tmp / "bbs/" + gone)) << gone;
+  }
+}
+
+TEST_F(BbsTest, BoardChoicesFromTitleFileAndBoardList) {
+  EXPECT_EQ(LoadBoardChoices(dir).front().title, Sjis("デフォルト"));
+  test::WriteFileText(tmp / "bbs/title.txt", Sjis("全社") + "\r\n2行目");
+  Bytes list = Bytes(256).U8(2, 2).U16(36, 7).Text(76, Scrambled(Sjis("総務")));
+  list.Append(Bytes(256).U16(36, 12).Text(76, Sjis("営業")));
+  test::WriteFileBytes(tmp / "bbs/bbsttl.yra", list.data());
+  const std::vector<BoardChoice> boards = LoadBoardChoices(dir);
+  ASSERT_EQ(boards.size(), 3u);
+  EXPECT_EQ(boards[0].number, "");
+  EXPECT_EQ(boards[0].title, Sjis("全社"));
+  EXPECT_EQ(boards[1].number, "007");
+  EXPECT_EQ(boards[1].title, Sjis("総務"));
+  EXPECT_EQ(boards[2].number, "012");
+  EXPECT_EQ(BoardDirectoryOf(boards[1].number), "bbs\\007");
+
+  test::WriteFileBytes(tmp / "bbs/bbsttl.yra", Bytes(600).data());
+  EXPECT_EQ(LoadBoardChoices(dir).size(), 1u);
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{"ファイルの形式が違います"});
+}
+
+TEST_F(BbsTest, ReadCheckListsEveryUserWithTheFirstReading) {
+  Bytes log = LogBytes(2, 125, 11, 24, 10, 30, 5);
+  log.Append(LogBytes(3, 125, 11, 25, 8, 1, 2)).Append(LogBytes(2, 126, 0, 3, 9, 0, 0));
+  test::WriteFileBytes(tmp / "bbs/bbs0004.chk", log.data());
+  EXPECT_EQ(ReadCheckLines(dir, "bbs", 4),
+            (std::vector<std::string>{Sjis("山田") + "\t" + Sjis("未読"), Sjis("佐藤") + "\t125/12/24 10:30:05",
+                                      Sjis("鈴木") + "\t125/12/25 08:01:02"}));
+  EXPECT_EQ(ReadCheckLines(dir, "bbs", 5)[1], Sjis("佐藤") + "\t" + Sjis("未読"));  // no log
+
+  test::WriteFileBytes(tmp / "bbs/bbs0004.chk", Bytes(40).data());
+  EXPECT_TRUE(ReadCheckLines(dir, "bbs", 4).empty());
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{"ファイルの形式が違います"});
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include "memo/MemoPad.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "Bytes.h"
+#include "FaultEnv.h"
+#include "RecordingPrompt.h"
+#include "TempDir.h"
+
+using namespace yoriai;
+using test::Bytes;
+using test::Scrambled;
+using test::Sjis;
+
+namespace {
+
+// A memo record as the format has it, for user 5 "山田".
+Bytes MemoBytes(int number, const std::string& sjisTitle) {
+  return Bytes(256)
+      .U8(1, 3)
+      .U8(2, 2)
+      .U16(12, 5)
+      .Text(14, Sjis("山田"))
+      .U16(36, uint16_t(number))
+      .U16(38, uint16_t(number))
+      .Date(40, 30, 15, 9, 3, 4, 125, 6, 122)
+      .Text(76, Scrambled(sjisTitle));
+}
+
+struct MemoPadTest : ::testing::Test {
+  test::TempDir tmp;
+  test::FaultEnv env;
+  test::RecordingPrompt prompt;
+  SharedDir dir{env, prompt, tmp / "net"};
+  MemoOwner me{5, Sjis("山田")};
+
+  void SetUp() override {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    test::MakeDirs(tmp / "net/005");
+  }
+  std::string Net(const std::string& rel) { return tmp / ("net/005/" + rel); }
+  std::string File(const std::string& rel) {
+    auto b = test::ReadFileBytes(Net(rel));
+    return {b.begin(), b.end()};
+  }
+  std::vector<ListLine> Lines() {
+    std::vector<ListLine> lines;
+    EXPECT_TRUE(LoadListBox(dir, "005", kListMemos, 5, lines));
+    return lines;
+  }
+  ShownMemo Shown(int line) {
+    auto lines = Lines();
+    return ShownMemo{int(lines.size()), line, lines.at(size_t(line)).identity};
+  }
+  std::string Text(const ListRecord& memo) {
+    BodyView view;
+    EXPECT_TRUE(LoadMemoText(dir, 5, memo, view).ok());
+    return view.change == BodyView::Change::kSet ? view.text : "<" + std::to_string(int(view.change)) + ">";
+  }
+};
+
+}  // namespace
+
+TEST_F(MemoPadTest, NewMemoIsStoredInTheFormat) {
+  env.now = 1767225600 + 3 * 3600 + 4 * 60 + 5;  // Thursday 2026-01-01 03:04:05
+  ASSERT_EQ(AddMemo(dir, me, Sjis("会議"), Sjis("議題\r\n予算")), 1);
+  Bytes want = Bytes(256)
+                   .U8(1, 3)
+                   .U8(2, 2)
+                   .U16(12, 5)
+                   .Text(14, Sjis("山田"))
+                   .U16(36, 1)
+                   .U16(38, 1)
+                   .Date(40, 5, 4, 3, 1, 0, 126, 4, 0, 0)
+                   .Text(76, Scrambled(Sjis("会議")));
+  EXPECT_EQ(test::ReadFileBytes(Net("memolst.yra")), want.data());
+  EXPECT_EQ(File("mem0001.txt"), Scrambled(Sjis("議題\r\n予算")));  // no terminator
+  EXPECT_EQ(File("memonum.yra"), std::string("\x01\x00", 2));
+
+  ASSERT_EQ(AddMemo(dir, me, Sjis("次"), Sjis("x")), 2);
+  auto lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, Sjis("01/01 03:04\t次"));  // newest first
+  EXPECT_EQ(lines[1].text, Sjis("01/01 03:04\t会議"));
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(MemoPadTest, TitlesKeepFiftyBytesAndAWholeLastCharacter) {
+  const std::string a49(49, 'a');
+  struct Case {
+    std::string title, stored;
+  } cases[] = {
+      {a49 + "\xDF", a49 + "\xDF"},  // half-width ﾟ, whose scrambled byte looks like a lead byte
+      {a49.substr(1) + Sjis("あ"), a49.substr(1) + Sjis("あ")},
+      {a49 + Sjis("あ"), a49},  // 51 bytes: the two-byte character does not fit
+      {a49 + "bc", a49 + "b"},
+  };
+  for (const auto& c : cases) {
+    const int n = AddMemo(dir, me, c.title, "");
+    ASSERT_NE(n, 0);
+    auto memo = ReadShownMemo(dir, 5, Shown(0));
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->PlainTitle(), c.stored) << c.title;
+    auto raw = test::ReadFileBytes(Net("memolst.yra"));
+    EXPECT_EQ(raw[size_t(n - 1) * 256 + 76 + c.stored.size()], 0);  // terminated within the 51 bytes
+  }
+}
+
+TEST_F(MemoPadTest, EmptyTitleIsRefusedAndEmptyTextWritesNoFile) {
+  EXPECT_EQ(AddMemo(dir, me, "", "text"), 0);
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{"表題がありません"});
+  EXPECT_FALSE(test::PathExists(Net("memolst.yra")));
+  EXPECT_FALSE(test::PathExists(Net("memonum.yra")));
+
+  ASSERT_EQ(AddMemo(dir, me, "t", ""), 1);
+  EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));
+  auto memo = ReadShownMemo(dir, 5, Shown(0));
+  ASSERT_TRUE(memo);
+  EXPECT_EQ(Text(*memo), "<0>");  // the view is emptied
+}
+
+TEST_F(MemoPadTest, UpdateRewritesTitleAndTimeAndKeepsTheTextWhenEmptied) {
+  // Two memos written from the format; the older one (line 1) is updated.
+  test::WriteFileBytes(Net("memolst.yra"), MemoBytes(7, "old").Append(MemoBytes(8, "other")).data());
+  test::WriteFileText(Net("mem0007.txt"), Scrambled("old text"));
+  env.now = 1767225600 + 60;
+  ASSERT_TRUE(UpdateMemo(dir, 5, Shown(1), "", ""));
+
+  Bytes want = MemoBytes(7, "").Date(58, 0, 1, 0, 1, 0, 126, 4, 0, 0).Append(MemoBytes(8, "other"));
+  EXPECT_EQ(test::ReadFileBytes(Net("memolst.yra")), want.data());
+  auto memo = ReadShownMemo(dir, 5, Shown(1));
+  ASSERT_TRUE(memo);
+  EXPECT_EQ(Text(*memo), "old text");
+  EXPECT_EQ(MemoUpdated(*memo).min, 1);
+
+  ASSERT_TRUE(UpdateMemo(dir, 5, Shown(1), "new", "new text"));
+  memo = ReadShownMemo(dir, 5, Shown(1));
+  EXPECT_EQ(memo->PlainTitle(), "new");
+  EXPECT_EQ(Text(*memo), "new text");
+}
+
+TEST_F(MemoPadTest, ShownMemoIsFoundAfterAnotherCopyChangedTheList) {
+  test::WriteFileBytes(Net("memolst.yra"), MemoBytes(1, "one").Append(MemoBytes(2, "two")).data());
+  ShownMemo two = Shown(0);
+  ShownMemo one = Shown(1);
+  // Another copy of the same user deletes memo 1: memo 2 moves to record 0.
+  ASSERT_TRUE(DeleteMemo(dir, 5, one));
+  ASSERT_TRUE(UpdateMemo(dir, 5, two, "zwei", ""));
+  EXPECT_EQ(ReadShownMemo(dir, 5, two)->PlainTitle(), "zwei");
+  // A memo that is gone is neither shown nor updated, and nothing else is touched.
+  EXPECT_FALSE(ReadShownMemo(dir, 5, one));
+  EXPECT_FALSE(UpdateMemo(dir, 5, one, "x", "y"));
+  EXPECT_EQ(test::ReadFileBytes(Net("memolst.yra")).size(), 256u);
+  EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));
+}
+
+TEST_F(MemoPadTest, NumberAfter9999WrapsPastNumbersInUse) {
+  test::WriteFileBytes(Net("memonum.yra"), Bytes(2).U16(0, 9999).data());
+  // Memo 1 has no text (only its record holds the number); memo 2's text is left.
+  test::WriteFileBytes(Net("memolst.yra"), MemoBytes(1, "no text").data());
+  test::WriteFileText(Net("mem0002.txt"), Scrambled("kept"));
+  EXPECT_EQ(AddMemo(dir, me, "t", "new"), 3);
+  EXPECT_EQ(File("mem0002.txt"), Scrambled("kept"));
+  EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));
+  EXPECT_EQ(File("mem0003.txt"), Scrambled("new"));
+
+  test::WriteFileBytes(Net("memonum.yra"), Bytes(2).U16(0, 9999).data());
+  test::WriteFileBytes(Net("memolst.yra"), {});
+  EXPECT_EQ(AddMemo(dir, me, "t", ""), 1);
+}
+
+TEST_F(MemoPadTest, FailedWriteSaysSoAndLeavesNoText) {
+  env.openFault = [](const std::string& path) {
+    return path.find("memolst") != std::string::npos ? EACCES : 0;
+  };
+  EXPECT_EQ(AddMemo(dir, me, "t", "text"), 0);
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].rfind("メモを保存できませんでした", 0), 0u);
+  EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));
+}

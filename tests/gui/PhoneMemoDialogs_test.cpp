@@ -1,0 +1,233 @@
+// Phone memos on screen: the memo pad (dialog 900) with its time, refusals
+// and questions; the views of a received and a sent memo (dialog 901) with
+// the 電話 button; a person's memos from the board (dialog 981); the main
+// window's command and the board's buttons.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdlib>
+
+#include "Bytes.h"
+#include "FaultEnv.h"
+#include "GuiTest.h"
+#include "UserRecordBytes.h"
+#include "admin/OfficeSetup.h"
+#include "app/ui/MainWindow.h"
+#include "board/ui/BoardWindow.h"
+#include "demo/DemoContent.h"
+#include "launcher/LauncherFunctions.h"
+#include "phone/PhoneMemo.h"
+#include "phone/ui/PhoneMemoDialogs.h"
+#include "store/ListFile.h"
+
+namespace yoriai::test {
+namespace {
+
+using namespace yoriai::ui;
+
+void Click(QWidget* w, int id) { Control<QPushButton>(w, id)->click(); }
+
+class PhoneMemoTest : public GuiTest {
+ protected:
+  FaultEnv env;
+
+  PhoneMemoTest() {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    context = std::make_unique<AppContext>(env);  // the clock the dialogs read
+    context->net.SetRoot(office);
+    context->state.netDir = office;
+    SetApp(context.get());
+    Bytes people = UserRecordBytes(Sjis("山田"), "001", 1);
+    people.Append(UserRecordBytes(Sjis("佐藤"), "002", 2));
+    people.Append(UserRecordBytes(Sjis("鈴木"), "003", 3));
+    WriteFileBytes(office + "/regist.yra", people.data());
+    for (const char* d : {"001", "002", "003"}) MakeDirs(office + "/" + d);
+    context->state.userNumber = 1;
+    context->state.userNumberText = "001";
+    context->state.userName = Sjis("山田");
+    env.now = 1767265080;  // 2026-01-01 10:58:00 UTC
+  }
+  static QString Text(QWidget* w, int id) {
+    if (auto* label = Control<QLabel>(w, id)) return label->text();
+    if (auto* edit = Control<QLineEdit>(w, id)) return edit->text();
+    return Control<QPlainTextEdit>(w, id)->toPlainText();
+  }
+  // The checked call-back button: 1126 to 1128, 0 when none is.
+  static int Checked(QWidget* w) {
+    for (int id : {kTelCallBack, kTelWillCall, kTelMessageLeft}) {
+      if (Control<QRadioButton>(w, id)->isChecked()) return id;
+    }
+    return 0;
+  }
+  std::vector<ListRecord> Records(const std::string& rel) {
+    std::vector<ListRecord> newestFirst;
+    EXPECT_TRUE(ReadListRecords(context->net, office + "/" + rel, newestFirst));
+    return newestFirst;
+  }
+  void Deliver(const char* to, const char* toName, const char* caller, int choice, const char* number,
+               const char* message) {
+    OutgoingPhoneMemo memo{{{Sjis(toName), to}}, Sjis(caller), choice, Sjis(number), Sjis(message)};
+    ASSERT_TRUE(DeliverPhoneMemo(context->net, {1, Sjis("山田")}, memo, LocalDateTime(env.now)).delivered);
+  }
+};
+
+TEST_F(PhoneMemoTest, TheMemoPadRefusesWhatIsMissingAndStoresTheTimeItOpened) {
+  context->presetRecipient = "002";
+  context->state.settings.mailSend = 1;
+  answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Cancel};
+  const int result = RunDialog([] { return RunPhoneMemoDialog(nullptr); }, [&](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "Yoriai　電話メモ");
+    EXPECT_TRUE(CaptionFits(d));
+    EXPECT_EQ(Text(d, kTelTime), " 1月 1日 10時58分");
+    EXPECT_EQ(Text(d, kTelTaker), "山田");
+    EXPECT_EQ(Checked(d), 0);
+    auto* names = Control<QListWidget>(d, kTelRecipientList);
+    ASSERT_EQ(names->selectedItems().size(), 1);
+    EXPECT_EQ(names->selectedItems()[0]->text(), "佐藤");
+    EXPECT_EQ(Control<QListWidget>(d, kTelNumberList)->item(2)->text(), "003");
+
+    Click(d, kTelSend);  // no caller
+    names->clearSelection();
+    Control<QLineEdit>(d, kTelCaller)->setText("ABC商事 田中");
+    Click(d, kTelSend);  // nobody
+    names->item(2)->setSelected(true);
+    names->item(1)->setSelected(true);
+    Control<QRadioButton>(d, kTelWillCall)->click();
+    Control<QLineEdit>(d, kTelNumber)->setText("03-1111-2222");
+    Control<QPlainTextEdit>(d, kTelMessage)->setPlainText("至急\nお願いします");
+    env.now += 5 * 60;  // sent at 11:03
+    Click(d, kTelSend);  // "送信しますか？" cancelled
+    EXPECT_TRUE(d->isVisible());
+    Click(d, kTelSend);
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(BoxTexts(), (std::vector<QString>{"送信しますか？", "誰からの電話ですか", "送信しますか？", "誰宛ですか",
+                                              "送信しますか？", "送信しますか？"}));
+  for (const char* box : {"002", "003"}) {
+    auto received = Records(std::string(box) + "/rcvlst.yra");
+    ASSERT_EQ(received.size(), 1u) << box;
+    EXPECT_EQ(received[0].date.hour * 100 + received[0].date.min, 1058);
+    EXPECT_EQ(CallBackChoice(received[0]), kCallBackWillCall);
+    EXPECT_EQ(PhoneNumber(received[0]), "03-1111-2222");
+    EXPECT_EQ(received[0].PlainTitle(), Sjis("ABC商事 田中"));
+  }
+  EXPECT_TRUE(PathExists(office + "/003/rcv0001.txt"));
+}
+
+TEST_F(PhoneMemoTest, EscAsksAndCancelClosesWithoutSending) {
+  answers = {QMessageBox::Cancel, QMessageBox::Ok};
+  EXPECT_EQ(RunDialog([] { return RunPhoneMemoDialog(nullptr); },
+                      [&](QDialog* d) {
+                        d->reject();
+                        EXPECT_TRUE(d->isVisible());
+                        d->reject();
+                      }),
+            0);
+  EXPECT_EQ(BoxTexts(), (std::vector<QString>{"キャンセルしますか？", "キャンセルしますか？"}));
+  EXPECT_EQ(RunDialog([] { return RunPhoneMemoDialog(nullptr); }, [&](QDialog* d) { Click(d, kTelCancel); }), 0);
+  EXPECT_FALSE(PathExists(office + "/001/sndlst.yra"));
+}
+
+TEST_F(PhoneMemoTest, TheViewsShowTheMemoAndOnlyTheReceivedOneDials) {
+  Deliver("001", "山田", "佐々木", kCallBackPlease, "内線12", "見積の件");
+  Deliver("001", "山田", "高橋", kCallBackNone, "", "");
+  const std::vector<ListRecord> received = Records("001/rcvlst.yra");
+  WhenDialog([&](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "Yoriai　電話メモ");
+    EXPECT_EQ(Text(d, kTelTime), " 1月 1日 10時58分");
+    EXPECT_EQ(Text(d, kTelCaller), "佐々木");
+    EXPECT_EQ(Checked(d), kTelCallBack);
+    EXPECT_EQ(Text(d, kTelNumber), "内線12");
+    EXPECT_EQ(Text(d, kTelMessage), "見積の件");
+    EXPECT_EQ(Text(d, kTelTaker), "山田");
+    EXPECT_TRUE(Control<QLineEdit>(d, kTelCaller)->isReadOnly());
+    Click(d, kTelDial);  // the dialler examines the number it is given
+    Click(d, kTelClose);
+  });
+  EXPECT_EQ(ShowPhoneMemoDialog(nullptr, received[1], false), 0);
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{"電話番号として認識できない文字があります"});
+
+  WhenDialog([&](QDialog* d) {
+    EXPECT_EQ(Checked(d), 0);
+    EXPECT_EQ(Text(d, kTelMessage), "");
+    EXPECT_EQ(Text(d, kTelCaller), "高橋");
+    EXPECT_FALSE(Control<QPushButton>(d, kTelDial)->isEnabled());
+    Click(d, kTelClose);
+  });
+  ShowPhoneMemoDialog(nullptr, Records("001/sndlst.yra")[0], true);
+}
+
+TEST_F(PhoneMemoTest, APersonsListShowsOnlyPhoneMemosAndMarksNothing) {
+  Deliver("002", "佐藤", "佐々木", kCallBackMessage, "1", "一通目");
+  OutgoingMail mail{{{Sjis("佐藤"), "002"}}, Sjis("会議"), "", {}, 2};
+  ASSERT_TRUE(DeliverMail(context->net, {1, Sjis("山田")}, mail).delivered);
+  Deliver("002", "佐藤", "高橋", kCallBackPlease, "2", "二通目");
+  const std::vector<uint8_t> before = ReadFileBytes(office + "/002/rcvlst.yra");
+  WhenDialog([&](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "Yoriai　電話メモ");
+    auto* list = Control<QListWidget>(d, kTelMemoList);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->item(0)->text().endsWith("\t山田様\t高橋様から電話です")) << list->item(0)->text().toStdString();
+    EXPECT_EQ(Text(d, kTelCaller), "");
+    list->setCurrentRow(1);
+    EXPECT_EQ(Text(d, kTelCaller), "佐々木");
+    EXPECT_EQ(Checked(d), kTelMessageLeft);
+    EXPECT_EQ(Text(d, kTelMessage), "一通目");
+    list->setCurrentRow(0);
+    EXPECT_EQ(Text(d, kTelCaller), "高橋");
+    EXPECT_EQ(Checked(d), kTelCallBack);
+    EXPECT_EQ(Text(d, kTelMessage), "二通目");
+    Click(d, kTelClose);
+  });
+  EXPECT_EQ(RunPhoneMemoListDialog(nullptr, "002"), 0);
+  EXPECT_EQ(ReadFileBytes(office + "/002/rcvlst.yra"), before);
+}
+
+class PhoneMemoProgramTest : public GuiTest {
+ protected:
+  PhoneMemoProgramTest() {
+    SharedDir net(DefaultEnv(), context->prompt, office);
+    EXPECT_TRUE(AddDemoOffice(net).ok());
+    EXPECT_TRUE(AddDemoContent(net).ok());
+    WriteFileText(tmp / "config/yoriai/yra.ini",
+                  "[Environment]\r\nVersion=0.28\r\nNetDir=" + office + "\r\nNameNumber=2\r\n");
+    WriteFileText(office + "/002/yra.ini", "");
+    WriteFileBytes(office + "/002/regist.yra", ReadFileBytes(office + "/regist.yra"));  // the board's people
+    context->net.SetRoot("");
+    context->state.netDir.clear();
+  }
+};
+
+TEST_F(PhoneMemoProgramTest, TheCommandAndTheBoardButtonsOpenTheDialogs) {
+  MainWindow w;
+  ASSERT_TRUE(w.Start());
+  w.show();
+  QString caption;
+  WhenDialog([&](QDialog* d) { caption = d->windowTitle(); });
+  w.RunCommand(kCmdPhoneMemo, false);
+  EXPECT_EQ(caption, "Yoriai　電話メモ");
+
+  QPointer<QWidget> board = OpenBoardWindow();
+  ASSERT_TRUE(board);
+  Control<QListWidget>(board, 1054)->setCurrentRow(1);
+  QStringList chosen;
+  WhenDialog([&](QDialog* d) {
+    for (auto* item : Control<QListWidget>(d, kTelRecipientList)->selectedItems()) chosen << item->text();
+  });
+  Click(board, kBoardPhoneMemoButton);
+  EXPECT_EQ(chosen.size(), 1);
+  EXPECT_EQ(context->presetRecipient, "001");
+  int lines = -1;
+  WhenDialog([&](QDialog* d) { lines = Control<QListWidget>(d, kTelMemoList)->count(); });
+  Click(board, kBoardPhoneMemosButton);
+  EXPECT_EQ(lines, 1);  // the demo office's memo for 001
+  board->close();
+  w.EndSession();
+}
+
+}  // namespace
+}  // namespace yoriai::test
