@@ -52,6 +52,7 @@ class CountingEnv final : public Env {
   int SetModTime(int fd, time_t mtime, int& err) override { return Count(real_.SetModTime(fd, mtime, err)); }
   time_t Now() override { return real_.Now(); }
   void SleepMs(int ms) override { real_.SleepMs(ms); }
+  void SleepUs(int us) override { real_.SleepUs(us); }
   uint32_t Random(uint32_t bound) override { return real_.Random(bound); }
 
  private:

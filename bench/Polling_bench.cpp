@@ -4,6 +4,7 @@
 // read (through a counting Env) and threads created.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -34,10 +35,15 @@ void BM_IdlePollTick(benchmark::State& state) {
     if (!f) std::abort();
     std::fclose(f);
   }
+  // Idle: the mailbox has not changed for a minute.
+  const std::string mailbox = tmp.path() + "/005";
+  std::filesystem::last_write_time(mailbox, std::filesystem::last_write_time(mailbox) - std::chrono::minutes(1));
   CountingEnv env;
   AppState app;
   app.userNumber = 5;
   app.userNumberText = "005";
+  SilentPrompt basePrompt;
+  const SharedDir net(env, basePrompt, tmp.path());  // kept, as the poller keeps it
   CheckWorker worker;
   std::mutex mutex;
   std::condition_variable done;
@@ -49,7 +55,7 @@ void BM_IdlePollTick(benchmark::State& state) {
     }
     if (!worker.Post([&, check] {
           SilentPrompt prompt;
-          const SharedDir dir(env, prompt, tmp.path());
+          const SharedDir dir(net, prompt);
           if (check(dir, app).found) state.SkipWithError("found something");
           std::lock_guard lock(mutex);
           --pending;

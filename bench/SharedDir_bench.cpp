@@ -1,7 +1,8 @@
 // The cost of the shared-file layer: each operation beside the bare system
-// calls doing the same work (open, lock the sentinel byte, read or write,
-// close), so the ratio shows what resolution, identity checks and the
-// status plumbing add.
+// calls doing the same work (open, lock the sentinel byte, the identity
+// check of fstat and stat, read or write, close), so the ratio shows what
+// resolution, the opens beneath the network directory and the status
+// plumbing add.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,8 +47,8 @@ void BM_AppendRecordBare(benchmark::State& state) {
   int64_t i = 0;
   for (auto _ : state) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    struct stat st {};
-    if (fd < 0 || !BareLock(fd) || ::fstat(fd, &st) != 0 ||
+    struct stat st {}, byName {};
+    if (fd < 0 || !BareLock(fd) || ::fstat(fd, &st) != 0 || ::stat(path.c_str(), &byName) != 0 ||
         ::pwrite(fd, record.data(), record.size(), st.st_size) != ssize_t(record.size())) {
       state.SkipWithError("bare append failed");
     }
@@ -73,7 +74,11 @@ void BM_NextSerialBare(benchmark::State& state) {
   for (auto _ : state) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     uint8_t b[2] = {0, 0};
-    if (fd < 0 || !BareLock(fd) || ::pread(fd, b, 2, 0) < 0) state.SkipWithError("bare read failed");
+    struct stat byFd {}, byName {};
+    if (fd < 0 || !BareLock(fd) || ::fstat(fd, &byFd) != 0 || ::stat(path.c_str(), &byName) != 0 ||
+        ::pread(fd, b, 2, 0) < 0) {
+      state.SkipWithError("bare read failed");
+    }
     int n = (b[0] | b[1] << 8) % kMaxSerial + 1;
     b[0] = uint8_t(n & 0xFF);
     b[1] = uint8_t(n >> 8);

@@ -8,6 +8,8 @@ CPU time. Counters (the idle poll's) are printed as they are.
 import json
 import sys
 
+COUNTERS = ("fs_calls", "bytes_read", "threads_created", "appends_per_s", "worst_ms", "gave_up_share")
+
 
 def main():
     with open(sys.argv[1]) as f:
@@ -16,7 +18,8 @@ def main():
     for run in runs:
         if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
             continue
-        medians[run["run_name"]] = run
+        # "BM_X/iterations:5/real_time" pairs with "BM_XBare/iterations:5/real_time".
+        medians[run["run_name"].split("/")[0]] = run
     print(f"{'operation':32} {'time':>12} {'floor':>12} {'wall':>6} {'cpu':>6}")
     for name, run in medians.items():
         if name.endswith("Bare"):
@@ -28,10 +31,13 @@ def main():
             line += (f" {floor['real_time']:9.3f} {unit:2}"
                      f" {run['real_time'] / floor['real_time']:5.2f}x"
                      f" {run['cpu_time'] / floor['cpu_time']:5.2f}x")
-        counters = {k: v for k, v in run.items() if k in ("fs_calls", "bytes_read", "threads_created")}
+        counters = {k: v for k, v in run.items() if k in COUNTERS}
         if counters:
             line += "  " + " ".join(f"{k}={v:g}" for k, v in counters.items())
         print(line)
+        if floor and "appends_per_s" in floor:
+            print(f"{'':32} floor: appends_per_s={floor['appends_per_s']:g} worst_ms={floor['worst_ms']:g}"
+                  f"  throughput ratio {run['appends_per_s'] / floor['appends_per_s']:.2f}")
 
 
 if __name__ == "__main__":

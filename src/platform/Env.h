@@ -48,6 +48,10 @@ class Env {
   // for wrappers that do not forward it.
   virtual int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
                           int& err);
+  // OpenBeneath from a descriptor of the root (O_PATH | O_DIRECTORY) the
+  // caller keeps, sparing the root's open and close; -1 with ENOSYS where
+  // it is not offered (the default), and the caller uses OpenBeneath.
+  virtual int OpenBeneathAt(int rootFd, const std::string& rel, int flags, mode_t mode, int& err);
   virtual int Close(int fd, int& err) = 0;
   virtual ssize_t PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err) = 0;
   virtual ssize_t PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, int& err) = 0;
@@ -72,6 +76,9 @@ class Env {
   // Wall clock in seconds since the epoch; tests set it.
   virtual time_t Now() = 0;
   virtual void SleepMs(int ms) = 0;
+  // A short sleep (lock back-off). The default rounds up to SleepMs, for
+  // wrappers that do not forward it.
+  virtual void SleepUs(int us);
   // Uniform in [0, bound); used for lock back-off jitter and salts of
   // nothing secret (the password salt comes from libsodium).
   virtual uint32_t Random(uint32_t bound) = 0;

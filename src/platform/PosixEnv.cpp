@@ -78,27 +78,21 @@ class PosixEnv final : public Env {
   }
   int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
                   int& err) override {
-    static std::atomic<bool> haveOpenat2{true};  // a kernel without it stays without it
-    if (haveOpenat2.load(std::memory_order_relaxed)) {
+    if (haveOpenat2_.load(std::memory_order_relaxed)) {
       int rootFd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
       if (rootFd < 0) return Checked(rootFd, err);
-      open_how how{};
-      how.flags = uint64_t(flags | O_CLOEXEC);
-      how.mode = (flags & O_CREAT) ? mode : 0;
-      how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-      const char* name = rel.empty() ? "." : rel.c_str();
-      int fd = int(::syscall(SYS_openat2, rootFd, name, &how, sizeof how));
-      int openErr = errno;
+      int fd = Openat2Beneath(rootFd, rel, flags, mode, err);
       ::close(rootFd);
-      // Some container filters answer a system call they do not know with
-      // EPERM: that one call is made by hand.
-      if (fd >= 0 || (openErr != ENOSYS && openErr != EPERM)) {
-        err = fd < 0 ? openErr : 0;
-        return fd;
-      }
-      if (openErr == ENOSYS) haveOpenat2.store(false, std::memory_order_relaxed);
+      if (err != ENOSYS) return fd;
     }
     return OpenBeneathByHand(root, rel, flags, mode, err);
+  }
+  int OpenBeneathAt(int rootFd, const std::string& rel, int flags, mode_t mode, int& err) override {
+    if (!haveOpenat2_.load(std::memory_order_relaxed)) {
+      err = ENOSYS;
+      return -1;
+    }
+    return Openat2Beneath(rootFd, rel, flags, mode, err);
   }
   int Close(int fd, int& err) override { return Checked(::close(fd), err); }
   ssize_t PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err) override {
@@ -173,14 +167,39 @@ class PosixEnv final : public Env {
   }
   time_t Now() override { return ::time(nullptr); }
   void SleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  void SleepUs(int us) override { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
   uint32_t Random(uint32_t bound) override {
     thread_local std::minstd_rand gen{std::random_device{}()};
     return bound ? uint32_t(gen() % bound) : 0;
   }
+
+ private:
+  // openat2 below `rootFd`; ENOSYS when it cannot be had for this call.
+  int Openat2Beneath(int rootFd, const std::string& rel, int flags, mode_t mode, int& err) {
+    open_how how{};
+    how.flags = uint64_t(flags | O_CLOEXEC);
+    how.mode = (flags & O_CREAT) ? mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const char* name = rel.empty() ? "." : rel.c_str();
+    int fd = int(::syscall(SYS_openat2, rootFd, name, &how, sizeof how));
+    err = fd < 0 ? errno : 0;
+    // Some container filters answer a system call they do not know with
+    // EPERM: that one call is made by hand.
+    if (err == ENOSYS) haveOpenat2_.store(false, std::memory_order_relaxed);  // and stays so
+    if (err == EPERM) err = ENOSYS;
+    return fd;
+  }
+
+  std::atomic<bool> haveOpenat2_{true};
 };
 
 }  // namespace
 
+int Env::OpenBeneathAt(int, const std::string&, int, mode_t, int& err) {
+  err = ENOSYS;
+  return -1;
+}
+void Env::SleepUs(int us) { SleepMs((us + 999) / 1000); }
 int Env::Access(const std::string& path, int mode, int& err) { return Checked(::access(path.c_str(), mode), err); }
 int Env::OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
                      int& err) {

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
+#include <unordered_map>
 
 namespace yoriai {
 namespace {
@@ -46,6 +48,22 @@ std::string ParentOf(const std::string& path) {
 }
 
 constexpr int kQuickRetries = 100;
+// Lock back-off: a holder keeps a list for microseconds, so waits start
+// there and stay short, spreading by jitter rather than by growth.
+constexpr int kFirstBackOffUs = 20;
+constexpr int kMaxBackOffUs = 1000;
+// Directories whose listings are remembered at most; past it they start again.
+constexpr size_t kMaxListings = 256;
+
+std::string UpperCase(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir == ".") return name;
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
 
 }  // namespace
 
@@ -83,7 +101,12 @@ std::string RefusalMessage(const Status& s) {
 // ---- SharedFile -------------------------------------------------------------
 
 SharedFile::SharedFile(SharedFile&& o) noexcept
-    : env_(o.env_), prompt_(o.prompt_), fd_(o.fd_), path_(std::move(o.path_)), status_(std::move(o.status_)) {
+    : env_(o.env_),
+      prompt_(o.prompt_),
+      fd_(o.fd_),
+      size_(o.size_),
+      path_(std::move(o.path_)),
+      status_(std::move(o.status_)) {
   o.fd_ = -1;
 }
 
@@ -96,6 +119,7 @@ SharedFile& SharedFile::operator=(SharedFile&& o) noexcept {
     env_ = o.env_;
     prompt_ = o.prompt_;
     fd_ = o.fd_;
+    size_ = o.size_;
     path_ = std::move(o.path_);
     status_ = std::move(o.status_);
     o.fd_ = -1;
@@ -111,6 +135,7 @@ SharedFile::~SharedFile() {
 }
 
 int64_t SharedFile::Size() const {
+  if (fd_ >= 0 && size_ >= 0) return size_;
   FileIdentity id;
   int err;
   return env_->FStat(fd_, id, err) == 0 ? id.size : -1;
@@ -168,15 +193,23 @@ Status SharedFile::WriteAt(int64_t offset, std::span<const uint8_t> buf) const {
   while (done < buf.size()) {
     int err;
     ssize_t n = env_->PWrite(fd_, buf.subspan(done), offset + int64_t(done), err);
-    if (n <= 0) return Status::Fail(kDosGeneralFailure, path_, n < 0 ? err : 0);
+    if (n <= 0) {
+      size_ = -1;  // part may have landed
+      return Status::Fail(kDosGeneralFailure, path_, n < 0 ? err : 0);
+    }
     done += size_t(n);
   }
+  if (size_ >= 0) size_ = std::max(size_, offset + int64_t(done));
   return Status::Ok();
 }
 
 Status SharedFile::Truncate(int64_t length) const {
   int err;
-  if (env_->Truncate(fd_, length, err) != 0) return Status::Fail(kDosGeneralFailure, path_, err);
+  if (env_->Truncate(fd_, length, err) != 0) {
+    size_ = -1;
+    return Status::Fail(kDosGeneralFailure, path_, err);
+  }
+  if (size_ >= 0) size_ = length;
   return Status::Ok();
 }
 
@@ -195,7 +228,13 @@ Status SharedFile::SetModTime(time_t mtime) const {
 // ---- paths --------------------------------------------------------------------
 
 SharedDir::SharedDir(Env& env, Prompt& prompt, std::string root, SharedOptions options)
-    : env_(&env), prompt_(&prompt), root_(std::move(root)), options_(options) {}
+    : env_(&env),
+      prompt_(&prompt),
+      root_(std::move(root)),
+      options_(options),
+      memory_(std::make_shared<Memory>()) {}
+
+SharedDir::SharedDir(const SharedDir& base, Prompt& prompt) : SharedDir(base) { prompt_ = &prompt; }
 
 std::string SharedDir::MakeNetPath(std::string_view name) const {
   std::string out = WithoutTrailingSeparators(root_);
@@ -246,41 +285,139 @@ bool SharedDir::RelativeToRoot(const std::string& path, std::string& rel) const 
   return true;
 }
 
-std::string SharedDir::Resolve(const std::string& path) const {
-  const std::string base = WithoutTrailingSeparators(root_);
-  std::string rest;
-  if (!RelativeToRoot(path, rest)) return path;
+// A descriptor of the network directory kept for opens; closed when the
+// last user lets it go.
+struct SharedDir::RootHandle {
+  RootHandle(Env* e, std::string p, int f) : env(e), path(std::move(p)), fd(f) {}
+  RootHandle(const RootHandle&) = delete;
+  RootHandle& operator=(const RootHandle&) = delete;
+  Env* env;
+  std::string path;
+  int fd;
   FileIdentity id;
-  int err;
-  if (env_->Stat(path, id, err) == 0) return path;
+  ~RootHandle() {
+    int err;
+    env->Close(fd, err);
+  }
+};
 
-  std::string resolved = base;
-  bool matching = true;  // once a component is missing, the rest cannot exist
-  size_t pos = 0;
-  while (pos <= rest.size()) {
-    size_t next = rest.find('/', pos);
-    if (next == std::string::npos) next = rest.size();
-    std::string part = rest.substr(pos, next - pos);
-    pos = next + 1;
-    if (part.empty()) continue;
-    std::string dir = resolved.empty() ? "." : resolved;
-    std::string candidate = resolved.empty() ? part : (resolved == "/" ? "/" : resolved + "/") + part;
-    if (matching && env_->Stat(candidate, id, err) != 0) {
-      std::vector<std::string> names;
-      matching = false;
-      if (env_->ListDir(dir, names, err) == 0) {
-        for (const auto& n : names) {
-          if (EqualsIgnoreCase(n, part)) {
-            candidate = resolved.empty() ? n : (resolved == "/" ? "/" : resolved + "/") + n;
-            matching = true;
-            break;
-          }
-        }
+// What the copies of a SharedDir (the poll's worker and the window thread)
+// remember together: listings of directories, each with the stat it was
+// taken under, and the network directory's descriptor.
+struct SharedDir::Memory {
+  struct Entry {
+    FileIdentity id;
+    std::vector<std::string> names;
+  };
+  std::mutex mutex;
+  std::unordered_map<std::string, Entry> byDir;
+  std::shared_ptr<RootHandle> root;
+  bool openFromRoot = true;  // until the Env says it cannot
+};
+
+namespace {
+
+bool SameState(const FileIdentity& a, const FileIdentity& b) { return a == b && a.mtime == b.mtime; }
+
+}  // namespace
+
+bool SharedDir::Remembers(const std::string& dir) const {
+  std::lock_guard lock(memory_->mutex);
+  return memory_->byDir.count(dir) != 0;
+}
+
+SharedDir::Listed SharedDir::MatchInListing(const std::string& dir, const FileIdentity& dirId,
+                                            const std::string& name, std::string& onDisk,
+                                            bool listIfUnknown) const {
+  auto match = [&](const std::vector<std::string>& names) {
+    for (const std::string& n : names) {
+      if (EqualsIgnoreCase(n, name)) {
+        onDisk = n;
+        return Listed::kMatched;
       }
     }
-    resolved = std::move(candidate);
+    return Listed::kAbsent;
+  };
+  {
+    std::lock_guard lock(memory_->mutex);
+    auto it = memory_->byDir.find(dir);
+    if (it != memory_->byDir.end()) {
+      if (SameState(it->second.id, dirId)) return match(it->second.names);
+      memory_->byDir.erase(it);
+    }
   }
-  return resolved;
+  if (!listIfUnknown) return Listed::kUnknown;
+  std::vector<std::string> names;
+  int err;
+  if (env_->ListDir(dir, names, err) != 0) return Listed::kUnknown;
+  const Listed found = match(names);
+  // dirId was taken before the listing, so a change during it shows later
+  // as another time; a recent time may not move at the next change.
+  if (dirId.mtime <= env_->Now() - kUntrustedListingSec) {
+    std::lock_guard lock(memory_->mutex);
+    if (memory_->byDir.size() >= kMaxListings) memory_->byDir.clear();
+    memory_->byDir[dir] = Memory::Entry{dirId, std::move(names)};
+  }
+  return found;
+}
+
+SharedDir::Found SharedDir::Find(const std::string& path) const {
+  Found out{path};
+  std::string rel;
+  FileIdentity id, dirId;
+  int err;
+  const size_t cut = path.find_last_of('/');
+  const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  if (!RelativeToRoot(path, rel) || rel.empty() || name.empty()) {
+    // Outside the network directory, or the directory itself: as named.
+    if (env_->Stat(path, id, err) != 0) out.err = err;
+    return out;
+  }
+  const std::string dir = ParentOf(path);
+  std::string onDisk;
+  bool dirKnown = false;
+  if (Remembers(dir)) {
+    // A remembered listing answers while the directory is unchanged.
+    dirKnown = env_->Stat(dir, dirId, err) == 0 && dirId.isDir;
+    const Listed listed = dirKnown ? MatchInListing(dir, dirId, name, onDisk, false) : Listed::kUnknown;
+    if (listed == Listed::kMatched) out.path = Join(dir, onDisk);
+    if (listed == Listed::kAbsent) out.err = ENOENT;
+    if (listed != Listed::kUnknown) return out;
+  }
+  if (env_->Stat(path, id, err) == 0) return out;
+  out.err = err;
+  if (!dirKnown) dirKnown = env_->Stat(dir, dirId, err) == 0 && dirId.isDir;
+  std::string dirOnDisk = dir;
+  if (!dirKnown) {
+    // The directory under another spelling, or missing.
+    const bool belowRoot = RelativeToRoot(dir, rel) && !rel.empty();
+    const Found parent = belowRoot ? Find(dir) : Found{dir, ENOENT};
+    if (parent.err != 0 || parent.path == dir || env_->Stat(parent.path, dirId, err) != 0) {
+      out.dirMissing = true;
+      return out;
+    }
+    dirOnDisk = parent.path;
+    out.path = Join(dirOnDisk, name);
+    if (env_->Stat(out.path, id, err) == 0) {
+      out.err = 0;
+      return out;
+    }
+  }
+  // The spelling other copies write, then the directory's listing.
+  const std::string upper = UpperCase(name);
+  if (upper != name && env_->Stat(Join(dirOnDisk, upper), id, err) == 0) {
+    out.path = Join(dirOnDisk, upper);
+    out.err = 0;
+  } else if (MatchInListing(dirOnDisk, dirId, name, onDisk, true) == Listed::kMatched) {
+    out.path = Join(dirOnDisk, onDisk);
+    out.err = 0;
+  }
+  return out;
+}
+
+std::string SharedDir::Resolve(const std::string& path) const {
+  std::string rel;
+  return RelativeToRoot(path, rel) ? Find(path).path : path;
 }
 
 // ---- opening ------------------------------------------------------------------
@@ -308,6 +445,60 @@ void SharedDir::Report(const Status& s) const {
   }
 }
 
+std::shared_ptr<SharedDir::RootHandle> SharedDir::KeptRoot(const std::string& rootPath) const {
+  {
+    std::lock_guard lock(memory_->mutex);
+    if (!memory_->openFromRoot) return nullptr;
+    if (memory_->root && memory_->root->path == rootPath) return memory_->root;
+  }
+  int err;
+  if (env_->OpenBeneathAt(-1, "", O_PATH, 0, err) >= 0 || err == ENOSYS) {
+    std::lock_guard lock(memory_->mutex);
+    memory_->openFromRoot = false;  // not offered by this Env
+    return nullptr;
+  }
+  const int fd = env_->Open(rootPath, O_PATH | O_DIRECTORY, 0, err);
+  if (fd < 0) return nullptr;
+  auto handle = std::make_shared<RootHandle>(env_, rootPath, fd);
+  if (env_->FStat(fd, handle->id, err) != 0) return nullptr;
+  std::lock_guard lock(memory_->mutex);
+  memory_->root = handle;
+  return handle;
+}
+
+void SharedDir::ForgetRoot() const {
+  std::lock_guard lock(memory_->mutex);
+  memory_->root.reset();
+}
+
+int SharedDir::OpenFromRoot(const std::string& resolved, int flags, mode_t mode, int& err) const {
+  std::string rel;
+  if (!RelativeToRoot(resolved, rel)) return env_->Open(resolved, flags, mode, err);
+  const std::string base = WithoutTrailingSeparators(root_);
+  const std::string rootPath = base.empty() ? "." : base;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::shared_ptr<RootHandle> root = KeptRoot(rootPath);
+    if (!root) break;
+    const int fd = env_->OpenBeneathAt(root->fd, rel, flags, mode, err);
+    if (fd >= 0 || err == ENOSYS) {
+      if (fd >= 0) return fd;
+      break;
+    }
+    // A failure is the path's own while the network directory is still
+    // the kept one; else once more from the directory the path names now.
+    FileIdentity now;
+    int statErr;
+    const int openErr = err;
+    if (env_->Stat(rootPath, now, statErr) == 0 && now == root->id) {
+      err = openErr;
+      return fd;
+    }
+    ForgetRoot();
+    if (attempt == 1) return fd;
+  }
+  return OpenPath(resolved, flags, mode, err);
+}
+
 int SharedDir::OpenPath(const std::string& resolved, int flags, mode_t mode, int& err) const {
   std::string rel;
   if (!RelativeToRoot(resolved, rel)) return env_->Open(resolved, flags, mode, err);
@@ -315,7 +506,17 @@ int SharedDir::OpenPath(const std::string& resolved, int flags, mode_t mode, int
   return env_->OpenBeneath(base.empty() ? "." : base, rel, flags, mode, err);
 }
 
-SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool& retry) const {
+Status SharedDir::Missing(const Found& found) const {
+  std::string rel;
+  // Its directory below the network directory exists, so the network
+  // directory does too: nothing more to ask.
+  if (found.err == ENOENT && !found.dirMissing && RelativeToRoot(found.path, rel) && !rel.empty()) {
+    return Status::Fail(kDosFileNotFound, found.path, ENOENT);
+  }
+  return Classify(found.path, found.err);
+}
+
+SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool lookedUp, bool& retry) const {
   SharedFile f;
   f.env_ = env_;
   f.prompt_ = prompt_;
@@ -327,85 +528,115 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool& retr
   // Never blocks on a FIFO or device where a file belongs; such a thing is
   // refused below.
   int flags = (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY;
-  if (create || orCreate) flags |= O_CREAT;
+  if ((create || orCreate) && lookedUp) flags |= O_CREAT;
   int err;
-  int fd = OpenPath(resolved, flags, 0666, err);
+  int fd = OpenFromRoot(resolved, flags, 0666, err);
   bool writable = !readOnly;
   if (fd < 0 && err == EACCES && (mode & kOpenDelete)) {
     // A read-only file can still be deleted, and only a read lock can be taken on it.
-    fd = OpenPath(resolved, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, err);
+    fd = OpenFromRoot(resolved, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, err);
     writable = false;
   }
   if (fd < 0) {
-    f.status_ = Classify(resolved, err);
+    f.status_ = !lookedUp && err == ENOENT ? Status::Fail(kDosFileNotFound, resolved, err)
+                                           : Classify(resolved, err);
+    return f;
+  }
+  auto fail = [&](const Status& s) {
+    int closeErr;
+    env_->Close(fd, closeErr);
+    f.status_ = s;
+  };
+  // Locked first: the fstat after it tells the kind, the identity and the
+  // length under the lock at once.
+  if (env_->TryLock(fd, kLockOffset, writable, err) != 0) {
+    if (err == EAGAIN || err == EACCES) {
+      retry = true;
+      fail(Status::Fail(kDosSharingViolation, resolved, err));
+      return f;
+    }
+    FileIdentity kind;
+    const int lockErr = err;
+    const bool regular = env_->FStat(fd, kind, err) == 0 && kind.kind == FileKind::kRegular;
+    fail(regular ? Classify(resolved, lockErr) : Status::Fail(kDosAccessDenied, resolved, err ? err : ENODEV));
+    return f;
+  }
+  FileIdentity mine, named;
+  if (env_->FStat(fd, mine, err) != 0 || mine.kind != FileKind::kRegular) {
+    fail(Status::Fail(kDosAccessDenied, resolved, err ? err : ENODEV));
+    return f;
+  }
+  // The path may have been renamed over or removed while we waited (or
+  // the kept network directory moved away).
+  int statErr;
+  if (env_->Stat(resolved, named, statErr) != 0 || !(mine == named) || mine.links == 0) {
+    ForgetRoot();
+    retry = true;
+    fail(Status::Fail(kDosSharingViolation, resolved));
     return f;
   }
   f.fd_ = fd;
-  FileIdentity kind;
-  if (env_->FStat(fd, kind, err) != 0 || kind.kind != FileKind::kRegular) {
-    int closeErr;
-    env_->Close(fd, closeErr);
-    f.fd_ = -1;
-    f.status_ = Status::Fail(kDosAccessDenied, resolved, err ? err : ENODEV);
-    return f;
-  }
-  if (env_->TryLock(fd, kLockOffset, writable, err) != 0) {
-    int closeErr;
-    env_->Close(fd, closeErr);
-    f.fd_ = -1;
-    if (err == EAGAIN || err == EACCES) {
-      f.status_ = Status::Fail(kDosSharingViolation, resolved, err);
-      retry = true;
-    } else {
-      f.status_ = Classify(resolved, err);
-    }
-    return f;
-  }
-  // The path may have been renamed over or removed while we waited.
-  FileIdentity mine, named;
-  int statErr;
-  if (env_->FStat(fd, mine, err) != 0 || env_->Stat(resolved, named, statErr) != 0 ||
-      !(mine == named) || mine.links == 0) {
-    int closeErr;
-    env_->Close(fd, closeErr);
-    f.fd_ = -1;
-    f.status_ = Status::Fail(kDosSharingViolation, resolved);
-    retry = true;
-    return f;
-  }
+  f.size_ = mine.size;
   if (create) {
     if (env_->Truncate(fd, 0, err) != 0) {
-      f.status_ = Status::Fail(DosErrorFromErrno(err), resolved, err);
-      int closeErr;
-      env_->Close(fd, closeErr);
       f.fd_ = -1;
+      fail(Status::Fail(DosErrorFromErrno(err), resolved, err));
+      return f;
     }
+    f.size_ = 0;
   }
   return f;
 }
 
 SharedFile SharedDir::OpenShared(const std::string& path, int mode) const {
-  std::string resolved = Resolve(path);
   if (mode & kOpenExist) {
+    const Found found = Find(path);
     SharedFile f;
     f.env_ = env_;
-    f.path_ = resolved;
-    FileIdentity id;
-    int err;
-    if (env_->Stat(resolved, id, err) != 0) {
-      f.status_ = Classify(resolved, err);
+    f.path_ = found.path;
+    if (found.err != 0) {
+      f.status_ = Missing(found);
       Report(f.status_);
     }
     return f;
   }
+  return OpenLocked(path, mode, false);
+}
+
+SharedFile SharedDir::OpenLocked(const std::string& path, int mode, bool makeDirectory) const {
+  std::string rel;
+  // Below the network directory the caller's spelling is tried first and
+  // looked up only when it is missing; outside it, the path is as named.
+  const bool belowRoot = RelativeToRoot(path, rel);
+  const bool creates = mode & (kOpenCreate | kOpenOrCreate);
+  bool lookedUp = !belowRoot;
+  bool madeDirectory = false;
+  std::string resolved = path;
   // The wait is counted in the back-off sleeps (through Env), so it is
   // bounded the same way on a real share and under a test clock.
-  int waitedMs = 0;
-  int delayMs = 2;
+  const int64_t allowanceUs = int64_t(options_.lockWaitMs) * 1000;
+  int64_t waitedUs = 0;
+  int delayUs = kFirstBackOffUs;
   int quickRetries = 0;
   for (;;) {
     bool retry = false;
-    SharedFile f = OpenOnce(resolved, mode, retry);
+    SharedFile f = OpenOnce(resolved, mode, lookedUp, retry);
+    if (!lookedUp && !f.ok() && !retry && f.status_.sysErrno == ENOENT) {
+      lookedUp = true;
+      const Found found = Find(path);
+      resolved = found.path;
+      if (found.dirMissing && makeDirectory && !madeDirectory) {
+        // Only the last directory level is created; a deeper missing path fails.
+        madeDirectory = MakeDirectory(ParentOf(resolved)).ok();
+        lookedUp = !madeDirectory;
+        resolved = madeDirectory ? path : resolved;
+      }
+      if (found.err == 0 || creates || madeDirectory) continue;
+      f.path_ = resolved;
+      f.status_ = Missing(found);
+      Report(f.status_);
+      return f;
+    }
     if (!retry) {
       Report(f.status_);
       return f;
@@ -413,16 +644,17 @@ SharedFile SharedDir::OpenShared(const std::string& path, int mode) const {
     // Renamed over or removed after we got the lock: open what the path names
     // now, at once (but not forever if it keeps changing).
     if (f.status_.sysErrno == 0 && ++quickRetries < kQuickRetries) {
-      resolved = Resolve(path);
+      lookedUp = !belowRoot;
+      resolved = path;
       continue;
     }
-    if (waitedMs >= options_.lockWaitMs) return f;  // error 32 is silent
-    // Capped exponential back-off with jitter, so many waiting copies spread out.
-    int sleep = delayMs / 2 + int(env_->Random(uint32_t(delayMs / 2 + 1)));
-    sleep = std::min(sleep, options_.lockWaitMs - waitedMs);
-    env_->SleepMs(sleep);
-    waitedMs += sleep;
-    delayMs = std::min(delayMs * 2, 250);
+    if (waitedUs >= allowanceUs) return f;  // error 32 is silent
+    // Short waits with jitter, so many waiting copies spread out.
+    int64_t sleep = delayUs / 2 + int(env_->Random(uint32_t(delayUs / 2 + 1)));
+    sleep = std::min(sleep, allowanceUs - waitedUs);
+    env_->SleepUs(int(sleep));
+    waitedUs += sleep;
+    delayUs = std::min(delayUs * 2, kMaxBackOffUs);
   }
 }
 
@@ -435,17 +667,11 @@ Status SharedDir::CloseShared(SharedFile& file) const {
   return Status::Ok();
 }
 
-bool SharedDir::FileExists(const std::string& path) const {
-  FileIdentity id;
-  int err;
-  return env_->Stat(Resolve(path), id, err) == 0;
-}
+bool SharedDir::FileExists(const std::string& path) const { return Find(path).err == 0; }
 
 Status SharedDir::Existence(const std::string& path) const {
-  const std::string resolved = Resolve(path);
-  FileIdentity id;
-  int err;
-  return env_->Stat(resolved, id, err) == 0 ? Status::Ok() : Classify(resolved, err);
+  const Found found = Find(path);
+  return found.err == 0 ? Status::Ok() : Missing(found);
 }
 
 Status SharedDir::DeleteShared(const std::string& path) const {
@@ -486,10 +712,7 @@ SharedFile SharedDir::OpenAppend(const std::string& path) const {
 }
 
 SharedFile SharedDir::OpenCreatingDirectory(const std::string& path, int mode) const {
-  // Only the last directory level is created; a deeper missing path fails.
-  std::string parent = ParentOf(Resolve(Slashes(path)));
-  if (!FileExists(parent)) (void)MakeDirectory(parent);
-  return OpenShared(path, mode);
+  return OpenLocked(path, mode, true);
 }
 
 int64_t SharedDir::DiskSpace(const std::string& path, bool free) const {

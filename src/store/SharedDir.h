@@ -3,7 +3,8 @@
 //
 // Exclusion between copies is an exclusive open file description lock on a
 // sentinel byte far past any data (kLockOffset), taken without blocking and
-// retried with capped, jittered back-off for at most `lockWaitMs`. After the
+// retried with jittered back-off (from tens of microseconds, capped near a
+// millisecond) for at most `lockWaitMs`. After the
 // lock is taken the path is checked to still name the locked file (a rewrite
 // may have renamed a new file over it); if not, the open starts again.
 // Read-only opens take a shared lock, so readers never see a half-done write
@@ -12,12 +13,20 @@
 // Paths: names given relative to the network directory may use `\` as the
 // separator; components below the network directory are matched
 // case-insensitively against what exists, and new entries get the spelling
-// the caller gave. Whatever a shared file or a link in the directory says,
+// the caller gave. The spelling given is tried first; a directory is listed
+// only when it misses, and its listing is remembered (shared by the copies
+// of a SharedDir, as is a descriptor of the network directory for opens) for as long as the directory's identity and modification
+// time stay the same, so a missing file costs one stat of its directory.
+// A listing taken while the directory's time is recent (within
+// kUntrustedListingSec of the clock: times may be coarse or cached) is never
+// remembered, so no remembered name hides a file another copy created.
+// Whatever a shared file or a link in the directory says,
 // an open below the network directory never follows a symbolic link and
 // never leaves it (Env::OpenBeneath), never blocks on a FIFO or device, and
 // refuses anything but a regular file, with a message through the prompt.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,6 +79,10 @@ constexpr int kMaxSerial = 9999;
 
 constexpr int64_t kLockOffset = int64_t(1) << 40;
 
+// A directory changed this recently (by our clock) may change again
+// without its time moving: its listing is used once and not remembered.
+constexpr int kUntrustedListingSec = 3;
+
 // No file of the network directory's formats comes near this; a reader
 // whose format allows less passes its own bound to ReadAll.
 constexpr int64_t kMaxSharedFileBytes = int64_t(64) << 20;
@@ -103,7 +116,8 @@ class SharedFile {
   const Status& status() const { return status_; }
   const std::string& path() const { return path_; }
 
-  // Current length, from fstat of the descriptor; -1 on error.
+  // Current length: the fstat taken when the lock was, carried through our
+  // writes (the lock keeps every other writer out); -1 on error.
   int64_t Size() const;
   // Last-write time, from fstat; 0 on error.
   time_t ModTime() const;
@@ -123,6 +137,7 @@ class SharedFile {
   Env* env_ = nullptr;
   Prompt* prompt_ = nullptr;
   int fd_ = -1;
+  mutable int64_t size_ = -1;  // known length, or -1 to ask fstat
   std::string path_;
   Status status_;
 };
@@ -135,6 +150,11 @@ struct SharedOptions {
 class SharedDir {
  public:
   SharedDir(Env& env, Prompt& prompt, std::string root, SharedOptions options = {});
+  // The same directory, env, options and what was remembered, telling
+  // `prompt` (a worker thread's own, say).
+  SharedDir(const SharedDir& base, Prompt& prompt);
+  SharedDir(const SharedDir&) = default;
+  SharedDir& operator=(const SharedDir&) = default;
 
   Env& env() const { return *env_; }
   Prompt& prompt() const { return *prompt_; }
@@ -218,10 +238,40 @@ class SharedDir {
   Status StatEntry(const std::string& path, FileIdentity& out) const;
 
  private:
-  SharedFile OpenOnce(const std::string& resolved, int mode, bool& retry) const;
+  struct Memory;
+  struct RootHandle;
+  // What one lookup learnt about a path: its spelling on disk (the given
+  // one for what is missing), 0 or the errno of its absence, and whether
+  // its directory is missing too.
+  struct Found {
+    std::string path;
+    int err = 0;
+    bool dirMissing = false;
+  };
+  Found Find(const std::string& path) const;
+  enum class Listed { kMatched, kAbsent, kUnknown };
+  bool Remembers(const std::string& dir) const;
+  // `name` matched case-insensitively in the directory `dir` (whose stat
+  // is `dirId`): from its remembered listing, else (when `listIfUnknown`)
+  // from a new one; kUnknown when neither can tell.
+  Listed MatchInListing(const std::string& dir, const FileIdentity& dirId, const std::string& name,
+                        std::string& onDisk, bool listIfUnknown) const;
+  // The status of a missing path from what its lookup learnt.
+  Status Missing(const Found& found) const;
+  SharedFile OpenLocked(const std::string& path, int mode, bool makeDirectory) const;
+  // One attempt. Until `lookedUp` the path is the caller's spelling: it is
+  // not created, and its absence is told as ENOENT without classifying.
+  SharedFile OpenOnce(const std::string& resolved, int mode, bool lookedUp, bool& retry) const;
   // Opens a resolved path: through Env::OpenBeneath when it lies below the
   // network directory.
   int OpenPath(const std::string& resolved, int flags, mode_t mode, int& err) const;
+  // OpenPath from a kept descriptor of the network directory where the Env
+  // offers it. A kept descriptor may name a directory since moved away:
+  // the caller checks the opened file against its path, and forgets the
+  // descriptor (ForgetRoot) when they differ.
+  int OpenFromRoot(const std::string& resolved, int flags, mode_t mode, int& err) const;
+  std::shared_ptr<RootHandle> KeptRoot(const std::string& rootPath) const;
+  void ForgetRoot() const;
   // `path` relative to the network directory; false when it is not below it.
   bool RelativeToRoot(const std::string& path, std::string& rel) const;
   // Locks a leftover temporary file for its removal; not ok when a running
@@ -235,6 +285,7 @@ class SharedDir {
   Prompt* prompt_;
   std::string root_;
   SharedOptions options_;
+  std::shared_ptr<Memory> memory_;
 };
 
 // Shifts every byte of a stored text; the reader applies the opposite shift.

@@ -199,7 +199,7 @@ Status SharedDir::WriteBodyFile(std::string_view dir, std::string_view text, int
 
 SharedFile SharedDir::TakeLeftover(const std::string& path) const {
   bool retry = false;
-  return OpenOnce(path, kOpenReadWrite, retry);
+  return OpenOnce(path, kOpenReadWrite, true, retry);
 }
 
 std::vector<std::string> SharedDir::LeftoverTemporaries(const std::string& dirPath) const {

@@ -242,3 +242,26 @@ TEST_F(HardeningTest, ItemNumberIsInUseWhileAnyFileOfTheItemExists) {
 }
 
 }  // namespace
+
+// The real Env's opens start from a kept descriptor of the network
+// directory; one that was moved away (and replaced) is never used again.
+TEST_F(HardeningTest, OpensFollowTheNetworkDirectoryThatThePathNamesNow) {
+  SharedDir real(DefaultEnv(), prompt, tmp / "net");
+  const std::string list = real.MakeUserPath("005", "rcvlst.yra");
+  ASSERT_TRUE(real.AppendRecord(list, Record(1)).ok());
+  ASSERT_EQ(::rename(At("").c_str(), (tmp / "moved").c_str()), 0);
+  test::MakeDirs(tmp / "net/005");
+  WriteFileBytes(At("005/rcvlst.yra"), Record(2));
+  SharedFile f = real.OpenShared(list, kOpenRead);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(f.ok());
+  ASSERT_TRUE(f.ReadAll(bytes).ok());
+  EXPECT_EQ(bytes, Record(2));
+  (void)real.CloseShared(f);
+  // Created and appended where the path leads, the moved directory untouched.
+  ASSERT_TRUE(real.AppendRecord(real.MakeUserPath("005", "sndlst.yra"), Record(3)).ok());
+  EXPECT_EQ(ReadFileBytes(At("005/sndlst.yra")), Record(3));
+  EXPECT_FALSE(test::PathExists(tmp / "moved/005/sndlst.yra"));
+  ASSERT_TRUE(real.AppendRecord(list, Record(4)).ok());
+  EXPECT_EQ(ReadFileBytes(tmp / "moved/005/rcvlst.yra"), Record(1));
+}

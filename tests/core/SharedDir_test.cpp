@@ -149,15 +149,16 @@ TEST_F(SharedDirTest, FileHeldByAnotherCopyGivesSilentSharingViolationAfterBound
   OtherCopyLock other(path);
   ASSERT_TRUE(other.locked());
   for (int mode : {int(kOpenRead), int(kOpenWrite), kOpenCreate | kOpenWrite, int(kOpenDelete)}) {
-    env.sleptMs = 0;
+    env.sleptUs = 0;
     env.lockAttempts = 0;
     SharedFile f = dir.OpenShared(path, mode);
     EXPECT_FALSE(f.ok());
     EXPECT_EQ(f.status().dos, kDosSharingViolation);
-    EXPECT_EQ(env.sleptMs, 500);  // the whole allowance, and not a millisecond more
-    // Growing waits: a handful of attempts, not a hundred instant ones.
-    EXPECT_GE(env.lockAttempts, 4);
-    EXPECT_LE(env.lockAttempts, 12);
+    EXPECT_EQ(env.sleptUs, 500'000);  // the whole allowance, and not a microsecond more
+    // Short waits that grow to a cap of about a millisecond: some hundreds
+    // of attempts in half a second, neither a spin nor a few long sleeps.
+    EXPECT_GE(env.lockAttempts, 400);
+    EXPECT_LE(env.lockAttempts, 1100);
   }
   EXPECT_TRUE(prompt.messages.empty());
   EXPECT_EQ(ReadFileBytes(path), Record(1));  // the create did not truncate a held file
@@ -177,8 +178,8 @@ TEST_F(SharedDirTest, ContendedOpenBacksOffAndGetsTheFileWhenReleased) {
   SharedFile f = dir.OpenShared(path, kOpenReadWrite);
   ASSERT_TRUE(f.ok());
   EXPECT_EQ(env.lockAttempts, 4);
-  EXPECT_GT(env.sleptMs, 0);
-  EXPECT_LT(env.sleptMs, 500);
+  EXPECT_GT(env.sleptUs, 0);
+  EXPECT_LT(env.sleptUs, 1000);  // three waits of tens of microseconds
 }
 
 TEST_F(SharedDirTest, ReadersShareButExcludeWriters) {

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
@@ -241,6 +243,42 @@ TEST_F(SharedConcurrency, LeftoverCleanupNeverTakesATemporaryFileBeingWritten) {
   std::vector<std::string> names;
   ASSERT_EQ(DefaultEnv().ListDir(tmp / "005", names, err), 0);
   for (const std::string& name : names) EXPECT_FALSE(IsTemporaryFileName(name)) << name;
+}
+
+// A polling copy remembers the listing of a mailbox that has not changed for
+// a while; files other copies create, also within the same second as a
+// change the poller saw (a time that does not move), are seen at the next
+// check, under the spelling they were written with.
+TEST_F(SharedConcurrency, FilesAnotherCopyCreatesAreSeenAtTheNextCheck) {
+  namespace fs = std::filesystem;
+  const SharedDir poller = Copy();
+  const std::string mailbox = tmp / "005";
+  fs::create_directories(mailbox);
+  auto create = [this](const char* name) {
+    return Wait(Spawn([this, name] {
+      SharedDir other = Copy();
+      SharedFile f = other.OpenAppend(other.MakeUserPath("005", name));
+      return f.ok() && other.CloseShared(f).ok() ? 0 : 1;
+    }));
+  };
+  const std::string flag = poller.MakeUserPath("005", "mail.yra");
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    // Unchanged for a minute: the listing of the missing flag is remembered.
+    fs::last_write_time(mailbox, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    EXPECT_EQ(poller.Existence(flag).dos, kDosFileNotFound);
+    ASSERT_EQ(create("MAIL.YRA"), 0);
+    EXPECT_TRUE(poller.Existence(flag).ok());
+    EXPECT_EQ(poller.Resolve(flag), mailbox + "/MAIL.YRA");
+    ASSERT_TRUE(poller.DeleteShared(flag).ok());
+    // Just changed: what the poller lists now is not kept, so another
+    // creation in the same second is not hidden by it.
+    EXPECT_FALSE(poller.FileExists(flag));
+    ASSERT_EQ(create("Mail.Yra"), 0);
+    EXPECT_TRUE(poller.FileExists(flag));
+    ASSERT_TRUE(poller.DeleteShared(flag).ok());
+  }
+  EXPECT_TRUE(fs::is_empty(mailbox));
 }
 
 }  // namespace

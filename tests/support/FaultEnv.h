@@ -2,7 +2,7 @@
 // An Env that forwards to the real one and injects failures where a test
 // asks: opens or locks of matching paths, a disk that fills up after N
 // bytes, failing reads, renames or closes. Its clock is set by the test and its
-// sleeps only add to `sleptMs`, so back-off runs instantly.
+// sleeps only add to `sleptUs` (and `sleptMs`), so back-off runs instantly.
 #include <ctime>
 #include <functional>
 #include <map>
@@ -32,7 +32,8 @@ class FaultEnv final : public Env {
   // Bytes that PWrite still accepts before failing with ENOSPC; <0: unlimited.
   int64_t writeBudget = -1;
   time_t now = 1767225600;  // 2026-01-01 00:00:00 UTC
-  int64_t sleptMs = 0;
+  int64_t sleptMs = 0;  // whole milliseconds of sleptUs
+  int64_t sleptUs = 0;
   int lockAttempts = 0;
   // OpenBeneath by Env's path-based default, as a wrapper that does not
   // forward it has it.
@@ -58,7 +59,11 @@ class FaultEnv final : public Env {
   int SetModTime(int fd, time_t mtime, int& err) override;
   int Access(const std::string& path, int mode, int& err) override;
   time_t Now() override { return now; }
-  void SleepMs(int ms) override { sleptMs += ms; }
+  void SleepMs(int ms) override { SleepUs(ms * 1000); }
+  void SleepUs(int us) override {
+    sleptUs += us;
+    sleptMs = sleptUs / 1000;
+  }
   uint32_t Random(uint32_t bound) override;
 
  private:

@@ -47,11 +47,11 @@ void Poller::Tick() {
 
 void Poller::Launch(Kind kind) {
   if (running_[kind]) return;
-  const SharedDir& net = App().net;
-  auto check = [this, kind, app = App().state, env = &net.env(), root = net.root(),
-                options = net.options()] {
+  // A copy of the program's SharedDir, so the checks share its remembered
+  // directory listings from tick to tick.
+  auto check = [this, kind, app = App().state, net = App().net] {
     DeferredPrompt prompt;
-    const SharedDir dir(*env, prompt, root, options);
+    const SharedDir dir(net, prompt);
     const PollResult result = kind == kBoard  ? CheckBulletinBoard(dir, app)
                               : kind == kMail ? CheckNewMail(dir, app, &worker_.gate())
                                               : CheckNewMessage(dir, app);
