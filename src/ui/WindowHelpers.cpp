@@ -206,6 +206,14 @@ int ControlRowHeight(const QWidget* control) {
   return std::max(20, QFontMetrics(control->font()).height() / 2 * 3);
 }
 
+void DrawItemFocus(QPainter* painter, const QStyleOptionViewItem& option) {
+  if (!(option.state & QStyle::State_HasFocus)) return;
+  QStyleOptionFocusRect focus;
+  focus.initFrom(option.widget);
+  focus.rect = option.rect;
+  option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+}
+
 void DrawRaisedFrame(QPainter& painter, const QRect& client, int width) {
   const int right = client.right(), bottom = client.bottom();
   for (int i = 0; i < width; ++i) {

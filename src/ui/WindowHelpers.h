@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -87,6 +88,8 @@ int ControlRowHeight(const QWidget* control);
 // The raised frame of feature windows: `width` white lines at the top and
 // left, grey (128, 128, 128) at the bottom and right.
 void DrawRaisedFrame(QPainter& painter, const QRect& client, int width);
+// The style's focus frame around an owner-drawn list item that has the focus.
+void DrawItemFocus(QPainter* painter, const QStyleOptionViewItem& option);
 
 // A window's saved frame rectangle (left, top, right, bottom) in its
 // section of the per-user settings file; defaults 0, 0, 400, 400.

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "Bytes.h"
 #include "TempDir.h"
+#include "UserRecordBytes.h"
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBox.h"
@@ -49,6 +51,19 @@ class GuiTest : public ::testing::Test {
       return f;
     });
   }
+  // An office of 山田 (001), 佐藤 (002) and 鈴木 (003), each with a mailbox,
+  // and the program running as 山田.
+  void SeatAmongThreeColleagues() {
+    Bytes people = UserRecordBytes(Sjis("山田"), "001", 1);
+    people.Append(UserRecordBytes(Sjis("佐藤"), "002", 2));
+    people.Append(UserRecordBytes(Sjis("鈴木"), "003", 3));
+    WriteFileBytes(office + "/regist.yra", people.data());
+    for (const char* d : {"001", "002", "003"}) MakeDirs(office + "/" + d);
+    context->state.userNumber = 1;
+    context->state.userNumberText = "001";
+    context->state.userName = Sjis("山田");
+  }
+
   ~GuiTest() override {
     ui::SetMessageBoxHook(nullptr);
     ui::SetFileDialogHook(nullptr);

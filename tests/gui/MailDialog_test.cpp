@@ -38,14 +38,7 @@ std::string Repeat(const std::string& text, int times) {
 class MailDialogTest : public GuiTest {
  protected:
   MailDialogTest() {
-    Bytes people = UserRecordBytes(Sjis("山田"), "001", 1);
-    people.Append(UserRecordBytes(Sjis("佐藤"), "002", 2));
-    people.Append(UserRecordBytes(Sjis("鈴木"), "003", 3));
-    WriteFileBytes(office + "/regist.yra", people.data());
-    for (const char* d : {"001", "002", "003"}) MakeDirs(office + "/" + d);
-    context->state.userNumber = 1;
-    context->state.userNumberText = "001";
-    context->state.userName = Sjis("山田");
+    SeatAmongThreeColleagues();
   }
 
   template <typename T = QWidget>

@@ -37,15 +37,8 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
 class MessageTest : public GuiTest {
  protected:
   MessageTest() {
-    Bytes people = UserRecordBytes(Sjis("山田"), "001", 1);
-    people.Append(UserRecordBytes(Sjis("佐藤"), "002", 2));
-    people.Append(UserRecordBytes(Sjis("鈴木"), "003", 3));
-    WriteFileBytes(office + "/regist.yra", people.data());
-    for (const char* d : {"001", "002", "003"}) MakeDirs(office + "/" + d);
+    SeatAmongThreeColleagues();
     for (const char* d : {"002", "003"}) WriteFileBytes(office + "/" + d + "/login.yra", {});
-    context->state.userNumber = 1;
-    context->state.userNumberText = "001";
-    context->state.userName = Sjis("山田");
   }
   ~MessageTest() override {
     ui::SetMessageGroupChooser(nullptr);

@@ -41,14 +41,7 @@ class PhoneMemoTest : public GuiTest {
     context->net.SetRoot(office);
     context->state.netDir = office;
     SetApp(context.get());
-    Bytes people = UserRecordBytes(Sjis("山田"), "001", 1);
-    people.Append(UserRecordBytes(Sjis("佐藤"), "002", 2));
-    people.Append(UserRecordBytes(Sjis("鈴木"), "003", 3));
-    WriteFileBytes(office + "/regist.yra", people.data());
-    for (const char* d : {"001", "002", "003"}) MakeDirs(office + "/" + d);
-    context->state.userNumber = 1;
-    context->state.userNumberText = "001";
-    context->state.userName = Sjis("山田");
+    SeatAmongThreeColleagues();
     env.now = 1767265080;  // 2026-01-01 10:58:00 UTC
   }
   static QString Text(QWidget* w, int id) {

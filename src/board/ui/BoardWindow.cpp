@@ -83,12 +83,7 @@ class BoardRowDelegate final : public QStyledItemDelegate {
     }
     if (mode == kBoardTwoLines) painter->drawLine(r.bottomLeft(), r.bottomRight());
     painter->restore();
-    if (option.state & QStyle::State_HasFocus) {
-      QStyleOptionFocusRect focus;
-      focus.initFrom(option.widget);
-      focus.rect = r;
-      option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
-    }
+    DrawItemFocus(painter, option);
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {

@@ -104,12 +104,7 @@ class MailLineDelegate final : public QStyledItemDelegate {
       painter->fillRect(r, Qt::white);
     }
     painter->restore();
-    if (option.state & QStyle::State_HasFocus) {
-      QStyleOptionFocusRect focus;
-      focus.initFrom(option.widget);
-      focus.rect = r;
-      option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
-    }
+    DrawItemFocus(painter, option);
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
