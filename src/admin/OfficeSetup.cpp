@@ -22,7 +22,6 @@ constexpr DemoUser kDemoUsers[] = {
 
 constexpr const char* kDemoNameList[] = {"田中次郎", "伊藤由美"};
 
-std::string ToSjis(const char* utf8) { return Utf8ToSjis(utf8).value_or(std::string{}); }
 
 }  // namespace
 
@@ -62,11 +61,11 @@ Status AddDemoOffice(const SharedDir& dir) {
     return Status::Fail(kDosAccessDenied, dir.MakeNetPath("regist.yra"));
   }
   for (const DemoUser& u : kDemoUsers) {
-    const int number = RegisterUser(dir, ToSjis(u.name), u.login);
+    const int number = RegisterUser(dir, ProgramTextSjis(u.name), u.login);
     if (number == 0) return Status::Fail(kDosGeneralFailure, dir.MakeNetPath("regist.yra"));
   }
   std::string list;
-  for (const char* name : kDemoNameList) list += ToSjis(name) + "\r\n";
+  for (const char* name : kDemoNameList) list += ProgramTextSjis(name) + "\r\n";
   return dir.ReplaceFile(dir.MakeNetPath("regist.txt"),
                          std::span(reinterpret_cast<const uint8_t*>(list.data()), list.size()));
 }

@@ -10,7 +10,6 @@
 namespace yoriai {
 namespace {
 
-std::string ToSjis(const char* utf8) { return Utf8ToSjis(utf8).value_or(std::string{}); }
 
 std::span<const uint8_t> BytesOf(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -22,7 +21,7 @@ Status WriteBoardList(const SharedDir& dir) {
   ListRecord board;
   board.kind = kKindPost;
   board.senderSerial = 1;
-  board.title = ToSjis("総務");
+  board.title = ProgramTextSjis("総務");
   return dir.ReplaceFile(dir.MakeUserPath(kBoardRootDir, kBoardTitlesFile), EncodeListRecord(board));
 }
 
@@ -34,7 +33,7 @@ Status AddDemoBoards(const SharedDir& dir) {
   if (users.size() < 2) return Status::Ok();  // too few to post
   if (Status s = dir.MakeDirectory(dir.MakeNetPath(kBoardRootDir)); !s.ok()) return s;
   auto poster = [&](size_t i) { return Poster{users[i].number, users[i].name}; };
-  if (Status s = dir.ReplaceFile(dir.MakeUserPath(kBoardRootDir, kDefaultBoardTitleFile), BytesOf(ToSjis("全社掲示板")));
+  if (Status s = dir.ReplaceFile(dir.MakeUserPath(kBoardRootDir, kDefaultBoardTitleFile), BytesOf(ProgramTextSjis("全社掲示板")));
       !s.ok()) {
     return s;
   }
@@ -42,18 +41,18 @@ Status AddDemoBoards(const SharedDir& dir) {
   // The attached file stands where a poster's own file would; it is
   // removed once its copy is stored.
   const std::string source = dir.MakeUserPath(users[1].numberText, "demo-map.txt");
-  if (Status s = dir.ReplaceFile(source, BytesOf(ToSjis("駅から徒歩5分、2階の会議室です。\r\n"))); !s.ok()) return s;
+  if (Status s = dir.ReplaceFile(source, BytesOf(ProgramTextSjis("駅から徒歩5分、2階の会議室です。\r\n"))); !s.ok()) return s;
   struct DemoPost {
     std::string board;
     size_t poster;
     PostContent post;
   };
   const DemoPost posts[] = {
-      {"bbs", 0, {ToSjis("年末の大掃除"), ToSjis("28日の午後に全員で大掃除を行います。\r\n"), {}}},
+      {"bbs", 0, {ProgramTextSjis("年末の大掃除"), ProgramTextSjis("28日の午後に全員で大掃除を行います。\r\n"), {}}},
       {"bbs", 1,
-       {ToSjis("新年会の会場"), ToSjis("新年会の会場の地図を添付します。\r\n"),
-        {{source, ToSjis("C:\\書類\\地図.txt"), ToSjis("会場の地図")}}}},
-      {BoardDirectoryOf("001"), 0, {ToSjis("備品の注文"), ToSjis("コピー用紙は金曜までに申し込んでください。\r\n"), {}}},
+       {ProgramTextSjis("新年会の会場"), ProgramTextSjis("新年会の会場の地図を添付します。\r\n"),
+        {{source, ProgramTextSjis("C:\\書類\\地図.txt"), ProgramTextSjis("会場の地図")}}}},
+      {BoardDirectoryOf("001"), 0, {ProgramTextSjis("備品の注文"), ProgramTextSjis("コピー用紙は金曜までに申し込んでください。\r\n"), {}}},
   };
   Status result = Status::Ok();
   for (const DemoPost& p : posts) {

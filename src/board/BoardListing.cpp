@@ -13,7 +13,6 @@ namespace {
 constexpr int kOneLineStops[] = {21, 52, 62, 71, 82, 94};
 constexpr int kTwoLineStops[] = {21, 32, 42, 51, 62};
 
-std::string Sjis(const char* utf8) { return Utf8ToSjis(utf8).value_or(std::string{}); }
 
 std::vector<std::string> SplitTabs(const std::string& row) {
   std::vector<std::string> fields;
@@ -27,7 +26,7 @@ std::vector<std::string> SplitTabs(const std::string& row) {
 
 std::string Clock(ClockTime t) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%2d%s%2d%s", t.hour, Sjis("時").c_str(), t.minute, Sjis("分").c_str());
+  std::snprintf(buf, sizeof buf, "%2d%s%2d%s", t.hour, ProgramTextSjis("時").c_str(), t.minute, ProgramTextSjis("分").c_str());
   return buf;
 }
 
@@ -117,7 +116,7 @@ bool ReadCurrentStatus(const SharedDir& dir, const std::string& numberText, Boar
 
 std::vector<BoardRow> ListBoard(const SharedDir& dir, const std::string& userText) {
   std::vector<BoardRow> rows{
-      {Sjis("名前\t行先\t戻り時間\t出社予定\t退社予定\t記入日時\t記入者"), kHeaderNumberText}};
+      {ProgramTextSjis("名前\t行先\t戻り時間\t出社予定\t退社予定\t記入日時\t記入者"), kHeaderNumberText}};
   std::vector<UserRecord> people;
   if (!ReadUserRecords(dir, dir.MakeUserPath(userText, kUserRegistryName), people).ok()) return rows;
   for (const UserRecord& person : people) {
@@ -125,7 +124,7 @@ std::vector<BoardRow> ListBoard(const SharedDir& dir, const std::string& userTex
     if (!ReadCurrentStatus(dir, person.numberText, r)) {
       r = BoardRecord{};
       r.name = person.name;
-      r.destination = Sjis("行き先データがありません");
+      r.destination = ProgramTextSjis("行き先データがありません");
     }
     rows.push_back({FormatBoardRow(r), person.numberText});
   }

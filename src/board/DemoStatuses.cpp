@@ -22,14 +22,13 @@ constexpr DemoStatus kToday[] = {
 };
 constexpr DemoStatus kTomorrow = {"休暇", {0, 0}, "終日"};
 
-std::string Sjis(const char* utf8) { return Utf8ToSjis(utf8).value_or(std::string{}); }
 
 bool Save(const SharedDir& dir, const UserRecord& person, Date date, const DemoStatus& status) {
   BoardRecord r;
   r.name = person.name;
-  r.destination = Sjis(status.destination);
+  r.destination = ProgramTextSjis(status.destination);
   r.returnTime = status.back;
-  r.freeText = Sjis(status.freeText);
+  r.freeText = ProgramTextSjis(status.freeText);
   r.arrival = {9, 0};
   r.departure = {18, 0};
   StampBoardRecord(r, person.name, dir.env().Now());

@@ -8,7 +8,6 @@
 namespace yoriai {
 namespace {
 
-std::string Sjis(const char* utf8) { return Utf8ToSjis(utf8).value_or(std::string{}); }
 
 std::string DatedFileName(Date date) {
   char name[32];
@@ -36,7 +35,7 @@ Date LocalDate(time_t when) {
 
 std::string WeekdayName(Date date) {
   static const char* const kNames[] = {"日曜", "月曜", "火曜", "水曜", "木曜", "金曜", "土曜"};
-  return Sjis(kNames[std::chrono::weekday(std::chrono::sys_days(date)).c_encoding()]);
+  return ProgramTextSjis(kNames[std::chrono::weekday(std::chrono::sys_days(date)).c_encoding()]);
 }
 
 std::string StatusFilePath(const SharedDir& dir, const std::string& numberText, Date date, Date today) {
@@ -94,7 +93,7 @@ bool MarkPresent(const SharedDir& dir, const std::string& numberText, const std:
   const Date today = Today(dir);
   BoardRecord r;
   (void)LoadBoardRecord(dir, numberText, personName, today, r);
-  r.destination = Sjis("在席");
+  r.destination = ProgramTextSjis("在席");
   r.freeText.clear();
   r.returnTime = {};
   StampBoardRecord(r, writerName, dir.env().Now());

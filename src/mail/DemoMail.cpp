@@ -8,12 +8,6 @@
 #include "users/UserRegistry.h"
 
 namespace yoriai {
-namespace {
-
-std::string ToSjis(const char* utf8) { return Utf8ToSjis(utf8).value_or(std::string{}); }
-
-}  // namespace
-
 Status AddDemoMail(const SharedDir& dir) {
   std::vector<UserRecord> users;
   if (Status s = ReadUserRegistry(dir, users); !s.ok()) return s;
@@ -23,7 +17,7 @@ Status AddDemoMail(const SharedDir& dir) {
   // The attached file stands where a sender's own file would; it is removed
   // once its copy is stored.
   const std::string source = dir.MakeUserPath(users[1].numberText, "demo.txt");
-  const std::string estimate = ToSjis("見積書\r\n  机 4台  120,000円\r\n");
+  const std::string estimate = ProgramTextSjis("見積書\r\n  机 4台  120,000円\r\n");
   if (Status s = dir.ReplaceFile(
           source, std::span(reinterpret_cast<const uint8_t*>(estimate.data()), estimate.size()));
       !s.ok()) {
@@ -31,18 +25,18 @@ Status AddDemoMail(const SharedDir& dir) {
   }
   const OutgoingMail mails[] = {
       {{to(1), to(2)},
-       ToSjis("週次会議のお知らせ"),
-       ToSjis("月曜10時から会議室で週次会議を行います。\r\n"),
+       ProgramTextSjis("週次会議のお知らせ"),
+       ProgramTextSjis("月曜10時から会議室で週次会議を行います。\r\n"),
        {},
        kMailFlagsNormal},
       {{to(0)},
-       ToSjis("机の見積書"),
-       ToSjis("見積書を添付します。\r\nご確認ください。\r\n"),
-       {{source, ToSjis("C:\\書類\\見積書.txt"), ToSjis("見積書")}},
+       ProgramTextSjis("机の見積書"),
+       ProgramTextSjis("見積書を添付します。\r\nご確認ください。\r\n"),
+       {{source, ProgramTextSjis("C:\\書類\\見積書.txt"), ProgramTextSjis("見積書")}},
        kMailFlagsNormal},
       {{to(0)},
-       ToSjis("人事の件"),
-       ToSjis("来月の異動について、内々にお知らせします。\r\n"),
+       ProgramTextSjis("人事の件"),
+       ProgramTextSjis("来月の異動について、内々にお知らせします。\r\n"),
        {},
        kMailFlagsConfidential},
   };

@@ -79,12 +79,11 @@ Status AddDemoPhoneMemo(const SharedDir& dir) {
   std::vector<UserRecord> users;
   if (Status s = ReadUserRegistry(dir, users); !s.ok()) return s;
   if (users.size() < 2) return Status::Ok();  // nobody to take a call for
-  auto sjis = [](const char* utf8) { return Utf8ToSjis(utf8).value_or(std::string{}); };
   const OutgoingPhoneMemo memo{{{users[0].name, users[0].numberText, true}},
-                               sjis("山田商事 佐藤"),
+                               ProgramTextSjis("山田商事 佐藤"),
                                kCallBackPlease,
                                "03-1234-5678",
-                               sjis("見積書の件でお電話がありました。\r\n本日中にお願いします。\r\n")};
+                               ProgramTextSjis("見積書の件でお電話がありました。\r\n本日中にお願いします。\r\n")};
   DateTime call = LocalDateTime(dir.env().Now());
   const MailSender taker{users[1].number, users[1].name};
   return DeliverPhoneMemo(dir, taker, memo, call).delivered ? Status::Ok()

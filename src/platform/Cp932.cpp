@@ -71,6 +71,8 @@ std::optional<std::string> Utf8ToSjis(std::string_view utf8, CodecError* error) 
   return ToSjis().Convert(utf8, error);
 }
 
+std::string ProgramTextSjis(std::string_view utf8) { return Utf8ToSjis(utf8).value_or(std::string()); }
+
 std::string SjisToUtf8Lossy(std::string_view sjis) {
   std::string out;
   while (!sjis.empty()) {

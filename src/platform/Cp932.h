@@ -19,6 +19,10 @@ std::optional<std::string> SjisToUtf8(std::string_view sjis, CodecError* error =
 // UTF-8 to Shift-JIS bytes; text that Shift-JIS cannot hold fails.
 std::optional<std::string> Utf8ToSjis(std::string_view utf8, CodecError* error = nullptr);
 
+// Shift-JIS of one of the program's own texts (written in UTF-8 in the
+// source, always within Shift-JIS); empty if a text ever were not.
+std::string ProgramTextSjis(std::string_view utf8);
+
 // Shift-JIS to UTF-8 for display of stored data: an invalid byte becomes
 // U+FFFD so a damaged record still shows what can be read.
 std::string SjisToUtf8Lossy(std::string_view sjis);
