@@ -8,6 +8,7 @@
 #include "users/UserRegistry.h"
 
 namespace yoriai {
+
 Status AddDemoMail(const SharedDir& dir) {
   std::vector<UserRecord> users;
   if (Status s = ReadUserRegistry(dir, users); !s.ok()) return s;
