@@ -268,9 +268,12 @@ class StatusEntryDialog : public ComposeDialog {
                             "の時刻が正しくありません。\n時は0から23まで、分は0から59までで入力してください。");
       return;
     }
+    // Text Shift-JIS cannot hold is told and stays to be corrected.
+    const auto texts = EditSjis({combo_->lineEdit(), freeText_});
+    if (!texts) return;
     record_.name = target_.name;
-    record_.destination = ToSjis(combo_->currentText()).value_or(std::string{});
-    record_.freeText = ToSjis(freeText_->text()).value_or(std::string{});
+    record_.destination = (*texts)[0];
+    record_.freeText = (*texts)[1];
     record_.returnTime = times[0];
     record_.arrival = times[1];
     record_.departure = times[2];
