@@ -159,6 +159,19 @@ TEST_F(StatusEntryTest, AnotherDayWritesTheDatedFileAndLeavesTheCurrentOne) {
   EXPECT_EQ(ReadFileBytes(office + "/002/bord.yra"), before);
 }
 
+TEST_F(StatusEntryTest, TextShiftJisCannotHoldIsToldAndStays) {
+  const std::vector<uint8_t> before = ReadFileBytes(office + "/002/bord.yra");
+  Run(sato, Today(), [](QDialog* d) {
+    Type(d, 1187, "会議\U0001F600");
+    Click(d, 1);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(Text(d, 1187), "会議\U0001F600");
+    Click(d, 1116);
+  });
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{"保存できない文字が含まれています"});
+  EXPECT_EQ(ReadFileBytes(office + "/002/bord.yra"), before);
+}
+
 TEST_F(StatusEntryTest, SaveErrorIsToldAndTheDialogStillEnds) {
   const int result = Run({Sjis("不在"), "003"}, Today(), [](QDialog* d) { Click(d, 1); });  // no mailbox
   EXPECT_EQ(result, 1);
