@@ -12,7 +12,6 @@
 #include "ui/OwnedNet.h"
 #include "mail/Groups.h"
 #include "mail/MailRecord.h"
-#include "mail/ui/CommandButton.h"
 #include "mail/ui/RecipientLists.h"
 #include "store/ListDelete.h"
 #include "store/ListFile.h"
@@ -35,12 +34,12 @@ class GroupDialog final : public QDialog {
     list_ = new QListWidget(this);
     SetControlId(list_, kGroupList);
     auto* buttons = new QVBoxLayout;
-    choose_ = AddCommandButton(this, buttons, kGroupChoose, "選択", [this] { Choose(); });
+    choose_ = AddColumnButton(this, buttons, kGroupChoose, "選択", [this] { Choose(); });
     choose_->setDefault(true);
-    AddCommandButton(this, buttons, kGroupEnd, "終了", [this] { done(0); });
-    AddCommandButton(this, buttons, kGroupAdd, "追加", [this] { Add(); });
-    update_ = AddCommandButton(this, buttons, kGroupUpdate, "更新", [this] { Update(); });
-    delete_ = AddCommandButton(this, buttons, kGroupDelete, "削除", [this] { Delete(); });
+    AddColumnButton(this, buttons, kGroupEnd, "終了", [this] { done(0); });
+    AddColumnButton(this, buttons, kGroupAdd, "追加", [this] { Add(); });
+    update_ = AddColumnButton(this, buttons, kGroupUpdate, "更新", [this] { Update(); });
+    delete_ = AddColumnButton(this, buttons, kGroupDelete, "削除", [this] { Delete(); });
     buttons->addStretch();
     auto* columns = new QHBoxLayout;
     columns->addWidget(list_, 1);

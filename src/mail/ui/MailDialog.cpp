@@ -16,7 +16,6 @@
 #include "mail/MailRecord.h"
 #include "mail/ui/FileTitleDialog.h"
 #include "mail/ui/GroupDialogs.h"
-#include "mail/ui/CommandButton.h"
 #include "mail/ui/RecipientLists.h"
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
@@ -89,23 +88,23 @@ class MailDialog final : public ComposeDialog {
 
   void Arrange() {
     auto* commands = new QVBoxLayout;
-    AddCommandButton(this, commands, kMailSend, "送信", [this] { Send(kMailFlagsNormal); })->setDefault(true);
-    AddCommandButton(this, commands, kMailConfidential, "親展", [this] { Send(kMailFlagsConfidential); });
-    AddCommandButton(this, commands, kMailClose, "取消", [this] { done(0); });
-    AddCommandButton(this, commands, kMailGroup, "同報", [this] { ChooseGroup(); });
-    AddCommandButton(this, commands, kMailSelectAll, "全選択", [this] { names_->selectAll(); });
+    AddColumnButton(this, commands, kMailSend, "送信", [this] { Send(kMailFlagsNormal); })->setDefault(true);
+    AddColumnButton(this, commands, kMailConfidential, "親展", [this] { Send(kMailFlagsConfidential); });
+    AddColumnButton(this, commands, kMailClose, "取消", [this] { done(0); });
+    AddColumnButton(this, commands, kMailGroup, "同報", [this] { ChooseGroup(); });
+    AddColumnButton(this, commands, kMailSelectAll, "全選択", [this] { names_->selectAll(); });
     commands->addStretch();
-    AddCommandButton(this, commands, kMailInsertFile, "読込み", [this] { InsertFile(); });
-    AddCommandButton(this, commands, kMailCut, "切取り", [this] { inView_->cut(); });
-    AddCommandButton(this, commands, kMailCopy, "コピー", [this] { inView_->copy(); });
-    AddCommandButton(this, commands, kMailPaste, "貼付", [this] { inView_->paste(); });
-    AddCommandButton(this, commands, kMailQuote, "引用符", [this] { Quote(); });
-    AddCommandButton(this, commands, kMailWrap, "折返し", [this] { SwitchEditor(); });
+    AddColumnButton(this, commands, kMailInsertFile, "読込み", [this] { InsertFile(); });
+    AddColumnButton(this, commands, kMailCut, "切取り", [this] { inView_->cut(); });
+    AddColumnButton(this, commands, kMailCopy, "コピー", [this] { inView_->copy(); });
+    AddColumnButton(this, commands, kMailPaste, "貼付", [this] { inView_->paste(); });
+    AddColumnButton(this, commands, kMailQuote, "引用符", [this] { Quote(); });
+    AddColumnButton(this, commands, kMailWrap, "折返し", [this] { SwitchEditor(); });
 
     auto* attachCommands = new QVBoxLayout;
-    AddCommandButton(this, attachCommands, kMailAttachAdd, "追加", [this] { AddAttachment(); });
-    AddCommandButton(this, attachCommands, kMailAttachDelete, "削除", [this] { DeleteAttachment(); });
-    AddCommandButton(this, attachCommands, kMailAttachSwitch, "切換", [this] {
+    AddColumnButton(this, attachCommands, kMailAttachAdd, "追加", [this] { AddAttachment(); });
+    AddColumnButton(this, attachCommands, kMailAttachDelete, "削除", [this] { DeleteAttachment(); });
+    AddColumnButton(this, attachCommands, kMailAttachSwitch, "切換", [this] {
       paths_->setVisible(!paths_->isVisible());
       titles_->setVisible(!paths_->isVisible());
     });
