@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "mail/Delivery.h"  // kNoRecipient, said by every sending dialog
 #include "store/SharedDir.h"
 
 namespace yoriai {
@@ -35,7 +36,6 @@ constexpr size_t kMessageSenderMaxBytes = 20;
 // it goes with the file.
 constexpr size_t kMessageTakeMaxBytes = 64 * 1024;
 
-inline constexpr char kNoRecipient[] = "誰宛ですか";
 inline constexpr char kNoMessage[] = "メッセージがありません";
 inline constexpr char kRecipientNotRunning[] = "相手のYoriaiが起動されていません";
 inline constexpr char kRecipientHasWaiting[] = "相手のメッセージファイルにメッセージがたまっています";

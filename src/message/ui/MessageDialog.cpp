@@ -11,7 +11,9 @@
 
 #include "message/MessageFile.h"
 #include "ui/AppContext.h"
+#include "mail/ui/RecipientLists.h"
 #include "ui/ComposeDialog.h"
+#include "ui/OwnedNet.h"
 #include "ui/MessageBox.h"
 #include "ui/PlainTextLimit.h"
 #include "ui/QtText.h"
@@ -75,15 +77,7 @@ class MessageDialog final : public ComposeDialog {
 
  private:
   void LoadRecipients() {
-    std::vector<UserRecord> registry;
-    (void)ReadUserRegistry(App().net, registry);  // a missing registry leaves the lists empty
-    for (const UserRecord& r : registry) {
-      names_->addItem(FromSjis(r.name));
-      numbers_->addItem(FromSjis(r.numberText));
-      if (!App().presetRecipient.empty() && r.numberText == App().presetRecipient) {
-        names_->item(names_->count() - 1)->setSelected(true);
-      }
-    }
+    LoadRecipientLists(names_, numbers_);  // a missing registry leaves the lists empty
   }
 
   void SelectGroup() {
@@ -91,7 +85,7 @@ class MessageDialog final : public ComposeDialog {
     if (!members) return;
     const std::set<int> chosen(members->begin(), members->end());
     for (int i = 0; i < numbers_->count(); ++i) {
-      const std::string text = ToSjis(numbers_->item(i)->text()).value_or(std::string{});
+      const std::string text = SjisOf(numbers_->item(i));
       names_->item(i)->setSelected(IsUserNumberText(text) && chosen.count(std::stoi(text)) != 0);
     }
   }
@@ -101,12 +95,8 @@ class MessageDialog final : public ComposeDialog {
     auto message = PlainTextSjis(edit_);
     if (!message) return;
     std::vector<std::string> recipients;
-    for (int i = 0; i < names_->count(); ++i) {
-      if (names_->item(i)->isSelected()) recipients.push_back(ToSjis(numbers_->item(i)->text()).value_or(""));
-    }
-    const SharedDir& net = App().net;
-    const SharedDir owned(net.env(), prompt_, net.root(), net.options());
-    if (SendMessages(owned, recipients, App().state.userName, *message)) done(1);
+    for (const RecipientEntry& e : SelectedRecipients(names_, numbers_)) recipients.push_back(e.numberText);
+    if (SendMessages(NetOwnedBy(prompt_), recipients, App().state.userName, *message)) done(1);
   }
 
   QtPrompt prompt_;

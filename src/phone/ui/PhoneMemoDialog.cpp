@@ -11,7 +11,9 @@
 #include "phone/ui/PhoneMemoDialogs.h"
 #include "phone/ui/PhoneMemoFields.h"
 #include "ui/AppContext.h"
+#include "mail/ui/RecipientLists.h"
 #include "ui/ComposeDialog.h"
+#include "ui/OwnedNet.h"
 #include "ui/MessageBox.h"
 #include "ui/PlainTextLimit.h"
 #include "ui/QtPrompt.h"
@@ -73,11 +75,7 @@ class PhoneMemoDialog final : public ComposeDialog {
 
  private:
   void LoadRecipients() {
-    for (const RecipientEntry& e : LoadRecipientList(App().net, App().presetRecipient)) {
-      names_->addItem(FromSjis(e.name));
-      numbers_->addItem(FromSjis(e.numberText));
-      names_->item(names_->count() - 1)->setSelected(e.selected);
-    }
+    LoadRecipientLists(names_, numbers_);
   }
 
   void Send() {
@@ -85,16 +83,11 @@ class PhoneMemoDialog final : public ComposeDialog {
     auto texts = EditSjis({fields_->caller(), fields_->number()});
     auto message = texts ? PlainTextSjis(fields_->message()) : std::nullopt;
     if (!message) return;
-    OutgoingPhoneMemo memo{{}, (*texts)[0], fields_->Choice(), (*texts)[1], *message};
-    for (int i = 0; i < names_->count(); ++i) {  // ascending, as listed
-      if (!names_->item(i)->isSelected()) continue;
-      memo.recipients.push_back({ToSjis(names_->item(i)->text()).value_or(""),
-                                 ToSjis(numbers_->item(i)->text()).value_or(""), true});
-    }
-    const SharedDir& net = App().net;
-    const SharedDir owned(net.env(), prompt_, net.root(), net.options());
+    // Ascending, as listed.
+    const OutgoingPhoneMemo memo{SelectedRecipients(names_, numbers_), (*texts)[0], fields_->Choice(), (*texts)[1],
+                                 *message};
     const MailSender me{App().state.userNumber, App().state.userName};
-    if (DeliverPhoneMemo(owned, me, memo, callTime_).delivered) done(1);
+    if (DeliverPhoneMemo(NetOwnedBy(prompt_), me, memo, callTime_).delivered) done(1);
   }
 
   QtPrompt prompt_;
