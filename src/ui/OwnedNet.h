@@ -7,9 +7,6 @@
 
 namespace yoriai::ui {
 
-inline SharedDir NetOwnedBy(QtPrompt& prompt) {
-  const SharedDir& net = App().net;
-  return SharedDir(net.env(), prompt, net.root(), net.options());
-}
+inline SharedDir NetOwnedBy(QtPrompt& prompt) { return SharedDir(App().net, prompt); }
 
 }  // namespace yoriai::ui
