@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "Bytes.h"
 #include "FaultEnv.h"
@@ -17,9 +18,11 @@
 #include "app/ui/MainWindow.h"
 #include "mail/Delivery.h"
 #include "mail/MailRecord.h"
+#include "mail/ui/MailDialog.h"
 #include "mail/ui/MailView.h"
 #include "mail/ui/ReceivedList.h"
 #include "ui/DesktopNotification.h"
+#include "ui/QtText.h"
 
 namespace yoriai::test {
 namespace {
@@ -116,7 +119,7 @@ TEST_F(MailListsTest, NewestFirstAndOpeningMarksBothCopies) {
   EXPECT_EQ(partner, "佐藤様から");
   EXPECT_EQ(title, "新しい");
   EXPECT_EQ(body, "本文\n二行目");
-  EXPECT_FALSE(replyEnabled);  // no mail dialog connected
+  EXPECT_TRUE(replyEnabled);  // a received mail can be answered
   EXPECT_FALSE(copyOutShown);  // no attachments
   EXPECT_EQ(context->presetRecipient, "002");
   EXPECT_FALSE(list->item(0)->text().startsWith("未読"));
@@ -273,14 +276,17 @@ TEST_F(MailListsTest, ReplyRunsTheMailDialogAndClosesTheView) {
   Send(2, 1, "相談");
   ComposeFill filled;
   bool viewOpenDuringCompose = false;
-  ui::SetComposeOpener([&](QWidget* owner, const ComposeFill& fill) {
-    filled = fill;
-    viewOpenDuringCompose = owner->isVisible();
-  });
   QWidget* w = List(false);
-  WhenDialog([&](QDialog* d) { Button(d, ui::kViewQuote)->click(); });
+  // The click opens the mail dialog modally in its turn: made after this
+  // drive returns, so the next one can take it.
+  WhenModal([&](QWidget* d) { QTimer::singleShot(0, Button(d, ui::kViewQuote), &QPushButton::click); });
+  WhenDialog([&](QDialog* mail) {  // the mail dialog, over the view
+    filled.title = *ui::ToSjis(ui::Control<QLineEdit>(mail, ui::kMailTitle)->text());
+    filled.body = *ui::ToSjis(ui::Control<QPlainTextEdit>(mail, ui::kMailBody)->toPlainText());
+    viewOpenDuringCompose = mail->parentWidget() && mail->parentWidget()->isVisible();
+    ui::Control<QPushButton>(mail, ui::kMailClose)->click();
+  });
   Open(w, 0);
-  ui::SetComposeOpener(nullptr);
   EXPECT_TRUE(viewOpenDuringCompose);
   EXPECT_EQ(filled.title, Sjis("RE:相談"));
   EXPECT_NE(filled.body.find(Sjis("本文")), std::string::npos);

@@ -128,7 +128,6 @@ MainWindow::MainWindow() {
     RunMessageDialog(board);
   });
   SetMessageGroupChooser(ChooseGroupMembers);
-  SetComposeOpener([](QWidget* owner, const ComposeFill& fill) { RunMailDialog(owner, &fill); });
   SetBbsMailAction([](QWidget* owner, const ComposeFill& fill) { RunMailDialog(owner, &fill); });
   SetPhoneMemoOpener(
       [](QWidget* owner, const ListRecord& record, bool sent) { ShowPhoneMemoDialog(owner, record, sent); });

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "mail/Reading.h"
+#include "mail/ui/MailDialog.h"
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
 #include "ui/PlainTextLimit.h"
@@ -23,11 +24,6 @@
 
 namespace yoriai::ui {
 namespace {
-
-ComposeOpener& Composer() {
-  static ComposeOpener opener;
-  return opener;
-}
 
 ProgramStarter*& Starter() {
   static ProgramStarter* starter = nullptr;
@@ -167,9 +163,6 @@ class MailViewDialog final : public QDialog {
     }
     copyOut_->setEnabled(false);
     open_->setEnabled(false);
-    const bool composing = bool(Composer());
-    for (int id : {kViewReply, kViewQuote, kViewForward})
-      Control<QPushButton>(this, id)->setEnabled(composing);
     if (sent_) {
       for (int id : {kViewReply, kViewQuote, kViewForward, kViewPrint})
         Control<QPushButton>(this, id)->hide();
@@ -216,8 +209,7 @@ class MailViewDialog final : public QDialog {
     const std::vector<ListedAttachment> none;
     const ComposeFill fill = FillFromView(ComposeMode(id), view_.title, body, view_.partnerLine,
                                           view_.attachments ? *view_.attachments : none);
-    // The opener may have been cleared meanwhile; the view closes either way.
-    if (ComposeOpener opener = Composer()) opener(this, fill);
+    RunMailDialog(this, &fill);
     accept();
   }
 
@@ -273,7 +265,6 @@ class MailViewDialog final : public QDialog {
 
 }  // namespace
 
-void SetComposeOpener(ComposeOpener opener) { Composer() = std::move(opener); }
 void SetAttachmentStarter(ProgramStarter* starter) { Starter() = starter; }
 
 QDialog* CreateMailView(QWidget* owner, const ListRecord& record, bool sent) {

@@ -35,12 +35,6 @@ enum MailViewControl : int {
   kViewEnd = 2,
 };
 
-// Runs the mail dialog for a reply, quoted reply or forward, owned by the
-// view; the view closes when it returns. Until one is set those buttons
-// are disabled.
-using ComposeOpener = std::function<void(QWidget* owner, const ComposeFill& fill)>;
-void SetComposeOpener(ComposeOpener opener);
-
 // Starts the program of 実行 (tests); null: the default starter.
 void SetAttachmentStarter(ProgramStarter* starter);
 
