@@ -231,13 +231,19 @@ SharedDir::SharedDir(Env& env, Prompt& prompt, std::string root, SharedOptions o
     : env_(&env),
       prompt_(&prompt),
       root_(std::move(root)),
+      base_(WithoutTrailingSeparators(root_)),
       options_(options),
       memory_(std::make_shared<Memory>()) {}
+
+void SharedDir::SetRoot(std::string root) {
+  root_ = std::move(root);
+  base_ = WithoutTrailingSeparators(root_);
+}
 
 SharedDir::SharedDir(const SharedDir& base, Prompt& prompt) : SharedDir(base) { prompt_ = &prompt; }
 
 std::string SharedDir::MakeNetPath(std::string_view name) const {
-  std::string out = WithoutTrailingSeparators(root_);
+  std::string out = base_;
   if (!out.empty() && out.back() != '/') out += '/';
   out += Slashes(name);
   return out;
@@ -271,18 +277,16 @@ std::string SharedDir::MakeItemPath(std::string_view dir, int number, int prefix
   return MakeUserPath(dir, ItemFileName(number, prefixCode, extCode));
 }
 
-bool SharedDir::RelativeToRoot(const std::string& path, std::string& rel) const {
-  const std::string base = WithoutTrailingSeparators(root_);
-  if (base.empty()) {
-    if (!path.empty() && path[0] == '/') return false;  // not below a relative network directory
-    rel = path;
-    return true;
+std::optional<std::string_view> SharedDir::RelativeToRoot(const std::string& path) const {
+  const std::string_view view(path);
+  if (base_.empty()) {
+    if (!path.empty() && path[0] == '/') return std::nullopt;  // not below a relative network directory
+    return view;
   }
-  if (path.compare(0, base.size(), base) != 0 || (path.size() != base.size() && path[base.size()] != '/')) {
-    return false;
+  if (!view.starts_with(base_) || (path.size() != base_.size() && path[base_.size()] != '/')) {
+    return std::nullopt;
   }
-  rel = path.substr(std::min(path.size(), base.size() + 1));
-  return true;
+  return view.substr(std::min(path.size(), base_.size() + 1));
 }
 
 // A descriptor of the network directory kept for opens; closed when the
@@ -363,12 +367,11 @@ SharedDir::Listed SharedDir::MatchInListing(const std::string& dir, const FileId
 
 SharedDir::Found SharedDir::Find(const std::string& path) const {
   Found out{path};
-  std::string rel;
   FileIdentity id, dirId;
   int err;
   const size_t cut = path.find_last_of('/');
   const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-  if (!RelativeToRoot(path, rel) || rel.empty() || name.empty()) {
+  if (const auto rel = RelativeToRoot(path); !rel || rel->empty() || name.empty()) {
     // Outside the network directory, or the directory itself: as named.
     if (env_->Stat(path, id, err) != 0) out.err = err;
     return out;
@@ -390,7 +393,8 @@ SharedDir::Found SharedDir::Find(const std::string& path) const {
   std::string dirOnDisk = dir;
   if (!dirKnown) {
     // The directory under another spelling, or missing.
-    const bool belowRoot = RelativeToRoot(dir, rel) && !rel.empty();
+    const auto rel = RelativeToRoot(dir);
+    const bool belowRoot = rel && !rel->empty();
     const Found parent = belowRoot ? Find(dir) : Found{dir, ENOENT};
     if (parent.err != 0 || parent.path == dir || env_->Stat(parent.path, dirId, err) != 0) {
       out.dirMissing = true;
@@ -416,8 +420,7 @@ SharedDir::Found SharedDir::Find(const std::string& path) const {
 }
 
 std::string SharedDir::Resolve(const std::string& path) const {
-  std::string rel;
-  return RelativeToRoot(path, rel) ? Find(path).path : path;
+  return RelativeToRoot(path) ? Find(path).path : path;
 }
 
 // ---- opening ------------------------------------------------------------------
@@ -425,7 +428,7 @@ std::string SharedDir::Resolve(const std::string& path) const {
 Status SharedDir::Classify(const std::string& path, int err) const {
   FileIdentity id;
   int statErr;
-  if (!root_.empty() && env_->Stat(WithoutTrailingSeparators(root_), id, statErr) != 0 &&
+  if (!root_.empty() && env_->Stat(base_, id, statErr) != 0 &&
       DosErrorFromErrno(statErr) != kDosNetPathNotFound) {
     return Status::Fail(kDosInvalidDrive, path, err);
   }
@@ -472,10 +475,10 @@ void SharedDir::ForgetRoot() const {
 }
 
 int SharedDir::OpenFromRoot(const std::string& resolved, int flags, mode_t mode, int& err) const {
-  std::string rel;
-  if (!RelativeToRoot(resolved, rel)) return env_->Open(resolved, flags, mode, err);
-  const std::string base = WithoutTrailingSeparators(root_);
-  const std::string rootPath = base.empty() ? "." : base;
+  const auto below = RelativeToRoot(resolved);
+  if (!below) return env_->Open(resolved, flags, mode, err);
+  const std::string rel(*below);
+  const std::string rootPath = base_.empty() ? "." : base_;
   for (int attempt = 0; attempt < 2; ++attempt) {
     const std::shared_ptr<RootHandle> root = KeptRoot(rootPath);
     if (!root) break;
@@ -500,17 +503,16 @@ int SharedDir::OpenFromRoot(const std::string& resolved, int flags, mode_t mode,
 }
 
 int SharedDir::OpenPath(const std::string& resolved, int flags, mode_t mode, int& err) const {
-  std::string rel;
-  if (!RelativeToRoot(resolved, rel)) return env_->Open(resolved, flags, mode, err);
-  const std::string base = WithoutTrailingSeparators(root_);
-  return env_->OpenBeneath(base.empty() ? "." : base, rel, flags, mode, err);
+  const auto rel = RelativeToRoot(resolved);
+  if (!rel) return env_->Open(resolved, flags, mode, err);
+  return env_->OpenBeneath(base_.empty() ? "." : base_, std::string(*rel), flags, mode, err);
 }
 
 Status SharedDir::Missing(const Found& found) const {
-  std::string rel;
   // Its directory below the network directory exists, so the network
   // directory does too: nothing more to ask.
-  if (found.err == ENOENT && !found.dirMissing && RelativeToRoot(found.path, rel) && !rel.empty()) {
+  const auto rel = RelativeToRoot(found.path);
+  if (found.err == ENOENT && !found.dirMissing && rel && !rel->empty()) {
     return Status::Fail(kDosFileNotFound, found.path, ENOENT);
   }
   return Classify(found.path, found.err);
@@ -604,10 +606,9 @@ SharedFile SharedDir::OpenShared(const std::string& path, int mode) const {
 }
 
 SharedFile SharedDir::OpenLocked(const std::string& path, int mode, bool makeDirectory) const {
-  std::string rel;
   // Below the network directory the caller's spelling is tried first and
   // looked up only when it is missing; outside it, the path is as named.
-  const bool belowRoot = RelativeToRoot(path, rel);
+  const bool belowRoot = RelativeToRoot(path).has_value();
   const bool creates = mode & (kOpenCreate | kOpenOrCreate);
   bool lookedUp = !belowRoot;
   bool madeDirectory = false;

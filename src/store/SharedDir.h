@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -159,7 +160,7 @@ class SharedDir {
   Env& env() const { return *env_; }
   Prompt& prompt() const { return *prompt_; }
   const std::string& root() const { return root_; }
-  void SetRoot(std::string root) { root_ = std::move(root); }
+  void SetRoot(std::string root);
   const SharedOptions& options() const { return options_; }
   void SetOptions(SharedOptions o) { options_ = o; }
 
@@ -272,8 +273,9 @@ class SharedDir {
   int OpenFromRoot(const std::string& resolved, int flags, mode_t mode, int& err) const;
   std::shared_ptr<RootHandle> KeptRoot(const std::string& rootPath) const;
   void ForgetRoot() const;
-  // `path` relative to the network directory; false when it is not below it.
-  bool RelativeToRoot(const std::string& path, std::string& rel) const;
+  // `path` relative to the network directory (a view into `path`); nullopt
+  // when it is not below it.
+  std::optional<std::string_view> RelativeToRoot(const std::string& path) const;
   // Locks a leftover temporary file for its removal; not ok when a running
   // copy holds it.
   SharedFile TakeLeftover(const std::string& path) const;
@@ -284,6 +286,7 @@ class SharedDir {
   Env* env_;
   Prompt* prompt_;
   std::string root_;
+  std::string base_;  // root_ without trailing separators, asked at every open
   SharedOptions options_;
   std::shared_ptr<Memory> memory_;
 };

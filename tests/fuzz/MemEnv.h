@@ -2,13 +2,16 @@
 // An Env whose files live in memory, so a fuzz target reaches the real
 // readers through the real shared-file layer without a system call per
 // step. One process, one copy: every lock is granted. Paths are absolute
-// and '/'-separated; "." and ".." are taken lexically.
+// and '/'-separated; "." and ".." are taken lexically. Lookups allocate
+// nothing, so the sanitizers' bookkeeping of allocations stays with the
+// code under test.
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Env.h"
@@ -17,44 +20,46 @@ namespace yoriai::fuzz {
 
 class MemEnv final : public Env {
  public:
-  // Everything goes but `root`, an empty directory.
+  // Everything goes but `root` and the directories above it, kept empty
+  // under new identities so nothing remembered of the last input matches.
   void Reset(const std::string& root) {
-    nodes_.clear();
     fds_.clear();
-    nextFd_ = 3;
-    for (size_t cut = root.find('/', 1); cut != std::string::npos; cut = root.find('/', cut + 1)) {
-      MakeNode(Normal(root.substr(0, cut)), true);
+    std::string buf;
+    const std::string_view r = Normal(root, buf);
+    for (auto it = nodes_.begin(); it != nodes_.end();) {
+      const bool above = it->first == r || (r.starts_with(it->first) && r[it->first.size()] == '/');
+      it = above ? std::next(it) : nodes_.erase(it);
     }
-    MakeNode(Normal(root), true);
+    MakeDirs(r, true);
+    for (auto& entry : nodes_) entry.second = NewNode(true);
   }
   // Writes a file (and its missing directories) without going through the layer.
   void Put(const std::string& path, const uint8_t* data, size_t size) {
-    const std::string p = Normal(path);
-    for (size_t cut = p.find('/', 1); cut != std::string::npos; cut = p.find('/', cut + 1)) {
-      if (!nodes_.count(p.substr(0, cut))) MakeNode(p.substr(0, cut), true);
-    }
+    std::string buf;
+    const std::string_view p = Normal(path, buf);
+    MakeDirs(p, false);
     MakeNode(p, false)->data.assign(data, data + size);
   }
 
   int Open(const std::string& path, int flags, mode_t, int& err) override {
-    const std::string p = Normal(path);
+    std::string buf;
+    const std::string_view p = Normal(path, buf);
     auto it = nodes_.find(p);
     if (it == nodes_.end()) {
       if (!(flags & O_CREAT)) return Fail(ENOENT, err);
       auto parent = nodes_.find(Parent(p));
       if (parent == nodes_.end()) return Fail(ENOENT, err);
       if (!parent->second->dir) return Fail(ENOTDIR, err);
-      it = nodes_.emplace(p, NewNode(false)).first;
+      it = nodes_.emplace(std::string(p), NewNode(false)).first;
     } else if ((flags & O_CREAT) && (flags & O_EXCL)) {
       return Fail(EEXIST, err);
     }
     const auto& node = it->second;
     if ((flags & O_DIRECTORY) && !node->dir) return Fail(ENOTDIR, err);
     if (node->dir && (flags & O_ACCMODE) != O_RDONLY) return Fail(EISDIR, err);
-    int fd = nextFd_++;
-    fds_[fd] = node;
+    fds_.push_back(node);
     err = 0;
-    return fd;
+    return int(fds_.size()) + kFirstFd - 1;
   }
   // No links in memory: only a way out needs refusing.
   int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode, int& err) override {
@@ -64,10 +69,12 @@ class MemEnv final : public Env {
       if (rel.compare(pos, next - pos, "..") == 0) return Fail(EXDEV, err);
       pos = next + 1;
     }
-    return Open(root + "/" + rel, flags, mode, err);
+    joined_.assign(root).append("/").append(rel);
+    return Open(joined_, flags, mode, err);
   }
   int Close(int fd, int& err) override {
-    if (!fds_.erase(fd)) return Fail(EBADF, err);
+    if (!Of(fd)) return Fail(EBADF, err);
+    fds_[size_t(fd - kFirstFd)].reset();
     err = 0;
     return 0;
   }
@@ -104,14 +111,16 @@ class MemEnv final : public Env {
     return Ok(err);
   }
   int Stat(const std::string& path, FileIdentity& out, int& err) override {
-    auto it = nodes_.find(Normal(path));
+    std::string buf;
+    auto it = nodes_.find(Normal(path, buf));
     if (it == nodes_.end()) return Fail(ENOENT, err);
     out = IdentityOf(*it->second);
     return Ok(err);
   }
   int TryLock(int fd, int64_t, bool, int& err) override { return Of(fd) ? Ok(err) : Fail(EBADF, err); }
   int Unlink(const std::string& path, int& err) override {
-    auto it = nodes_.find(Normal(path));
+    std::string buf;
+    auto it = nodes_.find(Normal(path, buf));
     if (it == nodes_.end()) return Fail(ENOENT, err);
     if (it->second->dir) return Fail(EISDIR, err);
     it->second->links = 0;
@@ -119,41 +128,48 @@ class MemEnv final : public Env {
     return Ok(err);
   }
   int Rename(const std::string& from, const std::string& to, int& err) override {
-    auto it = nodes_.find(Normal(from));
+    std::string fromBuf, toBuf;
+    const std::string_view target = Normal(to, toBuf);
+    auto it = nodes_.find(Normal(from, fromBuf));
     if (it == nodes_.end()) return Fail(ENOENT, err);
-    if (!nodes_.count(Parent(Normal(to)))) return Fail(ENOENT, err);
+    if (nodes_.find(Parent(target)) == nodes_.end()) return Fail(ENOENT, err);
     auto node = it->second;
     nodes_.erase(it);
-    auto& slot = nodes_[Normal(to)];
-    if (slot) slot->links = 0;
-    slot = node;
+    auto slot = nodes_.find(target);
+    if (slot == nodes_.end()) slot = nodes_.emplace(std::string(target), nullptr).first;
+    if (slot->second) slot->second->links = 0;
+    slot->second = node;
     return Ok(err);
   }
   int MakeDir(const std::string& path, int& err) override {
-    const std::string p = Normal(path);
-    if (nodes_.count(p)) return Fail(EEXIST, err);
-    if (!nodes_.count(Parent(p))) return Fail(ENOENT, err);
+    std::string buf;
+    const std::string_view p = Normal(path, buf);
+    if (nodes_.find(p) != nodes_.end()) return Fail(EEXIST, err);
+    if (nodes_.find(Parent(p)) == nodes_.end()) return Fail(ENOENT, err);
     MakeNode(p, true);
     return Ok(err);
   }
   int RemoveDir(const std::string& path, int& err) override {
-    const std::string p = Normal(path);
-    std::vector<std::string> children;
-    if (ListDir(p, children, err) != 0) return -1;
-    if (!children.empty()) return Fail(ENOTEMPTY, err);
-    nodes_.erase(p);
+    std::string buf;
+    const std::string_view p = Normal(path, buf);
+    auto it = nodes_.find(p);
+    if (it == nodes_.end()) return Fail(ENOENT, err);
+    if (!it->second->dir) return Fail(ENOTDIR, err);
+    auto first = FirstBelow(p);
+    if (first != nodes_.end() && IsBelow(first->first, p)) return Fail(ENOTEMPTY, err);
+    nodes_.erase(it);
     return Ok(err);
   }
   int ListDir(const std::string& path, std::vector<std::string>& names, int& err) override {
-    const std::string p = Normal(path);
+    std::string buf;
+    const std::string_view p = Normal(path, buf);
     auto it = nodes_.find(p);
     if (it == nodes_.end()) return Fail(ENOENT, err);
     if (!it->second->dir) return Fail(ENOTDIR, err);
     names.clear();
-    const std::string prefix = p == "/" ? "/" : p + "/";
-    for (auto child = nodes_.upper_bound(prefix); child != nodes_.end(); ++child) {
-      if (child->first.compare(0, prefix.size(), prefix) != 0) break;
-      if (child->first.find('/', prefix.size()) == std::string::npos) names.push_back(child->first.substr(prefix.size()));
+    const size_t skip = p == "/" ? 1 : p.size() + 1;
+    for (auto child = FirstBelow(p); child != nodes_.end() && IsBelow(child->first, p); ++child) {
+      if (child->first.find('/', skip) == std::string::npos) names.push_back(child->first.substr(skip));
     }
     return Ok(err);
   }
@@ -194,15 +210,35 @@ class MemEnv final : public Env {
     err = 0;
     return 0;
   }
-  static std::string Parent(const std::string& p) {
+  static std::string_view Parent(std::string_view p) {
     size_t cut = p.find_last_of('/');
-    return cut == 0 || cut == std::string::npos ? "/" : p.substr(0, cut);
+    return cut == 0 || cut == std::string_view::npos ? "/" : p.substr(0, cut);
   }
-  static std::string Normal(const std::string& path) {
-    if (path.size() > 1 && path[0] == '/' && path.back() != '/' && path.find("//") == std::string::npos &&
-        path.find("/.") == std::string::npos) {
-      return path;  // the usual case, already normal
+  static bool IsBelow(std::string_view path, std::string_view dir) {
+    if (dir == "/") return path.size() > 1 && path[0] == '/';
+    return path.size() > dir.size() && path.starts_with(dir) && path[dir.size()] == '/';
+  }
+  // The first path that sorts after `dir` + "/": where its descendants start.
+  std::map<std::string, std::shared_ptr<Node>, std::less<>>::iterator FirstBelow(std::string_view dir) {
+    prefix_.assign(dir);
+    if (dir != "/") prefix_ += '/';
+    return nodes_.upper_bound(prefix_);
+  }
+  static bool IsNormal(std::string_view path) {
+    if (path.size() < 2 || path[0] != '/' || path.back() == '/') return false;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+      if (path[i] == '/' && (path[i + 1] == '/' || path[i + 1] == '.')) return false;
     }
+    return true;
+  }
+  // `path` itself when it is already normal (the usual case), else its
+  // normal form written into `buf`.
+  static std::string_view Normal(const std::string& path, std::string& buf) {
+    if (IsNormal(path)) return path;
+    buf = NormalForm(path);
+    return buf;
+  }
+  static std::string NormalForm(const std::string& path) {
     std::vector<std::string> parts;
     size_t pos = 0;
     while (pos <= path.size()) {
@@ -238,15 +274,28 @@ class MemEnv final : public Env {
     n->ino = ++lastIno_;
     return n;
   }
-  Node* MakeNode(const std::string& p, bool dir) { return (nodes_[p] = NewNode(dir)).get(); }
+  Node* MakeNode(std::string_view p, bool dir) {
+    auto it = nodes_.find(p);
+    if (it == nodes_.end()) it = nodes_.emplace(std::string(p), nullptr).first;
+    return (it->second = NewNode(dir)).get();
+  }
+  // The directories above `p` that are missing, and `p` itself when `self`.
+  void MakeDirs(std::string_view p, bool self) {
+    for (size_t cut = p.find('/', 1);; cut = p.find('/', cut + 1)) {
+      const std::string_view dir = cut == std::string_view::npos ? p : p.substr(0, cut);
+      if ((cut != std::string_view::npos || self) && nodes_.find(dir) == nodes_.end()) MakeNode(dir, true);
+      if (cut == std::string_view::npos) return;
+    }
+  }
   Node* Of(int fd) {
-    auto it = fds_.find(fd);
-    return it == fds_.end() ? nullptr : it->second.get();
+    const size_t slot = size_t(fd - kFirstFd);
+    return fd >= kFirstFd && slot < fds_.size() ? fds_[slot].get() : nullptr;
   }
 
-  std::map<std::string, std::shared_ptr<Node>> nodes_;
-  std::map<int, std::shared_ptr<Node>> fds_;
-  int nextFd_ = 3;
+  static constexpr int kFirstFd = 3;
+  std::map<std::string, std::shared_ptr<Node>, std::less<>> nodes_;
+  std::vector<std::shared_ptr<Node>> fds_;  // descriptor kFirstFd + i; empty once closed
+  std::string joined_, prefix_;             // scratch, kept to spare allocations
   ino_t lastIno_ = 0;
   uint32_t seed_ = 12345;
 };
