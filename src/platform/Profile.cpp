@@ -1,6 +1,6 @@
 #include "platform/Profile.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -9,12 +9,15 @@
 namespace yoriai {
 namespace {
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 std::string_view Trim(std::string_view s) {
-  const char* blanks = " \t";
-  size_t first = s.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
 }
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // ASCII letters fold; a two-byte character must match exactly, so a trail
 // byte that happens to be a letter is never folded.
@@ -26,7 +29,7 @@ bool NamesEqual(std::string_view a, std::string_view b) {
     if (IsSjisLeadByte(x)) {
       if (x != y || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;
       ++i;
-    } else if (std::tolower(x) != std::tolower(y)) {
+    } else if (FoldAscii(char(x)) != FoldAscii(char(y))) {
       return false;
     }
   }
@@ -79,33 +82,44 @@ std::string ParentOf(const std::string& path) {
 
 ProfileText ProfileText::Parse(std::string_view bytes) {
   ProfileText text;
+  text.bytes_.assign(bytes);
+  text.lines_.reserve(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   size_t pos = 0;
   while (pos < bytes.size()) {
     size_t end = bytes.find('\n', pos);
     if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    text.lines_.emplace_back(line);
+    size_t size = end - pos;
+    if (size > 0 && bytes[end - 1] == '\r') --size;
+    text.lines_.push_back(Line{pos, size});
     pos = end + 1;
   }
   return text;
 }
 
+ProfileText::Line ProfileText::Store(std::initializer_list<std::string_view> parts) {
+  Line line{bytes_.size(), 0};
+  for (std::string_view part : parts) bytes_.append(part);
+  line.size = bytes_.size() - line.offset;
+  return line;
+}
+
 std::optional<ProfileText::SectionRange> ProfileText::FindSection(std::string_view section) const {
+  section = Trim(section);
   for (size_t i = 0; i < lines_.size(); ++i) {
-    auto name = SectionOf(lines_[i]);
-    if (!name || !NamesEqual(*name, Trim(section))) continue;
+    auto name = SectionOf(LineText(i));
+    if (!name || !NamesEqual(*name, section)) continue;
     size_t end = i + 1;
-    while (end < lines_.size() && !SectionOf(lines_[end])) ++end;
+    while (end < lines_.size() && !SectionOf(LineText(end))) ++end;
     return SectionRange{i, end};
   }
   return std::nullopt;
 }
 
 std::optional<size_t> ProfileText::FindKeyLine(const SectionRange& range, std::string_view key) const {
+  key = Trim(key);
   for (size_t i = range.header + 1; i < range.end; ++i) {
-    auto kv = KeyOf(lines_[i]);
-    if (kv && NamesEqual(kv->key, Trim(key))) return i;
+    auto kv = KeyOf(LineText(i));
+    if (kv && NamesEqual(kv->key, key)) return i;
   }
   return std::nullopt;
 }
@@ -115,7 +129,7 @@ std::optional<std::string> ProfileText::Find(std::string_view section, std::stri
   if (!range) return std::nullopt;
   auto line = FindKeyLine(*range, key);
   if (!line) return std::nullopt;
-  std::string_view value = KeyOf(lines_[*line])->value;
+  std::string_view value = KeyOf(LineText(*line))->value;
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
@@ -138,19 +152,20 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
   if (!Writable(section, key, value)) return false;
   auto range = FindSection(section);
   if (!range) {
-    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + std::string(Trim(section)) + "]");
-    lines_.push_back(std::string(Trim(key)) + "=" + std::string(value));
+    if (!lines_.empty() && !Trim(LineText(lines_.size() - 1)).empty()) lines_.emplace_back();
+    lines_.push_back(Store({"[", Trim(section), "]"}));
+    lines_.push_back(Store({Trim(key), "=", value}));
     return true;
   }
   if (auto at = FindKeyLine(*range, key)) {
     // The stored spelling of the key stays.
-    lines_[*at] = std::string(KeyOf(lines_[*at])->key) + "=" + std::string(value);
+    const std::string stored(KeyOf(LineText(*at))->key);  // copied: Store may move the bytes
+    lines_[*at] = Store({stored, "=", value});
     return true;
   }
   size_t at = range->end;
-  while (at > range->header + 1 && Trim(lines_[at - 1]).empty()) --at;
-  lines_.insert(lines_.begin() + std::ptrdiff_t(at), std::string(Trim(key)) + "=" + std::string(value));
+  while (at > range->header + 1 && Trim(LineText(at - 1)).empty()) --at;
+  lines_.insert(lines_.begin() + std::ptrdiff_t(at), Store({Trim(key), "=", value}));
   return true;
 }
 
@@ -167,9 +182,12 @@ bool ProfileText::Erase(std::string_view section, std::string_view key) {
 }
 
 std::string ProfileText::Serialize() const {
+  size_t size = 0;
+  for (const Line& line : lines_) size += line.size + 2;
   std::string out;
-  for (const auto& line : lines_) {
-    out += line;
+  out.reserve(size);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    out += LineText(i);
     out += "\r\n";
   }
   return out;

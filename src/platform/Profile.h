@@ -20,6 +20,7 @@
 // everything else of the file (other sections and keys, comments, order)
 // stays as it was.
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,10 +63,22 @@ class ProfileText {
     size_t header;  // index of the section line
     size_t end;     // index after its last line
   };
+  // A line's bytes, where they lie in bytes_.
+  struct Line {
+    size_t offset = 0;
+    size_t size = 0;
+  };
   std::optional<SectionRange> FindSection(std::string_view section) const;
   std::optional<size_t> FindKeyLine(const SectionRange& range, std::string_view key) const;
+  std::string_view LineText(size_t i) const { return std::string_view(bytes_).substr(lines_[i].offset, lines_[i].size); }
+  // `parts` one after the other, kept as a new line's bytes.
+  Line Store(std::initializer_list<std::string_view> parts);
 
-  std::vector<std::string> lines_;
+  // The file's bytes as read, then the bytes of lines added or changed
+  // since; lines_ says which of them make the text, in order. One buffer,
+  // not a string per line: a text is parsed at every read of a setting.
+  std::string bytes_;
+  std::vector<Line> lines_;
 };
 
 // The value as a reader with a buffer of `maxBytes` gets it: at most

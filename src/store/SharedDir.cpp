@@ -277,6 +277,11 @@ std::string SharedDir::MakeItemPath(std::string_view dir, int number, int prefix
   return MakeUserPath(dir, ItemFileName(number, prefixCode, extCode));
 }
 
+const std::string& SharedDir::RootPath() const {
+  static const std::string kCurrent = ".";
+  return base_.empty() ? kCurrent : base_;
+}
+
 std::optional<std::string_view> SharedDir::RelativeToRoot(const std::string& path) const {
   const std::string_view view(path);
   if (base_.empty()) {
@@ -478,7 +483,7 @@ int SharedDir::OpenFromRoot(const std::string& resolved, int flags, mode_t mode,
   const auto below = RelativeToRoot(resolved);
   if (!below) return env_->Open(resolved, flags, mode, err);
   const std::string rel(*below);
-  const std::string rootPath = base_.empty() ? "." : base_;
+  const std::string& rootPath = RootPath();
   for (int attempt = 0; attempt < 2; ++attempt) {
     const std::shared_ptr<RootHandle> root = KeptRoot(rootPath);
     if (!root) break;
@@ -505,7 +510,7 @@ int SharedDir::OpenFromRoot(const std::string& resolved, int flags, mode_t mode,
 int SharedDir::OpenPath(const std::string& resolved, int flags, mode_t mode, int& err) const {
   const auto rel = RelativeToRoot(resolved);
   if (!rel) return env_->Open(resolved, flags, mode, err);
-  return env_->OpenBeneath(base_.empty() ? "." : base_, std::string(*rel), flags, mode, err);
+  return env_->OpenBeneath(RootPath(), std::string(*rel), flags, mode, err);
 }
 
 Status SharedDir::Missing(const Found& found) const {

@@ -276,6 +276,8 @@ class SharedDir {
   // `path` relative to the network directory (a view into `path`); nullopt
   // when it is not below it.
   std::optional<std::string_view> RelativeToRoot(const std::string& path) const;
+  // The network directory as opens start from it: "." when it is relative and empty.
+  const std::string& RootPath() const;
   // Locks a leftover temporary file for its removal; not ok when a running
   // copy holds it.
   SharedFile TakeLeftover(const std::string& path) const;

@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Env.h"
@@ -27,11 +28,13 @@ class MemEnv final : public Env {
     std::string buf;
     const std::string_view r = Normal(root, buf);
     for (auto it = nodes_.begin(); it != nodes_.end();) {
-      const bool above = it->first == r || (r.starts_with(it->first) && r[it->first.size()] == '/');
-      it = above ? std::next(it) : nodes_.erase(it);
+      it = Same(it->first, r) || IsBelow(r, it->first) ? std::next(it) : Erase(it);
     }
     MakeDirs(r, true);
-    for (auto& entry : nodes_) entry.second = NewNode(true);
+    for (auto& entry : nodes_) {
+      Recycle(std::move(entry.second));
+      entry.second = NewNode(true);
+    }
   }
   // Writes a file (and its missing directories) without going through the layer.
   void Put(const std::string& path, const uint8_t* data, size_t size) {
@@ -50,7 +53,7 @@ class MemEnv final : public Env {
       auto parent = nodes_.find(Parent(p));
       if (parent == nodes_.end()) return Fail(ENOENT, err);
       if (!parent->second->dir) return Fail(ENOTDIR, err);
-      it = nodes_.emplace(std::string(p), NewNode(false)).first;
+      it = Insert(p, NewNode(false));
     } else if ((flags & O_CREAT) && (flags & O_EXCL)) {
       return Fail(EEXIST, err);
     }
@@ -66,7 +69,7 @@ class MemEnv final : public Env {
     if (!rel.empty() && rel[0] == '/') return Fail(EXDEV, err);
     for (size_t pos = 0; pos <= rel.size();) {
       size_t next = std::min(rel.find('/', pos), rel.size());
-      if (rel.compare(pos, next - pos, "..") == 0) return Fail(EXDEV, err);
+      if (Same(std::string_view(rel).substr(pos, next - pos), "..")) return Fail(EXDEV, err);
       pos = next + 1;
     }
     joined_.assign(root).append("/").append(rel);
@@ -124,7 +127,7 @@ class MemEnv final : public Env {
     if (it == nodes_.end()) return Fail(ENOENT, err);
     if (it->second->dir) return Fail(EISDIR, err);
     it->second->links = 0;
-    nodes_.erase(it);
+    Erase(it);
     return Ok(err);
   }
   int Rename(const std::string& from, const std::string& to, int& err) override {
@@ -133,12 +136,12 @@ class MemEnv final : public Env {
     auto it = nodes_.find(Normal(from, fromBuf));
     if (it == nodes_.end()) return Fail(ENOENT, err);
     if (nodes_.find(Parent(target)) == nodes_.end()) return Fail(ENOENT, err);
-    auto node = it->second;
-    nodes_.erase(it);
+    auto node = std::move(it->second);
+    Erase(it);
     auto slot = nodes_.find(target);
-    if (slot == nodes_.end()) slot = nodes_.emplace(std::string(target), nullptr).first;
+    if (slot == nodes_.end()) slot = Insert(target, nullptr);
     if (slot->second) slot->second->links = 0;
-    slot->second = node;
+    Recycle(std::exchange(slot->second, std::move(node)));
     return Ok(err);
   }
   int MakeDir(const std::string& path, int& err) override {
@@ -155,9 +158,10 @@ class MemEnv final : public Env {
     auto it = nodes_.find(p);
     if (it == nodes_.end()) return Fail(ENOENT, err);
     if (!it->second->dir) return Fail(ENOTDIR, err);
-    auto first = FirstBelow(p);
-    if (first != nodes_.end() && IsBelow(first->first, p)) return Fail(ENOTEMPTY, err);
-    nodes_.erase(it);
+    for (const auto& entry : nodes_) {
+      if (IsBelow(entry.first, p)) return Fail(ENOTEMPTY, err);
+    }
+    Erase(it);
     return Ok(err);
   }
   int ListDir(const std::string& path, std::vector<std::string>& names, int& err) override {
@@ -168,9 +172,10 @@ class MemEnv final : public Env {
     if (!it->second->dir) return Fail(ENOTDIR, err);
     names.clear();
     const size_t skip = p == "/" ? 1 : p.size() + 1;
-    for (auto child = FirstBelow(p); child != nodes_.end() && IsBelow(child->first, p); ++child) {
-      if (child->first.find('/', skip) == std::string::npos) names.push_back(child->first.substr(skip));
+    for (const auto& [child, node] : nodes_) {
+      if (IsBelow(child, p) && child.find('/', skip) == std::string::npos) names.push_back(child.substr(skip));
     }
+    std::sort(names.begin(), names.end());  // the same order whatever the table's history
     return Ok(err);
   }
   int SpaceOf(const std::string&, SpaceInfo& out, int& err) override {
@@ -214,15 +219,28 @@ class MemEnv final : public Env {
     size_t cut = p.find_last_of('/');
     return cut == 0 || cut == std::string_view::npos ? "/" : p.substr(0, cut);
   }
-  static bool IsBelow(std::string_view path, std::string_view dir) {
-    if (dir == "/") return path.size() > 1 && path[0] == '/';
-    return path.size() > dir.size() && path.starts_with(dir) && path[dir.size()] == '/';
+  // Byte by byte rather than through memcmp, whose interception would hand
+  // every path comparison to the fuzzer as if it were the reader's.
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
   }
-  // The first path that sorts after `dir` + "/": where its descendants start.
-  std::map<std::string, std::shared_ptr<Node>, std::less<>>::iterator FirstBelow(std::string_view dir) {
-    prefix_.assign(dir);
-    if (dir != "/") prefix_ += '/';
-    return nodes_.upper_bound(prefix_);
+  struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct PathEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return Same(a, b); }
+  };
+  using Nodes = std::unordered_map<std::string, std::shared_ptr<Node>, PathHash, PathEqual>;
+
+  static bool IsBelow(std::string_view path, std::string_view dir) {
+    if (Same(dir, "/")) return path.size() > 1 && path[0] == '/';
+    return path.size() > dir.size() && Same(path.substr(0, dir.size()), dir) && path[dir.size()] == '/';
   }
   static bool IsNormal(std::string_view path) {
     if (path.size() < 2 || path[0] != '/' || path.back() == '/') return false;
@@ -268,16 +286,46 @@ class MemEnv final : public Env {
     id.kind = n.dir ? FileKind::kDirectory : FileKind::kRegular;
     return id;
   }
+  // Nodes and map entries are used again once let go, so a run after the
+  // first allocates nothing for the files it puts and replaces.
   std::shared_ptr<Node> NewNode(bool dir) {
-    auto n = std::make_shared<Node>();
+    std::shared_ptr<Node> n;
+    if (spareNodes_.empty()) {
+      n = std::make_shared<Node>();
+    } else {
+      n = std::move(spareNodes_.back());
+      spareNodes_.pop_back();
+      n->links = 1;
+      n->mtime = Node{}.mtime;
+      n->data.clear();
+    }
     n->dir = dir;
     n->ino = ++lastIno_;
     return n;
   }
+  void Recycle(std::shared_ptr<Node> n) {
+    if (n && n.use_count() == 1) spareNodes_.push_back(std::move(n));
+  }
+  Nodes::iterator Insert(std::string_view p, std::shared_ptr<Node> node) {
+    if (spareEntries_.empty()) return nodes_.emplace(std::string(p), std::move(node)).first;
+    Nodes::node_type entry = std::move(spareEntries_.back());
+    spareEntries_.pop_back();
+    entry.key().assign(p);
+    entry.mapped() = std::move(node);
+    return nodes_.insert(std::move(entry)).position;
+  }
+  Nodes::iterator Erase(Nodes::iterator it) {
+    auto next = std::next(it);
+    Nodes::node_type entry = nodes_.extract(it);
+    Recycle(std::move(entry.mapped()));
+    spareEntries_.push_back(std::move(entry));
+    return next;
+  }
   Node* MakeNode(std::string_view p, bool dir) {
     auto it = nodes_.find(p);
-    if (it == nodes_.end()) it = nodes_.emplace(std::string(p), nullptr).first;
-    return (it->second = NewNode(dir)).get();
+    if (it == nodes_.end()) it = Insert(p, nullptr);
+    Recycle(std::exchange(it->second, NewNode(dir)));
+    return it->second.get();
   }
   // The directories above `p` that are missing, and `p` itself when `self`.
   void MakeDirs(std::string_view p, bool self) {
@@ -293,9 +341,11 @@ class MemEnv final : public Env {
   }
 
   static constexpr int kFirstFd = 3;
-  std::map<std::string, std::shared_ptr<Node>, std::less<>> nodes_;
+  Nodes nodes_;
   std::vector<std::shared_ptr<Node>> fds_;  // descriptor kFirstFd + i; empty once closed
-  std::string joined_, prefix_;             // scratch, kept to spare allocations
+  std::vector<std::shared_ptr<Node>> spareNodes_;
+  std::vector<Nodes::node_type> spareEntries_;
+  std::string joined_;                      // scratch, kept to spare allocations
   ino_t lastIno_ = 0;
   uint32_t seed_ = 12345;
 };

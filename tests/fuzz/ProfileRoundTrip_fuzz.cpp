@@ -1,7 +1,9 @@
 // The profile writer on any file with any section, key and value (the
 // input's NUL-separated parts): a write lands where the next read finds
 // it, other keys stay as they were, and the file parses to what was
-// written.
+// written. The file before the write is parsed from its bytes, as a read
+// through the layer would give it; the write and the read after it go
+// through the layer.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string &section = parts[1], &key = parts[2], &value = parts[3];
   Profile profile(net.dir(), net.Put("005/yra.ini", reinterpret_cast<const uint8_t*>(parts[0].data()),
                                      parts[0].size()));
-  const ProfileText before = profile.Read();
+  const ProfileText before = ProfileText::Parse(parts[0]);
   ProfileText edited = before;
   const bool accepted = edited.Set(section, key, value);
   const Status written = profile.WriteString(section, key, value);
