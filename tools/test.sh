@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the whole suite,
 # then again under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the fuzz targets briefly, and builds the Release configuration a
-# distribution builds (with the benchmarks), so optimizing builds stay
-# free of warnings too.
+# the fuzz targets briefly and what they found under every UB check, and
+# builds the Release configuration a distribution builds (with the
+# benchmarks), so optimizing builds stay free of warnings too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -19,10 +19,18 @@ ninja -C build-sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE fuzz
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_TESTING=ON -DYORIAI_FUZZ=ON -DYORIAI_BENCH=OFF -DYORIAI_GUI=OFF -DYORIAI_WERROR=ON
-ninja -C build-fuzz
-ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
+fuzz_build() {  # fuzz_build DIR [CMAKE OPTIONS...]
+  local dir=$1
+  shift
+  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBUILD_TESTING=ON -DYORIAI_FUZZ=ON -DYORIAI_BENCH=OFF -DYORIAI_GUI=OFF -DYORIAI_WERROR=ON "$@"
+  ninja -C "$dir" fuzz-targets
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L fuzz
+}
+fuzz_build build-fuzz
+# What the fuzzers found, once more under every undefined-behaviour check.
+fuzz_build build-fuzz-replay -DYORIAI_FUZZ_SANITIZERS=address,undefined \
+  -DYORIAI_FUZZ_REPLAY="$PWD/build-fuzz/tests/fuzz/corpus"
 
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DYORIAI_BENCH=ON -DYORIAI_WERROR=ON

@@ -38,7 +38,7 @@ bool NamesEqual(std::string_view a, std::string_view b) {
 
 // The name of a section line, or nullopt for any other line.
 std::optional<std::string_view> SectionOf(std::string_view line) {
-  line = Trim(line);
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
   if (line.empty() || line.front() != '[') return std::nullopt;
   line.remove_prefix(1);
   return Trim(line.substr(0, line.find(']')));
@@ -83,14 +83,14 @@ std::string ParentOf(const std::string& path) {
 ProfileText ProfileText::Parse(std::string_view bytes) {
   ProfileText text;
   text.bytes_.assign(bytes);
-  text.lines_.reserve(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  const size_t breaks = size_t(std::count(bytes.begin(), bytes.end(), '\n'));
+  text.lines_.resize(breaks + (bytes.empty() || bytes.back() == '\n' ? 0 : 1));
   size_t pos = 0;
-  while (pos < bytes.size()) {
+  for (Line& line : text.lines_) {
     size_t end = bytes.find('\n', pos);
     if (end == std::string_view::npos) end = bytes.size();
-    size_t size = end - pos;
-    if (size > 0 && bytes[end - 1] == '\r') --size;
-    text.lines_.push_back(Line{pos, size});
+    line.offset = pos;
+    line.size = end - pos - (end > pos && bytes[end - 1] == '\r' ? 1 : 0);
     pos = end + 1;
   }
   return text;
@@ -184,11 +184,12 @@ bool ProfileText::Erase(std::string_view section, std::string_view key) {
 std::string ProfileText::Serialize() const {
   size_t size = 0;
   for (const Line& line : lines_) size += line.size + 2;
-  std::string out;
-  out.reserve(size);
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    out += LineText(i);
-    out += "\r\n";
+  std::string out(size, '\n');
+  char* at = out.data();
+  for (const Line& line : lines_) {
+    at = std::copy_n(bytes_.data() + line.offset, line.size, at);
+    *at = '\r';
+    at += 2;  // past the '\n' already there
   }
   return out;
 }

@@ -70,7 +70,7 @@ class ProfileText {
   };
   std::optional<SectionRange> FindSection(std::string_view section) const;
   std::optional<size_t> FindKeyLine(const SectionRange& range, std::string_view key) const;
-  std::string_view LineText(size_t i) const { return std::string_view(bytes_).substr(lines_[i].offset, lines_[i].size); }
+  std::string_view LineText(size_t i) const { return {bytes_.data() + lines_[i].offset, lines_[i].size}; }
   // `parts` one after the other, kept as a new line's bytes.
   Line Store(std::initializer_list<std::string_view> parts);
 

@@ -5,8 +5,9 @@
 // through the layer would give it; the write and the read after it go
 // through the layer.
 #include <cstdlib>
+#include <array>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "FuzzNetDir.h"
 #include "platform/Profile.h"
@@ -15,22 +16,23 @@ using namespace yoriai;
 
 namespace {
 
-std::vector<std::string> Parts(const uint8_t* data, size_t size) {
-  std::vector<std::string> parts(1);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0 && parts.size() < 4) {
-      parts.emplace_back();
-    } else {
-      parts.back().push_back(char(data[i]));
-    }
+// The file, the section, the key and the value: the input cut at its first
+// three NULs (the value keeps any later ones).
+std::array<std::string_view, 4> Parts(const uint8_t* data, size_t size) {
+  std::array<std::string_view, 4> parts;
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  for (size_t i = 0; i < 3; ++i) {
+    const size_t cut = rest.find('\0');
+    parts[i] = rest.substr(0, cut);
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
   }
-  parts.resize(4);
+  parts[3] = rest;
   return parts;
 }
 
 // Blanks around a name or value, and quotes around a value, are the
 // format's, not the text's: such texts do not read back as written.
-bool ReadsBackAsWritten(const std::string& s, bool value) {
+bool ReadsBackAsWritten(std::string_view s, bool value) {
   if (s.empty()) return !value;
   const char first = s.front(), last = s.back();
   if (first == ' ' || first == '\t' || last == ' ' || last == '\t') return false;
@@ -42,11 +44,9 @@ bool ReadsBackAsWritten(const std::string& s, bool value) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::FuzzNetDir& net = fuzz::FuzzNetDir::Get();
   net.Clear();
-  const std::vector<std::string> parts = Parts(data, size);
-  const std::string &section = parts[1], &key = parts[2], &value = parts[3];
-  Profile profile(net.dir(), net.Put("005/yra.ini", reinterpret_cast<const uint8_t*>(parts[0].data()),
-                                     parts[0].size()));
-  const ProfileText before = ProfileText::Parse(parts[0]);
+  const auto [file, section, key, value] = Parts(data, size);
+  Profile profile(net.dir(), net.Put("005/yra.ini", reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+  const ProfileText before = ProfileText::Parse(file);
   ProfileText edited = before;
   const bool accepted = edited.Set(section, key, value);
   const Status written = profile.WriteString(section, key, value);
@@ -54,12 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!accepted) return 0;
 
   const ProfileText after = profile.Read();
-  if (after.Serialize() != edited.Serialize()) std::abort();
-  if (ProfileText::Parse(after.Serialize()).Serialize() != after.Serialize()) std::abort();
+  const std::string text = after.Serialize();
+  if (text != edited.Serialize()) std::abort();
+  if (ProfileText::Parse(text).Serialize() != text) std::abort();
   const auto found = after.Find(section, key);
   if (!found) std::abort();
   if (ReadsBackAsWritten(section, false) && ReadsBackAsWritten(key, false) && ReadsBackAsWritten(value, true) &&
-      key.front() != ';' && section.find_first_of("[]") == std::string::npos && *found != value) {
+      key.front() != ';' && section.find_first_of("[]") == std::string_view::npos && *found != value) {
     std::abort();
   }
   // A key of another section keeps its value.
