@@ -88,6 +88,7 @@ std::optional<std::vector<GroupMember>> ReadGroupMembers(const SharedDir& dir, i
   (void)dir.CloseShared(f);
   if (!read) return std::nullopt;
   std::vector<GroupMember> members;
+  members.reserve(bytes.size() / kGroupMemberSize);
   for (size_t off = 0; off + kGroupMemberSize <= bytes.size(); off += kGroupMemberSize) {
     members.push_back(
         DecodeGroupMember(std::span<const uint8_t, kGroupMemberSize>(bytes.data() + off, kGroupMemberSize)));

@@ -150,6 +150,9 @@ int ProfileText::GetInt(std::string_view section, std::string_view key, int def)
 
 bool ProfileText::Set(std::string_view section, std::string_view key, std::string_view value) {
   if (!Writable(section, key, value)) return false;
+  // Room for what any branch below adds, so the text grows once.
+  bytes_.reserve(bytes_.size() + section.size() + key.size() + value.size() + 3);
+  lines_.reserve(lines_.size() + 3);
   auto range = FindSection(section);
   if (!range) {
     if (!lines_.empty() && !Trim(LineText(lines_.size() - 1)).empty()) lines_.emplace_back();

@@ -13,6 +13,7 @@ Status ReadUserRecords(const SharedDir& dir, const std::string& path, std::vecto
   Status c = dir.CloseShared(f);
   if (!s.ok()) return s;
   // A partial last record, left by a writer that died, is not a user.
+  out.reserve(bytes.size() / kUserRecordSize);
   for (size_t at = 0; at + kUserRecordSize <= bytes.size(); at += kUserRecordSize) {
     out.push_back(DecodeUserRecord(std::span<const uint8_t, kUserRecordSize>(bytes.data() + at,
                                                                              kUserRecordSize)));
