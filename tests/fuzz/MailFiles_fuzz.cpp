@@ -1,10 +1,10 @@
-// Mail files of any content: the received list, an attachment list and a
-// group's member file. Opening, viewing and choosing never crash, and an
-// attachment file offered to copy or open always lies in the mailbox.
+// Mail files of any content: the received list, a mail body and an
+// attachment list (a group's member file is MailGroup_fuzz's). Opening and
+// viewing never crash, and an attachment file offered to copy or open
+// always lies in the mailbox.
 #include <cstdlib>
 
 #include "FuzzNetDir.h"
-#include "mail/Groups.h"
 #include "mail/Reading.h"
 
 using namespace yoriai;
@@ -12,7 +12,7 @@ using namespace yoriai;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::FuzzNetDir& net = fuzz::FuzzNetDir::Get();
   net.Clear();
-  for (const char* file : {"005/rcvlst.yra", "005/fil0001.lst", "005/rcv0001.txt", "005/grp0001.lst"}) {
+  for (const char* file : {"005/rcvlst.yra", "005/fil0001.lst", "005/rcv0001.txt"}) {
     net.Put(file, data, size);
   }
   const SharedDir& dir = net.dir();
@@ -37,7 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)SuggestedFileName(a.entry);
     }
   }
-  std::vector<RecipientEntry> recipients = {{"a", "001"}, {"b", "005"}};
-  (void)SelectGroupMembers(dir, 5, 1, recipients);
   return 0;
 }

@@ -1,9 +1,12 @@
-// A settings file of any content: reading never fails or crashes, and a
-// write lands where the next read finds it without disturbing the other
-// lines. The file as it stands is parsed from the input's bytes (what a
-// read through the layer gives, as the layer does not look at content);
-// the write reads it through the layer, and the result is read back.
+// A settings file of any content, as the readers see it: reading through
+// the layer never fails or crashes and gives the text the bytes parse to,
+// a text we wrote parses back to itself, and a value never fills its
+// buffer nor loses more than a cut character. Writing on such files is
+// ProfileRoundTrip_fuzz's.
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "FuzzNetDir.h"
 #include "platform/Profile.h"
@@ -13,15 +16,23 @@ using namespace yoriai;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::FuzzNetDir& net = fuzz::FuzzNetDir::Get();
   net.Clear();
-  Profile profile(net.dir(), net.Put("005/yra.ini", data, size));
-  ProfileText expected = ProfileText::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!expected.Set("FuzzSection", "FuzzKey", "value")) std::abort();
+  const Profile profile(net.dir(), net.Put("005/yra.ini", data, size));
+  const ProfileText text = profile.Read();
+  const std::string written = text.Serialize();
+  if (written != ProfileText::Parse(std::string_view(reinterpret_cast<const char*>(data), size)).Serialize()) {
+    std::abort();
+  }
+  if (ProfileText::Parse(written).Serialize() != written) std::abort();
 
-  if (profile.WriteString("FuzzSection", "FuzzKey", "value").ok()) {
-    const ProfileText after = profile.Read();
-    if (after.GetString("FuzzSection", "FuzzKey", "", 64) != "value") std::abort();
-    // Every other line is as it was.
-    if (after.Serialize() != expected.Serialize()) std::abort();
+  const std::optional<std::string> value = text.Find("Yoriai", "NetDir");
+  const std::string_view whole = value ? std::string_view(*value) : "-";
+  for (size_t buffer : {1, 2, 9, 256}) {
+    const std::string got = text.GetString("Yoriai", "NetDir", "-", buffer);
+    // At most one character short of the buffer, and what the file holds.
+    if (got.size() >= buffer || got.size() + 2 < std::min(whole.size() + 1, buffer) ||
+        whole.substr(0, got.size()) != got) {
+      std::abort();
+    }
   }
   return 0;
 }
