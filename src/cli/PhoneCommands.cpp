@@ -31,7 +31,10 @@ int PhoneDialCommand(Session& session, const Args& args) {
   if (!number) return kExitRefused;
   Profile local(session.dir(), LocalSettingsPath(ini));
   DialSettings modem = ReadModemSettings(local.Read());
-  if (auto device = args.Value("--device")) modem.device = *device;
+  if (auto device = args.Value("--device")) {
+    modem.device = *device;
+    modem.present = true;  // a device named on the command line is there
+  }
   HandsetPrompt prompt;
   TermiosPort port;
   return DialNumber(prompt, modem, *number, port) == DialResult::kDialled ? kExitOk : kExitRefused;

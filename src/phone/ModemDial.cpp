@@ -36,6 +36,7 @@ DialSettings ReadModemSettings(const ProfileText& local) {
   modem.bitsPerSecond = SpeedOfBps(ReadSetting(local, setting::kModemBps));
   modem.tone = ReadSetting(local, setting::kModemType) == 1;
   modem.device = ReadSetting(local, setting::kModemDevice[modem.port - 1]);
+  modem.present = ReadSetting(local, setting::kModemUse) != 2;
   return modem;
 }
 
@@ -75,6 +76,10 @@ std::optional<std::string> PhoneNumberRefusal(std::string_view number) {
 DialResult DialNumber(Prompt& prompt, const DialSettings& modem, std::string_view number, SerialPort& port) {
   if (auto refusal = PhoneNumberRefusal(number)) {
     prompt.ShowMessage(*refusal);
+    return DialResult::kRefused;
+  }
+  if (!modem.present) {
+    prompt.ShowMessage(kNoModemMessage);
     return DialResult::kRefused;
   }
   if (!port.Open(modem.device)) return PortError(prompt, port, "OpenComm Error");

@@ -10,8 +10,9 @@
 //   Bps       4 = 1200, 5 = 2400, 6 = 4800, 7 = 9600, 8 = 19200; anything else 1200
 //   Type      1 = tone dialling; anything else pulse
 //   Device1..Device4  the serial device of each port (/dev/ttyS0../dev/ttyS3)
-// They are read at every call. `Use` (modem present or not) is only shown by
-// the environment settings; the dialler dials either way.
+//   Use       2 = the machine has no modem: dialling is refused with a word
+//             on where to change it; 1 or never written (0) dials
+// They are read at every call.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ namespace yoriai {
 // Shown after the dial command was sent; the hang-up follows when the user
 // has confirmed it.
 inline constexpr char kPickUpHandsetMessage[] = "受話器をとって下さい";
+inline constexpr char kNoModemMessage[] =
+    "モデムは「なし」に設定されています。\n環境設定のﾓﾃﾞﾑで「あり」にすると電話をかけられます";
 // The dial command "ATD" letter number CR LF must fit, with its terminating
 // NUL, the modem's 128-byte command buffer.
 inline constexpr size_t kMaxDialNumberBytes = 121;
@@ -36,6 +39,7 @@ struct DialSettings {
   int bitsPerSecond = 1200;
   bool tone = false;  // pulse dialling otherwise
   std::string device = "/dev/ttyS0";
+  bool present = true;  // false when the settings say the machine has none
 };
 
 DialSettings ReadModemSettings(const ProfileText& local);
@@ -55,7 +59,7 @@ inline constexpr char kHangUpCommand[] = "ATH\r\n";
 std::optional<std::string> PhoneNumberRefusal(std::string_view number);
 
 enum class DialResult {
-  kRefused,    // the number was refused; the port was not touched
+  kRefused,    // the number (or a machine without modem) was refused; the port was not touched
   kPortError,  // the port could not be opened, set or written; it is closed again
   kDialled,    // dialled and hung up after the user confirmed
 };

@@ -155,6 +155,23 @@ TEST(ModemDial, RefusesNumbersItCannotDialWithoutTouchingThePort) {
   EXPECT_EQ(port.writes, (std::vector<std::string>{"ATDP" + std::string(121, '9') + "\r\n", "ATH\r\n"}));
 }
 
+TEST(ModemDial, AMachineSetToNoModemIsToldWhereToChangeItAndThePortStaysUntouched) {
+  RecordingPrompt prompt;
+  ScriptedPort port;
+  EXPECT_EQ(DialNumber(prompt, Settings("Use=2\r\n"), "117", port), DialResult::kRefused);
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{kNoModemMessage});
+  EXPECT_TRUE(port.writes.empty());
+  // A number it could never dial is told first; あり and a never-written Use dial.
+  RecordingPrompt bad;
+  EXPECT_EQ(DialNumber(bad, Settings("Use=2\r\n"), "", port), DialResult::kRefused);
+  EXPECT_EQ(bad.messages, std::vector<std::string>{"電話番号がありません"});
+  for (const char* use : {"Use=1\r\n", "Use=0\r\n"}) {
+    RecordingPrompt fine;
+    ScriptedPort open;
+    EXPECT_EQ(DialNumber(fine, Settings(use), "117", open), DialResult::kDialled) << use;
+  }
+}
+
 TEST(ModemDial, ReportsTheFailingStepClosesThePortAndOpensItAgainNextTime) {
   struct Case {
     ScriptedPort::Fail fail;
