@@ -137,6 +137,9 @@ EnvironmentSettings LoadEnvironmentSettings(const AppState& app, const SharedDir
   v.mailWaveFile = ReadSetting(user, setting::kMailWaveFile);
   v.destWaveFile = ReadSetting(user, setting::kDestWaveFile);
   for (const ModemField& f : kModemFields) v.modem.*f.value = ReadSetting(local, *f.key);
+  for (size_t i = 0; i < v.modem.devices.size(); ++i) {
+    v.modem.devices[i] = ReadSetting(local, setting::kModemDevice[i]);
+  }
   LoadDisplayOrder(app, net, v);
   return v;
 }
@@ -163,6 +166,11 @@ bool SaveEnvironmentSettings(AppState& app, const SharedDir& config, const Share
       if (IsLocal(*f.key)) setInt(text, *f.key, v.*f.value);
     }
     for (const ModemField& f : kModemFields) setInt(text, *f.key, v.modem.*f.value);
+    for (size_t i = 0; i < v.modem.devices.size(); ++i) {
+      const StringSetting& key = setting::kModemDevice[i];
+      const std::string& device = v.modem.devices[i];
+      if (!device.empty() && device != ReadSetting(text, key)) (void)text.Set(key.section, key.key, device);
+    }
     return true;
   });
   (void)UserProfile(net, app).Update([&](ProfileText& text) {

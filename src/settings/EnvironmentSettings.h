@@ -8,6 +8,7 @@
 // kUserRegistryName in the mailbox directory) replaced whole.
 //
 // Texts are Shift-JIS bytes.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct ModemSettings {
   int port = 0;  // 1 to 4: COM1 to COM4
   int type = 0;  // 1 tone, 2 pulse dialling
   int bps = 0;   // 4 (1200), 5 (2400), 6 (4800), 7 (9600), 8 (19200)
+  // The serial device of each port (Device1..Device4), file-system bytes;
+  // written only when changed, and an empty one is never written.
+  std::array<std::string, 4> devices;
 };
 inline constexpr int kModemUsed = 1;
 inline constexpr int kModemNone = 2;

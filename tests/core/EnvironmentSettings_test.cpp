@@ -114,7 +114,7 @@ TEST_F(EnvironmentSettingsTest, SaveWritesEveryKeyAndKeepsTheRest) {
   v.mailWaveFile = "/snd/mail.wav";
   v.destWave = 0;
   v.destWaveFile = "";
-  v.modem = {1, 2, 1, 8};
+  v.modem = {1, 2, 1, 8, {}};
   ASSERT_TRUE(Save(v));
 
   EXPECT_EQ(ReadText(LocalFile()),

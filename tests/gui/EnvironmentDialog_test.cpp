@@ -187,6 +187,32 @@ TEST_F(EnvironmentDialogTest, UntouchedModemIsWrittenBackAsRead) {
   EXPECT_TRUE(Get<QRadioButton>(1015)->isEnabled());
 }
 
+TEST_F(EnvironmentDialogTest, EachPortKeepsItsOwnDeviceAndOnlyAChangedOneIsWritten) {
+  test::WriteFileText(LocalFile(), "[Modem]\r\nUse=1\r\nPort=2\r\nDevice2=/dev/ttyUSB0\r\n");
+  Open();
+  auto* device = Get<QLineEdit>(1254);
+  EXPECT_EQ(device->text(), "/dev/ttyUSB0");
+  Click(1017);  // COM3
+  EXPECT_EQ(device->text(), "/dev/ttyS2");
+  device->setText("/dev/ttyACM0");
+  Click(1016);  // COM2 again
+  EXPECT_EQ(device->text(), "/dev/ttyUSB0");
+  Click(1017);
+  EXPECT_EQ(device->text(), "/dev/ttyACM0");
+  Click(1214);  // なし
+  EXPECT_FALSE(device->isEnabled());
+  Click(1213);
+  Click(1);
+
+  const auto bytes = test::ReadFileBytes(LocalFile());
+  const std::string local(bytes.begin(), bytes.end());
+  EXPECT_NE(local.find("Port=3\r\n"), std::string::npos) << local;
+  EXPECT_NE(local.find("Device2=/dev/ttyUSB0\r\n"), std::string::npos) << local;
+  EXPECT_NE(local.find("Device3=/dev/ttyACM0\r\n"), std::string::npos) << local;
+  EXPECT_EQ(local.find("Device1"), std::string::npos) << local;
+  EXPECT_EQ(local.find("Device4"), std::string::npos) << local;
+}
+
 TEST_F(EnvironmentDialogTest, DisplayOrderMovesLines) {
   Open();
   // 上 and 下 need exactly one line.

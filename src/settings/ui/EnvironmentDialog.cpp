@@ -29,6 +29,7 @@ using E = EnvironmentSettings;
 
 constexpr int kPageFrame = 1095;
 constexpr int kRegisteredList = 1055, kDisplayList = 1056;
+constexpr int kModemDeviceLabel = 1253, kModemDeviceEdit = 1254;
 
 struct SwitchControl {
   int id;
@@ -278,26 +279,49 @@ QWidget* EnvironmentDialog::BuildModemPage() {
   grid->addWidget(RadioGroup(this, 1092, "ポート", kModemPortBase + 1, {"COM1", "COM2", "COM3", "COM4"},
                              modemPort_, true),
                   1, 0);
-  grid->addWidget(RadioGroup(this, 1093, "回線", kModemTypeBase + 1, {"ﾌﾟｯｼｭ", "ﾀﾞｲｱﾙ"}, modemType_, true), 2, 0);
+  // The serial device behind the checked port.
+  auto* deviceRow = new QHBoxLayout;
+  deviceRow->addWidget(WithId(new QLabel("ﾃﾞﾊﾞｲｽ"), kModemDeviceLabel));
+  modemDevice_ = WithId(new QLineEdit, kModemDeviceEdit);
+  LimitEditPath(modemDevice_, int(setting::kModemDevice[0].bufferBytes - 1));
+  deviceRow->addWidget(modemDevice_, 1);
+  grid->addLayout(deviceRow, 2, 0);
+  grid->addWidget(RadioGroup(this, 1093, "回線", kModemTypeBase + 1, {"ﾌﾟｯｼｭ", "ﾀﾞｲｱﾙ"}, modemType_, true), 3, 0);
   grid->addWidget(RadioGroup(this, 1094, "回線速度", kModemBpsBase + kModemBpsFirst,
                              {"1200", "2400", "4800", "9600", "19200"}, modemBps_, true),
-                  3, 0);
-  grid->setRowStretch(4, 1);
+                  4, 0);
+  grid->setRowStretch(5, 1);
   const ModemSettings& m = loaded_.modem;
   CheckValue(modemUse_, kModemUseBase, m.use);
   CheckValue(modemPort_, kModemPortBase, m.port);
   CheckValue(modemType_, kModemTypeBase, m.type);
   CheckValue(modemBps_, kModemBpsBase, m.bps);
+  devices_ = m.devices;
+  devicePort_ = DevicePort();
+  modemDevice_->setText(FromLocalPath(devices_[size_t(devicePort_ - 1)]));
   EnableModemChoices(m.use == kModemUsed);
   connect(modemUse_, &QButtonGroup::idClicked, this,
           [this](int id) { EnableModemChoices(id - kModemUseBase == kModemUsed); });
+  connect(modemPort_, &QButtonGroup::idClicked, this, [this] {
+    KeepDevice();
+    devicePort_ = DevicePort();
+    modemDevice_->setText(FromLocalPath(devices_[size_t(devicePort_ - 1)]));
+  });
   return page;
 }
+
+int EnvironmentDialog::DevicePort() const {
+  const int port = modemPort_->checkedId() - kModemPortBase;
+  return port >= 1 && port <= kModemPortCount ? port : 1;  // dialling takes COM1 then
+}
+
+void EnvironmentDialog::KeepDevice() { devices_[size_t(devicePort_ - 1)] = ToLocalPath(modemDevice_->text()); }
 
 void EnvironmentDialog::EnableModemChoices(bool enable) {
   for (QButtonGroup* group : {modemPort_, modemType_, modemBps_}) {
     for (QAbstractButton* button : group->buttons()) button->setEnabled(enable);
   }
+  modemDevice_->setEnabled(enable);
 }
 
 QWidget* EnvironmentDialog::BuildDisplayOrderPage() {
@@ -366,6 +390,8 @@ std::optional<EnvironmentSettings> EnvironmentDialog::ReadControls() {
   v.modem.port = CheckedValue(modemPort_, kModemPortBase, loaded_.modem.port);
   v.modem.type = CheckedValue(modemType_, kModemTypeBase, loaded_.modem.type);
   v.modem.bps = CheckedValue(modemBps_, kModemBpsBase, loaded_.modem.bps);
+  KeepDevice();
+  v.modem.devices = devices_;
   v.registered.clear();
   v.displayList.clear();
   const auto* shown = Control<QListWidget>(this, kDisplayList);

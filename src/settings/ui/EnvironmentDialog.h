@@ -4,11 +4,14 @@
 // which writes everything at once (SaveEnvironmentSettings); キャンセル
 // discards every change.
 #include <QDialog>
+#include <array>
 #include <optional>
+#include <string>
 
 #include "settings/EnvironmentSettings.h"
 
 class QButtonGroup;
+class QLineEdit;
 class QTabWidget;
 
 namespace yoriai::ui {
@@ -30,6 +33,10 @@ class EnvironmentDialog final : public QDialog {
   QWidget* BuildModemPage();
   QWidget* BuildDisplayOrderPage();
   void EnableModemChoices(bool enable);
+  // The device edit shows the checked port's device (COM1's when none is);
+  // what it holds is kept for that port when another one is checked.
+  int DevicePort() const;
+  void KeepDevice();
   // The values as the controls hold them; nullopt (after a message) when
   // a text cannot be stored.
   std::optional<EnvironmentSettings> ReadControls();
@@ -41,6 +48,9 @@ class EnvironmentDialog final : public QDialog {
   QButtonGroup* modemPort_ = nullptr;
   QButtonGroup* modemType_ = nullptr;
   QButtonGroup* modemBps_ = nullptr;
+  QLineEdit* modemDevice_ = nullptr;
+  int devicePort_ = 1;                  // the port modemDevice_ shows
+  std::array<std::string, 4> devices_;  // as edited, one per port
 };
 
 // Runs the dialog modally on ui::App(); 1 after OK, 0 after キャンセル.
