@@ -30,26 +30,32 @@ std::string DecodeLegacyPassword(std::span<const uint8_t> bytes) {
 }
 
 std::string PasswordUnreadableMessage(const PasswordCheck& check) {
-  return kPasswordFileUnreadable + check.value;
+  return kPasswordFileUnreadable + check.value + (check.reason.empty() ? "" : "\n" + check.reason);
 }
 
 PasswordCheck LoadPassword(const SharedDir& dir, std::string_view userNumberText) {
   const std::string path = dir.MakeUserPath(userNumberText, kPasswordFileName);
-  const PasswordCheck unreadable{PasswordCheck::Kind::kUnreadable, path};
-  SharedFile f = dir.OpenShared(path, kOpenRead);
+  // Read without the layer's own messages: the caller tells the user once,
+  // with the layer's reason in the same message.
+  SilentPrompt silent;
+  const SharedDir quiet(dir, silent);
+  const auto unreadable = [&](const Status& s) {
+    return PasswordCheck{PasswordCheck::Kind::kUnreadable, path, RefusalMessage(s)};
+  };
+  SharedFile f = quiet.OpenShared(path, kOpenRead);
   if (!f.ok()) {
     const int dos = f.status().dos;
-    return dos == kDosFileNotFound || dos == kDosPathNotFound ? PasswordCheck{} : unreadable;
+    return dos == kDosFileNotFound || dos == kDosPathNotFound ? PasswordCheck{} : unreadable(f.status());
   }
   std::vector<uint8_t> bytes;
   Status s = f.ReadAll(bytes);
-  (void)dir.CloseShared(f);
-  if (!s.ok()) return unreadable;
+  (void)quiet.CloseShared(f);
+  if (!s.ok()) return unreadable(s);
   if (bytes.empty()) return {};
   if (bytes.size() == kLegacyPasswordFileSize) {
-    return {PasswordCheck::Kind::kLegacy, DecodeLegacyPassword(bytes)};
+    return {PasswordCheck::Kind::kLegacy, DecodeLegacyPassword(bytes), {}};
   }
-  return {PasswordCheck::Kind::kDigest, std::string(bytes.begin(), bytes.end())};
+  return {PasswordCheck::Kind::kDigest, std::string(bytes.begin(), bytes.end()), {}};
 }
 
 bool IsWrittenDigest(std::string_view digest) {
@@ -86,11 +92,11 @@ Status SavePassword(const SharedDir& dir, std::string_view userNumberText, std::
                             crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0) {
     // No digest could be made: the new password still holds for this run,
     // kept in memory only.
-    check = {PasswordCheck::Kind::kLegacy, std::string(password)};
+    check = {PasswordCheck::Kind::kLegacy, std::string(password), {}};
     return Status::Fail(kDosGeneralFailure, path);
   }
   const size_t length = std::strlen(digest);
-  check = {PasswordCheck::Kind::kDigest, std::string(digest, length)};
+  check = {PasswordCheck::Kind::kDigest, std::string(digest, length), {}};
   // Written whole or not at all, so a crash never leaves a password file
   // that accepts nothing (or, cut to 18 bytes, one read as the old form).
   return dir.ReplaceFile(path, std::span(reinterpret_cast<const uint8_t*>(digest), length));

@@ -27,10 +27,15 @@ struct PasswordCheck {
   // kLegacy: the decoded password; kDigest: the stored string; kUnreadable:
   // the file's path
   std::string value;
+  // kUnreadable: why, when the shared-file layer can tell (a link, not a
+  // regular file, too large); empty otherwise.
+  std::string reason;
 };
 
 inline constexpr char kPasswordFileUnreadable[] = "パスワードファイルを読み込めません: ";
-// kPasswordFileUnreadable with the file's path, for a kUnreadable check.
+// kPasswordFileUnreadable with the file's path, for a kUnreadable check,
+// and the reason on a line of its own when there is one: one message for
+// one problem.
 std::string PasswordUnreadableMessage(const PasswordCheck& check);
 
 PasswordCheck LoadPassword(const SharedDir& dir, std::string_view userNumberText);

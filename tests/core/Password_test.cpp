@@ -142,7 +142,10 @@ TEST_F(PasswordTest, FileThatExistsButCannotBeReadAcceptsNothing) {
     SharedDir faulty(env, prompt, office.path());
     PasswordCheck check = LoadPassword(faulty, "001");
     EXPECT_EQ(check.kind, PasswordCheck::Kind::kUnreadable);
-    EXPECT_EQ(PasswordUnreadableMessage(check), std::string(kPasswordFileUnreadable) + file);
+    // The layer's reason joins the message, and the layer itself says nothing.
+    EXPECT_EQ(PasswordUnreadableMessage(check),
+              std::string(kPasswordFileUnreadable) + file + (c.directory ? "\n" + file + " は通常のファイルではありません" : ""));
+    EXPECT_TRUE(prompt.messages.empty());
     for (const char* typed : {"", "secret"}) EXPECT_FALSE(CheckPassword(check, typed));
   }
   // A missing mailbox directory holds no password file: the empty password.

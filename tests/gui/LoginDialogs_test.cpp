@@ -55,14 +55,13 @@ class LoginDialogsTest : public GuiTest {
 
 TEST_F(LoginDialogsTest, UnreadablePasswordFileRefusesEveryPasswordDialog) {
   MakeDirs(office + "/002/yra.yra");  // a directory where the file belongs
-  const Boxes unreadable{
-      {QString::fromStdString("パスワードファイルを読み込めません: " + office + "/002/yra.yra"), QMessageBox::Warning}};
+  // One box: what it means, and why the shared-file layer refused the file.
+  const Boxes unreadable{{QString::fromStdString("パスワードファイルを読み込めません: " + office + "/002/yra.yra\n" +
+                                                 office + "/002/yra.yra は通常のファイルではありません"),
+                          QMessageBox::Warning}};
   RunDialog([] { return ui::RunLoginDialog(nullptr); }, [&](QDialog* d) {
     Click(d, 1);  // 伊藤, no login name, the empty password
-    // Reading it, the shared-file layer says why; the dialog what it means.
-    Boxes told{{QString::fromStdString(office + "/002/yra.yra は通常のファイルではありません"), QMessageBox::Warning}};
-    told.insert(told.end(), unreadable.begin(), unreadable.end());
-    EXPECT_EQ(TakeBoxes(), told);
+    EXPECT_EQ(TakeBoxes(), unreadable);
     Click(d, 2);
   });
   RunDialog([] { return ui::RunPasswordDialog(nullptr); }, [&](QDialog* d) {

@@ -53,7 +53,7 @@ class MailListsTest : public GuiTest {
     context->state.userNumber = 1;
     context->state.userNumberText = "001";
     context->state.userName = Sjis("山田");
-    context->state.password = {PasswordCheck::Kind::kLegacy, "pw"};
+    context->state.password = {PasswordCheck::Kind::kLegacy, "pw", {}};
   }
   ~MailListsTest() override {
     for (auto f : {ui::Feature::kRcvList, ui::Feature::kSndList}) {
