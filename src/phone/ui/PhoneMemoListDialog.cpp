@@ -11,6 +11,7 @@
 #include "phone/ui/PhoneMemoFields.h"
 #include "store/ListFile.h"
 #include "ui/AppContext.h"
+#include "ui/OwnedNet.h"
 #include "ui/QtPrompt.h"
 #include "ui/QtText.h"
 #include "ui/TabStops.h"
@@ -54,7 +55,9 @@ class PhoneMemoListDialog final : public QDialog {
     outer->addLayout(buttons);
     list_->setMinimumWidth(ControlRowHeight(list_) * 22);
     Load();
-    connect(list_, &QListWidget::currentRowChanged, this, [this] { ShowSelected(); });
+    // The selected memo, not the current one: a list that takes the focus
+    // makes its first line current without selecting it.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { ShowSelected(); });
     FitCaption(this);
     adjustSize();
     CenterWindow(this);
@@ -62,8 +65,7 @@ class PhoneMemoListDialog final : public QDialog {
 
  private:
   void Load() {
-    const SharedDir& net = App().net;
-    const SharedDir owned(net.env(), prompt_, net.root(), net.options());
+    const SharedDir owned = NetOwnedBy(prompt_);
     std::vector<ListLine> lines;
     (void)LoadListBox(owned, person_, kListPhoneMemos, App().state.userNumber, lines);  // said already
     for (const ListLine& l : lines) {
@@ -75,8 +77,9 @@ class PhoneMemoListDialog final : public QDialog {
   }
 
   void ShowSelected() {
-    QListWidgetItem* item = list_->currentItem();
-    if (!item) return;
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    if (selected.isEmpty()) return;
+    QListWidgetItem* item = selected.front();
     const int64_t index = RecordIndex(item->data(Qt::UserRole).toByteArray().toStdString());
     if (index < 0) return;
     fields_->Show(ShowPhoneMemo(App().net, person_, index * int64_t(kListRecordSize)));
