@@ -15,13 +15,11 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
-#include "admin/OfficeSetup.h"
 #include "app/ui/MainWindow.h"
 #include "bbs/Posts.h"
 #include "bbs/ui/BbsWindow.h"
 #include "ui/Printing.h"
 #include "bbs/ui/PostDialog.h"
-#include "demo/DemoContent.h"
 #include "ui/QtText.h"
 
 namespace yoriai::test {
@@ -221,14 +219,7 @@ TEST_F(BbsWindowTest, ReadCheckAndBoardList) {
 // The polling opens the window on an unread post of the demo office; the
 // main window's command raises the one window.
 TEST_F(GuiTest, PollingAndCommandOpenTheBulletinBoard) {
-  SharedDir net(DefaultEnv(), context->prompt, office);
-  ASSERT_TRUE(AddDemoOffice(net).ok());
-  ASSERT_TRUE(AddDemoContent(net).ok());
-  WriteFileText(tmp / "config/yoriai/yra.ini",
-                "[Environment]\r\nVersion=0.28\r\nNetDir=" + office + "\r\nNameNumber=3\r\n");
-  WriteFileText(office + "/003/yra.ini", "");
-  context->net.SetRoot("");
-  context->state.netDir.clear();
+  StartOnDemoOffice(3, true);
   {
     ui::MainWindow w;
     ASSERT_TRUE(w.Start());

@@ -20,10 +20,13 @@
 #include "Bytes.h"
 #include "TempDir.h"
 #include "UserRecordBytes.h"
+#include "admin/OfficeSetup.h"
+#include "demo/DemoContent.h"
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowHelpers.h"
+#include "users/UserRecord.h"
 
 namespace yoriai::test {
 
@@ -62,6 +65,23 @@ class GuiTest : public ::testing::Test {
     context->state.userNumber = 1;
     context->state.userNumberText = "001";
     context->state.userName = Sjis("山田");
+  }
+
+  // The demo office (and its demo mails, posts and memos when `content`),
+  // with local settings that start the program on it as user `number`,
+  // whose own settings file holds `userSettings`. The context keeps no
+  // office, so the program reads it from the settings as it does at start.
+  void StartOnDemoOffice(int number, bool content, const std::string& userSettings = "") {
+    SharedDir net(DefaultEnv(), context->prompt, office);
+    EXPECT_TRUE(AddDemoOffice(net).ok());
+    if (content) {
+      EXPECT_TRUE(AddDemoContent(net).ok());
+    }
+    WriteFileText(tmp / "config/yoriai/yra.ini", "[Environment]\r\nVersion=0.28\r\nNetDir=" + office +
+                                                     "\r\nNameNumber=" + std::to_string(number) + "\r\n");
+    WriteFileText(office + "/" + UserNumberText(number) + "/yra.ini", userSettings);
+    context->net.SetRoot("");
+    context->state.netDir.clear();
   }
 
   ~GuiTest() override {

@@ -14,7 +14,6 @@
 #include "FaultEnv.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
-#include "admin/OfficeSetup.h"
 #include "app/ui/MainWindow.h"
 #include "mail/Delivery.h"
 #include "mail/MailRecord.h"
@@ -315,13 +314,7 @@ TEST_F(MailListsTest, DamagedListSaysSoOncePerReturnOfTheUser) {
 class MailPollingTest : public GuiTest {
  protected:
   MailPollingTest() {
-    SharedDir net(DefaultEnv(), context->prompt, office);
-    EXPECT_TRUE(AddDemoOffice(net).ok());
-    WriteFileText(tmp / "config/yoriai/yra.ini",
-                  "[Environment]\r\nVersion=0.28\r\nNetDir=" + office + "\r\nNameNumber=2\r\n");
-    WriteFileText(office + "/002/yra.ini", "[Environment]\r\nMailCheckSec=1\r\nMailPopup=1\r\n");
-    context->net.SetRoot("");
-    context->state.netDir.clear();
+    StartOnDemoOffice(2, false, "[Environment]\r\nMailCheckSec=1\r\nMailPopup=1\r\n");
     ui::SetNotificationHook(
         [this](const QString& summary, const QString& body, const std::function<void()>& onClick) {
           notices << summary + "|" + body;

@@ -10,7 +10,6 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
-#include "admin/OfficeSetup.h"
 #include "app/ui/MainWindow.h"
 #include "board/ui/BoardWindow.h"
 #include "message/MessageFile.h"
@@ -192,14 +191,8 @@ TEST_F(MessageTest, WindowClosesItselfWhenTheNetworkDirectoryIsGone) {
 class MessageProgramTest : public GuiTest {
  protected:
   MessageProgramTest() {
-    SharedDir net(DefaultEnv(), context->prompt, office);
-    EXPECT_TRUE(AddDemoOffice(net).ok());
-    WriteFileText(tmp / "config/yoriai/yra.ini",
-                  "[Environment]\r\nVersion=0.28\r\nNetDir=" + office + "\r\nNameNumber=2\r\n");
-    WriteFileText(office + "/002/yra.ini", "");
+    StartOnDemoOffice(2, false);
     WriteFileBytes(office + "/002/regist.yra", ReadFileBytes(office + "/regist.yra"));  // the board's people
-    context->net.SetRoot("");
-    context->state.netDir.clear();
     ui::SetNotificationHook([this](const QString& summary, const QString& body, const std::function<void()>& onClick) {
           notices << summary + "|" + body;
           click = onClick;

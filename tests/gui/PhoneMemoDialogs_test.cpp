@@ -14,10 +14,8 @@
 #include "FaultEnv.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
-#include "admin/OfficeSetup.h"
 #include "app/ui/MainWindow.h"
 #include "board/ui/BoardWindow.h"
-#include "demo/DemoContent.h"
 #include "launcher/LauncherFunctions.h"
 #include "phone/PhoneMemo.h"
 #include "phone/ui/PhoneMemoDialogs.h"
@@ -183,15 +181,8 @@ TEST_F(PhoneMemoTest, APersonsListShowsOnlyPhoneMemosAndMarksNothing) {
 class PhoneMemoProgramTest : public GuiTest {
  protected:
   PhoneMemoProgramTest() {
-    SharedDir net(DefaultEnv(), context->prompt, office);
-    EXPECT_TRUE(AddDemoOffice(net).ok());
-    EXPECT_TRUE(AddDemoContent(net).ok());
-    WriteFileText(tmp / "config/yoriai/yra.ini",
-                  "[Environment]\r\nVersion=0.28\r\nNetDir=" + office + "\r\nNameNumber=2\r\n");
-    WriteFileText(office + "/002/yra.ini", "");
+    StartOnDemoOffice(2, true);
     WriteFileBytes(office + "/002/regist.yra", ReadFileBytes(office + "/regist.yra"));  // the board's people
-    context->net.SetRoot("");
-    context->state.netDir.clear();
   }
 };
 
