@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 
 #include "Bytes.h"
-#include "FaultEnv.h"
-#include "RecordingPrompt.h"
-#include "TempDir.h"
+#include "NetDirTest.h"
 #include "mail/Delivery.h"
 #include "mail/Reading.h"
 
@@ -16,18 +14,13 @@ using test::Sjis;
 
 namespace {
 
-struct MailAttachmentsTest : ::testing::Test {
-  test::TempDir tmp;
-  test::FaultEnv env;
-  test::RecordingPrompt prompt;
-  SharedDir dir{env, prompt, tmp / "net"};
-
+struct MailAttachmentsTest : test::NetDirTest {
   void SetUp() override {
-    for (const char* d : {"net", "net/005", "net/007", "src"}) test::MakeDirs(tmp / d);
+    MakeMailboxes({"005", "007"});
+    test::MakeDirs(tmp / "src");
     test::WriteFileText(tmp / "src/report.doc", "DOC");
     test::WriteFileText(tmp / "src/README", "plain");
   }
-  std::string Net(const std::string& rel) { return tmp / ("net/" + rel); }
   std::string Text(const std::string& path) {
     auto b = test::ReadFileBytes(path);
     return {b.begin(), b.end()};

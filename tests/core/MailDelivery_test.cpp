@@ -6,9 +6,7 @@
 #include <functional>
 
 #include "Bytes.h"
-#include "FaultEnv.h"
-#include "RecordingPrompt.h"
-#include "TempDir.h"
+#include "NetDirTest.h"
 #include "UserRecordBytes.h"
 #include "mail/Delivery.h"
 #include "mail/MailRecord.h"
@@ -21,21 +19,13 @@ using test::Sjis;
 
 namespace {
 
-struct MailDeliveryTest : ::testing::Test {
-  test::TempDir tmp;
-  test::FaultEnv env;
-  test::RecordingPrompt prompt;
-  SharedDir dir{env, prompt, tmp / "net"};
+struct MailDeliveryTest : test::NetDirTest {
   MailSender me{5, Sjis("山田")};
 
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    for (const char* d : {"net", "net/005", "net/006", "net/007"}) test::MakeDirs(tmp / d);
+    MakeMailboxes({"005", "006", "007"});
     env.now = 1767268805;  // 2026-01-01 12:00:05 UTC, a Thursday
   }
-  std::string Net(const std::string& rel) { return tmp / ("net/" + rel); }
-  std::vector<uint8_t> Read(const std::string& rel) { return test::ReadFileBytes(Net(rel)); }
   std::string Text(const std::string& rel) {
     auto b = Read(rel);
     return {b.begin(), b.end()};

@@ -4,9 +4,7 @@
 #include <cstdlib>
 
 #include "Bytes.h"
-#include "FaultEnv.h"
-#include "RecordingPrompt.h"
-#include "TempDir.h"
+#include "NetDirTest.h"
 #include "mail/Delivery.h"
 #include "mail/Groups.h"
 #include "mail/MailLog.h"
@@ -18,21 +16,13 @@ using test::Sjis;
 
 namespace {
 
-struct MailFilesTest : ::testing::Test {
-  test::TempDir tmp;
-  test::FaultEnv env;
-  test::RecordingPrompt prompt;
-  SharedDir dir{env, prompt, tmp / "net"};
+struct MailFilesTest : test::NetDirTest {
   MailSender me{5, Sjis("山田")};
 
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    for (const char* d : {"net", "net/005", "net/007"}) test::MakeDirs(tmp / d);
+    MakeMailboxes({"005", "007"});
     env.now = 1767268805;  // 2026-01-01 12:00:05
   }
-  std::string Net(const std::string& rel) { return tmp / ("net/" + rel); }
-  std::vector<uint8_t> Read(const std::string& rel) { return test::ReadFileBytes(Net(rel)); }
   std::vector<RecipientEntry> Office() {
     return {{Sjis("山田"), "005"}, {Sjis("佐藤"), "006"}, {Sjis("鈴木"), "007"}};
   }

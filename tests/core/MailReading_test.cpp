@@ -5,9 +5,7 @@
 #include <cstdlib>
 
 #include "Bytes.h"
-#include "FaultEnv.h"
-#include "RecordingPrompt.h"
-#include "TempDir.h"
+#include "NetDirTest.h"
 #include "mail/Compose.h"
 #include "mail/Delivery.h"
 #include "mail/Reading.h"
@@ -19,20 +17,10 @@ using test::Sjis;
 
 namespace {
 
-struct MailReadingTest : ::testing::Test {
-  test::TempDir tmp;
-  test::FaultEnv env;
-  test::RecordingPrompt prompt;
-  SharedDir dir{env, prompt, tmp / "net"};
+struct MailReadingTest : test::NetDirTest {
   int asked = 0;
 
-  void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    for (const char* d : {"net", "net/005", "net/007"}) test::MakeDirs(tmp / d);
-  }
-  std::string Net(const std::string& rel) { return tmp / ("net/" + rel); }
-  std::vector<uint8_t> Read(const std::string& rel) { return test::ReadFileBytes(Net(rel)); }
+  void SetUp() override { MakeMailboxes({"005", "007"}); }
   // 005 sends `count` mails to 007.
   void Send(int count, int flags = 2, const std::string& body = "body") {
     for (int i = 0; i < count; ++i) {
