@@ -19,6 +19,8 @@
 
 namespace yoriai {
 
+inline constexpr int kModemPortCount = 4;
+
 // The Modem section of the local file. 0 is "never written": no choice is
 // shown, and the value is written back as it was unless one is made.
 struct ModemSettings {
@@ -28,11 +30,10 @@ struct ModemSettings {
   int bps = 0;   // 4 (1200), 5 (2400), 6 (4800), 7 (9600), 8 (19200)
   // The serial device of each port (Device1..Device4), file-system bytes;
   // written only when changed, and an empty one is never written.
-  std::array<std::string, 4> devices;
+  std::array<std::string, kModemPortCount> devices;
 };
 inline constexpr int kModemUsed = 1;
 inline constexpr int kModemNone = 2;
-inline constexpr int kModemPortCount = 4;
 inline constexpr int kModemTypeCount = 2;
 inline constexpr int kModemBpsFirst = 4;  // 1200
 inline constexpr int kModemBpsLast = 8;   // 19200

@@ -50,7 +50,7 @@ class EnvironmentDialog final : public QDialog {
   QButtonGroup* modemBps_ = nullptr;
   QLineEdit* modemDevice_ = nullptr;
   int devicePort_ = 1;                  // the port modemDevice_ shows
-  std::array<std::string, 4> devices_;  // as edited, one per port
+  std::array<std::string, kModemPortCount> devices_;  // as edited, one per port
 };
 
 // Runs the dialog modally on ui::App(); 1 after OK, 0 after キャンセル.
