@@ -79,16 +79,7 @@ int BbsPostCommand(Session& session, const Args& args) {
   auto title = ArgToSjis(args.Value("--title").value_or(""));
   if (!board || !title) return kExitRefused;
   PostContent post{*title, "", {}};
-  if (auto file = args.Value("--body-file")) {
-    auto body = ReadTextFile(*file);
-    if (!body) return kExitRefused;
-    post.body = *body;
-  }
-  for (const std::string& a : args.All("--attach")) {
-    auto attachment = ParseAttachment(a);
-    if (!attachment) return kExitRefused;
-    post.attachments.push_back(*attachment);
-  }
+  if (!ReadBodyAndAttachments(args, post.body, post.attachments)) return kExitRefused;
   const Poster me{session.userNumber(), FindUserByNumber(session.dir(), session.userNumber())};
   const int serial = AddPost(session.dir(), *board, me, post);
   if (serial == 0) return kExitRefused;

@@ -32,6 +32,20 @@ std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
   return OutgoingAttachment{full, *source, *sjisTitle};
 }
 
+bool ReadBodyAndAttachments(const Args& args, std::string& body, std::vector<OutgoingAttachment>& attachments) {
+  if (auto file = args.Value("--body-file")) {
+    auto text = ReadTextFile(*file);
+    if (!text) return false;
+    body = *text;
+  }
+  for (const std::string& a : args.All("--attach")) {
+    auto attachment = ParseAttachment(a);
+    if (!attachment) return false;
+    attachments.push_back(*attachment);
+  }
+  return true;
+}
+
 std::optional<std::vector<RecipientEntry>> Recipients(Session& session, const std::string& to) {
   std::vector<RecipientEntry> list = LoadRecipientList(session.dir(), "");
   std::stringstream numbers(to);
@@ -102,16 +116,7 @@ int MailSendCommand(Session& session, const Args& args) {
   auto sjisTitle = ArgToSjis(*title);
   if (!recipients || !sjisTitle) return kExitRefused;
   OutgoingMail mail{*recipients, *sjisTitle, "", {}, args.Has("--confidential") ? 3 : 2};
-  if (auto file = args.Value("--body-file")) {
-    auto body = ReadTextFile(*file);
-    if (!body) return kExitRefused;
-    mail.body = *body;
-  }
-  for (const std::string& a : args.All("--attach")) {
-    auto attachment = ParseAttachment(a);
-    if (!attachment) return kExitRefused;
-    mail.attachments.push_back(*attachment);
-  }
+  if (!ReadBodyAndAttachments(args, mail.body, mail.attachments)) return kExitRefused;
   const MailSender me{session.userNumber(), FindUserByNumber(session.dir(), session.userNumber())};
   DeliveryResult result = DeliverMail(session.dir(), me, mail);
   return result.delivered && result.incomplete.empty() ? kExitOk : kExitRefused;
