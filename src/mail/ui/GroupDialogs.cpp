@@ -121,12 +121,7 @@ class GroupEditDialog final : public QDialog {
     name_ = new QLineEdit(this);
     SetControlId(name_, kGroupEditName);
     LimitEditText(name_, int(kMailTitleMax));
-    names_ = new QListWidget(this);
-    SetControlId(names_, kGroupEditNames);
-    names_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    numbers_ = new QListWidget(this);
-    SetControlId(numbers_, kGroupEditNumbers);
-    numbers_->hide();
+    MakeRecipientLists(this, kGroupEditNames, kGroupEditNumbers, names_, numbers_);
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel("名前", this), 0, 0);
     layout->addWidget(name_, 0, 1);

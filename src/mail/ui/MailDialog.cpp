@@ -46,10 +46,7 @@ class MailDialog final : public ComposeDialog {
   MailDialog(QWidget* owner, const ComposeFill* fill) : ComposeDialog(owner), prompt_(this) {
     setWindowTitle("Yoriai　メール");
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    names_ = MakeList(kMailRecipients);
-    names_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    numbers_ = MakeList(kMailNumbers);
-    numbers_->hide();
+    MakeRecipientLists(this, kMailRecipients, kMailNumbers, names_, numbers_);
     title_ = new QLineEdit(this);
     SetControlId(title_, kMailTitle);
     title_->setFont(fixed);

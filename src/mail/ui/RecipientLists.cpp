@@ -3,6 +3,7 @@
 #include "mail/Groups.h"
 #include "ui/AppContext.h"
 #include "ui/QtText.h"
+#include "ui/WindowHelpers.h"
 
 namespace yoriai::ui {
 
@@ -11,6 +12,15 @@ std::string SjisOf(const QListWidgetItem* item) { return item->data(Qt::UserRole
 void AddSjisLine(QListWidget* list, const std::string& sjis) {
   auto* item = new QListWidgetItem(FromSjis(sjis), list);
   item->setData(Qt::UserRole, QByteArray::fromStdString(sjis));
+}
+
+void MakeRecipientLists(QWidget* parent, int namesId, int numbersId, QListWidget*& names, QListWidget*& numbers) {
+  names = new QListWidget(parent);
+  SetControlId(names, namesId);
+  names->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  numbers = new QListWidget(parent);
+  SetControlId(numbers, numbersId);
+  numbers->hide();
 }
 
 void LoadRecipientLists(QListWidget* names, QListWidget* numbers) {

@@ -33,12 +33,7 @@ class MessageDialog final : public ComposeDialog {
  public:
   explicit MessageDialog(QWidget* owner) : ComposeDialog(owner), prompt_(this) {
     setWindowTitle("Yoriai　メッセージ送信");
-    names_ = new QListWidget(this);
-    SetControlId(names_, kMsgRecipientList);
-    names_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    numbers_ = new QListWidget(this);
-    SetControlId(numbers_, kMsgNumberList);
-    numbers_->hide();
+    MakeRecipientLists(this, kMsgRecipientList, kMsgNumberList, names_, numbers_);
     auto* label = new QLabel("様あて", this);
     SetControlId(label, kMsgRecipientLabel);
     edit_ = new QPlainTextEdit(this);

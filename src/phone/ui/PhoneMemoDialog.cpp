@@ -34,12 +34,7 @@ class PhoneMemoDialog final : public ComposeDialog {
   explicit PhoneMemoDialog(QWidget* owner)
       : ComposeDialog(owner), prompt_(this), callTime_(LocalDateTime(App().net.env().Now())) {
     setWindowTitle("Yoriai　電話メモ");
-    names_ = new QListWidget(this);
-    SetControlId(names_, kTelRecipientList);
-    names_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    numbers_ = new QListWidget(this);
-    SetControlId(numbers_, kTelNumberList);
-    numbers_->hide();
+    MakeRecipientLists(this, kTelRecipientList, kTelNumberList, names_, numbers_);
     auto* label = new QLabel("様", this);
     SetControlId(label, kTelRecipientLabel);
     fields_ = new PhoneMemoFields(this, true);
