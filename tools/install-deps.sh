@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n fonts-noto-cjk
   librsvg2-bin
+  libfuse3-dev fuse3  # tests: the simulated network drive
   poppler-utils  # tests: printed PDF files read back
   imagemagick  # tests: pictures written and decoded by another program
 )

@@ -16,6 +16,7 @@ int UserListCommand(Session& session, const Args& args);
 int UserWhoCommand(Session& session, const Args& args);
 int PasswdCommand(Session& session, const Args& args);
 int FsckCommand(Session& session, const Args& args);
+int ShareCheckCommand(Session& session, const Args& args);
 int ScheduleAddCommand(Session& session, const Args& args);
 int ScheduleListCommand(Session& session, const Args& args);
 int ScheduleExportCommand(Session& session, const Args& args);

@@ -38,6 +38,7 @@ const std::vector<Command>& CommandTable() {
       {{"user", "who"}, "", 0, 0, {}, {}, Needs::kNetDir, UserWhoCommand},
       {{"passwd"}, "(the new password on standard input)", 0, 0, {}, {}, Needs::kUser, PasswdCommand},
       {{"fsck"}, "", 0, 0, {}, {}, Needs::kNetDir, FsckCommand},
+      {{"share-check"}, "[DIR] [--peer DIR]", 0, 1, {"--peer"}, {}, Needs::kNothing, ShareCheckCommand},
       {{"schedule", "add"}, "--title T --start \"D HH:MM\" --end \"D HH:MM\" [--plain]", 0, 0,
        {"--title", "--start", "--end"}, {"--plain"}, Needs::kUser, ScheduleAddCommand},
       {{"schedule", "list"}, "[--day D]", 0, 0, {"--day"}, {}, Needs::kUser, ScheduleListCommand},

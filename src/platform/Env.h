@@ -23,6 +23,7 @@ struct FileIdentity {
   nlink_t links = 0;
   int64_t size = 0;
   time_t mtime = 0;
+  long mtimeNsec = 0;  // 0 where the file system keeps whole seconds
   bool isDir = false;
   FileKind kind = FileKind::kOther;
   bool operator==(const FileIdentity& o) const { return dev == o.dev && ino == o.ino; }

@@ -24,6 +24,7 @@ FileIdentity IdentityOf(const struct stat& st) {
   id.links = st.st_nlink;
   id.size = st.st_size;
   id.mtime = st.st_mtime;
+  id.mtimeNsec = st.st_mtim.tv_nsec;
   id.isDir = S_ISDIR(st.st_mode);
   id.kind = S_ISREG(st.st_mode)   ? FileKind::kRegular
             : S_ISDIR(st.st_mode) ? FileKind::kDirectory

@@ -544,9 +544,17 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool looke
     fd = OpenFromRoot(resolved, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, err);
     writable = false;
   }
+  // A network client's handle of a file another machine has just renamed
+  // over or removed is stale: the path names another file now, so it is
+  // opened again as after a rename seen below.
+  auto replaced = [&] {
+    retry = true;
+    return Status::Fail(kDosSharingViolation, resolved);
+  };
   if (fd < 0) {
-    f.status_ = !lookedUp && err == ENOENT ? Status::Fail(kDosFileNotFound, resolved, err)
-                                           : Classify(resolved, err);
+    f.status_ = err == ESTALE ? replaced()
+                : !lookedUp && err == ENOENT ? Status::Fail(kDosFileNotFound, resolved, err)
+                                             : Classify(resolved, err);
     return f;
   }
   auto fail = [&](const Status& s) {
@@ -562,6 +570,10 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool looke
       fail(Status::Fail(kDosSharingViolation, resolved, err));
       return f;
     }
+    if (err == ESTALE) {
+      fail(replaced());
+      return f;
+    }
     FileIdentity kind;
     const int lockErr = err;
     const bool regular = env_->FStat(fd, kind, err) == 0 && kind.kind == FileKind::kRegular;
@@ -570,7 +582,7 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool looke
   }
   FileIdentity mine, named;
   if (env_->FStat(fd, mine, err) != 0 || mine.kind != FileKind::kRegular) {
-    fail(Status::Fail(kDosAccessDenied, resolved, err ? err : ENODEV));
+    fail(err == ESTALE ? replaced() : Status::Fail(kDosAccessDenied, resolved, err ? err : ENODEV));
     return f;
   }
   // The path may have been renamed over or removed while we waited (or
@@ -578,8 +590,7 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool looke
   int statErr;
   if (env_->Stat(resolved, named, statErr) != 0 || !(mine == named) || mine.links == 0) {
     ForgetRoot();
-    retry = true;
-    fail(Status::Fail(kDosSharingViolation, resolved));
+    fail(replaced());
     return f;
   }
   f.fd_ = fd;

@@ -220,6 +220,23 @@ TEST_F(SharedDirTest, WaiterEndsUpWithTheFileRenamedOverThePath) {
   EXPECT_EQ(ReadFileBytes(path), want);
 }
 
+// A network client whose handle of the file went stale (another machine
+// renamed over or removed it) opens what the path names now, whether the
+// open or the lock says so.
+TEST_F(SharedDirTest, StaleHandleOfARenamedFileIsOpenedAgain) {
+  const std::string path = dir.MakeNetPath("dest.yra");
+  WriteFileBytes(path, Record(2));
+  for (test::FaultEnv::PathHook* hook : {&env.openFault, &env.lockFault}) {
+    int stale = 2;
+    *hook = [&](const std::string& p) { return p.ends_with("dest.yra") && stale-- > 0 ? ESTALE : 0; };
+    SharedFile f = dir.OpenShared(path, kOpenReadWrite);
+    EXPECT_TRUE(f.ok()) << f.status().sysErrno;
+    EXPECT_TRUE(dir.CloseShared(f).ok());
+    *hook = nullptr;
+  }
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
 TEST_F(SharedDirTest, CreateTruncatesAndOrCreateKeeps) {
   const std::string path = dir.MakeNetPath("count.yra");
   WriteFileBytes(path, Record(5));

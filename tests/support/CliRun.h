@@ -16,21 +16,28 @@ struct CliResult {
   std::string out, err;
 };
 
-// Runs `args` as `user` on `office` with `input` on standard input and
-// `env` (NAME=VALUE ...) before it; scratch files live in `tmp`.
-inline CliResult RunCliAs(const TempDir& tmp, const std::string& office, int user, const std::string& args,
-                          const std::string& input = "", const std::string& env = "") {
+// Runs the shell command `cmd` with `input` on standard input; scratch
+// files live in `tmp`.
+inline CliResult RunCaptured(const TempDir& tmp, const std::string& cmd, const std::string& input = "") {
   WriteFileText(tmp / "in", input);
-  const std::string cmd = "env -u YORIAI_PASSWORD XDG_CONFIG_HOME='" + tmp.path() + "/config' " + env + " '" +
-                          YORIAI_CLI_PATH + "' --netdir '" + office + "' --user " + std::to_string(user) + " " +
-                          args + " <'" + tmp / "in" + "' >'" + tmp / "out" + "' 2>'" + tmp / "err" + "'";
-  const int status = std::system(cmd.c_str());
+  const std::string redirected = cmd + " <'" + tmp / "in" + "' >'" + tmp / "out" + "' 2>'" + tmp / "err" + "'";
+  const int status = std::system(redirected.c_str());
   CliResult r;
   r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   auto o = ReadFileBytes(tmp / "out"), e = ReadFileBytes(tmp / "err");
   r.out.assign(o.begin(), o.end());
   r.err.assign(e.begin(), e.end());
   return r;
+}
+
+// Runs `args` as `user` on `office` with `input` on standard input and
+// `env` (NAME=VALUE ...) before it; scratch files live in `tmp`.
+inline CliResult RunCliAs(const TempDir& tmp, const std::string& office, int user, const std::string& args,
+                          const std::string& input = "", const std::string& env = "") {
+  return RunCaptured(tmp,
+                     "env -u YORIAI_PASSWORD XDG_CONFIG_HOME='" + tmp.path() + "/config' " + env + " '" +
+                         YORIAI_CLI_PATH + "' --netdir '" + office + "' --user " + std::to_string(user) + " " + args,
+                     input);
 }
 
 // The output's lines without their line ends.

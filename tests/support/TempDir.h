@@ -1,7 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
-#include <cstdint>
 
 namespace yoriai::test {
 
@@ -26,5 +27,14 @@ void WriteFileText(const std::string& path, const std::string& text);
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 bool PathExists(const std::string& path);
 void MakeDirs(const std::string& path);
+
+#ifdef YORIAI_BUILT_CLI_PATH
+// The yoriai-cli the tests run: the built one, or YORIAI_TEST_CLI (a
+// wrapper that runs it as another machine would).
+inline const char* CliPath() {
+  const char* path = std::getenv("YORIAI_TEST_CLI");
+  return path && *path ? path : YORIAI_BUILT_CLI_PATH;
+}
+#endif
 
 }  // namespace yoriai::test

@@ -1,0 +1,48 @@
+#!/bin/sh
+# Runs a command with a simulated network drive mounted twice, as two
+# machines see one share: the command's temporary directories are on the
+# first mount, and every yoriai-cli that the tests start runs on one of the
+# two mounts (every other process on the second), so the copies meet only
+# through the server.
+#
+#   two-mounts.sh SHARESIM YORIAI_CLI COMMAND [ARGS...]
+#
+# Exits 77 (skipped) with a line saying why where FUSE cannot be mounted.
+set -eu
+sim=$1
+cli=$2
+shift 2
+here=$(cd "$(dirname "$0")" && pwd)
+if [ ! -e /dev/fuse ]; then
+  echo "SKIPPED: FUSE is not available here (no /dev/fuse)"
+  exit 77
+fi
+work=$(mktemp -d)
+mkdir "$work/server" "$work/a" "$work/b"
+pids=""
+cleanup() {
+  for m in "$work/a" "$work/b"; do
+    fusermount3 -u "$m" 2>/dev/null || umount "$m" 2>/dev/null || true
+  done
+  for p in $pids; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for m in a b; do
+  "$sim" "$work/server" "$work/$m" --delay-us "${YORIAI_SHARE_DELAY_US:-200}" --cache-s 1 \
+    >"$work/$m.log" 2>&1 &
+  pids="$pids $!"
+done
+for m in a b; do
+  tries=0
+  until grep -q " $work/$m fuse" /proc/mounts; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 50 ]; then
+      echo "SKIPPED: the simulated network drive could not be mounted: $(cat "$work/$m.log")"
+      exit 77
+    fi
+    sleep 0.1
+  done
+done
+TMPDIR="$work/a" YORIAI_SHARE_A="$work/a" YORIAI_SHARE_B="$work/b" YORIAI_SHARE_CLI="$cli" \
+  YORIAI_TEST_CLI="$here/cli-on-either-mount.sh" "$@"

@@ -1,0 +1,98 @@
+#pragma once
+// A simulated network drive (yoriai-sharesim) mounted for one test: one
+// backing directory, served at one or more mount points, each like one
+// machine, removed again when the object goes away.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempDir.h"
+
+namespace yoriai::test {
+
+class SimulatedShare {
+ public:
+  // Mounts `machines` mount points of a fresh backing directory; with
+  // `locks` false they keep their locks to themselves. ok() tells whether
+  // the mounts came up (FUSE may be missing).
+  SimulatedShare(const std::string& sharesim, int machines, long delayUs, bool locks = true)
+      : sharesim_(sharesim) {
+    MakeDirs(tmp_ / "server");
+    for (int m = 0; m < machines; ++m) {
+      const std::string point = tmp_ / ("machine" + std::to_string(m));
+      MakeDirs(point);
+      std::vector<std::string> args = {
+          sharesim_, tmp_ / "server", point,           "--delay-us", std::to_string(delayUs), "--cache-s",
+          "1",       "--count",       point + ".count"};
+      if (!locks) args.push_back("--no-locks");
+      const pid_t pid = fork();
+      if (pid == 0) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+      }
+      pids_.push_back(pid);
+      points_.push_back(point);
+    }
+    ok_ = !access("/dev/fuse", R_OK | W_OK);
+    for (const auto& point : points_) ok_ = ok_ && WaitForMount(point);
+  }
+  ~SimulatedShare() {
+    for (const auto& point : points_) {
+      [[maybe_unused]] const int rc = std::system(
+          ("fusermount3 -u '" + point + "' 2>/dev/null || umount '" + point + "' 2>/dev/null").c_str());
+    }
+    for (pid_t pid : pids_) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  SimulatedShare(const SimulatedShare&) = delete;
+  SimulatedShare& operator=(const SimulatedShare&) = delete;
+
+  bool ok() const { return ok_; }
+  // The share as machine `m` sees it.
+  const std::string& Machine(int m) const { return points_[size_t(m)]; }
+  // Requests machine `m` has sent to the server so far.
+  long Requests(int m) const {
+    const std::string file = points_[size_t(m)] + ".count";
+    std::remove(file.c_str());
+    kill(pids_[size_t(m)], SIGUSR1);
+    for (int i = 0; i < 200; ++i) {
+      std::ifstream in(file);
+      std::string line;
+      if (std::getline(in, line) && !in.eof()) return std::stol(line);  // a whole line
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+  }
+
+ private:
+  static bool WaitForMount(const std::string& point) {
+    for (int i = 0; i < 100; ++i) {
+      std::ifstream mounts("/proc/mounts");
+      std::stringstream text;
+      text << mounts.rdbuf();
+      if (text.str().find(" " + point + " fuse") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  std::string sharesim_;
+  TempDir tmp_;
+  std::vector<std::string> points_;
+  std::vector<pid_t> pids_;
+  bool ok_ = false;
+};
+
+}  // namespace yoriai::test
