@@ -3,7 +3,10 @@
 # machines see one share: the command's temporary directories are on the
 # first mount, and every yoriai-cli that the tests start runs on one of the
 # two mounts (every other process on the second), so the copies meet only
-# through the server.
+# through the server. Attributes are not cached here: a network client
+# revalidates them when it takes a lock (NFS) or seeks to the end (cifs),
+# which the kernel's FUSE attribute cache does not do, so a cached size
+# there would be a fault of the simulator, not of the share.
 #
 #   two-mounts.sh SHARESIM YORIAI_CLI COMMAND [ARGS...]
 #
@@ -29,7 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 for m in a b; do
-  "$sim" "$work/server" "$work/$m" --delay-us "${YORIAI_SHARE_DELAY_US:-200}" --cache-s 1 \
+  "$sim" "$work/server" "$work/$m" --delay-us "${YORIAI_SHARE_DELAY_US:-200}" --cache-s 0 \
     >"$work/$m.log" 2>&1 &
   pids="$pids $!"
 done
