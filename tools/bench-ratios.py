@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Prints each benchmark beside its floor (the benchmark of the same name
 ending in "Bare"): medians of the repetitions, and the ratio of wall and
-CPU time. Counters (the idle poll's) are printed as they are.
+CPU time. Counters (the idle poll's) are printed as they are; requests to the
+simulated network drive also beside the floor's, as a ratio.
 
     tools/bench-ratios.py RESULTS.json
 """
 import json
 import sys
 
-COUNTERS = ("fs_calls", "bytes_read", "threads_created", "appends_per_s", "worst_ms", "gave_up_share")
+COUNTERS = ("requests", "fs_calls", "bytes_read", "threads_created", "appends_per_s", "worst_ms", "gave_up_share")
 
 
 def main():
@@ -34,6 +35,8 @@ def main():
         counters = {k: v for k, v in run.items() if k in COUNTERS}
         if counters:
             line += "  " + " ".join(f"{k}={v:g}" for k, v in counters.items())
+        if floor and floor.get("requests"):
+            line += f" floor={floor['requests']:g} ({run['requests'] / floor['requests']:.2f}x)"
         print(line)
         if floor and "appends_per_s" in floor:
             print(f"{'':32} floor: appends_per_s={floor['appends_per_s']:g} worst_ms={floor['worst_ms']:g}"

@@ -7,8 +7,16 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DYORIAI_BENCH=ON -DYORIAI_WERROR=ON
 ninja -C build-bench yoriai-bench yoriai yoriai-start-floor
+ninja -C build-bench yoriai-share-bench 2>/dev/null || echo "yoriai-share-bench not built (libfuse 3 missing)"
 ./build-bench/bench/yoriai-bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
   --benchmark_out=build-bench/bench.json --benchmark_out_format=json "$@"
 python3 tools/bench-ratios.py build-bench/bench.json
 # Start to main window, beside a bare shown main window.
 python3 tools/start-time.py -n 21 ./build-bench/bench/yoriai-start-floor ./build-bench/yoriai
+# User actions over the simulated network drive (needs FUSE): requests and
+# time at 1 ms and 5 ms a round trip, each beside its floor.
+if [ -x build-bench/bench/yoriai-share-bench ]; then
+  ./build-bench/bench/yoriai-share-bench build-bench/yoriai-sharesim \
+    --benchmark_out=build-bench/share-bench.json --benchmark_out_format=json
+  python3 tools/bench-ratios.py build-bench/share-bench.json
+fi

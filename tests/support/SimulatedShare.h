@@ -60,6 +60,8 @@ class SimulatedShare {
   SimulatedShare& operator=(const SimulatedShare&) = delete;
 
   bool ok() const { return ok_; }
+  // The server's own directory, for setting up without round trips.
+  std::string Server() const { return tmp_ / "server"; }
   // The share as machine `m` sees it.
   const std::string& Machine(int m) const { return points_[size_t(m)]; }
   // Requests machine `m` has sent to the server so far.
