@@ -25,13 +25,22 @@ int FirstCoveredDay(const DateTime& first, int days, int32_t startKey) {
   return -1;
 }
 
-std::vector<std::string> SortedLines(const std::vector<ListRecord>& records, bool (*keep)(const ListRecord&, int32_t),
-                                     int32_t key) {
-  std::vector<std::string> lines;
-  for (const ListRecord& rec : records) {
-    if (keep(rec, key)) lines.push_back(FormatListLine(kListSchedules, rec, 0, ReadBitmap()));
+// The indexes of the records `keep` takes, in the text order of their lines.
+std::vector<int> SortedByLine(const std::vector<ListRecord>& records, bool (*keep)(const ListRecord&, int32_t),
+                              int32_t key) {
+  std::vector<std::pair<std::string, int>> lines;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (keep(records[i], key)) lines.emplace_back(ScheduleLine(records[i]), int(i));
   }
-  std::stable_sort(lines.begin(), lines.end());
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> order;
+  for (const auto& line : lines) order.push_back(line.second);
+  return order;
+}
+
+std::vector<std::string> LinesOf(const std::vector<ListRecord>& records, const std::vector<int>& order) {
+  std::vector<std::string> lines;
+  for (int i : order) lines.push_back(ScheduleLine(records[size_t(i)]));
   return lines;
 }
 
@@ -163,14 +172,24 @@ int CalendarView::ScheduleSlot(const ListRecord& rec) const {
   return week ? i : firstWeekday_ + i;
 }
 
-std::vector<std::string> DayListLines(const std::vector<ListRecord>& newestFirst, int32_t key) {
-  return SortedLines(
+std::string ScheduleLine(const ListRecord& rec) { return FormatListLine(kListSchedules, rec, 0, ReadBitmap()); }
+
+std::vector<int> DayListOrder(const std::vector<ListRecord>& newestFirst, int32_t key) {
+  return SortedByLine(
       newestFirst,
       [](const ListRecord& rec, int32_t day) { return DateKey(rec.start) <= day && day <= DateKey(rec.end); }, key);
 }
 
+std::vector<int> AllSchedulesOrder(const std::vector<ListRecord>& newestFirst) {
+  return SortedByLine(newestFirst, [](const ListRecord&, int32_t) { return true; }, 0);
+}
+
+std::vector<std::string> DayListLines(const std::vector<ListRecord>& newestFirst, int32_t key) {
+  return LinesOf(newestFirst, DayListOrder(newestFirst, key));
+}
+
 std::vector<std::string> AllScheduleLines(const std::vector<ListRecord>& newestFirst) {
-  return SortedLines(newestFirst, [](const ListRecord&, int32_t) { return true; }, 0);
+  return LinesOf(newestFirst, AllSchedulesOrder(newestFirst));
 }
 
 }  // namespace yoriai

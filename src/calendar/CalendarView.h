@@ -102,10 +102,14 @@ class CalendarView {
   int daysInMonth_ = 0;
 };
 
-// The day list of `key`: the schedule lines of every record (newest first)
-// that covers the day, in text order.
+// The schedule line of a record.
+std::string ScheduleLine(const ListRecord& rec);
+// The day list of `key`: the indexes (in `newestFirst`) of every record
+// that covers the day, in the text order of their lines; and the lines.
+std::vector<int> DayListOrder(const std::vector<ListRecord>& newestFirst, int32_t key);
 std::vector<std::string> DayListLines(const std::vector<ListRecord>& newestFirst, int32_t key);
-// Every schedule line, in text order (the list after a double-click).
+// Every schedule, in text order (the list after a double-click).
+std::vector<int> AllSchedulesOrder(const std::vector<ListRecord>& newestFirst);
 std::vector<std::string> AllScheduleLines(const std::vector<ListRecord>& newestFirst);
 
 }  // namespace yoriai

@@ -20,6 +20,8 @@ int ShareCheckCommand(Session& session, const Args& args);
 int ScheduleAddCommand(Session& session, const Args& args);
 int ScheduleListCommand(Session& session, const Args& args);
 int ScheduleExportCommand(Session& session, const Args& args);
+int ScheduleUpdateCommand(Session& session, const Args& args);
+int ScheduleDeleteCommand(Session& session, const Args& args);
 int StatusSetCommand(Session& session, const Args& args);
 int StatusPresentCommand(Session& session, const Args& args);
 int BoardCommand(Session& session, const Args& args);

@@ -1,13 +1,15 @@
-// schedule add, schedule list, schedule export.
+// schedule add, schedule list, schedule update, schedule delete, schedule export.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <unistd.h>
 
 #include "calendar/CalendarDate.h"
 #include "calendar/CalendarView.h"
 #include "calendar/IcalExport.h"
+#include "calendar/ScheduleChanges.h"
 #include "calendar/ScheduleRecord.h"
 #include "cli/Commands.h"
 #include "store/ListFile.h"
@@ -23,8 +25,8 @@ std::optional<DateTime> ParseDateTime(const std::string& text, bool withTime) {
   char tail;
   const int n = withTime ? std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d%c", &y, &mo, &d, &h, &mi, &tail)
                          : std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &mo, &d, &tail);
-  if (n != (withTime ? 5 : 3) || y < 1900 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y - 1900, mo - 1) ||
-      h < 0 || h > 23 || mi < 0 || mi > 59) {
+  if (n != (withTime ? 5 : 3) || y < 1900 || mo < 1 || mo > 12 || d < 1 ||
+      d > DaysInMonth(y - 1900, mo - 1) || h < 0 || h > 23 || mi < 0 || mi > 59) {
     return std::nullopt;
   }
   return DateTime{0, mi, h, d, mo - 1, y - 1900};
@@ -34,13 +36,10 @@ std::optional<DateTime> DateTimeOption(const Args& args, const char* option, boo
   auto value = args.Value(option);
   auto parsed = value ? ParseDateTime(*value, withTime) : std::nullopt;
   if (!parsed) {
-    std::cerr << option << (withTime ? " は \"YYYY-MM-DD HH:MM\"" : " は YYYY-MM-DD") << " で指定してください\n";
+    std::cerr << option << (withTime ? " は \"YYYY-MM-DD HH:MM\"" : " は YYYY-MM-DD")
+              << " で指定してください\n";
   }
   return parsed;
-}
-
-bool Later(const DateTime& a, const DateTime& b) {
-  return DateKey(a) != DateKey(b) ? DateKey(a) > DateKey(b) : a.hour * 60 + a.min > b.hour * 60 + b.min;
 }
 
 std::string DisplayName(Session& session) {
@@ -68,23 +67,73 @@ std::string MachineTimeZone() {
   return at == std::string::npos ? std::string() : target.substr(at + 9);
 }
 
+// The schedule LINE names in `schedule list` (newest first, one line per
+// record) with the records it was read from.
+struct LineSchedule {
+  std::vector<ListRecord> records;
+  const ListRecord* record = nullptr;
+  ShownSchedule shown;
+};
+
+std::optional<LineSchedule> LineArg(Session& session, const std::string& text) {
+  LineSchedule found;
+  if (!ReadSchedules(session.dir(), session.userText(), found.records)) return std::nullopt;
+  auto line = ParseNumber(text, 0, int(found.records.size()) - 1);
+  if (!line) {
+    std::cerr << "その行はありません: " << text << '\n';
+    return std::nullopt;
+  }
+  found.record = &found.records[size_t(*line)];
+  found.shown = ShownSchedule::Of(*found.record, int(found.records.size()) - 1 - *line);
+  return found;
+}
+
+// A change or deletion: a schedule no longer there is told as such.
+int Written(const Status& s, bool changing = true) {
+  if (s.ok()) return kExitOk;
+  if (changing && s.dos == kDosFileNotFound) return Fail(kExitRefused, kScheduleGone);
+  return Fail(kExitRefused, "予定を書き込めませんでした: " + s.path);
+}
+
 }  // namespace
 
 int ScheduleAddCommand(Session& session, const Args& args) {
   auto title = ArgToSjis(args.Value("--title").value_or(""));
   if (!title) return kExitRefused;
-  if (title->empty()) return Fail(kExitRefused, "タイトルを入力してください");
-  if (title->size() > kScheduleTitleMaxBytes) return Fail(kExitRefused, "タイトルは50バイト以内で入力してください");
+  if (title->empty()) return Fail(kExitRefused, kScheduleNoTitle);
+  if (title->size() > kScheduleTitleMaxBytes) return Fail(kExitRefused, kScheduleTitleTooLong);
   auto start = DateTimeOption(args, "--start", true);
   auto end = DateTimeOption(args, "--end", true);
   if (!start || !end) return kExitUsage;
-  if (Later(*start, *end)) return Fail(kExitRefused, "終了が開始より前になっています");
   ScheduleEntry entry{session.userNumber(), DisplayName(session), *title, *start, *end, args.Has("--plain")};
+  if (std::string problem = ScheduleEntryProblem(entry); !problem.empty()) return Fail(kExitRefused, problem);
   Status s;
-  if (AppendSchedule(session.dir(), entry, s) == 0) {
-    return Fail(kExitRefused, "予定を書き込めませんでした: " + s.path);
+  return AppendSchedule(session.dir(), entry, s) != 0 ? kExitOk : Written(s, false);
+}
+
+// The options not given keep the schedule's title, start and end, and
+// whether its title is stored plain.
+int ScheduleUpdateCommand(Session& session, const Args& args) {
+  std::optional<std::string> title;
+  if (auto value = args.Value("--title")) {
+    if (!(title = ArgToSjis(*value))) return kExitRefused;
   }
-  return kExitOk;
+  std::optional<DateTime> start, end;
+  if (args.Value("--start") && !(start = DateTimeOption(args, "--start", true))) return kExitUsage;
+  if (args.Value("--end") && !(end = DateTimeOption(args, "--end", true))) return kExitUsage;
+  auto found = LineArg(session, args.positional[0]);
+  if (!found) return kExitRefused;
+  const ListRecord& old = *found->record;
+  ScheduleEntry entry{session.userNumber(),      DisplayName(session),  title.value_or(old.PlainTitle()),
+                      start.value_or(old.start), end.value_or(old.end), !(old.flags & kScheduleScrambled)};
+  if (std::string problem = ScheduleEntryProblem(entry); !problem.empty()) return Fail(kExitRefused, problem);
+  return Written(ReplaceSchedule(session.dir(), found->shown, entry));
+}
+
+int ScheduleDeleteCommand(Session& session, const Args& args) {
+  auto found = LineArg(session, args.positional[0]);
+  if (!found) return kExitRefused;
+  return Written(DeleteSchedule(session.dir(), session.userNumber(), found->shown));
 }
 
 int ScheduleListCommand(Session& session, const Args& args) {
@@ -97,8 +146,8 @@ int ScheduleListCommand(Session& session, const Args& args) {
     lines = DayListLines(records, DateKey(*day));
   } else {
     std::vector<ListLine> listed;
-    if (!LoadListBox(session.dir(), ScheduleDirectory(session.userText()), kListSchedules, session.userNumber(),
-                     listed)) {
+    if (!LoadListBox(session.dir(), ScheduleDirectory(session.userText()), kListSchedules,
+                     session.userNumber(), listed)) {
       return kExitRefused;
     }
     for (auto& l : listed) lines.push_back(std::move(l.text));
@@ -121,7 +170,8 @@ int ScheduleExportCommand(Session& session, const Args& args) {
     return std::cout.flush() ? kExitOk : kExitRefused;
   }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!(out << ics.text) || !out.flush()) return Fail(kExitRefused, "ファイルに書き込めませんでした: " + file);
+  if (!(out << ics.text) || !out.flush())
+    return Fail(kExitRefused, "ファイルに書き込めませんでした: " + file);
   return kExitOk;
 }
 

@@ -3,20 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "Bytes.h"
+#include "ScheduleBytes.h"
 #include "calendar/CalendarDate.h"
 #include "calendar/CalendarView.h"
 
 using namespace yoriai;
+using test::Day;
 using test::Sjis;
 
 namespace {
-
-// A date-time block of year Y, month M (1-12), day D.
-DateTime Day(int y, int m, int d, int hour = 0, int min = 0) {
-  DateTime t{0, min, hour, d, m - 1, y - 1900};
-  t.wday = DayOfWeek(t);
-  return t;
-}
 
 ListRecord Schedule(const DateTime& start, const DateTime& end, const std::string& title) {
   ListRecord r;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "Bytes.h"
+#include "ScheduleBytes.h"
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
@@ -11,28 +12,10 @@
 
 using namespace yoriai;
 using test::Bytes;
+using test::ScheduleBytes;
 using test::Sjis;
 
 namespace {
-
-// A schedule record as the format lays it out: kind 4, the serial twice,
-// the entry time, the title, start and end with seconds and the last
-// three fields 0.
-Bytes ScheduleBytes(int flags, int serial, const std::string& title) {
-  Bytes b(256);
-  b.U8(1, 4).U8(2, uint8_t(flags)).U16(12, 5).Text(14, Sjis("佐藤花子"));
-  b.U16(36, uint16_t(serial)).U16(38, uint16_t(serial));
-  // 2026-01-01 00:00:00 UTC: a Thursday, day 0 of the year.
-  b.Date(40, 0, 0, 0, 1, 0, 126, 4, 0, 0);
-  b.Text(76, title);
-  b.Date(152, 0, 30, 9, 30, 2, 126).Date(170, 0, 0, 17, 2, 3, 126);
-  return b;
-}
-
-std::string Shifted(std::string s) {
-  for (char& c : s) c = char(uint8_t(c) + 1);
-  return s;
-}
 
 struct ScheduleRecordTest : ::testing::Test {
   test::TempDir tmp;
@@ -57,7 +40,7 @@ TEST_F(ScheduleRecordTest, WriterProducesTheStoredLayout) {
   entry.start.wday = 3;
   ASSERT_EQ(AppendSchedule(dir, entry, s), 2) << s.path;
 
-  Bytes expected = ScheduleBytes(2, 1, Shifted(Sjis("出張 大阪")));
+  Bytes expected = ScheduleBytes(2, 1, test::Scrambled(Sjis("出張 大阪")));
   expected.Append(ScheduleBytes(0, 2, Sjis("出張 大阪")));
   EXPECT_EQ(ListBytes(), expected.data());
 }
@@ -79,7 +62,7 @@ TEST_F(ScheduleRecordTest, ReaderGivesNewestFirstAndRefusesDamage) {
   EXPECT_TRUE(records.empty());
 
   test::MakeDirs(tmp / "005/sch");
-  Bytes file = ScheduleBytes(2, 1, Shifted(Sjis("会議")));
+  Bytes file = ScheduleBytes(2, 1, test::Scrambled(Sjis("会議")));
   file.Append(ScheduleBytes(0, 2, Sjis("面談")));
   test::WriteFileBytes(tmp / "005/sch/schlst.yra", file.data());
   ASSERT_TRUE(ReadSchedules(dir, "005", records));

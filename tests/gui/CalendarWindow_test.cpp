@@ -1,25 +1,24 @@
 // The calendar window driven offscreen by control id: the view's clicks,
 // keys and buttons, the day list, 行先 and the placement.
+#include <QDateEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimeEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 
 #include "Bytes.h"
 #include "GuiTest.h"
+#include "ScheduleBytes.h"
 #include "calendar/CalendarDate.h"
 #include "calendar/ScheduleRecord.h"
 #include "calendar/ui/CalendarMonthView.h"
 #include "calendar/ui/CalendarWindow.h"
+#include "calendar/ui/ScheduleDialog.h"
 
 namespace yoriai::test {
 namespace {
-
-DateTime Day(int y, int m, int d, int hour = 0, int min = 0) {
-  DateTime t{0, min, hour, d, m - 1, y - 1900};
-  t.wday = DayOfWeek(t);
-  return t;
-}
 
 class CalendarWindowTest : public GuiTest {
  protected:
@@ -110,20 +109,31 @@ TEST_F(CalendarWindowTest, ClicksKeysAndDoubleClicks) {
   Mouse(view, QEvent::MouseButtonPress, {5, 20});               // the title band
   EXPECT_EQ(Shown(w), 1260330);
 
+  // A double-click on a day enters a schedule for it; afterwards the list
+  // holds every schedule.
+  std::vector<QDate> entered;
+  auto enteredDay = [&](QDialog* d) {
+    entered.push_back(ui::Control<QDateEdit>(d, ui::kScheduleStartDate)->date());
+    ui::Control<QPushButton>(d, 2)->click();
+  };
+  WhenDialog(enteredDay);
   Mouse(view, QEvent::MouseButtonDblClick, {cw + 5, 50 + 4 * ch + 5});
-  EXPECT_EQ(BoxTexts(), std::vector<QString>{"もうちょっと待って下さいm(_ _)m"});
+  EXPECT_EQ(entered, std::vector<QDate>{QDate(2026, 3, 30)});
   EXPECT_EQ(Lines(w), (std::vector<QString>{"2026/01/05 09:00 ～ 2026/01/05 10:00 一月",
                                             "2026/03/30 09:00 ～ 2026/04/02 18:00 出張"}));
-  Mouse(view, QEvent::MouseButtonDblClick, {5, 50 + 5 * ch + 5});  // no day: no message, the list all the same
-  EXPECT_EQ(boxes.size(), 1u);
+  Mouse(view, QEvent::MouseButtonDblClick, {5, 50 + 5 * ch + 5});  // no day: no dialog, the list all the same
+  EXPECT_EQ(entered.size(), 1u);
+  EXPECT_EQ(Lines(w).size(), 2u);
 
   view->ShowDay(Day(2026, 12, 31));
   Key(view, Qt::Key_Right);
   EXPECT_EQ(Shown(w), 1270101);
   Key(view, Qt::Key_Left);
   EXPECT_EQ(Shown(w), 1261231);
+  WhenDialog(enteredDay);
   Key(view, Qt::Key_Return);
-  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(entered.back(), QDate(2026, 12, 31));
+  EXPECT_TRUE(boxes.empty());
 
   Press(w, 1205);
   view->ShowDay(Day(2026, 4, 1));
@@ -173,6 +183,92 @@ TEST_F(CalendarWindowTest, ButtonsAndStatusEntryFromTodayOn) {
   EXPECT_FALSE(context->Window(ui::Feature::kCale));
   const QRect saved = ui::LoadPlacement(Profile(context->net, office + "/001/yra.ini"), "Cale");
   EXPECT_EQ(saved.size(), frame);
+}
+
+// 登録, 変更 and 削除 entirely in the window: what is written shows in the
+// day list and the views at once; refusals and failures keep the dialog
+// open with what was typed.
+TEST_F(CalendarWindowTest, SchedulesEnteredChangedAndDeleted) {
+  ui::CalendarWindow* w = Open(Day(2026, 3, 31));
+  auto* list = ui::Control<QListWidget>(w, 1148);
+  auto fill = [](QDialog* d, const char* title, QTime start, QTime end) {
+    ui::Control<QLineEdit>(d, ui::kScheduleTitleEdit)->setText(QString::fromUtf8(title));
+    ui::Control<QTimeEdit>(d, ui::kScheduleStartTime)->setTime(start);
+    ui::Control<QTimeEdit>(d, ui::kScheduleEndTime)->setTime(end);
+  };
+  auto ok = [](QDialog* d) { ui::Control<QPushButton>(d, 1)->click(); };
+  const std::string listPath = office + "/001/sch/schlst.yra";
+
+  // Refused, then stored: the end before the start; a list that cannot be
+  // written (its directory is a file). The dialog keeps the title typed.
+  WriteFileText(office + "/001/sch", "");
+  WhenDialog([&](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "Yoriai");
+    EXPECT_EQ(ui::Control<QPushButton>(d, 1)->text(), "登録");
+    EXPECT_EQ(ui::Control<QDateEdit>(d, ui::kScheduleEndDate)->date(), QDate(2026, 3, 31));
+    fill(d, "定例会議", QTime(10, 0), QTime(9, 30));
+    ok(d);
+    EXPECT_TRUE(d->isVisible());
+    fill(d, "定例会議", QTime(10, 0), QTime(11, 30));
+    ok(d);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(ui::Control<QLineEdit>(d, ui::kScheduleTitleEdit)->text(), "定例会議");
+    std::remove((office + "/001/sch").c_str());
+    ok(d);
+    EXPECT_FALSE(d->isVisible());
+  });
+  ui::Control<QPushButton>(w, 1300)->click();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "終了が開始より前になっています");
+  EXPECT_TRUE(boxes[1].text.startsWith("予定を保存できませんでした\n")) << boxes[1].text.toStdString();
+  EXPECT_EQ(Lines(w), std::vector<QString>{"2026/03/31 10:00 ～ 2026/03/31 11:30 定例会議"});
+  ASSERT_EQ(w->view()->schedules().size(), 1u);
+  EXPECT_EQ(w->view()->state().ScheduleSlot(w->view()->schedules()[0]), 30);  // 31 March: the 1st is a Sunday
+  EXPECT_EQ(ReadFileBytes(listPath)[2], 2);  // scrambled, as yoriai-cli writes it
+
+  // Escape asks; No keeps the dialog, ｷｬﾝｾﾙ closes at once.
+  boxes.clear();
+  answers = {QMessageBox::Cancel};
+  WhenDialog([&](QDialog* d) {
+    fill(d, "下書き", QTime(9, 0), QTime(10, 0));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(d, &escape);
+    EXPECT_TRUE(d->isVisible());
+    ui::Control<QPushButton>(d, 2)->click();
+    EXPECT_FALSE(d->isVisible());
+  });
+  ui::Control<QPushButton>(w, 1300)->click();
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{"キャンセルしますか？"});
+  EXPECT_EQ(ReadFileBytes(listPath).size(), 256u);
+
+  // 変更 and 削除 want a selected line.
+  EXPECT_FALSE(ui::Control<QPushButton>(w, 1301)->isEnabled());
+  list->setCurrentRow(0);
+  EXPECT_TRUE(ui::Control<QPushButton>(w, 1302)->isEnabled());
+  WhenDialog([&](QDialog* d) {
+    EXPECT_EQ(ui::Control<QPushButton>(d, 1)->text(), "変更");
+    EXPECT_EQ(ui::Control<QLineEdit>(d, ui::kScheduleTitleEdit)->text(), "定例会議");
+    EXPECT_EQ(ui::Control<QTimeEdit>(d, ui::kScheduleStartTime)->time(), QTime(10, 0));
+    ui::Control<QDateEdit>(d, ui::kScheduleEndDate)->setDate(QDate(2026, 4, 1));
+    fill(d, "定例会議（延長）", QTime(10, 0), QTime(9, 0));
+    ok(d);
+  });
+  ui::Control<QPushButton>(w, 1301)->click();
+  EXPECT_EQ(Lines(w), std::vector<QString>{"2026/03/31 10:00 ～ 2026/04/01 09:00 定例会議（延長）"});
+  EXPECT_EQ(ReadFileBytes(listPath).size(), 256u);  // in place of the old one
+
+  boxes.clear();
+  answers = {QMessageBox::Cancel, QMessageBox::Ok};
+  list->setCurrentRow(0);
+  ui::Control<QPushButton>(w, 1302)->click();  // asked, and kept
+  EXPECT_EQ(Lines(w).size(), 1u);
+  list->setCurrentRow(0);
+  ui::Control<QPushButton>(w, 1302)->click();
+  EXPECT_EQ(BoxTexts(), (std::vector<QString>{"削除しますか？", "削除しますか？"}));
+  EXPECT_TRUE(Lines(w).empty());
+  EXPECT_TRUE(w->view()->schedules().empty());
+  EXPECT_TRUE(ReadFileBytes(listPath).empty());
+  w->close();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/ProgramFiles.h"
 #include "app/ui/AboutDialog.h"
 #include "calendar/ui/CalendarWindow.h"
+#include "calendar/ui/ColleaguesWeekWindow.h"
 #include "chat/ui/ChatWindow.h"
 #include "ui/AppContext.h"
 #include "launcher/ui/LauncherView.h"
@@ -143,6 +144,9 @@ MainWindow::MainWindow() {
   });
   SetBoardPersonAction(kBoardPhoneMemosButton, [](QWidget* board, const std::string& numberText) {
     RunPhoneMemoListDialog(board, numberText);
+  });
+  SetBoardPersonAction(kBoardScheduleButton, [](QWidget* board, const std::string& numberText) {
+    OpenPersonWeek(board, numberText);
   });
   AddCommandMenus(menuBar(), true);
   view_ = new LauncherView(regions_, this);

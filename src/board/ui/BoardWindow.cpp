@@ -31,7 +31,7 @@ enum : int {
 };
 
 constexpr std::array kPersonButtons{kBoardMailButton, kBoardPhoneMemoButton, kBoardMessageButton,
-                                    kBoardPhoneMemosButton};
+                                    kBoardPhoneMemosButton, kBoardScheduleButton};
 
 struct ButtonInfo {
   int id;
@@ -41,7 +41,7 @@ struct ButtonInfo {
 constexpr ButtonInfo kButtons[] = {
     {kCloseButton, "終了"},        {kModeButton, "切換"},           {kRefreshButton, "更新"},
     {kBoardMailButton, "メール"}, {kBoardPhoneMemoButton, "電話ﾒﾓ"}, {kBoardMessageButton, "ﾒｯｾｰｼﾞ"},
-    {kBoardPhoneMemosButton, "受信簿"},
+    {kBoardPhoneMemosButton, "受信簿"}, {kBoardScheduleButton, "予定表"},
 };
 
 std::map<int, BoardPersonAction>& PersonActions() {

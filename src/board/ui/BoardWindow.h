@@ -14,6 +14,7 @@ enum BoardPersonButton : int {
   kBoardPhoneMemoButton = 1227,
   kBoardMessageButton = 1138,
   kBoardPhoneMemosButton = 106,  // the person's received phone memos
+  kBoardScheduleButton = 1304,   // 予定表: the person's week beside the user's own
 };
 
 // What a person button opens for the selected person's number text; the

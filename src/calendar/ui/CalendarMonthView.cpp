@@ -10,26 +10,13 @@
 
 #include "calendar/CalendarDate.h"
 #include "calendar/ScheduleRecord.h"
+#include "calendar/ui/CalendarPaint.h"
 #include "ui/AppContext.h"
-#include "ui/MessageBox.h"
 #include "ui/QtText.h"
 #include "ui/WindowHelpers.h"
 
 namespace yoriai::ui {
 namespace {
-
-const QColor kBackground(192, 192, 192);
-const QColor kSelected(255, 255, 128);
-const char* const kWeekdayNames[7] = {"日", "月", "火", "水", "木", "金", "土"};
-
-DateTime Today() { return LocalDateTime(App().net.env().Now()); }
-
-// Sunday red, Saturday blue, the other days black.
-QColor DayColour(int weekday) {
-  if (weekday == 0) return QColor(255, 0, 0);
-  if (weekday == 6) return QColor(0, 0, 255);
-  return Qt::black;
-}
 
 // The title's font: the view's font at twice its size and bold, made
 // smaller when the band would not hold it.
@@ -50,7 +37,7 @@ QString WeekLine(const ListRecord& rec) {
 
 }  // namespace
 
-CalendarMonthView::CalendarMonthView(QWidget* parent) : QWidget(parent), state_(Today()) {
+CalendarMonthView::CalendarMonthView(QWidget* parent) : QWidget(parent), state_(CalendarToday()) {
   SetControlId(this, 1203);
   setFocusPolicy(Qt::StrongFocus);
   setAutoFillBackground(false);
@@ -120,7 +107,7 @@ void CalendarMonthView::mousePressEvent(QMouseEvent* event) {
 
 void CalendarMonthView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  if (OnDay(event->position().toPoint())) ShowMessage(this, "もうちょっと待って下さいm(_ _)m");
+  if (OnDay(event->position().toPoint())) emit dayEntered();
   setFocus();
   emit listAllRequested();
 }
@@ -137,9 +124,9 @@ void CalendarMonthView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter: key = CalendarKey::kOther; break;
     default: QWidget::keyPressEvent(event); return;
   }
-  const QPoint point = CellPoint(state_.Key(key, Today()));
+  const QPoint point = CellPoint(state_.Key(key, CalendarToday()));
   if (key == CalendarKey::kOther) {
-    if (OnDay(point)) ShowMessage(this, "もうちょっと待って下さいm(_ _)m");
+    if (OnDay(point)) emit dayEntered();
     emit listAllRequested();
     return;
   }
@@ -176,7 +163,7 @@ void CalendarMonthView::PaintMonth(QPainter& painter) {
       painter.drawRect(cell);
       const int day = state_.DayInCell(r, c);
       if (day == 0) continue;
-      if (day == state_.displayed().mday) painter.fillRect(cell.adjusted(1, 1, 0, 0), kSelected);
+      if (day == state_.displayed().mday) painter.fillRect(cell.adjusted(1, 1, 0, 0), kCalendarSelected);
       painter.setPen(DayColour(c));
       painter.drawText(cell.topLeft() + QPoint(1, 1 + metrics.ascent()), QString::number(day));
     }
@@ -222,7 +209,7 @@ void CalendarMonthView::PaintWeek(QPainter& painter) {
     painter.setBrush(Qt::white);
     painter.drawRect(row);
     const int day = state_.DayInWeekRow(i);
-    if (day == displayedDay) painter.fillRect(row.adjusted(1, 1, 0, 0), kSelected);
+    if (day == displayedDay) painter.fillRect(row.adjusted(1, 1, 0, 0), kCalendarSelected);
     painter.setPen(DayColour(i));
     const QString name = QString::fromUtf8(kWeekdayNames[i]);
     painter.drawText(19 - metrics.horizontalAdvance(name), row.top() + 1 + metrics.ascent(), name);
@@ -243,7 +230,7 @@ void CalendarMonthView::PaintWeek(QPainter& painter) {
 
 void CalendarMonthView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), kBackground);
+  painter.fillRect(rect(), kCalendarBackground);
   if (CellWidth() <= 0 || CellHeight() <= 0) return;
   if (week()) {
     PaintWeek(painter);

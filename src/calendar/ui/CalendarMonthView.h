@@ -35,7 +35,10 @@ class CalendarMonthView : public QWidget {
  signals:
   // The displayed date or the schedules changed: the day list follows.
   void changed();
-  // A double-click asks the window to list every schedule.
+  // A double-click or Enter on a day asks for a new schedule on the
+  // displayed day...
+  void dayEntered();
+  // ...and any double-click then asks the window to list every schedule.
   void listAllRequested();
 
  protected:

@@ -6,8 +6,13 @@
 
 #include "calendar/CalendarDate.h"
 #include "calendar/CalendarView.h"
+#include "calendar/ScheduleChanges.h"
 #include "calendar/ui/CalendarMonthView.h"
+#include "calendar/ui/ColleaguesWeekWindow.h"
+#include "calendar/ui/ScheduleDialog.h"
 #include "store/ListFile.h"
+#include "ui/MessageBox.h"
+#include "ui/OwnedNet.h"
 #include "ui/QtText.h"
 #include "ui/TabStops.h"
 #include "ui/WindowHelpers.h"
@@ -17,15 +22,14 @@ namespace {
 
 constexpr int kCloseId = 2;
 constexpr int kStatusEntryId = 1228;
+constexpr int kEnterId = 1300;
+constexpr int kChangeId = 1301;
+constexpr int kDeleteId = 1302;
+constexpr int kColleaguesId = 1303;
 
 StatusEntryOpener& Opener() {
   static StatusEntryOpener opener;
   return opener;
-}
-
-void ShowLines(QListWidget* list, const std::vector<std::string>& lines) {
-  list->clear();
-  for (const auto& line : lines) list->addItem(FromSjis(line));
 }
 
 }  // namespace
@@ -42,12 +46,19 @@ CalendarWindow::CalendarWindow() : FeatureWindow(Feature::kCale, "Cale", QSize(5
   AddButton("月間", kCalendarMonth);
   AddButton("週間", kCalendarWeek);
   statusButton_ = AddButton("行先", kStatusEntryId);
+  AddButton("登録", kEnterId);
+  AddButton("変更", kChangeId);
+  AddButton("削除", kDeleteId);
+  AddButton("予定表", kColleaguesId);
   dayList_ = new QListWidget(this);
   SetControlId(dayList_, 1148);
   SetTabStops(dayList_, ListTabStops(kListSchedules));
   setMinimumSize(550, 400);
   connect(view_, &CalendarMonthView::changed, this, &CalendarWindow::FillDayList);
+  connect(view_, &CalendarMonthView::dayEntered, this, [this] { RunCommand(kEnterId); });
   connect(view_, &CalendarMonthView::listAllRequested, this, &CalendarWindow::ListAll);
+  connect(dayList_, &QListWidget::itemSelectionChanged, this, &CalendarWindow::EnableLineButtons);
+  connect(dayList_, &QListWidget::itemDoubleClicked, this, [this] { RunCommand(kChangeId); });
   view_->Refresh();
   Layout();
   view_->setFocus();
@@ -63,9 +74,13 @@ QPushButton* CalendarWindow::AddButton(const char* text, int id) {
 
 void CalendarWindow::RunCommand(int id) {
   switch (id) {
-    case kCloseId: close(); return;
+    case kCloseId:
+      close();
+      return;
     case kCalendarMonth:
-    case kCalendarWeek: SetMode(id); return;
+    case kCalendarWeek:
+      SetMode(id);
+      return;
     case kStatusEntryId: {
       const DateTime& d = view_->state().displayed();
       if (Opener() && view_->state().StatusEntryEnabled(LocalDateTime(App().net.env().Now()))) {
@@ -75,8 +90,65 @@ void CalendarWindow::RunCommand(int id) {
       SetMode(view_->state().mode());
       return;
     }
-    default: view_->RunCommand(id); view_->setFocus();
+    case kEnterId:
+      if (EnterSchedule(this, view_->state().displayed())) view_->Refresh();
+      view_->setFocus();
+      return;
+    case kChangeId:
+    case kDeleteId:
+      ChangeSelected(id == kDeleteId);
+      return;
+    case kColleaguesId:
+      OpenColleaguesWeek(this, {}, view_->state().displayed());
+      return;
+    default:
+      view_->RunCommand(id);
+      view_->setFocus();
   }
+}
+
+// The list keeps its lines after a change: the day list shows the day's
+// schedules again, the list of every schedule all of them.
+void CalendarWindow::ChangeSelected(bool deleting) {
+  const int row = dayList_->currentRow();
+  if (row < 0 || size_t(row) >= shown_.size() || !dayList_->currentItem()->isSelected()) return;
+  const std::vector<ListRecord>& records = view_->schedules();
+  const int i = shown_[size_t(row)];
+  const ShownSchedule shown = ShownSchedule::Of(records[size_t(i)], int(records.size()) - 1 - i);
+  bool written = false;
+  if (!deleting) {
+    const ListRecord old = records[size_t(i)];  // the records are read again while the dialog is open
+    written = ChangeSchedule(this, old, shown);
+  } else if (AskOkCancel(this, "削除しますか？")) {
+    Status s;
+    {
+      WaitCursor wait;
+      s = DeleteSchedule(App().net, App().state.userNumber, shown);
+    }
+    written = s.ok();
+    if (!written) {
+      ShowWarning(this, s.dos == kDosFileNotFound ? QString::fromUtf8(kScheduleGone)
+                                                  : "予定を削除できませんでした\n" + FromLocalPath(s.path));
+    }
+  }
+  if (written || deleting) {
+    const bool all = listingAll_;
+    view_->Refresh();
+    if (all) ListAll();
+  }
+  view_->setFocus();
+}
+
+void CalendarWindow::ShowLines(std::vector<int> order) {
+  shown_ = std::move(order);
+  dayList_->clear();
+  for (int i : shown_) dayList_->addItem(FromSjis(ScheduleLine(view_->schedules()[size_t(i)])));
+  EnableLineButtons();
+}
+
+void CalendarWindow::EnableLineButtons() {
+  const bool line = dayList_->isVisible() && dayList_->currentItem() && dayList_->currentItem()->isSelected();
+  for (int id : {kChangeId, kDeleteId}) Control<QPushButton>(this, id)->setEnabled(line);
 }
 
 void CalendarWindow::SetMode(int mode) {
@@ -100,6 +172,10 @@ void CalendarWindow::Layout() {
       {kCalendarMonth, x, 60 + 3 * h, 2 * h},
       {kCalendarWeek, x, 60 + 4 * h, 2 * h},
       {kStatusEntryId, x, 60 + 6 * h, 2 * h},
+      {kEnterId, x, 60 + 8 * h, 2 * h},
+      {kChangeId, x, 60 + 9 * h, 2 * h},
+      {kDeleteId, x, 60 + 10 * h, 2 * h},
+      {kColleaguesId, x, 60 + 12 * h, 2 * h},
   };
   for (const Place& p : places) Control<QPushButton>(this, p.id)->setGeometry(p.left, p.top, p.width, h);
   const int viewWidth = cx - 2 * h - 30;
@@ -108,15 +184,20 @@ void CalendarWindow::Layout() {
   view_->setGeometry(10, 10, viewWidth, month ? monthHeight : cy - 20);
   dayList_->setGeometry(10, monthHeight + 20, viewWidth, cy - monthHeight - 30);
   dayList_->setVisible(month);
+  EnableLineButtons();
 }
 
 void CalendarWindow::FillDayList() {
   const CalendarView& state = view_->state();
-  ShowLines(dayList_, DayListLines(view_->schedules(), DateKey(state.displayed())));
+  listingAll_ = false;
+  ShowLines(DayListOrder(view_->schedules(), DateKey(state.displayed())));
   statusButton_->setEnabled(state.StatusEntryEnabled(LocalDateTime(App().net.env().Now())));
 }
 
-void CalendarWindow::ListAll() { ShowLines(dayList_, AllScheduleLines(view_->schedules())); }
+void CalendarWindow::ListAll() {
+  listingAll_ = true;
+  ShowLines(AllSchedulesOrder(view_->schedules()));
+}
 
 void CalendarWindow::resizeEvent(QResizeEvent* event) {
   FeatureWindow::resizeEvent(event);

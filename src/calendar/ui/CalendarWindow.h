@@ -2,11 +2,15 @@
 // The calendar window (YraCale): the calendar view, under it in the month
 // view the day list (1148) of the schedules that cover the displayed day,
 // and a column of buttons: 終了, the year and month moves <<, >>, <, >,
-// the views 月間 and 週間, and 行先, the status entry for the displayed day
-// (enabled from today on). One at a time; placement section "Cale".
+// the views 月間 and 週間, 行先, the status entry for the displayed day
+// (enabled from today on), 登録 (1300, a new schedule on the displayed
+// day, as a double-click or Enter on a day), 変更 and 削除 (1301, 1302,
+// the schedule selected in the day list) and 予定表 (1303, the
+// colleagues' week). One at a time; placement section "Cale".
 #include <QListWidget>
 #include <QPushButton>
 #include <functional>
+#include <vector>
 
 #include "ui/FeatureWindow.h"
 
@@ -39,9 +43,15 @@ class CalendarWindow : public FeatureWindow {
   void Layout();
   void FillDayList();
   void ListAll();
+  // Shows the lines of the schedules at `order` (indexes of the view's records).
+  void ShowLines(std::vector<int> order);
+  void EnableLineButtons();
+  void ChangeSelected(bool deleting);
 
   CalendarMonthView* view_;
   QListWidget* dayList_;
+  std::vector<int> shown_;   // the record of each line of the day list
+  bool listingAll_ = false;  // the list shows every schedule, not the day's
   QPushButton* statusButton_ = nullptr;
   int unit_ = 20;  // the control unit: height of a button row
 };
