@@ -52,12 +52,11 @@ std::vector<ColleagueWeek> ReadColleaguesWeek(const SharedDir& dir, const std::v
   return weeks;
 }
 
-std::string ColleagueCellLine(const ListRecord& rec) {
-  char times[32];
-  std::snprintf(times, sizeof times, "%02d:%02d", rec.start.hour, rec.start.min);
-  char end[16];
-  std::snprintf(end, sizeof end, "%02d:%02d ", rec.end.hour, rec.end.min);
-  return times + ProgramTextSjis("～") + end + rec.PlainTitle();
+std::string ColleagueCellTimes(const ListRecord& rec) {
+  char start[16], end[16];
+  std::snprintf(start, sizeof start, "%02d:%02d", rec.start.hour, rec.start.min);
+  std::snprintf(end, sizeof end, "%02d:%02d", rec.end.hour, rec.end.min);
+  return start + ProgramTextSjis("～") + end;
 }
 
 }  // namespace yoriai

@@ -33,7 +33,8 @@ struct ColleagueWeek {
 std::vector<ColleagueWeek> ReadColleaguesWeek(const SharedDir& dir, const std::vector<Colleague>& persons,
                                               const DateTime& sunday);
 
-// A schedule in a day's cell: "HH:MM～HH:MM title", Shift-JIS.
-std::string ColleagueCellLine(const ListRecord& rec);
+// The times of a schedule in a day's cell, "HH:MM～HH:MM" (Shift-JIS);
+// its title goes on the line below.
+std::string ColleagueCellTimes(const ListRecord& rec);
 
 }  // namespace yoriai

@@ -287,6 +287,43 @@ TEST_F(CliTest, SchedulesAddedListedByDayAndExported) {
   EXPECT_EQ(InOffice("fsck").exit, 0);
 }
 
+TEST_F(CliTest, SchedulesUpdatedAndDeletedByLine) {
+  ASSERT_EQ(Cli("init '" + office + "'").exit, 0);
+  ASSERT_EQ(InOffice("user add 山田太郎").exit, 0);
+  ASSERT_EQ(InOffice("--user 1 schedule add --title 朝礼 --start '2026-03-31 08:00' --end '2026-03-31 08:15' --plain").exit, 0);
+  ASSERT_EQ(InOffice("--user 1 schedule add --title 会議 --start '2026-03-31 10:00' --end '2026-03-31 11:00'").exit, 0);
+  const std::string list = office + "/001/sch/schlst.yra";
+
+  // Line 0 is the newest; what is not given stays, and so does plain or scrambled.
+  ASSERT_EQ(InOffice("--user 1 schedule update 1 --title 朝会 --end '2026-03-31 08:30'").exit, 0);
+  CliRun update = InOffice("--user 1 schedule update 0 --start '2026-03-31 13:00' --end '2026-03-31 14:00'");
+  ASSERT_EQ(update.exit, 0) << update.err;
+  EXPECT_EQ(InOffice("--user 1 schedule list").out,
+            "2026/03/31 13:00 ～ 2026/03/31 14:00 会議\n2026/03/31 08:00 ～ 2026/03/31 08:30 朝会\n");
+  auto bytes = ReadFileBytes(list);
+  ASSERT_EQ(bytes.size(), 512u);
+  EXPECT_EQ(bytes[2], 0);        // the plain one stays plain
+  EXPECT_EQ(bytes[256 + 2], 2);  // the scrambled one scrambled
+  EXPECT_EQ(bytes[36], 1);       // serials kept
+  EXPECT_EQ(bytes[256 + 36], 2);
+
+  // Refused, nothing written: no such line, an end before the start, a
+  // title too long or empty; a malformed time is a usage error.
+  for (const char* args : {"update 2 --title x", "update -1 --title x", "update x --title x",
+                           "update 0 --end '2026-03-31 12:59'", "update 0 --title ''",
+                           "update 0 --title 'あいうえおかきくけこさしすせそたちつてとなにぬねのは'", "delete 2"}) {
+    EXPECT_EQ(InOffice(std::string("--user 1 schedule ") + args).exit, 1) << args;
+  }
+  EXPECT_EQ(InOffice("--user 1 schedule update 0 --start '2026-03-31 25:00'").exit, 2);
+  EXPECT_EQ(ReadFileBytes(list), bytes);
+
+  ASSERT_EQ(InOffice("--user 1 schedule delete 0").exit, 0);
+  EXPECT_EQ(InOffice("--user 1 schedule list").out, "2026/03/31 08:00 ～ 2026/03/31 08:30 朝会\n");
+  ASSERT_EQ(InOffice("--user 1 schedule delete 0").exit, 0);
+  EXPECT_EQ(InOffice("--user 1 schedule list").out, "");
+  EXPECT_EQ(InOffice("fsck").exit, 0);
+}
+
 TEST_F(CliTest, DemoUsersHaveSchedules) {
   ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
   for (const char* user : {"1", "2", "3", "4"}) {

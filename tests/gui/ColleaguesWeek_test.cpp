@@ -55,7 +55,8 @@ class ColleaguesWeekTest : public GuiTest {
     for (const auto& day : view->weeks()[row].days) {
       std::string cell;
       for (const ListRecord& rec : day)
-        cell += std::string(cell.empty() ? "" : "|") + SjisToUtf8Lossy(ColleagueCellLine(rec));
+        cell += std::string(cell.empty() ? "" : "|") +
+                SjisToUtf8Lossy(ColleagueCellTimes(rec) + " " + rec.PlainTitle());
       out.push_back(cell);
     }
     return out;
@@ -159,6 +160,26 @@ TEST_F(ColleaguesWeekTest, FromTheBoardThePersonBesideTheUser) {
   ui::ColleaguesWeekView* view = View();
   ASSERT_TRUE(view);
   EXPECT_EQ(Persons(view), (std::vector<int>{2, 1}));
+}
+
+// The demo office: four users, each with schedules this week.
+class ColleaguesWeekDemoTest : public GuiTest {};
+
+TEST_F(ColleaguesWeekDemoTest, ShowsTheFourDemoUsersSchedules) {
+  ASSERT_TRUE(AddDemoOffice(context->net).ok());
+  ASSERT_TRUE(AddDemoContent(context->net).ok());
+  context->state.userNumber = 1;
+  context->state.userNumberText = "001";
+  QWidget* window = ui::OpenColleaguesWeek(nullptr, {}, LocalDateTime(context->net.env().Now()));
+  auto* view = ui::Control<ui::ColleaguesWeekView>(window, ui::kColleaguesView);
+  ASSERT_EQ(view->weeks().size(), 4u);
+  for (const ColleagueWeek& week : view->weeks()) {
+    EXPECT_TRUE(week.problem.empty());
+    size_t shown = 0;
+    for (const auto& day : week.days) shown += day.size();
+    EXPECT_GE(shown, 2u) << week.person.number;
+  }
+  window->close();
 }
 
 }  // namespace

@@ -209,7 +209,8 @@ void ColleaguesWeekView::Show(std::vector<ColleagueWeek> weeks, const DateTime& 
 }
 
 int ColleaguesWeekView::HeaderHeight() const { return fontMetrics().height() + 6; }
-int ColleaguesWeekView::MinimumRowHeight() const { return 3 * fontMetrics().height() + 4; }
+// Two schedules of a day at the least.
+int ColleaguesWeekView::MinimumRowHeight() const { return 4 * fontMetrics().height() + 4; }
 // Room for eight full-width characters of the name.
 int ColleaguesWeekView::NameWidth() const {
   return fontMetrics().horizontalAdvance(QString(8, QChar(0x3042))) + 8;
@@ -273,12 +274,15 @@ void ColleaguesWeekView::paintEvent(QPaintEvent*) {
     for (int d = 0; d < 7; ++d) {
       const QRect cell(nameWidth + d * dayWidth + 2, top + 1, dayWidth - 3, rowHeight - 2);
       int y = cell.top();
+      // The times on one line and the title under them, as far as the cell goes.
       for (const ListRecord& rec : week.days[size_t(d)]) {
-        if (y + metrics.height() > cell.bottom() + 1) break;  // the cell is full
-        painter.drawText(QRect(cell.left(), y, cell.width(), metrics.height()),
-                         Qt::AlignLeft | Qt::TextSingleLine,
-                         metrics.elidedText(FromSjis(ColleagueCellLine(rec)), Qt::ElideRight, cell.width()));
-        y += metrics.height();
+        for (const std::string& text : {ColleagueCellTimes(rec), rec.PlainTitle()}) {
+          if (y + metrics.height() > cell.bottom() + 1) break;  // the cell is full
+          painter.drawText(QRect(cell.left(), y, cell.width(), metrics.height()),
+                           Qt::AlignLeft | Qt::TextSingleLine,
+                           metrics.elidedText(FromSjis(text), Qt::ElideRight, cell.width()));
+          y += metrics.height();
+        }
       }
     }
   }
