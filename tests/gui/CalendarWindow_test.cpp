@@ -257,6 +257,26 @@ TEST_F(CalendarWindowTest, SchedulesEnteredChangedAndDeleted) {
   EXPECT_EQ(Lines(w), std::vector<QString>{"2026/03/31 10:00 ～ 2026/04/01 09:00 定例会議（延長）"});
   EXPECT_EQ(ReadFileBytes(listPath).size(), 256u);  // in place of the old one
 
+  // Another copy deleted it meanwhile: the change is told and not made,
+  // the dialog keeps what was typed; a deletion is told too.
+  const std::vector<uint8_t> kept = ReadFileBytes(listPath);
+  WriteFileBytes(listPath, {});
+  boxes.clear();
+  list->setCurrentRow(0);
+  WhenDialog([&](QDialog* d) {
+    ui::Control<QLineEdit>(d, ui::kScheduleTitleEdit)->setText("休会");
+    ok(d);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(ui::Control<QLineEdit>(d, ui::kScheduleTitleEdit)->text(), "休会");
+    ui::Control<QPushButton>(d, 2)->click();
+  });
+  ui::Control<QPushButton>(w, 1301)->click();
+  EXPECT_TRUE(Lines(w).empty());  // the list as it is now
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "その予定はもうありません（ほかで変更されたか削除されました）");
+  WriteFileBytes(listPath, kept);
+  w->view()->Refresh();
+
   boxes.clear();
   answers = {QMessageBox::Cancel, QMessageBox::Ok};
   list->setCurrentRow(0);

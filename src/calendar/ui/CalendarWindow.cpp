@@ -107,35 +107,32 @@ void CalendarWindow::RunCommand(int id) {
   }
 }
 
-// The list keeps its lines after a change: the day list shows the day's
-// schedules again, the list of every schedule all of them.
+// Afterwards the list is read again, also when nothing was written
+// (another copy may have changed it): the day list shows the day's
+// schedules, the list of every schedule all of them.
 void CalendarWindow::ChangeSelected(bool deleting) {
   const int row = dayList_->currentRow();
   if (row < 0 || size_t(row) >= shown_.size() || !dayList_->currentItem()->isSelected()) return;
   const std::vector<ListRecord>& records = view_->schedules();
   const int i = shown_[size_t(row)];
   const ShownSchedule shown = ShownSchedule::Of(records[size_t(i)], int(records.size()) - 1 - i);
-  bool written = false;
   if (!deleting) {
     const ListRecord old = records[size_t(i)];  // the records are read again while the dialog is open
-    written = ChangeSchedule(this, old, shown);
+    (void)ChangeSchedule(this, old, shown);
   } else if (AskOkCancel(this, "削除しますか？")) {
     Status s;
     {
       WaitCursor wait;
       s = DeleteSchedule(App().net, App().state.userNumber, shown);
     }
-    written = s.ok();
-    if (!written) {
+    if (!s.ok()) {
       ShowWarning(this, s.dos == kDosFileNotFound ? QString::fromUtf8(kScheduleGone)
                                                   : "予定を削除できませんでした\n" + FromLocalPath(s.path));
     }
   }
-  if (written || deleting) {
-    const bool all = listingAll_;
-    view_->Refresh();
-    if (all) ListAll();
-  }
+  const bool all = listingAll_;
+  view_->Refresh();
+  if (all) ListAll();
   view_->setFocus();
 }
 
