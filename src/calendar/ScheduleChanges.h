@@ -30,6 +30,10 @@ struct ShownSchedule {
   static ShownSchedule Of(const ListRecord& rec, int index) { return {index, EntryIdentity::Of(rec)}; }
 };
 
+// Whether a schedule's title is stored plain (flags without 2); a change
+// keeps it so, as yoriai-cli's --plain wrote it.
+inline bool StoredPlain(const ListRecord& rec) { return !(rec.flags & kScheduleScrambled); }
+
 // Whether `end` comes before `start`, by date and then time of day.
 bool EndsBeforeStart(const DateTime& start, const DateTime& end);
 

@@ -125,7 +125,7 @@ int ScheduleUpdateCommand(Session& session, const Args& args) {
   if (!found) return kExitRefused;
   const ListRecord& old = *found->record;
   ScheduleEntry entry{session.userNumber(),      DisplayName(session),  title.value_or(old.PlainTitle()),
-                      start.value_or(old.start), end.value_or(old.end), !(old.flags & kScheduleScrambled)};
+                      start.value_or(old.start), end.value_or(old.end), StoredPlain(old)};
   if (std::string problem = ScheduleEntryProblem(entry); !problem.empty()) return Fail(kExitRefused, problem);
   return Written(ReplaceSchedule(session.dir(), found->shown, entry));
 }

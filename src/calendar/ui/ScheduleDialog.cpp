@@ -38,7 +38,7 @@ class ScheduleDialog final : public ComposeDialog {
   ScheduleDialog(QWidget* owner, const ListRecord& schedule, const ShownSchedule* shown)
       : ComposeDialog(owner),
         shown_(shown ? std::optional(*shown) : std::nullopt),
-        plain_(shown && !(schedule.flags & kScheduleScrambled)) {
+        plain_(shown && StoredPlain(schedule)) {
     setWindowTitle(kCaption);
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
