@@ -291,5 +291,26 @@ TEST_F(CalendarWindowTest, SchedulesEnteredChangedAndDeleted) {
   w->close();
 }
 
+// A record whose title runs past 50 bytes (as a damaged one may): the
+// change dialog offers it cut at a character boundary.
+TEST_F(CalendarWindowTest, OverlongStoredTitleIsCutAtACharacterBoundary) {
+  std::string title = "a";
+  for (int i = 0; i < 30; ++i) title += Sjis("あ");  // 61 bytes
+  MakeDirs(office + "/001/sch");
+  WriteFileBytes(office + "/001/sch/schlst.yra", ScheduleBytes(0, 1, title).data());
+  ui::CalendarWindow* w = Open(Day(2026, 3, 30));
+  ui::Control<QListWidget>(w, 1148)->setCurrentRow(0);
+  QString offered;
+  WhenDialog([&](QDialog* d) {
+    offered = ui::Control<QLineEdit>(d, ui::kScheduleTitleEdit)->text();
+    ui::Control<QPushButton>(d, 1)->click();
+  });
+  ui::Control<QPushButton>(w, 1301)->click();
+  const QString cut = "a" + QString(24, QChar(0x3042));  // 49 bytes: a 25th あ would not fit
+  EXPECT_EQ(offered, cut);
+  EXPECT_EQ(Lines(w), std::vector<QString>{"2026/03/30 09:30 ～ 2026/04/02 17:00 " + cut});
+  w->close();
+}
+
 }  // namespace
 }  // namespace yoriai::test

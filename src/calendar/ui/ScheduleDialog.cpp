@@ -42,9 +42,12 @@ class ScheduleDialog final : public ComposeDialog {
     setWindowTitle(kCaption);
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    title_ = new QLineEdit(FromSjis(shown ? schedule.PlainTitle() : std::string()));
+    title_ = new QLineEdit;
     SetControlId(title_, kScheduleTitleEdit);
     LimitEditText(title_, int(kScheduleTitleMaxBytes));
+    // Inserted through the limit: a title a damaged record runs past 50
+    // bytes with is cut at a character boundary.
+    if (shown) title_->insert(FromSjis(schedule.PlainTitle()));
     title_->setMinimumWidth(title_->fontMetrics().averageCharWidth() * 52);
     grid->addWidget(new QLabel("タイトル"), 0, 0);
     grid->addWidget(title_, 0, 1, 1, 2);
