@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace yoriai {
+#include "Version.h"
 
-// The program's version, as --version and the version dialog show it.
-inline constexpr char kProgramVersion[] = "0.39";
+namespace yoriai {
 
 struct CommandLine {
   enum class Action { kRun, kDemo, kHelp, kVersion, kError };

@@ -16,12 +16,15 @@ const std::vector<std::string>& Args::All(const std::string& option) const {
   return it == values.end() ? kNone : it->second;
 }
 
-std::optional<Args> ParseArgs(const std::vector<std::string>& argv,
-                              const std::set<std::string>& valueOptions,
+std::optional<Args> ParseArgs(const std::vector<std::string>& argv, const std::set<std::string>& valueOptions,
                               const std::set<std::string>& flagOptions) {
   Args args;
   for (size_t i = 0; i < argv.size(); ++i) {
     const std::string& a = argv[i];
+    if (a == "--") {  // the end of the options: the rest are arguments, also those that start with --
+      args.positional.insert(args.positional.end(), argv.begin() + long(i) + 1, argv.end());
+      break;
+    }
     if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
       std::string name = a, value;
       bool inlineValue = false;

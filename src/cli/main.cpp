@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Version.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 
@@ -16,7 +17,10 @@ using namespace yoriai::cli;
 
 namespace {
 
-constexpr const char* kUsage = "usage: yoriai-cli [--netdir DIR] [--user N] [--ini NAME] COMMAND [ARGS...]";
+constexpr const char* kUsage =
+    "usage: yoriai-cli [--netdir DIR] [--user N] [--ini NAME] [--] COMMAND [ARGS...]\n"
+    "       yoriai-cli COMMAND --help\n"
+    "       yoriai-cli --help | --version";
 
 enum class Needs { kNothing, kNetDir, kUser };
 
@@ -88,26 +92,48 @@ const std::vector<Command>& CommandTable() {
   return table;
 }
 
-int Usage(const Command* c) {
+// The whole usage, or one command's: on standard output when asked for,
+// on standard error for a malformed command line.
+void PrintUsage(std::ostream& out, const Command* c) {
   if (!c) {
-    std::cerr << kUsage << "\ncommands:\n";
+    out << kUsage << "\ncommands:\n";
     for (const Command& each : CommandTable()) {
       std::string words;
       for (const auto& w : each.words) words += w + " ";
-      std::cerr << "  " << words << each.syntax << '\n';
+      out << "  " << words << each.syntax << '\n';
     }
   } else {
     std::string words;
     for (const auto& w : c->words) words += " " + w;
-    std::cerr << "usage: yoriai-cli" << words << " " << c->syntax << '\n';
+    out << "usage: yoriai-cli" << words << " " << c->syntax << '\n';
   }
+}
+
+int Usage(const Command* c) {
+  PrintUsage(std::cerr, c);
   return kExitUsage;
 }
 
-// Takes the global options from the front of the line.
-bool TakeGlobals(std::vector<std::string>& argv, GlobalOptions& options) {
+int Help(const Command* c) {
+  PrintUsage(std::cout, c);
+  return kExitOk;
+}
+
+enum class Asked { kCommand, kHelp, kVersion };
+
+// Takes the global options from the front of the line, up to the command
+// or a "--" that ends them.
+bool TakeGlobals(std::vector<std::string>& argv, GlobalOptions& options, Asked& asked) {
   while (!argv.empty() && argv.front().compare(0, 2, "--") == 0) {
     std::string name = argv.front();
+    if (name == "--") {
+      argv.erase(argv.begin());
+      break;
+    }
+    if (name == "--help" || name == "--version") {
+      asked = name == "--help" ? Asked::kHelp : Asked::kVersion;
+      return true;
+    }
     std::string value;
     size_t eq = name.find('=');
     if (eq != std::string::npos) {
@@ -130,12 +156,22 @@ bool TakeGlobals(std::vector<std::string>& argv, GlobalOptions& options) {
 int Run(int argc, char** argv) {
   std::vector<std::string> line(argv + 1, argv + argc);
   GlobalOptions options;
-  if (!TakeGlobals(line, options)) return Usage(nullptr);
+  Asked asked = Asked::kCommand;
+  if (!TakeGlobals(line, options, asked)) return Usage(nullptr);
+  if (asked == Asked::kHelp) return Help(nullptr);
+  if (asked == Asked::kVersion) {
+    std::cout << "yoriai-cli " << yoriai::kProgramVersion << '\n';
+    return kExitOk;
+  }
   for (const Command& c : CommandTable()) {
     if (line.size() < c.words.size() || !std::equal(c.words.begin(), c.words.end(), line.begin())) {
       continue;
     }
-    auto args = ParseArgs({line.begin() + long(c.words.size()), line.end()}, c.valueOptions, c.flagOptions);
+    // Every command takes --help as an option of its own.
+    std::set<std::string> flags = c.flagOptions;
+    flags.insert("--help");
+    auto args = ParseArgs({line.begin() + long(c.words.size()), line.end()}, c.valueOptions, flags);
+    if (args && args->flags.count("--help")) return Help(&c);
     if (!args || args->positional.size() < c.minArgs || args->positional.size() > c.maxArgs) {
       return Usage(&c);
     }

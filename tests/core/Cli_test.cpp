@@ -97,6 +97,39 @@ TEST_F(CliTest, MalformedCommandLinesExitTwo) {
   EXPECT_EQ(Cli("--netdir '" + tmp / "missing" + "' user list").exit, 1);
 }
 
+TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
+  CliRun help = Cli("--help");
+  EXPECT_EQ(help.exit, 0);
+  EXPECT_TRUE(help.err.empty()) << help.err;
+  EXPECT_TRUE(help.out.starts_with("usage: yoriai-cli ")) << help.out;
+  EXPECT_NE(help.out.find("\n  mail send --to "), std::string::npos) << help.out;
+  // A command's own usage, also after other options; a malformed line
+  // keeps its usage on standard error.
+  for (const char* args : {"mail send --help", "--netdir x mail send --title T --help"}) {
+    CliRun one = Cli(args);
+    EXPECT_EQ(one.exit, 0) << args;
+    EXPECT_TRUE(one.out.starts_with("usage: yoriai-cli mail send --to ")) << args << one.out;
+  }
+  CliRun bad = Cli("mail send --nosuch --help");
+  EXPECT_EQ(bad.exit, 2);
+  EXPECT_TRUE(bad.out.empty());
+  EXPECT_TRUE(bad.err.starts_with("usage: yoriai-cli mail send ")) << bad.err;
+
+  CliRun version = Cli("--version");
+  EXPECT_EQ(version.exit, 0);
+  EXPECT_EQ(version.out, "yoriai-cli " YORIAI_PROJECT_VERSION "\n");
+}
+
+TEST_F(CliTest, DoubleDashEndsTheOptions) {
+  ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
+  // After --, words that look like options are arguments: the text said,
+  // and a --help that is no request for help.
+  ASSERT_EQ(InOffice("--user 1 chat say --handle h -- --help").exit, 0);
+  ASSERT_EQ(Cli("--netdir '" + office + "' --user 1 -- chat say -- '--netdir'").exit, 0);
+  EXPECT_TRUE(InOffice("chat log").out.ends_with("\nh > --help\n山田太郎 > --netdir\n")) << InOffice("chat log").out;
+  EXPECT_EQ(InOffice("-- --user 1 chat log").exit, 2);  // no global option after --
+}
+
 TEST_F(CliTest, PasswordRuleForActingUsers) {
   ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
   // An empty password needs nothing; the new one comes from standard input.

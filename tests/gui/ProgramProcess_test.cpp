@@ -151,7 +151,7 @@ TEST_F(ProgramProcessTest, HelpAndVersionPrintAndEnd) {
   EXPECT_NE(help.find("yoriai --setup"), std::string::npos) << help;
   auto [versionStatus, version] = Output({"--version"});
   EXPECT_EQ(versionStatus, 0);
-  EXPECT_EQ(version, "yoriai 0.39\n");
+  EXPECT_EQ(version, "yoriai " YORIAI_PROJECT_VERSION "\n");  // the version the build names
   EXPECT_EQ(Output({"--no-such-option"}).first, 2);
   EXPECT_FALSE(PathExists(office + "/001/login.yra"));
 }
