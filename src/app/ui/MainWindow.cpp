@@ -232,6 +232,7 @@ void MainWindow::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
 
 void MainWindow::RestoreWindow() {
   showNormal();
+  raise();
   activateWindow();
 }
 

@@ -44,6 +44,8 @@ class MainWindow : public QMainWindow {
   void SetCommandHandler(int id, std::function<void()> handler);
 
   void RunRightClickAction();
+  // Shows the window at its normal size in front of the others.
+  void RestoreWindow();
   // A region acts once a window carries out its command: programs always,
   // functions when their command has a handler.
   bool RegionAvailable(int number) const;
@@ -82,7 +84,6 @@ class MainWindow : public QMainWindow {
   void BuildTray();
   void UpdateCaption();
   void UpdateTrayToolTip();
-  void RestoreWindow();
   bool RightClickActionAvailable() const;
   void ApplyWindowPos();
   // Sizes the window so the launcher shows the whole picture.

@@ -17,6 +17,7 @@
 #include "app/SingleCopy.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProgramIcon.h"
+#include "app/ui/RunningCopy.h"
 #include "settings/LocalSettings.h"
 #include "settings/SettingsKeys.h"
 #include "ui/AppContext.h"
@@ -86,14 +87,18 @@ QString CopyLockPath(const ui::AppContext& app) {
 }
 
 // False when this copy must end because another runs and ExecCheck asks
-// for one copy only. A lock file that cannot be made, when the check was
+// for one copy only; the running copy is then asked to come to the front
+// (where it has started far enough to answer). A lock file that cannot be made, when the check was
 // asked for, is told; the program then runs.
 bool MayRunBesideOthers(CopyPresence& presence, ui::AppContext& app) {
   const QString path = CopyLockPath(app);
   int err = 0;
   const CopyPresence::Result result = presence.Join(QFile::encodeName(path).toStdString(), err);
   if (result == CopyPresence::Result::kAlone || ReadSetting(app.LocalProfile(), setting::kExecCheck) == 0) return true;
-  if (result == CopyPresence::Result::kOthersRunning) return false;
+  if (result == CopyPresence::Result::kOthersRunning) {
+    ui::RaiseRunningCopy(QString::fromStdString(app.state.settingsFileName));
+    return false;
+  }
   ui::ShowMessage(nullptr, QString("二重起動を確認するファイルを作れません。\n%1\n%2")
                                .arg(path, QString::fromLocal8Bit(std::strerror(err))));
   return true;
@@ -130,6 +135,7 @@ int Run(QApplication& application, const CommandLine& command) {
   WatchTermination(window);
   if (!window.Start(command.setup)) return 0;
   window.show();
+  ui::OfferRunningCopy(QString::fromStdString(app.state.settingsFileName), &window, [&window] { window.RestoreWindow(); });
   return application.exec();
 }
 
