@@ -18,6 +18,7 @@
 #include "launcher/LaunchProgram.h"
 #include "app/ProgramFiles.h"
 #include "app/ui/AboutDialog.h"
+#include "app/ui/ProgramIcon.h"
 #include "calendar/ui/CalendarWindow.h"
 #include "calendar/ui/ColleaguesWeekWindow.h"
 #include "chat/ui/ChatWindow.h"
@@ -101,6 +102,7 @@ MainWindow::MainWindow() {
   SetCommandHandler(kCmdEnvironment, [this] {
     RunEnvironmentDialog(this);
     UpdateCaption();
+    ExportTrayMenu();
   });
   SetCommandHandler(kCmdConnectedUsers, [this] { RunConnectedUsersDialog(this); });
   SetCommandHandler(kCmdPasswordChange, [this] { RunPasswordChangeDialog(this); });
@@ -203,8 +205,9 @@ void MainWindow::BuildTray() {
   trayClick_->setInterval(QApplication::doubleClickInterval());
   connect(trayClick_, &QTimer::timeout, this, [this] { trayMenu_->popup(QCursor::pos()); });
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
-  tray_ = new QSystemTrayIcon(windowIcon(), this);
+  tray_ = new QSystemTrayIcon(ThemeProgramIcon(), this);
   connect(tray_, &QSystemTrayIcon::activated, this, &MainWindow::OnTrayActivated);
+  ExportTrayMenu();
   UpdateTrayToolTip();
   tray_->show();
 }
@@ -221,13 +224,20 @@ void MainWindow::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
     case QSystemTrayIcon::Context:
       if (RightClickActionAvailable()) {
         RunRightClickAction();
-      } else {
+      } else if (!tray_ || !tray_->contextMenu()) {  // the tray shows an exported menu itself
         trayMenu_->popup(QCursor::pos());
       }
       break;
     default:
       break;
   }
+}
+
+// The desktop's tray shows the commands itself, as a menu exported to it,
+// unless a right click has an action of its own: the tray then leaves the
+// right click to the program.
+void MainWindow::ExportTrayMenu() {
+  if (tray_) tray_->setContextMenu(RightClickActionAvailable() ? nullptr : trayMenu_);
 }
 
 void MainWindow::RestoreWindow() {

@@ -82,6 +82,7 @@ class MainWindow : public QMainWindow {
   // bar or the tray menu; commands from the menu bar minimize first.
   void AddCommandMenus(QWidget* bar, bool fromMenuBar);
   void BuildTray();
+  void ExportTrayMenu();
   void UpdateCaption();
   void UpdateTrayToolTip();
   bool RightClickActionAvailable() const;
