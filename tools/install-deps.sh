@@ -14,6 +14,9 @@ packages=(
   libfuse3-dev fuse3  # tests: the simulated network drive
   poppler-utils  # tests: printed PDF files read back
   imagemagick  # tests: pictures written and decoded by another program
+  scdoc  # the man pages
+  appstream dbus-daemon  # tests: the metainfo validated; a private session bus
+  debhelper dpkg-dev lintian  # the Debian package and its check
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,8 +2,8 @@
 # Installs what is missing, builds and runs every test: the whole suite,
 # then again under AddressSanitizer and UndefinedBehaviorSanitizer, then
 # the fuzz targets briefly and what they found under every UB check, and
-# builds the Release configuration a distribution builds (with the
-# benchmarks), so optimizing builds stay free of warnings too.
+# builds the Debian package (optimized, with the distribution's flags, so
+# those builds stay free of warnings too) and checks it with lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -32,6 +32,16 @@ fuzz_build build-fuzz
 fuzz_build build-fuzz-replay -DYORIAI_FUZZ_SANITIZERS=address,undefined \
   -DYORIAI_FUZZ_REPLAY="$PWD/build-fuzz/tests/fuzz/corpus"
 
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DYORIAI_BENCH=ON -DYORIAI_WERROR=ON
-ninja -C build-release
+# The package, built in a copy of the tree so the checkout stays as it was;
+# without its own run of the suites, which have just run.
+rm -rf build-deb
+mkdir -p build-deb/yoriai
+tar -c --exclude='./build*' --exclude=./.git . | tar -x -C build-deb/yoriai
+(cd build-deb/yoriai && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" YORIAI_WERROR=ON dpkg-buildpackage -us -uc -b)
+lintian --fail-on error,warning build-deb/yoriai_*.deb
+# Nothing installed names a path of the machine that built it.
+dpkg-deb -x build-deb/yoriai_*_*.deb build-deb/installed
+if grep -rlF "$PWD" build-deb/installed; then
+  echo "the package names the build's own paths" >&2
+  exit 1
+fi
