@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLocale>
 #include <QSortFilterProxyModel>
 
 namespace yoriai::ui {
@@ -11,11 +12,31 @@ FileDialogHook& Hook() {
   return hook;
 }
 
+// The toolkit's dialog writes the modification dates in the form of the
+// system's locale ("21 Dec 2026" under C.UTF-8); the program is Japanese
+// whatever the locale says, so its dialogs write them as Japanese does.
+class JapaneseDates : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || index.column() != kModifiedColumn || !files) {
+      return QSortFilterProxyModel::data(index, role);
+    }
+    return QLocale(QLocale::Japanese, QLocale::Japan)
+        .toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+  }
+
+ private:
+  static constexpr int kModifiedColumn = 3;  // of QFileSystemModel
+};
+
 // Hides the files that cannot be executed while the dialog's program
 // filter is chosen; folders always show.
-class ExecutableFilter final : public QSortFilterProxyModel {
+class ExecutableFilter final : public JapaneseDates {
  public:
-  explicit ExecutableFilter(QFileDialog* dialog) : QSortFilterProxyModel(dialog), dialog_(dialog) {}
+  explicit ExecutableFilter(QFileDialog* dialog) : JapaneseDates(dialog), dialog_(dialog) {}
 
  protected:
   bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
@@ -33,16 +54,29 @@ class ExecutableFilter final : public QSortFilterProxyModel {
 
 void SetFileDialogHook(FileDialogHook hook) { Hook() = std::move(hook); }
 
+namespace {
+// The chosen file, or empty when the dialog was cancelled.
+QString Chosen(QFileDialog& dialog) {
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+}  // namespace
+
 QString GetOpenFile(QWidget* owner, const QString& caption, const QString& filter, const QString& directory) {
   if (Hook()) return Hook()({false, caption, directory, filter});
-  return QFileDialog::getOpenFileName(owner, caption, directory, filter);
+  QFileDialog dialog(owner, caption, directory, filter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setProxyModel(new JapaneseDates(&dialog));
+  return Chosen(dialog);
 }
 
 QString GetSaveFile(QWidget* owner, const QString& caption, const QString& filter, const QString& directory,
                     bool confirmOverwrite) {
   if (Hook()) return Hook()({true, caption, directory, filter});
-  return QFileDialog::getSaveFileName(owner, caption, directory, filter, nullptr,
-                                      confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+  QFileDialog dialog(owner, caption, directory, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+  dialog.setProxyModel(new JapaneseDates(&dialog));
+  return Chosen(dialog);
 }
 
 QString GetOpenProgram(QWidget* owner, const QString& caption, const QString& directory) {
@@ -56,7 +90,7 @@ QString GetOpenProgram(QWidget* owner, const QString& caption, const QString& di
   auto* filter = new ExecutableFilter(&dialog);
   dialog.setProxyModel(filter);
   QObject::connect(&dialog, &QFileDialog::filterSelected, filter, &QSortFilterProxyModel::invalidate);
-  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  return Chosen(dialog);
 }
 
 }  // namespace yoriai::ui

@@ -97,12 +97,14 @@ PrintProgressDialog::PrintProgressDialog(const QString& label) : QDialog(nullptr
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(20, 14, 20, 14);
-  const QString texts[] = {QStringLiteral("Sending"), label, QStringLiteral("to print spooler.")};
+  // Japanese as every other text of the program: the label, then what
+  // happens to it.
+  const QString texts[] = {label, QStringLiteral("を印刷スプーラーへ送っています。")};
   for (const QString& text : texts) {
     auto* line = new QLabel(text, this);
     line->setAlignment(Qt::AlignCenter);
     box->addWidget(line);
-    if (&text == &texts[1]) SetControlId(line, kLabelId);
+    if (&text == &texts[0]) SetControlId(line, kLabelId);
   }
   auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
   SetControlId(cancel, kCancelId);

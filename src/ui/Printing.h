@@ -34,7 +34,7 @@ QFont PrintFont();
 QStringList DisplayedLines(const QPlainTextEdit* edit);
 
 // The progress dialog of a job: "Yoriai　印刷", the caller's label (1196)
-// between "Sending" and "to print spooler.", and ｷｬﾝｾﾙ (2). ｷｬﾝｾﾙ (or
+// over "を印刷スプーラーへ送っています。", and ｷｬﾝｾﾙ (2). ｷｬﾝｾﾙ (or
 // Escape) cancels the job; the dialog cannot be closed otherwise.
 class PrintProgressDialog : public QDialog {
   Q_OBJECT

@@ -148,6 +148,7 @@ TEST_F(PrintingTest, CancelStopsAfterThePageBeingSentAndFreesTheOwner) {
   edit->setPlainText(Numbered(3 * Geometry().linesPerPage));
   bool ownerDisabled = false;
   QString label;
+  QStringList texts;
   PrintToPdf(1, true, [&] {
     // Pressed as soon as the program handles events again: while page 1 goes out.
     QTimer::singleShot(0, [&] {
@@ -155,6 +156,7 @@ TEST_F(PrintingTest, CancelStopsAfterThePageBeingSentAndFreesTheOwner) {
         if (auto* d = qobject_cast<ui::PrintProgressDialog*>(w); d && !d->cancelled()) {
           ownerDisabled = !owner.isEnabled();
           label = ui::Control<QLabel>(d, 1196)->text();
+          for (const QLabel* line : d->findChildren<QLabel*>()) texts << line->text();
           ui::Control<QPushButton>(d, 2)->click();
         }
       }
@@ -163,6 +165,8 @@ TEST_F(PrintingTest, CancelStopsAfterThePageBeingSentAndFreesTheOwner) {
   EXPECT_FALSE(ui::PrintText(&owner, edit, "Yoriai"));
   EXPECT_TRUE(ownerDisabled);
   EXPECT_EQ(label, "Yoriai");
+  // Japanese as the rest of the program, whatever the locale.
+  EXPECT_EQ(texts, QStringList({"Yoriai", "を印刷スプーラーへ送っています。"}));
   EXPECT_EQ(Pages(), 1);  // the document was ended
   EXPECT_TRUE(owner.isEnabled());
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<ui::PrintProgressDialog*>(w));
