@@ -238,13 +238,18 @@ TEST_F(MainWindowTest, TrayClicksAndToolTip) {
   EXPECT_TRUE(WaitUntil([&] { return w.trayMenu()->isVisible(); }, 5000));
   w.trayMenu()->hide();
 
-  // Rclk 5: the right click runs the mail command.
+  // Rclk 5: the middle click runs the mail command; the right click shows
+  // the commands, as trays do.
   EXPECT_TRUE(w.CommandAvailable(ui::kCmdMail));
   int mail = 0;
   w.SetCommandHandler(ui::kCmdMail, [&mail] { ++mail; });
-  w.OnTrayActivated(QSystemTrayIcon::Context);
+  w.OnTrayActivated(QSystemTrayIcon::MiddleClick);
   EXPECT_EQ(mail, 1);
   EXPECT_FALSE(w.trayMenu()->isVisible());
+  w.OnTrayActivated(QSystemTrayIcon::Context);
+  EXPECT_EQ(mail, 1);
+  EXPECT_TRUE(w.trayMenu()->isVisible());
+  w.trayMenu()->hide();
   w.EndSession();
 }
 

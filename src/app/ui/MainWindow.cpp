@@ -102,7 +102,6 @@ MainWindow::MainWindow() {
   SetCommandHandler(kCmdEnvironment, [this] {
     RunEnvironmentDialog(this);
     UpdateCaption();
-    ExportTrayMenu();
   });
   SetCommandHandler(kCmdConnectedUsers, [this] { RunConnectedUsersDialog(this); });
   SetCommandHandler(kCmdPasswordChange, [this] { RunPasswordChangeDialog(this); });
@@ -207,7 +206,9 @@ void MainWindow::BuildTray() {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
   tray_ = new QSystemTrayIcon(ThemeProgramIcon(), this);
   connect(tray_, &QSystemTrayIcon::activated, this, &MainWindow::OnTrayActivated);
-  ExportTrayMenu();
+  // The desktop's tray shows the commands itself on a right click, as a
+  // menu exported to it (or drawn by the toolkit for an older tray).
+  tray_->setContextMenu(trayMenu_);
   UpdateTrayToolTip();
   tray_->show();
 }
@@ -222,22 +223,14 @@ void MainWindow::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
       RestoreWindow();
       break;
     case QSystemTrayIcon::Context:
-      if (RightClickActionAvailable()) {
-        RunRightClickAction();
-      } else if (!tray_ || !tray_->contextMenu()) {  // the tray shows an exported menu itself
-        trayMenu_->popup(QCursor::pos());
-      }
+      if (!tray_ || !tray_->contextMenu()) trayMenu_->popup(QCursor::pos());
+      break;
+    case QSystemTrayIcon::MiddleClick:
+      if (RightClickActionAvailable()) RunRightClickAction();
       break;
     default:
       break;
   }
-}
-
-// The desktop's tray shows the commands itself, as a menu exported to it,
-// unless a right click has an action of its own: the tray then leaves the
-// right click to the program.
-void MainWindow::ExportTrayMenu() {
-  if (tray_) tray_->setContextMenu(RightClickActionAvailable() ? nullptr : trayMenu_);
 }
 
 void MainWindow::RestoreWindow() {

@@ -60,8 +60,9 @@ class MainWindow : public QMainWindow {
 
   // The tray icon's clicks: one click shows the commands, unless a second
   // makes it a double click, which restores the window; a right click
-  // runs the right-click action, or shows the commands while that action
-  // opens nothing yet. Built also where no tray exists, for tests.
+  // shows the commands (the desktop's tray shows them itself, exported to
+  // it); a middle click runs the right-click action. Built also where no
+  // tray exists, for tests.
   void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
   QMenu* trayMenu() const { return trayMenu_; }
   // The program, the caption's title and mark, and the user.
@@ -82,7 +83,6 @@ class MainWindow : public QMainWindow {
   // bar or the tray menu; commands from the menu bar minimize first.
   void AddCommandMenus(QWidget* bar, bool fromMenuBar);
   void BuildTray();
-  void ExportTrayMenu();
   void UpdateCaption();
   void UpdateTrayToolTip();
   bool RightClickActionAvailable() const;
