@@ -109,6 +109,8 @@ int Run(QApplication& application, const CommandLine& command) {
   QTranslator qtTexts;
   LoadQtTranslations(qtTexts);
   QApplication::setWindowIcon(ui::ProgramIcon());
+  // The desktop matches the windows with the installed desktop entry by it.
+  QGuiApplication::setDesktopFileName(QStringLiteral(YORIAI_APP_ID));
   QApplication::setQuitOnLastWindowClosed(false);
   ui::AppContext app;
   ui::SetApp(&app);
