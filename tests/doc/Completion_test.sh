@@ -26,6 +26,7 @@ check() {
 }
 
 check "yoriai-cli us" "user"
+check "yoriai-cli sha" "share-check"
 check "yoriai-cli --netdir /x --user 3 us" "user"
 check "yoriai-cli user " "add list who"
 check "yoriai-cli -- mail s" "send show"
@@ -47,6 +48,6 @@ while read -r words; do
     echo "FAIL: the man page does not describe '$words'"
     failures=$((failures + 1))
   fi
-done < <("$cli" --help | sed -n '/^commands:/,$ s/^  //p' | sed -E 's/^(([a-z]+( |$))+).*/\1/; s/ $//' | sort -u)
+done < <("$cli" --help | sed -n '/^commands:/,$ s/^  //p' | sed -E 's/^(([a-z][a-z-]*( |$))+).*/\1/; s/ $//' | sort -u)
 
 exit $((failures > 0))
