@@ -88,8 +88,8 @@ QString CopyLockPath(const ui::AppContext& app) {
 
 // False when this copy must end because another runs and ExecCheck asks
 // for one copy only; the running copy is then asked to come to the front
-// (where it has started far enough to answer). A lock file that cannot be made, when the check was
-// asked for, is told; the program then runs.
+// (where it has started far enough to answer). A lock file that cannot be
+// made, when the check was asked for, is told; the program then runs.
 bool MayRunBesideOthers(CopyPresence& presence, ui::AppContext& app) {
   const QString path = CopyLockPath(app);
   int err = 0;
@@ -137,7 +137,9 @@ int Run(QApplication& application, const CommandLine& command) {
   WatchTermination(window);
   if (!window.Start(command.setup)) return 0;
   window.show();
-  ui::OfferRunningCopy(QString::fromStdString(app.state.settingsFileName), &window, [&window] { window.RestoreWindow(); });
+  // From here a second start brings this window to the front.
+  ui::OfferRunningCopy(QString::fromStdString(app.state.settingsFileName), &window,
+                       [&window] { window.RestoreWindow(); });
   return application.exec();
 }
 
