@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -108,6 +109,10 @@ bool MayRunBesideOthers(CopyPresence& presence, ui::AppContext& app) {
 int Run(QApplication& application, const CommandLine& command) {
   QTranslator qtTexts;
   LoadQtTranslations(qtTexts);
+  // Dates and numbers that Qt's own widgets write, in Japanese as the
+  // rest of the program (the file dialogs, which follow the system's
+  // locale instead, see ui/FileDialogs).
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   QApplication::setWindowIcon(ui::ProgramIcon());
   // The desktop matches the windows with the installed desktop entry by it.
   QGuiApplication::setDesktopFileName(QStringLiteral(YORIAI_APP_ID));
