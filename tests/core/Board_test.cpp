@@ -224,12 +224,13 @@ TEST_F(Board, SaveFailuresAreTold) {
   env.writeBudget = 10;
   EXPECT_FALSE(SaveBoardRecord(dir, "001", kToday, r));
   env.writeBudget = -1;
+  const bool outsideBefore = test::PathExists(tmp / "../x");  // another program's file, maybe
   EXPECT_FALSE(SaveBoardRecord(dir, "../x", kToday, r));  // a damaged number text names no path
   ASSERT_EQ(prompt.messages.size(), 3u);
   EXPECT_EQ(prompt.messages[0], tmp / "001/bord.yra" + " ファイルを保存できません。");
   EXPECT_EQ(prompt.messages[1], tmp / "001/bord.yra" + " ファイルへの書き込み時にエラーが発生しました。");
   EXPECT_NE(prompt.messages[2].find("ファイルを保存できません。"), std::string::npos);
-  EXPECT_FALSE(test::PathExists(tmp / "../x"));
+  EXPECT_EQ(test::PathExists(tmp / "../x"), outsideBefore);
 }
 
 TEST_F(Board, PresentKeepsTheTimesAndStampsTheWriter) {
