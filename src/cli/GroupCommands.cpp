@@ -76,8 +76,9 @@ int GroupDeleteCommand(Session& session, const Args& args) {
   int line = 0;
   std::vector<ListLine> lines;
   if (GroupOfLine(session, args.positional[0], line, lines) == 0) return kExitRefused;
-  DeleteMarkedEntries(session.dir(), {session.userNumber(), "bbs"}, kListGroups, lines, {line});
-  return kExitOk;
+  return DeleteMarkedEntries(session.dir(), {session.userNumber(), "bbs"}, kListGroups, lines, {line})
+             ? kExitOk
+             : kExitRefused;
 }
 
 }  // namespace yoriai::cli

@@ -119,7 +119,7 @@ int MailSendCommand(Session& session, const Args& args) {
   if (!ReadBodyAndAttachments(args, mail.body, mail.attachments)) return kExitRefused;
   const MailSender me{session.userNumber(), FindUserByNumber(session.dir(), session.userNumber())};
   DeliveryResult result = DeliverMail(session.dir(), me, mail);
-  return result.delivered && result.incomplete.empty() ? kExitOk : kExitRefused;
+  return result.complete() ? kExitOk : kExitRefused;
 }
 
 int MailListCommand(Session& session, const Args& args) {
@@ -171,8 +171,10 @@ int MailDeleteCommand(Session& session, const Args& args) {
   auto selected = LineArgs(args.positional, *lines);
   if (!selected) return kExitRefused;
   session.prompt().AnswerYes(args.Has("--recipient-too"));
-  DeleteMarkedEntries(session.dir(), {session.userNumber(), "bbs"}, type, *lines, *selected);
-  return kExitOk;
+  // A list that could not be written was said through the prompt.
+  return DeleteMarkedEntries(session.dir(), {session.userNumber(), "bbs"}, type, *lines, *selected)
+             ? kExitOk
+             : kExitRefused;
 }
 
 int MailExportCommand(Session& session, const Args& args) {
@@ -183,8 +185,10 @@ int MailExportCommand(Session& session, const Args& args) {
   if (!selected) return kExitRefused;
   session.prompt().AnswerYes(true);  // the command appends to an existing file
   const std::string log = std::filesystem::absolute(args.positional[0]).string();
-  (void)ExportMailLog(session.dir(), session.userNumber(), type, *lines, *selected, log);
-  return kExitOk;
+  // What was not written whole was said through the prompt.
+  return ExportMailLog(session.dir(), session.userNumber(), type, *lines, *selected, log) == LogExport::kDone
+             ? kExitOk
+             : kExitRefused;
 }
 
 }  // namespace yoriai::cli

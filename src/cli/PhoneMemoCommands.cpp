@@ -29,7 +29,7 @@ int PhoneSendCommand(Session& session, const Args& args) {
   // The call is noted as the command starts, as the dialog notes it on opening.
   const DateTime callTime = LocalDateTime(session.dir().env().Now());
   DeliveryResult result = DeliverPhoneMemo(session.dir(), me, memo, callTime);
-  return result.delivered && result.incomplete.empty() ? kExitOk : kExitRefused;
+  return result.complete() ? kExitOk : kExitRefused;
 }
 
 int PhoneListCommand(Session& session, const Args& args) {

@@ -43,27 +43,34 @@ std::string ToRecordText(const std::string& path) { return Utf8ToSjis(path).valu
 }  // namespace
 
 Status StoreAttachments(const SharedDir& dir, std::string_view directory, int itemNumber,
-                        const std::vector<OutgoingAttachment>& attachments) {
-  const std::string listPath = dir.MakeItemPath(directory, itemNumber, kPrefixFil, kExtLst);
-  SharedFile list = dir.OpenShared(listPath, kOpenCreate | kOpenWrite);
-  if (!list.ok()) return list.status();
+                        const std::vector<OutgoingAttachment>& attachments, std::vector<uint8_t>* listBytes) {
+  std::vector<uint8_t> list;
+  std::vector<std::string> stored;  // the copies made, removed again on a failure
   Status s = Status::Ok();
-  int64_t offset = 0;
   for (const OutgoingAttachment& a : attachments) {
     const int number = dir.NextItemSerial(directory, kCounterFil);
-    AttachmentEntry entry{a.sourcePath, a.title, {}};
-    const std::string name = number > 0 ? StoredFileName(number, a.sourcePath) : std::string();
-    const std::string target = dir.MakeUserPath(directory, name);
-    if (number > 0) entry.storedPath = ToRecordText(target);
-    s = list.WriteAt(offset, EncodeAttachmentRecord(entry));
-    if (!s.ok()) break;
-    offset += int64_t(kAttachmentRecordSize);
-    if (number == 0 || !dir.CopyFileIfRoom(a.file, target).ok()) {
-      dir.prompt().ShowMessage(kDiskSpaceShort, MessageIcon::kWarning);
+    if (number == 0) {
+      s = Status::Fail(kDosGeneralFailure,
+                       dir.MakeUserPath(directory, SharedDir::CounterFileName(kCounterFil)));
+      break;
     }
+    const std::string target = dir.MakeUserPath(directory, StoredFileName(number, a.sourcePath));
+    s = dir.CopyFileIfRoom(a.file, target);
+    if (!s.ok()) {
+      dir.prompt().ShowMessage(kDiskSpaceShort, MessageIcon::kWarning);
+      break;
+    }
+    stored.push_back(target);
+    const auto record = EncodeAttachmentRecord({a.sourcePath, a.title, ToRecordText(target)});
+    list.insert(list.end(), record.begin(), record.end());
   }
-  Status c = dir.CloseShared(list);
-  return s.ok() ? c : s;
+  if (s.ok()) s = dir.ReplaceFile(dir.MakeItemPath(directory, itemNumber, kPrefixFil, kExtLst), list);
+  if (!s.ok()) {
+    for (const std::string& copy : stored) (void)dir.DeleteShared(copy);
+    return s;
+  }
+  if (listBytes) *listBytes = std::move(list);
+  return s;
 }
 
 std::optional<std::vector<ListedAttachment>> ReadAttachmentList(const SharedDir& dir,

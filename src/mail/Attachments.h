@@ -38,12 +38,16 @@ struct ListedAttachment {
   std::string file;
 };
 
-// Writes filnnnn.lst for `itemNumber` in `directory` and stores every
-// attachment. A file that cannot be copied (no room, missing) says
-// kDiskSpaceShort and keeps its record; the others are still stored.
-// Fails only when the list itself cannot be written.
+// Stores every attachment of item `itemNumber` in `directory`: each file
+// is copied to its stored name (under a temporary name beside it, renamed
+// when whole), then filnnnn.lst is written whole naming those copies, in
+// order, so a list never names a copy that is not there. A file that
+// cannot be copied (no room, missing) says kDiskSpaceShort and fails the
+// whole: the copies made are removed and a list that was there stays as
+// it was. The list's bytes go to `listBytes` when given.
 Status StoreAttachments(const SharedDir& dir, std::string_view directory, int itemNumber,
-                        const std::vector<OutgoingAttachment>& attachments);
+                        const std::vector<OutgoingAttachment>& attachments,
+                        std::vector<uint8_t>* listBytes = nullptr);
 
 // The records of an attachment list file; nullopt when it cannot be read
 // (the item has no attachments). `directory` holds the stored copies.

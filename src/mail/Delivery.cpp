@@ -1,5 +1,7 @@
 #include "mail/Delivery.h"
 
+#include <algorithm>
+
 #include "mail/MailRecord.h"
 #include "platform/Cp932.h"
 #include "store/ListDelete.h"
@@ -13,8 +15,8 @@ constexpr int kSentStatusDeleted = 2;
 // The recipient may open or delete his copy before the sent copy exists to
 // be marked; the sent copy then catches up with what his copy says (1 read,
 // with its read time; 2 deleted). A status is only ever raised, so a mark
-// the recipient makes meanwhile stays. The files of a copy deleted while
-// they were being written are removed, so none is left without its record.
+// the recipient makes meanwhile stays. (His files were whole before his
+// record, so a deletion of his took them with it.)
 void CatchUpSentCopy(const SharedDir& dir, const std::string& r, const std::string& s,
                      const EntryIdentity& mail) {
   SharedFile rf = dir.OpenShared(dir.MakeUserPath(r, kReceivedListName), kOpenRead);
@@ -26,10 +28,6 @@ void CatchUpSentCopy(const SharedDir& dir, const std::string& r, const std::stri
                     : at >= 0 && received.status != 0 ? kSentStatusRead
                                                       : 0;
   if (state == 0) return;
-  if (state == kSentStatusDeleted) {
-    (void)dir.DeleteShared(dir.MakeItemPath(r, mail.itemNumber, kPrefixRcv, kExtTxt));
-    DeleteAttachments(dir, r, mail.itemNumber);
-  }
   SharedFile sf = dir.OpenShared(dir.MakeUserPath(s, kSentListName), kOpenReadWrite);
   if (!sf.ok()) return;
   ListRecord sent;
@@ -42,39 +40,106 @@ void CatchUpSentCopy(const SharedDir& dir, const std::string& r, const std::stri
   (void)dir.CloseShared(sf);
 }
 
-// Writes the files of one recipient; false when any of them failed.
-bool DeliverTo(const SharedDir& dir, const MailSender& sender, const OutgoingMail& mail,
-               const RecipientEntry& to, ListRecord rec) {
+// Whether a record with `id` is in the list at `path`: kNotListed only when
+// the list was read and has none (a missing list has none).
+int64_t ListedAt(const SharedDir& dir, const std::string& path, const EntryIdentity& id) {
+  SharedFile f = dir.OpenShared(path, kOpenRead);
+  if (!f.ok()) {
+    const int dos = f.status().dos;
+    return dos == kDosFileNotFound || dos == kDosPathNotFound ? kNotListed : kListUnreadable;
+  }
+  ListRecord rec;
+  const int64_t at = FindListed(f, -1, id, rec);
+  (void)dir.CloseShared(f);
+  return at;
+}
+
+// Appends `rec` to the list at `path`; true when it is listed, also when
+// the append reported a failure after its record landed (a failed close).
+// A list that cannot be read to tell counts as listed, so nothing a record
+// may name is removed.
+bool Commit(const SharedDir& dir, const std::string& path, const ListRecord& rec) {
+  if (dir.AppendRecord(path, EncodeListRecord(rec)).ok()) return true;
+  return ListedAt(dir, path, EntryIdentity::Of(rec)) != kNotListed;
+}
+
+void DeleteFile(const SharedDir& dir, std::string_view box, int number, int prefix, int ext) {
+  (void)dir.DeleteShared(dir.MakeItemPath(box, number, prefix, ext));
+}
+
+struct Outcome {
+  bool listed = false;   // the recipient's copy
+  bool flagged = false;  // his new-mail flag
+  bool kept = false;     // the sender's copy
+};
+
+// Writes one recipient's copy, then the sender's.
+Outcome DeliverTo(const SharedDir& dir, const MailSender& sender, const OutgoingMail& mail,
+                  const RecipientEntry& to, ListRecord rec) {
   const std::string r = to.numberText;
   const std::string s = UserNumberText(sender.number);
   const int received = dir.NextItemSerial(r, kCounterRcv);
-  const int sent = dir.NextItemSerial(s, kCounterSnd);
-  if (received == 0 || sent == 0) return false;
+  const int sent = received == 0 ? 0 : dir.NextItemSerial(s, kCounterSnd);
+  Outcome outcome;
+  if (received == 0 || sent == 0) return outcome;
   rec.partner = sender.number;
   rec.name = sender.name;
   rec.senderSerial = sent;
   rec.itemNumber = received;
-  const bool listed = dir.AppendRecord(dir.MakeUserPath(r, kReceivedListName), EncodeListRecord(rec)).ok();
-  bool ok = listed;
-  auto note = [&](const Status& st) { ok = ok && st.ok(); };
-  if (!mail.body.empty()) {
-    note(dir.WriteBodyFile(r, mail.body, received, kPrefixRcv, mail.flags));
-    note(dir.WriteBodyFile(s, mail.body, sent, kPrefixSnd, mail.flags));
+
+  // The recipient's copy: its files whole, then its record.
+  const bool hasBody = !mail.body.empty();
+  const bool hasAttachments = !mail.attachments.empty();
+  std::vector<uint8_t> attachmentList;
+  bool whole = !hasBody || dir.WriteBodyFile(r, mail.body, received, kPrefixRcv, mail.flags).ok();
+  whole = whole &&
+          (!hasAttachments || StoreAttachments(dir, r, received, mail.attachments, &attachmentList).ok());
+  if (!whole || !Commit(dir, dir.MakeUserPath(r, kReceivedListName), rec)) {
+    if (hasBody) DeleteFile(dir, r, received, kPrefixRcv, kExtTxt);
+    if (hasAttachments) DeleteAttachments(dir, r, received);
+    return outcome;
   }
-  if (!mail.attachments.empty()) {
-    Status stored = StoreAttachments(dir, r, received, mail.attachments);
-    note(stored);
-    if (stored.ok()) {
-      note(dir.CopyFileIfRoom(dir.MakeItemPath(r, received, kPrefixFil, kExtLst),
-                              dir.MakeItemPath(s, sent, kPrefixSfl, kExtLst)));
-    }
-  }
-  note(SetNewMailFlag(dir, r));
+  outcome.listed = true;
+  outcome.flagged = SetNewMailFlag(dir, r).ok();
+
+  // The sender's copy, likewise.
   rec.partner = std::stoi(r);
   rec.name = to.name;
-  const bool sentListed = dir.AppendRecord(dir.MakeUserPath(s, kSentListName), EncodeListRecord(rec)).ok();
-  if (listed && sentListed) CatchUpSentCopy(dir, r, s, EntryIdentity::Of(rec));
-  return ok && sentListed;
+  bool kept = !hasBody || dir.WriteBodyFile(s, mail.body, sent, kPrefixSnd, mail.flags).ok();
+  kept = kept && (!hasAttachments ||
+                  dir.ReplaceFile(dir.MakeItemPath(s, sent, kPrefixSfl, kExtLst), attachmentList).ok());
+  if (!kept || !Commit(dir, dir.MakeUserPath(s, kSentListName), rec)) {
+    if (hasBody) DeleteFile(dir, s, sent, kPrefixSnd, kExtTxt);
+    if (hasAttachments) DeleteFile(dir, s, sent, kPrefixSfl, kExtLst);
+    return outcome;
+  }
+  outcome.kept = true;
+  CatchUpSentCopy(dir, r, s, EntryIdentity::Of(rec));
+  return outcome;
+}
+
+// Forwards to `base`, saying each text once: a full disk tells every
+// recipient's failure alike.
+class OnceEachPrompt final : public Prompt {
+ public:
+  explicit OnceEachPrompt(Prompt& base) : base_(base) {}
+  void ShowMessage(const std::string& text, MessageIcon icon) override {
+    if (std::find(shown_.begin(), shown_.end(), text) != shown_.end()) return;
+    shown_.push_back(text);
+    base_.ShowMessage(text, icon);
+  }
+  bool AskYesNo(const std::string& text) override { return base_.AskYesNo(text); }
+
+ private:
+  Prompt& base_;
+  std::vector<std::string> shown_;
+};
+
+void TellNames(const SharedDir& dir, const char* text, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  std::string message = text;
+  for (const std::string& name : names) message += "\n" + SjisToUtf8Lossy(name);
+  dir.prompt().ShowMessage(message, MessageIcon::kWarning);
 }
 
 }  // namespace
@@ -116,21 +181,31 @@ DeliveryResult DeliverMail(const SharedDir& dir, const MailSender& sender, const
   return DeliverRecord(dir, sender, mail, rec);
 }
 
-DeliveryResult DeliverRecord(const SharedDir& dir, const MailSender& sender, const OutgoingMail& mail,
+DeliveryResult DeliverRecord(const SharedDir& base, const MailSender& sender, const OutgoingMail& mail,
                              const ListRecord& rec) {
   DeliveryResult result;
-  result.delivered = true;
+  if (int64_t(mail.body.size()) > kMaxBodyBytes) {
+    base.prompt().ShowMessage(kBodyTooLarge, MessageIcon::kWarning);
+    return result;
+  }
+  OnceEachPrompt once(base.prompt());
+  const SharedDir dir(base, once);
   for (const RecipientEntry& to : mail.recipients) {
     // A number text from the registry names a mailbox only in its one form.
-    if (!IsUserNumberText(to.numberText) || !DeliverTo(dir, sender, mail, to, rec)) {
-      result.incomplete.push_back(to.name);
+    const Outcome outcome =
+        IsUserNumberText(to.numberText) ? DeliverTo(dir, sender, mail, to, rec) : Outcome{};
+    result.delivered = result.delivered || outcome.listed;
+    if (!outcome.listed) {
+      result.undelivered.push_back(to.name);
+      continue;
     }
+    if (!outcome.flagged) result.unflagged.push_back(to.name);
+    if (!outcome.kept) result.noSentCopy.push_back(to.name);
   }
-  if (!result.incomplete.empty()) {
-    std::string text = kIncompleteDelivery;
-    for (const std::string& name : result.incomplete) text += "\n" + SjisToUtf8Lossy(name);
-    dir.prompt().ShowMessage(text, MessageIcon::kWarning);
-  }
+  const bool phone = rec.kind == kKindPhoneMemo;
+  TellNames(base, phone ? kIncompletePhoneMemo : kIncompleteDelivery, result.undelivered);
+  TellNames(base, phone ? kNoNewPhoneMemoFlag : kNoNewMailFlag, result.unflagged);
+  TellNames(base, phone ? kNoSentPhoneMemo : kNoSentCopy, result.noSentCopy);
   return result;
 }
 

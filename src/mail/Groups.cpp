@@ -52,7 +52,10 @@ int CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string
   }
   const std::string mailbox = UserNumberText(owner.number);
   const int group = dir.NextItemSerial(mailbox, kCounterGrp);
-  if (group == 0) return 0;
+  if (group == 0) {
+    dir.prompt().ShowMessage(kGroupNotSaved, MessageIcon::kWarning);
+    return 0;
+  }
   ScrambleText(title, kScrambleShift);
   ListRecord rec;
   rec.flags = 2;
@@ -63,9 +66,17 @@ int CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string
   rec.date = now;
   rec.title = title;
   PutInt16(rec.raw, kGroupMemberCountOffset, int(members.size()));
-  // The member file first: a group whose record is listed always has one.
-  if (!WriteGroupMembers(dir, owner.number, group, members).ok()) return 0;
-  if (!dir.AppendRecord(dir.MakeUserPath(mailbox, kGroupListName), EncodeListRecord(rec)).ok()) return 0;
+  // The member file first: a group whose record is listed always has one,
+  // and one whose record could not be appended leaves none.
+  if (!WriteGroupMembers(dir, owner.number, group, members).ok()) {
+    dir.prompt().ShowMessage(kGroupNotSaved, MessageIcon::kWarning);
+    return 0;
+  }
+  if (!dir.AppendRecord(dir.MakeUserPath(mailbox, kGroupListName), EncodeListRecord(rec)).ok()) {
+    (void)dir.DeleteShared(dir.MakeItemPath(mailbox, group, kPrefixGrp, kExtLst));
+    dir.prompt().ShowMessage(kGroupNotSaved, MessageIcon::kWarning);
+    return 0;
+  }
   return group;
 }
 

@@ -28,6 +28,7 @@ constexpr size_t kGroupMemberSize = 64;
 constexpr size_t kGroupMemberCountOffset = 150;
 constexpr const char* kGroupListName = "grplst.yra";
 inline constexpr char kNoGroupName[] = "名前がありません";
+inline constexpr char kGroupNotSaved[] = "同報リストを保存できませんでした";
 
 struct GroupMember {
   std::string name;        // Shift-JIS
@@ -44,7 +45,8 @@ std::vector<GroupMember> MembersOf(const std::vector<RecipientEntry>& selected);
 
 // Creates a group of `owner`: its record and member file. Refuses with
 // kNoRecipient (no member) or kNoGroupName before writing; returns the
-// group number, 0 when refused or no number could be drawn.
+// group number, 0 when refused or when it could not be saved (said with
+// kGroupNotSaved; nothing of it is left).
 int CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string& name,
                 const std::vector<GroupMember>& members);
 // Replaces the member file of a group (an empty one for no members).

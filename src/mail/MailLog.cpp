@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "mail/Attachments.h"
 #include "mail/MailRecord.h"
 #include "platform/Cp932.h"
 #include "store/ListFile.h"
@@ -26,50 +27,75 @@ std::string Header(int type, const ListRecord& rec) {
 
 }  // namespace
 
-bool ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, const ListLine& line,
-                   int lineIndex, const std::string& logPath) {
+LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, const ListLine& line,
+                      int lineIndex, const std::string& logPath) {
   const std::string mailbox = UserNumberText(user);
   SharedFile list = dir.OpenShared(dir.MakeUserPath(mailbox, ListFileName(type)), kOpenRead);
-  if (!list.ok()) return true;
+  if (!list.ok()) {
+    dir.prompt().ShowMessage(kLogReadFailed, MessageIcon::kWarning);
+    return LogItem::kShort;
+  }
   ListRecord rec;
-  const bool found = FindListed(list, SelectedRecordOffset(lineCount, lineIndex), line.identity, rec) >= 0;
+  const int64_t at = FindListed(list, SelectedRecordOffset(lineCount, lineIndex), line.identity, rec);
   (void)dir.CloseShared(list);
-  if (!found) return true;
+  if (at == kNotListed) return LogItem::kWhole;  // deleted meanwhile: nothing to export
+  if (at < 0) {
+    dir.prompt().ShowMessage(kLogReadFailed, MessageIcon::kWarning);
+    return LogItem::kShort;
+  }
 
-  SharedFile log = dir.OpenAppend(logPath);
-  if (!log.ok()) return true;
-  int64_t end = log.Size();
   std::string text = Header(type, rec);
-  bool fitted = true;
+  bool whole = true;
   const bool sent = type == kListSent;
-  SharedFile body = dir.OpenShared(dir.MakeItemPath(mailbox, sent ? rec.senderSerial : rec.itemNumber,
-                                                    sent ? kPrefixSnd : kPrefixRcv, kExtTxt),
-                                   kOpenRead);
+  const std::string bodyPath = dir.MakeItemPath(mailbox, sent ? rec.senderSerial : rec.itemNumber,
+                                                sent ? kPrefixSnd : kPrefixRcv, kExtTxt);
+  SharedFile body = dir.OpenShared(bodyPath, kOpenRead);
   std::vector<uint8_t> content;
-  if (body.ok() && body.ReadAll(content).ok()) {
-    if (int64_t(content.size()) > dir.DiskSpace(logPath, true)) {
-      fitted = false;
-    } else {
-      std::string plain(content.begin(), content.end());
-      if (BodyScrambleKind(rec) >= 1 && BodyScrambleKind(rec) <= 3) ScrambleText(plain, -kScrambleShift);
-      text += plain + "\r\n";
-    }
+  const bool missing =
+      !body.ok() && (body.status().dos == kDosFileNotFound || body.status().dos == kDosPathNotFound);
+  if (!missing && !(body.ok() && body.ReadAll(content).ok())) {
+    dir.prompt().ShowMessage(kLogReadFailed, MessageIcon::kWarning);  // the two lines still go
+    whole = false;
+  } else if (!missing && int64_t(content.size()) > dir.DiskSpace(logPath, true)) {
+    dir.prompt().ShowMessage(kDiskSpaceShort, MessageIcon::kWarning);
+    whole = false;
+  } else if (!missing) {
+    std::string plain(content.begin(), content.end());
+    if (BodyScrambleKind(rec) >= 1 && BodyScrambleKind(rec) <= 3) ScrambleText(plain, -kScrambleShift);
+    text += plain + "\r\n";
   }
   if (body.ok()) (void)dir.CloseShared(body);
-  if (end >= 0) (void)log.WriteAt(end, Bytes(text));
-  (void)dir.CloseShared(log);
-  return fitted;
+
+  // Created when missing (never its folder), appended at its end; a write
+  // that fails is cut back, so the log holds whole items only.
+  SharedFile log = dir.OpenShared(logPath, kOpenOrCreate);
+  const int64_t end = log.ok() ? log.Size() : -1;
+  Status s = !log.ok() ? log.status() : end < 0 ? Status::Fail(kDosGeneralFailure, logPath) : Status::Ok();
+  if (s.ok()) s = log.WriteAt(end, Bytes(text));
+  if (!s.ok() && end >= 0) (void)log.Truncate(end);
+  if (log.ok()) {
+    Status c = dir.CloseShared(log);
+    if (s.ok()) s = c;
+  }
+  if (!s.ok()) {
+    dir.prompt().ShowMessage(std::string(kLogWriteFailed) + logPath, MessageIcon::kWarning);
+    return LogItem::kUnwritten;
+  }
+  return whole ? LogItem::kWhole : LogItem::kShort;
 }
 
-bool ExportMailLog(const SharedDir& dir, int user, int type, const std::vector<ListLine>& lines,
-                   const std::vector<int>& selected, const std::string& logPath) {
-  if (dir.FileExists(logPath) && !dir.prompt().AskYesNo(kAppendToLog)) return false;
+LogExport ExportMailLog(const SharedDir& dir, int user, int type, const std::vector<ListLine>& lines,
+                        const std::vector<int>& selected, const std::string& logPath) {
+  if (dir.FileExists(logPath) && !dir.prompt().AskYesNo(kAppendToLog)) return LogExport::kCancelled;
   const int count = int(lines.size());
+  LogExport result = LogExport::kDone;
   for (int i = count - 1; i >= 0; --i) {
     if (std::find(selected.begin(), selected.end(), i) == selected.end()) continue;
-    (void)ExportLogItem(dir, user, type, count, lines[size_t(i)], i, logPath);
+    const LogItem item = ExportLogItem(dir, user, type, count, lines[size_t(i)], i, logPath);
+    if (item == LogItem::kUnwritten) return LogExport::kFailed;  // the next would fail alike
+    if (item == LogItem::kShort) result = LogExport::kFailed;
   }
-  return true;
+  return result;
 }
 
 }  // namespace yoriai

@@ -10,7 +10,8 @@
 //   then CR LF; an item without a body file has the first two lines only.
 //
 // A body larger than the free space of the log's file system is left out
-// (the two lines stay) and the export goes on with the next item.
+// (the two lines stay, and it is said) and the export goes on with the next
+// item.
 #include <string>
 #include <vector>
 
@@ -20,17 +21,32 @@
 namespace yoriai {
 
 inline constexpr char kAppendToLog[] = "ファイルが存在します\n追加してもいいですか？";
+inline constexpr char kLogReadFailed[] = "ファイルの入力に失敗しました";
+inline constexpr char kLogWriteFailed[] = "ログファイルに書き込めませんでした: ";
+
+enum class LogItem {
+  kWhole,      // written whole (or no longer listed: nothing to write)
+  kShort,      // not written whole (a body that did not fit or could not be read); said why
+  kUnwritten,  // the log could not be opened or written; said, with its path
+};
+enum class LogExport { kDone, kCancelled, kFailed };
 
 // Writes the record of `line` of the user's list of `type` (0 received,
 // 1 sent) to the log at `logPath`: the record at the line's place, or the
 // one with the line's identity when another copy rewrote the list since it
-// was shown. False when its body did not fit.
-bool ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, const ListLine& line,
-                   int lineIndex, const std::string& logPath);
+// was shown. The log is created when missing, never its folder; a write
+// that fails is cut back, so the log only ever holds whole blocks. A body
+// that cannot be read or does not fit on the log's file system is left
+// out (the two lines are written) and kLogReadFailed or kDiskSpaceShort
+// said.
+LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, const ListLine& line,
+                      int lineIndex, const std::string& logPath);
 
 // Exports the lines `selected` of the list `lines` (newest first), after
-// asking kAppendToLog when the log exists; false when that was answered No.
-bool ExportMailLog(const SharedDir& dir, int user, int type, const std::vector<ListLine>& lines,
-                   const std::vector<int>& selected, const std::string& logPath);
+// asking kAppendToLog when the log exists (kCancelled when answered No).
+// kFailed when any item was not written whole; the export stops at a log
+// that cannot be written.
+LogExport ExportMailLog(const SharedDir& dir, int user, int type, const std::vector<ListLine>& lines,
+                        const std::vector<int>& selected, const std::string& logPath);
 
 }  // namespace yoriai

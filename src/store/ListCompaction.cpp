@@ -1,6 +1,7 @@
 #include "store/ListCompaction.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -17,6 +18,15 @@ Status CompactListChoosing(const SharedDir& dir, const std::string& listPath,
   if (size < 0) {
     (void)dir.CloseShared(f);
     return Status::Fail(kDosGeneralFailure, f.path());
+  }
+  // Never more than the readers take (and a tail a crash left): a larger
+  // list was not written by a copy that keeps the bound, and reading it
+  // whole could take all memory.
+  if (size > kMaxListFileBytes) {
+    (void)dir.CloseShared(f);
+    Status tooLarge = Status::Fail(kDosGeneralFailure, f.path(), EFBIG);
+    dir.prompt().ShowMessage(RefusalMessage(tooLarge), MessageIcon::kWarning);
+    return tooLarge;
   }
   const std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(size)]);
   const int64_t read = f.ReadAt(0, std::span(buffer.get(), size_t(size)));

@@ -22,11 +22,14 @@ void DeleteItemFile(const SharedDir& dir, std::string_view directory, int number
   (void)dir.DeleteShared(dir.MakeItemPath(directory, number, prefix, ext));  // missing: nothing to do
 }
 
+enum class Removal { kRemoved, kGone, kFailed };
+
 // Removes the record the user saw: the one at `index` when it still has
 // the identity, else the first that has it. The removed record, as it was
-// under the lock, goes to `removed`.
-bool RemoveShown(const SharedDir& dir, const std::string& listPath, int index, const EntryIdentity& shown,
-                 ListRecord& removed) {
+// under the lock, goes to `removed`. A list that cannot be rewritten is
+// said (kDeleteFailed) and keeps the record.
+Removal RemoveShown(const SharedDir& dir, const std::string& listPath, int index, const EntryIdentity& shown,
+                    ListRecord& removed) {
   std::vector<ListRecord> dropped;
   Status s = CompactListChoosing(
       dir, listPath,
@@ -39,9 +42,13 @@ bool RemoveShown(const SharedDir& dir, const std::string& listPath, int index, c
         return {};
       },
       &dropped);
-  if (!s.ok() || dropped.empty()) return false;
+  if (!s.ok() && s.dos != kDosFileNotFound && s.dos != kDosPathNotFound) {
+    dir.prompt().ShowMessage(kDeleteFailed, MessageIcon::kWarning);
+    return Removal::kFailed;
+  }
+  if (!s.ok() || dropped.empty()) return Removal::kGone;
   removed = std::move(dropped.front());
-  return true;
+  return Removal::kRemoved;
 }
 
 // Marks the sender's copy of a received mail "deleted by the recipient",
@@ -114,16 +121,18 @@ void DeleteAttachments(const SharedDir& dir, std::string_view directory, int ite
   (void)dir.DeleteShared(listPath);
 }
 
-bool DeleteEntry(const SharedDir& dir, const ListContext& context, int type, int lineCount, int line,
-                 const EntryIdentity& shown) {
+namespace {
+
+Removal DeleteOne(const SharedDir& dir, const ListContext& context, int type, int lineCount, int line,
+                  const EntryIdentity& shown) {
   // Schedules are read only; phone-memo lines are not one per record.
-  if (type == kListSchedules || type == kListPhoneMemos || ListFileName(type).empty()) return false;
+  if (type == kListSchedules || type == kListPhoneMemos || ListFileName(type).empty()) return Removal::kGone;
   const std::string mailbox = UserNumberText(context.user);
   const std::string& directory = type == kListPosts ? context.board : mailbox;
   ListRecord kept;
-  if (!RemoveShown(dir, dir.MakeUserPath(directory, ListFileName(type)), lineCount - line - 1, shown, kept)) {
-    return false;
-  }
+  const Removal removal =
+      RemoveShown(dir, dir.MakeUserPath(directory, ListFileName(type)), lineCount - line - 1, shown, kept);
+  if (removal != Removal::kRemoved) return removal;
   const int n = kept.itemNumber;
   const EntryIdentity mail = EntryIdentity::Of(kept);
   switch (type) {
@@ -154,17 +163,27 @@ bool DeleteEntry(const SharedDir& dir, const ListContext& context, int type, int
       DeleteItemFile(dir, directory, n, kPrefixGrp, kExtLst);
       break;
   }
-  return true;
+  return Removal::kRemoved;
 }
 
-void DeleteMarkedEntries(const SharedDir& dir, const ListContext& context, int type,
+}  // namespace
+
+bool DeleteEntry(const SharedDir& dir, const ListContext& context, int type, int lineCount, int line,
+                 const EntryIdentity& shown) {
+  return DeleteOne(dir, context, type, lineCount, line, shown) == Removal::kRemoved;
+}
+
+bool DeleteMarkedEntries(const SharedDir& dir, const ListContext& context, int type,
                          const std::vector<ListLine>& lines, const std::vector<int>& selected) {
   int count = int(lines.size());
+  bool written = true;
   for (int i = count - 1; i >= 0; --i) {
     if (std::find(selected.begin(), selected.end(), i) == selected.end()) continue;
-    (void)DeleteEntry(dir, context, type, count, i, lines[size_t(i)].identity);
+    written =
+        DeleteOne(dir, context, type, count, i, lines[size_t(i)].identity) != Removal::kFailed && written;
     --count;
   }
+  return written;
 }
 
 }  // namespace yoriai

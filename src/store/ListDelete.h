@@ -23,7 +23,8 @@
 //               board directory
 //   4 memo      memn.txt
 //   5 group     grpn.lst
-// Missing files are skipped silently; no other failure is reported.
+// Missing files are skipped silently. A list that cannot be rewritten keeps
+// the record and its files and says kDeleteFailed.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,8 @@
 #include "store/SharedDir.h"
 
 namespace yoriai {
+
+inline constexpr char kDeleteFailed[] = "一覧を書き込めないため、削除できませんでした";
 
 struct ListContext {
   int user = 0;       // the current user's number; his mailbox holds the lists
@@ -45,9 +48,11 @@ bool DeleteEntry(const SharedDir& dir, const ListContext& context, int type, int
                  const EntryIdentity& shown);
 
 // Deletes every line of `lines` whose index is in `selected`, from the
-// last line up, so the indexes of the lines still to go stay valid.
-void DeleteMarkedEntries(const SharedDir& dir, const ListContext& context, int type,
-                         const std::vector<ListLine>& lines, const std::vector<int>& selected);
+// last line up, so the indexes of the lines still to go stay valid. False
+// when a list could not be rewritten (said through the prompt); a line
+// whose record another copy removed meanwhile is no failure.
+[[nodiscard]] bool DeleteMarkedEntries(const SharedDir& dir, const ListContext& context, int type,
+                                       const std::vector<ListLine>& lines, const std::vector<int>& selected);
 
 // Deletes the attachment list filn.lst in `directory` and the stored files
 // it names. A stored path counts only when it names an attachment file of

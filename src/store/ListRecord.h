@@ -42,6 +42,9 @@ namespace yoriai {
 constexpr size_t kListRecordSize = 256;
 // Records are shown and addressed by a 16-bit index; a longer list is refused.
 constexpr int64_t kMaxListRecords = 32767;
+// The longest list file read: those records and a partial tail a crash left.
+constexpr int64_t kMaxListFileBytes =
+    kMaxListRecords * int64_t(kListRecordSize) + int64_t(kListRecordSize) - 1;
 constexpr size_t kDateTimeSize = 18;
 constexpr size_t kListNameWidth = 22;
 constexpr size_t kListTitleWidth = 51;

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "store/ListRecord.h"
+
 namespace yoriai {
 namespace {
 
@@ -93,6 +95,9 @@ std::string RefusalMessage(const Status& s) {
       return s.path + " は通常のファイルではありません";
     case EFBIG:
       return s.path + " は大きすぎます（この形式のファイルとして読める大きさを超えています）";
+    case EOVERFLOW:
+      return s.path + " はいっぱいです（" + std::to_string(kMaxListRecords) +
+             " 件まで）。不要なものを削除してください";
     default:
       return {};
   }

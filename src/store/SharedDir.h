@@ -88,6 +88,10 @@ constexpr int kUntrustedListingSec = 3;
 // whose format allows less passes its own bound to ReadAll.
 constexpr int64_t kMaxSharedFileBytes = int64_t(64) << 20;
 
+// The longest body text a writer stores: what the body readers take
+// (ShowBodyFile and the mail log read with the bound above).
+constexpr int64_t kMaxBodyBytes = kMaxSharedFileBytes;
+
 // A directory written with trailing `/` or `\` names the same directory.
 std::string WithoutTrailingSeparators(std::string dir);
 
@@ -203,18 +207,28 @@ class SharedDir {
   // in `dir`: for received items the body and the attachment list (rcv,
   // fil), for sent items (snd, sfl), posts (bbs, fil, and the read log
   // bbs....chk), memos (mem), groups (grp), and for stored attachments
-  // att with any extension.
+  // att with any extension; and, for every counter but the attachments',
+  // while any record of the list in `dir` that draws from it names it
+  // (rcvlst.yra by its item number, sndlst.yra by its sender serial,
+  // bbslst.yra, memolst.yra, grplst.yra by their item numbers), so an item
+  // that has no file (a mail without body or attachments) keeps its
+  // number too. 0 also when that list exists but cannot be read.
   int NextItemSerial(std::string_view dir, int counterKind) const;
   static const char* CounterFileName(int counterKind);
 
   // Appends one record, cutting back a partial tail a crash left; refused
-  // (with a message) when the file would grow past `maxBytes`.
+  // (with a message) when the file would grow past `maxBytes` or past
+  // kMaxListRecords records, the most a list's readers take.
   Status AppendRecord(const std::string& path, std::span<const uint8_t> record,
                       int64_t maxBytes = kMaxSharedFileBytes) const;
   // Copies when the target's file system has room; keeps the source's date.
+  // The copy is made under a temporary name beside the target (as
+  // ReplaceFile's) and renamed over it when whole, so the target is either
+  // as it was or the whole copy.
   Status CopyFileIfRoom(const std::string& source, const std::string& target) const;
   // Writes a body item file (prefix rcv, snd, bbs or mem, ".txt"); scramble
-  // kinds 1, 2 and 3 store the text scrambled.
+  // kinds 1, 2 and 3 store the text scrambled. A text longer than
+  // kMaxBodyBytes, which no reader would show, is refused with a message.
   Status WriteBodyFile(std::string_view dir, std::string_view text, int itemNumber, int prefixCode,
                        int scrambleKind) const;
   // Replaces `path` with `content`: written to a temporary file beside it,
@@ -282,6 +296,13 @@ class SharedDir {
   // copy holds it.
   SharedFile TakeLeftover(const std::string& path) const;
   void RemoveLeftoverTemporaries(const std::string& dirPath) const;
+  // ReplaceFile with the content written by `fill` into the temporary file
+  // (descriptor `out`, named `temp`).
+  Status WriteReplacing(const std::string& path,
+                        const std::function<Status(int out, const std::string& temp)>& fill) const;
+  // Marks the numbers the records of the list that draws from the counter
+  // name; false when that list exists but cannot be read.
+  bool MarkListedNumbers(std::string_view dir, int counterKind, std::vector<bool>& used) const;
   Status Classify(const std::string& path, int err) const;
   void Report(const Status& s) const;
 

@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <fcntl.h>
 
+#include "store/ListRecord.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {
 namespace {
+
+// Pieces a copy is read and written in: few round trips on a share.
+constexpr size_t kCopyChunkBytes = size_t(1) << 20;
 
 std::string DirectoryOf(const std::string& path) {
   size_t cut = path.find_last_of('/');
@@ -93,6 +97,27 @@ std::vector<ItemForm> ItemFormsOf(int counterKind) {
   }
 }
 
+// The list in a counter's directory whose records name its numbers, and
+// the offset of the 16-bit field that holds the number.
+struct CounterList {
+  const char* name = nullptr;
+  size_t offset = 0;
+};
+
+constexpr size_t kSenderSerialOffset = 36;
+constexpr size_t kItemNumberOffset = 38;
+
+CounterList ListOf(int counterKind) {
+  switch (counterKind) {
+    case kCounterRcv: return {"rcvlst.yra", kItemNumberOffset};
+    case kCounterSnd: return {"sndlst.yra", kSenderSerialOffset};
+    case kCounterBbs: return {"bbslst.yra", kItemNumberOffset};
+    case kCounterMemo: return {"memolst.yra", kItemNumberOffset};
+    case kCounterGrp: return {"grplst.yra", kItemNumberOffset};
+    default: return {};
+  }
+}
+
 // The item number `name` carries in one of `forms`; 0 when none.
 int ItemNumberOf(const std::string& name, const std::vector<ItemForm>& forms) {
   if (name.size() < 7) return 0;
@@ -114,10 +139,31 @@ int ItemNumberOf(const std::string& name, const std::vector<ItemForm>& forms) {
 
 }  // namespace
 
+bool SharedDir::MarkListedNumbers(std::string_view dir, int counterKind, std::vector<bool>& used) const {
+  const CounterList list = ListOf(counterKind);
+  if (!list.name) return true;
+  SharedFile f = OpenShared(MakeUserPath(dir, list.name), kOpenRead);
+  if (!f.ok()) return f.status().dos == kDosFileNotFound || f.status().dos == kDosPathNotFound;
+  // One read of the whole list, never more than its readers take (and a
+  // tail a crash left).
+  std::vector<uint8_t> bytes;
+  const bool read = f.ReadAll(bytes, kMaxListFileBytes).ok();
+  (void)CloseShared(f);
+  if (!read) return false;
+  for (size_t at = 0; at + kListRecordSize <= bytes.size(); at += kListRecordSize) {
+    const int n = int16_t(uint16_t(bytes[at + list.offset] | bytes[at + list.offset + 1] << 8));
+    if (n >= 1 && n <= kMaxSerial) used[size_t(n)] = true;
+  }
+  return true;
+}
+
 int SharedDir::NextItemSerial(std::string_view dir, int counterKind) const {
   // One listing for all candidates; a directory that cannot be listed
-  // holds no items yet (NextSerial creates it).
+  // holds no items yet (NextSerial creates it). The numbers the list's
+  // records hold are in use too; a list that cannot be read could hold
+  // any, so nothing is drawn.
   std::vector<bool> used(kMaxSerial + 1, false);
+  if (!MarkListedNumbers(dir, counterKind, used)) return 0;
   std::vector<std::string> names;
   int err;
   if (env_->ListDir(Resolve(MakeNetPath(dir)), names, err) == 0) {
@@ -139,11 +185,14 @@ Status SharedDir::AppendRecord(const std::string& path, std::span<const uint8_t>
   // A tail that is not a whole record was left by a writer that died; it
   // is cut so the new record lands on the frame.
   int64_t end = size - size % int64_t(record.size());
-  if (end + int64_t(record.size()) > maxBytes) {
+  // The readers take at most kMaxListRecords records: one more would make
+  // the whole list unreadable, so it is refused as full.
+  const bool full = end / int64_t(record.size()) >= kMaxListRecords;
+  if (full || end + int64_t(record.size()) > maxBytes) {
     (void)CloseShared(f);
-    Status tooLarge = Status::Fail(kDosGeneralFailure, f.path(), EFBIG);
-    Report(tooLarge);
-    return tooLarge;
+    Status refused = Status::Fail(kDosGeneralFailure, f.path(), full ? EOVERFLOW : EFBIG);
+    Report(refused);
+    return refused;
   }
   Status s = end != size ? f.Truncate(end) : Status::Ok();
   if (s.ok()) s = f.WriteAt(end, record);
@@ -160,37 +209,41 @@ Status SharedDir::CopyFileIfRoom(const std::string& source, const std::string& t
   if (size < 0 || room < 0 || size > room) {
     return Status::Fail(kDosGeneralFailure, target);
   }
-  SharedFile out = OpenShared(target, kOpenCreate | kOpenWrite);
-  if (!out.ok()) return out.status();
-  std::vector<uint8_t> chunk(2048);
-  int64_t offset = 0;
-  Status s = Status::Ok();
-  for (;;) {
-    int64_t n = in.ReadAt(offset, chunk);
-    if (n < 0) {
-      s = Status::Fail(kDosGeneralFailure, source);
-      break;
+  // Copied under a temporary name beside the target and renamed when
+  // whole, so the target's name never shows a part of the file.
+  Status s = WriteReplacing(target, [&](int out, const std::string& temp) {
+    std::vector<uint8_t> chunk(kCopyChunkBytes);
+    int err;
+    for (int64_t offset = 0;;) {
+      int64_t n = in.ReadAt(offset, chunk);
+      if (n < 0) return Status::Fail(kDosGeneralFailure, source);
+      if (n == 0) break;
+      for (int64_t done = 0; done < n;) {
+        ssize_t w = env_->PWrite(out, std::span<const uint8_t>(chunk.data() + done, size_t(n - done)),
+                                 offset + done, err);
+        if (w <= 0) return Status::Fail(kDosGeneralFailure, temp, w < 0 ? err : 0);
+        done += w;
+      }
+      offset += n;
     }
-    if (n == 0) break;
-    s = out.WriteAt(offset, std::span<const uint8_t>(chunk.data(), size_t(n)));
-    if (!s.ok()) break;
-    offset += n;
-  }
-  if (s.ok()) s = out.SetModTime(in.ModTime());
-  if (!s.ok()) {
-    int err;  // a partial copy must not pass for the file
-    env_->Unlink(out.path(), err);
-  }
-  Status c = CloseShared(out);
+    if (env_->SetModTime(out, in.ModTime(), err) != 0) return Status::Fail(kDosGeneralFailure, temp, err);
+    return Status::Ok();
+  });
   (void)CloseShared(in);
-  return s.ok() ? c : s;
+  return s;
 }
 
 Status SharedDir::WriteBodyFile(std::string_view dir, std::string_view text, int itemNumber,
                                 int prefixCode, int scrambleKind) const {
+  const std::string path = MakeItemPath(dir, itemNumber, prefixCode, kExtTxt);
+  if (int64_t(text.size()) > kMaxBodyBytes) {
+    Status tooLarge = Status::Fail(kDosGeneralFailure, path, EFBIG);
+    Report(tooLarge);
+    return tooLarge;
+  }
   std::string body(text);
   if (scrambleKind >= 1 && scrambleKind <= 3) ScrambleText(body, kScrambleShift);
-  SharedFile f = OpenShared(MakeItemPath(dir, itemNumber, prefixCode, kExtTxt), kOpenCreate | kOpenWrite);
+  SharedFile f = OpenShared(path, kOpenCreate | kOpenWrite);
   if (!f.ok()) return f.status();
   Status s = f.WriteAt(0, std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
   Status c = CloseShared(f);
@@ -227,6 +280,19 @@ void SharedDir::RemoveLeftoverTemporaries(const std::string& dir) const {
 }
 
 Status SharedDir::ReplaceFile(const std::string& path, std::span<const uint8_t> content) const {
+  return WriteReplacing(path, [&](int out, const std::string& temp) {
+    int err;
+    for (size_t done = 0; done < content.size();) {
+      ssize_t n = env_->PWrite(out, content.subspan(done), int64_t(done), err);
+      if (n <= 0) return Status::Fail(kDosGeneralFailure, temp, n < 0 ? err : 0);
+      done += size_t(n);
+    }
+    return Status::Ok();
+  });
+}
+
+Status SharedDir::WriteReplacing(const std::string& path,
+                                 const std::function<Status(int out, const std::string& temp)>& fill) const {
   std::string target = Resolve(path);
   std::string dir = DirectoryOf(target);
   RemoveLeftoverTemporaries(dir);
@@ -260,12 +326,7 @@ Status SharedDir::ReplaceFile(const std::string& path, std::span<const uint8_t> 
   // Written through a second descriptor whose close is checked before the
   // rename; `fd` only holds the lock, until the rename is done.
   int out = OpenPath(temp, O_RDWR | O_NOCTTY, 0, err);
-  Status s = out < 0 ? Status::Fail(DosErrorFromErrno(err), temp, err) : Status::Ok();
-  for (size_t done = 0; s.ok() && done < content.size();) {
-    ssize_t n = env_->PWrite(out, content.subspan(done), int64_t(done), err);
-    if (n <= 0) s = Status::Fail(kDosGeneralFailure, temp, n < 0 ? err : 0);
-    done += n > 0 ? size_t(n) : 0;
-  }
+  Status s = out < 0 ? Status::Fail(DosErrorFromErrno(err), temp, err) : fill(out, temp);
   if (s.ok() && env_->Sync(out, err) != 0) s = Status::Fail(kDosGeneralFailure, temp, err);
   if (out >= 0 && env_->Close(out, err) != 0 && s.ok()) s = Status::Fail(kDosGeneralFailure, temp, err);
   if (s.ok() && env_->Rename(temp, target, err) != 0) {

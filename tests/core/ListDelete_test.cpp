@@ -200,7 +200,7 @@ TEST_F(ListDeleteTest, MarkedGroupsAreDeletedFromTheLastLineUp) {
   Write("005/grplst.yra", file);
   std::vector<ListLine> lines;
   ASSERT_TRUE(LoadListBox(dir, "005", kListGroups, 5, lines));
-  DeleteMarkedEntries(dir, me, kListGroups, lines, {0, 2});  // items 4 and 2
+  EXPECT_TRUE(DeleteMarkedEntries(dir, me, kListGroups, lines, {0, 2}));  // items 4 and 2
   EXPECT_EQ(Read("005/grplst.yra"), Rec(0, 5, 0, 1, 0).Append(Rec(0, 5, 0, 3, 0)).data());
   EXPECT_FALSE(Exists("005/grp0004.lst"));
   EXPECT_FALSE(Exists("005/grp0002.lst"));

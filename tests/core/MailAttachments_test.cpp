@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "Bytes.h"
 #include "NetDirTest.h"
 #include "mail/Delivery.h"
@@ -32,6 +35,13 @@ struct MailAttachmentsTest : test::NetDirTest {
 
 std::vector<uint8_t> Vec(const std::array<uint8_t, 1024>& a) { return {a.begin(), a.end()}; }
 
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST_F(MailAttachmentsTest, RecordFieldsAtTheirOffsets) {
   const Bytes b = Bytes(1024).Text(1, "C:\\a.doc").Text(261, Sjis("見積書")).Text(312, "/n/007/att0042.doc");
   const AttachmentEntry e{"C:\\a.doc", Sjis("見積書"), "/n/007/att0042.doc"};
@@ -54,13 +64,26 @@ TEST_F(MailAttachmentsTest, StoredUnderTheNextNumberOfTheRecipientsCounterWithTh
   EXPECT_TRUE(prompt.messages.empty());
 }
 
-TEST_F(MailAttachmentsTest, AFileThatDoesNotFitIsReportedAndKeepsItsRecord) {
-  env.freeBytes = 2;  // "DOC" needs 3, "plain" 5; exactly 3 fits
-  ASSERT_TRUE(StoreAttachments(dir, "007", 1, {Attach("report.doc", ""), Attach("missing.txt", "")}).ok());
-  EXPECT_EQ(prompt.messages, (std::vector<std::string>{kDiskSpaceShort, kDiskSpaceShort}));
-  EXPECT_EQ(test::ReadFileBytes(Net("007/fil0001.lst")).size(), 2048u);
-  EXPECT_FALSE(test::PathExists(Net("007/att0001.doc")));
-
+// The list names only copies that are there: a file that cannot be
+// copied fails the whole item, and what was copied for it goes again.
+TEST_F(MailAttachmentsTest, AFileThatCannotBeCopiedIsReportedAndNothingIsListed) {
+  struct Case {
+    const char* what;
+    int64_t freeBytes;
+    const char* second;
+  } cases[] = {
+      {"no room for the first", 2, "README"},  // "DOC" needs 3; exactly 3 fits
+      {"the second missing", -1, "missing.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.freeBytes = c.freeBytes;
+    prompt.messages.clear();
+    EXPECT_FALSE(StoreAttachments(dir, "007", 1, {Attach("report.doc", ""), Attach(c.second, "")}).ok());
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{kDiskSpaceShort});
+    EXPECT_FALSE(test::PathExists(Net("007/fil0001.lst")));
+    EXPECT_EQ(Names(Net("007")), std::vector<std::string>{"filnum.yra"});
+  }
   env.freeBytes = 3;
   prompt.messages.clear();
   ASSERT_TRUE(StoreAttachments(dir, "007", 2, {Attach("report.doc", "")}).ok());

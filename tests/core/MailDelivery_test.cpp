@@ -57,7 +57,7 @@ TEST_F(MailDeliveryTest, ThreeRecipientsIncludingTheSenderGetTheirCopiesAndTheSe
   OutgoingMail mail{{To(6, "佐藤"), To(7, "鈴木"), To(5, "山田")}, "Hello", "a\r\nb", {}, 2};
   DeliveryResult r = DeliverMail(dir, me, mail);
   ASSERT_TRUE(r.delivered);
-  EXPECT_TRUE(r.incomplete.empty());
+  EXPECT_TRUE(r.complete());
   EXPECT_TRUE(prompt.transcript.empty());
 
   EXPECT_EQ(Read("006/rcvlst.yra"), Record(2, 5, "山田", 1, 18, "Hello").data());
@@ -114,7 +114,7 @@ TEST_F(MailDeliveryTest, ARecipientWhoseFilesCannotBeWrittenIsNamedToTheSender) 
   env.openFault = [&](const std::string& p) { return p.find("/007/") != std::string::npos ? EACCES : 0; };
   DeliveryResult r = DeliverMail(dir, me, {{To(6, "佐藤"), To(7, "鈴木")}, "t", "b", {}, 2});
   ASSERT_TRUE(r.delivered);
-  EXPECT_EQ(r.incomplete, std::vector<std::string>{Sjis("鈴木")});
+  EXPECT_EQ(r.undelivered, std::vector<std::string>{Sjis("鈴木")});
   ASSERT_FALSE(prompt.messages.empty());
   EXPECT_EQ(prompt.messages.back(), std::string(kIncompleteDelivery) + "\n鈴木");
   EXPECT_EQ(Read("006/rcvlst.yra").size(), 256u);
@@ -165,7 +165,7 @@ TEST_F(EarlyRecipientTest, ASentCopyCatchesUpWithARecipientWhoReadItFirst) {
     ListRecord rec;
     ASSERT_EQ(OpenReceivedItem(dir, 6, 1, 0, {1, 1}, nullptr, rec), OpenedItem::kMail);
   };
-  ActBefore("005/sndlst.yra");
+  ActBefore("005/snd0001.txt");
   ASSERT_TRUE(DeliverMail(dir, me, {{To(6, "佐藤")}, "t", "b", {}, 2}).delivered);
   EXPECT_EQ(SentCopy().status, 1);
   EXPECT_EQ(ReadTime(SentCopy()).min, 1);
@@ -175,12 +175,12 @@ TEST_F(EarlyRecipientTest, ASentCopyCatchesUpWithARecipientWhoDeletedItFirst) {
   recipientActs = [this] {
     std::vector<ListLine> lines;
     ASSERT_TRUE(LoadListBox(dir, "006", kListReceived, 6, lines));
-    DeleteMarkedEntries(dir, {6, "bbs"}, kListReceived, lines, {0});
+    ASSERT_TRUE(DeleteMarkedEntries(dir, {6, "bbs"}, kListReceived, lines, {0}));
   };
-  ActBefore("006/rcv0001.txt");
+  ActBefore("005/snd0001.txt");
   ASSERT_TRUE(DeliverMail(dir, me, {{To(6, "佐藤")}, "t", "b", {}, 2}).delivered);
   EXPECT_TRUE(Read("006/rcvlst.yra").empty());
-  EXPECT_FALSE(test::PathExists(Net("006/rcv0001.txt")));  // written after the delete
+  EXPECT_FALSE(test::PathExists(Net("006/rcv0001.txt")));
   EXPECT_EQ(SentCopy().status, 2);
 }
 

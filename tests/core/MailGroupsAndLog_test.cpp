@@ -85,7 +85,7 @@ TEST_F(MailFilesTest, GroupRefusalsUpdateAndDelete) {
 
   std::vector<ListLine> lines;
   ASSERT_TRUE(LoadListBox(dir, "005", kListGroups, 5, lines));
-  DeleteMarkedEntries(dir, {5, "bbs"}, kListGroups, lines, {0});
+  EXPECT_TRUE(DeleteMarkedEntries(dir, {5, "bbs"}, kListGroups, lines, {0}));
   EXPECT_TRUE(Read("005/grplst.yra").empty());
   EXPECT_FALSE(test::PathExists(Net("005/grp0001.lst")));
   EXPECT_TRUE(prompt.questions.empty());
@@ -108,18 +108,19 @@ TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
   ASSERT_TRUE(LoadListBox(dir, "005", kListSent, 5, sent));
   // Lines 0 (empty), 1 (three) and 3 (one) of the received list.
   prompt.Answer(true);
-  ASSERT_TRUE(ExportMailLog(dir, 7, kListReceived, received, {0, 1, 3}, log));
+  ASSERT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0, 1, 3}, log), LogExport::kDone);
   EXPECT_EQ(prompt.questions, std::vector<std::string>{kAppendToLog});
   EXPECT_EQ(File(log), "old\r\n" + header("【受信】", "山田様より", "one") + "body one\r\n" +
                            header("【受信】", "山田様より", "three") + "body three\r\n" +
                            header("【受信】", "山田様より", "empty"));
 
-  ASSERT_TRUE(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt"));
+  ASSERT_EQ(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt"), LogExport::kDone);
   EXPECT_EQ(File(tmp / "sent.txt"), header("【送信】", "鈴木様へ", "one") + "body one\r\n");
 
-  EXPECT_FALSE(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt"));  // answered No
-  env.freeBytes = 3;  // the body does not fit: its two lines stay
-  EXPECT_FALSE(ExportLogItem(dir, 5, kListSent, 4, sent[3], 3, tmp / "small.txt"));
+  EXPECT_EQ(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt"), LogExport::kCancelled);  // No
+  env.freeBytes = 3;  // the body does not fit: its two lines stay, and that is said
+  EXPECT_EQ(ExportLogItem(dir, 5, kListSent, 4, sent[3], 3, tmp / "small.txt"), LogItem::kShort);
+  EXPECT_EQ(prompt.messages.back(), kDiskSpaceShort);
   EXPECT_EQ(File(tmp / "small.txt"), header("【送信】", "鈴木様へ", "one"));
 }
 

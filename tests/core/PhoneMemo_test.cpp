@@ -61,7 +61,7 @@ TEST_F(PhoneMemoTest, TwoRecipientsGetTheirCopiesTheTakerTheSentOnesAndTheCallTi
                          "call\r\nback"};
   DeliveryResult r = DeliverPhoneMemo(dir, taker, memo, opened);
   ASSERT_TRUE(r.delivered);
-  EXPECT_TRUE(r.incomplete.empty());
+  EXPECT_TRUE(r.complete());
   EXPECT_TRUE(prompt.transcript.empty());
 
   EXPECT_EQ(Read("006/rcvlst.yra"), Record(5, "山田", 1, 42, "Abe", 1, "03-1234-5678").data());

@@ -199,7 +199,7 @@ void MailListWindow::DeleteSelected() {
   refreshEnabled_ = false;
   if (AskOkCancel(this, kDeleteQuestion)) {
     const AppContext& app = App();
-    DeleteMarkedEntries(app.net, {app.state.userNumber, {}}, type_, lines_, SelectedRows());
+    (void)DeleteMarkedEntries(app.net, {app.state.userNumber, {}}, type_, lines_, SelectedRows());  // said
     Refill();
   }
   refreshEnabled_ = true;
