@@ -55,12 +55,12 @@ Status StoreAttachments(const SharedDir& dir, std::string_view directory, int it
       break;
     }
     const std::string target = dir.MakeUserPath(directory, StoredFileName(number, a.sourcePath));
+    stored.push_back(target);  // a fresh number: whatever bears its name is ours
     s = dir.CopyFileIfRoom(a.file, target);
     if (!s.ok()) {
       dir.prompt().ShowMessage(kDiskSpaceShort, MessageIcon::kWarning);
       break;
     }
-    stored.push_back(target);
     const auto record = EncodeAttachmentRecord({a.sourcePath, a.title, ToRecordText(target)});
     list.insert(list.end(), record.begin(), record.end());
   }

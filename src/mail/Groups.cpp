@@ -68,11 +68,8 @@ int CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string
   PutInt16(rec.raw, kGroupMemberCountOffset, int(members.size()));
   // The member file first: a group whose record is listed always has one,
   // and one whose record could not be appended leaves none.
-  if (!WriteGroupMembers(dir, owner.number, group, members).ok()) {
-    dir.prompt().ShowMessage(kGroupNotSaved, MessageIcon::kWarning);
-    return 0;
-  }
-  if (!dir.AppendRecord(dir.MakeUserPath(mailbox, kGroupListName), EncodeListRecord(rec)).ok()) {
+  if (!WriteGroupMembers(dir, owner.number, group, members).ok() ||
+      !dir.AppendRecord(dir.MakeUserPath(mailbox, kGroupListName), EncodeListRecord(rec)).ok()) {
     (void)dir.DeleteShared(dir.MakeItemPath(mailbox, group, kPrefixGrp, kExtLst));
     dir.prompt().ShowMessage(kGroupNotSaved, MessageIcon::kWarning);
     return 0;
