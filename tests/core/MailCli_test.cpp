@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 #include "CliRun.h"
 #include "TempDir.h"
@@ -108,6 +110,37 @@ TEST_F(MailCliTest, RefusalsAndExport) {
   EXPECT_EQ(log.substr(0, 5), "old\r\n");
   EXPECT_NE(log.find("one\r\nb1\r\n\r\n" + std::string(80, '-')), std::string::npos) << log;
   EXPECT_NE(log.find("two\r\n"), std::string::npos);
+}
+
+// Each failure exits 1 and says on standard error what did not happen.
+TEST_F(MailCliTest, FailuresAreToldAndExitOne) {
+  ASSERT_EQ(As(1, "mail send --to 2 --title one --body-file -", "b1\n").exit, 0);
+  auto full = [&](const std::string& rel) {
+    WriteFileText(office + "/" + rel, "");
+    std::filesystem::resize_file(office + "/" + rel, 32767 * 256);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    std::string command;
+    std::string told;
+  } cases[] = {
+      {"export into a folder that does not exist", [] {}, "mail export '" + tmp / "missing/log.txt" + "' 0",
+       "ログファイルに書き込めませんでした"},
+      {"a group into a full group list", [&] { full("002/grplst.yra"); }, "group add 営業 --members 3",
+       "同報リストを保存できませんでした"},
+      {"mail to a full received list", [&] { full("003/rcvlst.yra"); }, "mail send --to 3 --title t",
+       "次の方にはメールを届けられませんでした：\n鈴木"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.setUp();
+    const CliResult r = As(2, c.command);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(PathExists(tmp / "missing"));  // no folder made for the log
+  EXPECT_FALSE(Exists("002/grp0001.lst"));
 }
 
 TEST_F(MailCliTest, Groups) {
