@@ -3,6 +3,7 @@
 // cancelling, the fills of reply and forward, the body editors' buttons,
 // and the broadcast group dialogs behind 同報.
 #include <QApplication>
+#include <filesystem>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +187,38 @@ TEST_F(MailDialogTest, CancelsAtOnceWithTheCloseButtonAndAfterAskingWithEscape) 
   EXPECT_EQ(result, 0);
   EXPECT_EQ(BoxTexts(), std::vector<QString>({"キャンセルしますか？", "キャンセルしますか？"}));
   EXPECT_FALSE(context->net.FileExists(context->net.MakeUserPath("002", "rcvlst.yra")));
+}
+
+// Delivery that failed for everyone keeps the dialog open with what was
+// typed; one that reached someone closes it, naming only who lacks it.
+TEST_F(MailDialogTest, StaysOpenWithTheMailWhenNobodyGotItAndNamesOnlyWhoLacksIt) {
+  // 鈴木's received list holds the most records its readers take.
+  WriteFileText(office + "/003/rcvlst.yra", "");
+  std::filesystem::resize_file(office + "/003/rcvlst.yra", 32767 * 256);
+  const int failed = Compose([&](QDialog* d) {
+    Select(d, kMailRecipients, {"鈴木"});
+    C<QLineEdit>(d, kMailTitle)->setText("件名");
+    C<QPlainTextEdit>(d, kMailBody)->setPlainText("本文");
+    Click(d, kMailSend);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(C<QLineEdit>(d, kMailTitle)->text(), "件名");
+    EXPECT_EQ(Body(d), "本文");
+    EXPECT_EQ(Selected(d), QStringList{"鈴木"});
+    Click(d, kMailClose);
+  });
+  EXPECT_EQ(failed, 0);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(BoxTexts().back(), "次の方にはメールを届けられませんでした：\n鈴木");
+
+  boxes.clear();
+  const int partly = Compose([&](QDialog* d) {
+    Select(d, kMailRecipients, {"佐藤", "鈴木"});
+    C<QLineEdit>(d, kMailTitle)->setText("件名");
+    Click(d, kMailSend);
+  });
+  EXPECT_EQ(partly, 1);
+  EXPECT_EQ(BoxTexts().back(), "次の方にはメールを届けられませんでした：\n鈴木");
+  EXPECT_EQ(Records("002", "rcvlst.yra").size(), 1u);
 }
 
 class ComposeFillTest : public MailDialogTest {

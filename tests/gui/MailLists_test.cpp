@@ -231,6 +231,33 @@ TEST_F(MailListsTest, LogIsAppendedOldestFirst) {
   EXPECT_EQ(ReadFileText(log), text);
 }
 
+// What cannot be read or written is said, never shown as empty or passed
+// over: a body that fails to read, a log that cannot be written.
+TEST_F(MailListsTest, AnUnreadableBodyAndAnUnwritableLogAreTold) {
+  Send(2, 1, "一通目");
+  env.readFault = [](const std::string& p) { return p.ends_with("rcv0001.txt") ? EIO : 0; };
+  QWidget* w = List(false);
+  QString shown = "?";
+  WhenDialog([&](QDialog* d) {
+    shown = ui::Control<QPlainTextEdit>(d, ui::kViewBody)->toPlainText();
+    d->reject();
+  });
+  Open(w, 0);
+  EXPECT_EQ(shown, "");
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(BoxTexts().back(), "ファイルの入力に失敗しました");
+  env.readFault = nullptr;
+
+  boxes.clear();
+  ListOf(w)->setCurrentRow(0);
+  files = {QString::fromStdString(tmp / "missing/maillog.txt")};
+  Button(w, ui::kMailListLog)->click();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_TRUE(BoxTexts().back().startsWith("ログファイルに書き込めませんでした"))
+      << BoxTexts().back().toStdString();
+  EXPECT_FALSE(PathExists(tmp / "missing"));
+}
+
 TEST_F(MailListsTest, ViewCopiesAttachmentsOutAndRefusesUnassociatedOnes) {
   WriteFileText(tmp / "report.doc", "document");
   WriteFileText(tmp / "README", "plain");
