@@ -57,7 +57,7 @@ void MarkSentCopyDeleted(const SharedDir& dir, const std::string& senderDir, con
   SharedFile f = dir.OpenShared(dir.MakeUserPath(senderDir, "sndlst.yra"), kOpenReadWrite);
   if (!f.ok()) return;
   std::vector<uint8_t> bytes;
-  if (f.ReadAll(bytes).ok()) {
+  if (f.ReadAll(bytes, kMaxListFileBytes).ok()) {
     for (size_t off = 0; off + kListRecordSize <= bytes.size(); off += kListRecordSize) {
       auto rec = std::span<const uint8_t, kListRecordSize>(bytes.data() + off, kListRecordSize);
       if (EntryIdentity::Of(rec) == mail) {
@@ -75,8 +75,9 @@ void DeleteReceivedFiles(const SharedDir& dir, std::string_view mailbox, int ite
   DeleteAttachments(dir, mailbox, itemNumber);
 }
 
-// Removes the recipient's copy of a sent mail if he has not read it yet.
-void DeleteRecipientCopy(const SharedDir& dir, const std::string& recipientDir, const EntryIdentity& mail) {
+// Removes the recipient's copy of a sent mail if he has not read it yet;
+// false when his list could not be rewritten (said).
+bool DeleteRecipientCopy(const SharedDir& dir, const std::string& recipientDir, const EntryIdentity& mail) {
   bool readMeanwhile = false;
   std::vector<ListRecord> dropped;
   Status s = CompactListChoosing(
@@ -95,11 +96,16 @@ void DeleteRecipientCopy(const SharedDir& dir, const std::string& recipientDir, 
       &dropped);
   if (readMeanwhile) {
     dir.prompt().ShowMessage("送信先でメールを読まれたので、削除できませんでした", MessageIcon::kInformation);
-    return;
+    return true;
+  }
+  if (!s.ok() && s.dos != kDosFileNotFound && s.dos != kDosPathNotFound) {
+    dir.prompt().ShowMessage(kRecipientCopyNotDeleted, MessageIcon::kWarning);
+    return false;
   }
   // Files are deleted only for a copy that was really removed: an item
   // number may be in use again by a newer mail.
   if (s.ok() && !dropped.empty()) DeleteReceivedFiles(dir, recipientDir, mail.itemNumber);
+  return true;
 }
 
 }  // namespace
@@ -146,8 +152,9 @@ Removal DeleteOne(const SharedDir& dir, const ListContext& context, int type, in
       DeleteItemFile(dir, directory, kept.senderSerial, kPrefixSnd, kExtTxt);
       DeleteItemFile(dir, directory, kept.senderSerial, kPrefixSfl, kExtLst);
       const std::string recipient = PartnerDirectory(kept.partner);
-      if (kept.status == 0 && !recipient.empty() && dir.prompt().AskYesNo("送信先のメールも削除しますか？")) {
-        DeleteRecipientCopy(dir, recipient, mail);
+      if (kept.status == 0 && !recipient.empty() && dir.prompt().AskYesNo("送信先のメールも削除しますか？") &&
+          !DeleteRecipientCopy(dir, recipient, mail)) {
+        return Removal::kFailed;  // his own copy is gone; the recipient's stays
       }
       break;
     }

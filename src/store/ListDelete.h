@@ -24,7 +24,8 @@
 //   4 memo      memn.txt
 //   5 group     grpn.lst
 // Missing files are skipped silently. A list that cannot be rewritten keeps
-// the record and its files and says kDeleteFailed.
+// the record and its files and says kDeleteFailed (kRecipientCopyNotDeleted
+// for the recipient's list: the sent copy is gone, his copy stays).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@
 namespace yoriai {
 
 inline constexpr char kDeleteFailed[] = "一覧を書き込めないため、削除できませんでした";
+inline constexpr char kRecipientCopyNotDeleted[] =
+    "送信先の一覧を書き込めないため、送信先のメールは削除できませんでした";
 
 struct ListContext {
   int user = 0;       // the current user's number; his mailbox holds the lists
@@ -49,8 +52,9 @@ bool DeleteEntry(const SharedDir& dir, const ListContext& context, int type, int
 
 // Deletes every line of `lines` whose index is in `selected`, from the
 // last line up, so the indexes of the lines still to go stay valid. False
-// when a list could not be rewritten (said through the prompt); a line
-// whose record another copy removed meanwhile is no failure.
+// when a list could not be rewritten (said through the prompt), also the
+// recipient's when his copy was to go too; a line whose record another
+// copy removed meanwhile is no failure.
 [[nodiscard]] bool DeleteMarkedEntries(const SharedDir& dir, const ListContext& context, int type,
                                        const std::vector<ListLine>& lines, const std::vector<int>& selected);
 

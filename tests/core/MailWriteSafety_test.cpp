@@ -459,6 +459,20 @@ TEST_F(MailWriteSafetyTest, DeletionFailingAtEveryChangeKeepsAListedMailWholeAnd
   }
 }
 
+TEST_F(MailWriteSafetyTest, ARecipientsCopyThatCannotBeDeletedWithTheSentOneIsTold) {
+  FreshOffice();
+  std::vector<ListLine> lines;
+  ASSERT_TRUE(LoadListBox(*dir, "005", kListSent, 5, lines));
+  base.renameFault = [](const std::string& p) { return p.find("/006/") != std::string::npos ? EIO : 0; };
+  prompt.Answer(true);  // 送信先のメールも削除しますか？
+  EXPECT_FALSE(DeleteMarkedEntries(*dir, {5, "bbs"}, kListSent, lines, {0}));
+  EXPECT_EQ(prompt.messages.back(), kRecipientCopyNotDeleted);
+  EXPECT_TRUE(Records("005/sndlst.yra").empty());
+  EXPECT_EQ(Read("006/rcvlst.yra"), before.at("006/rcvlst.yra"));
+  EXPECT_EQ(Read("006/rcv0001.txt"), before.at("006/rcv0001.txt"));
+  EXPECT_EQ(Read("006/att0001.txt"), before.at("006/att0001.txt"));
+}
+
 TEST_F(MailWriteSafetyTest, AGroupThatCannotBeSavedIsToldAndLeavesNothing) {
   for (int k = 1;; ++k) {
     SCOPED_TRACE("I/O error at change " + std::to_string(k));
