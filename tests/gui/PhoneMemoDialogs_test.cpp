@@ -109,6 +109,26 @@ TEST_F(PhoneMemoTest, TheMemoPadRefusesWhatIsMissingAndStoresTheTimeItOpened) {
   EXPECT_TRUE(PathExists(office + "/003/rcv0001.txt"));
 }
 
+// A memo nobody got keeps the dialog open with what was typed.
+TEST_F(PhoneMemoTest, StaysOpenWithTheMemoWhenNobodyGotIt) {
+  env.openFault = [](const std::string& p) { return p.find("/002/") != std::string::npos ? EIO : 0; };
+  context->presetRecipient = "002";
+  const int result = RunDialog([] { return RunPhoneMemoDialog(nullptr); }, [&](QDialog* d) {
+    Control<QLineEdit>(d, kTelCaller)->setText("ABC商事 田中");
+    Control<QPlainTextEdit>(d, kTelMessage)->setPlainText("至急");
+    Click(d, kTelSend);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(Text(d, kTelCaller), "ABC商事 田中");
+    EXPECT_EQ(Text(d, kTelMessage), "至急");
+    Click(d, kTelCancel);
+  });
+  EXPECT_EQ(result, 0);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(BoxTexts().back(), "次の方には電話メモを届けられませんでした：\n佐藤");
+  env.openFault = nullptr;
+  EXPECT_FALSE(PathExists(office + "/001/sndlst.yra"));
+}
+
 TEST_F(PhoneMemoTest, EscAsksAndCancelClosesWithoutSending) {
   answers = {QMessageBox::Cancel, QMessageBox::Ok};
   EXPECT_EQ(RunDialog([] { return RunPhoneMemoDialog(nullptr); },
