@@ -210,7 +210,10 @@ Status SharedDir::CopyFileIfRoom(const std::string& source, const std::string& t
     return Status::Fail(kDosGeneralFailure, target);
   }
   // Copied under a temporary name beside the target and renamed when
-  // whole, so the target's name never shows a part of the file.
+  // whole, so the target's name never shows a part of the file. A target
+  // that exists stays locked across the rename, so a writer waiting for it
+  // finds the new file and lands there.
+  SharedFile old = OpenShared(target, kOpenReadWrite);  // missing: nothing to hold
   Status s = WriteReplacing(target, [&](int out, const std::string& temp) {
     std::vector<uint8_t> chunk(kCopyChunkBytes);
     int err;
@@ -229,6 +232,7 @@ Status SharedDir::CopyFileIfRoom(const std::string& source, const std::string& t
     if (env_->SetModTime(out, in.ModTime(), err) != 0) return Status::Fail(kDosGeneralFailure, temp, err);
     return Status::Ok();
   });
+  if (old.ok()) (void)CloseShared(old);  // replaced or kept whole: nothing was written through it
   (void)CloseShared(in);
   return s;
 }
