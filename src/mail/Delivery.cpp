@@ -12,6 +12,7 @@ namespace yoriai {
 namespace {
 
 constexpr int kSentStatusDeleted = 2;
+static_assert(kMaxBodyBytes == int64_t(64) << 20, "kBodyTooLarge names the bound");
 // The recipient may open or delete his copy before the sent copy exists to
 // be marked; the sent copy then catches up with what his copy says (1 read,
 // with its read time; 2 deleted). A status is only ever raised, so a mark
