@@ -12,6 +12,7 @@ namespace yoriai {
 namespace {
 
 constexpr int kSentStatusDeleted = 2;
+constexpr int kFlagAttempts = 3;
 static_assert(kMaxBodyBytes == int64_t(64) << 20, "kBodyTooLarge names the bound");
 // The recipient may open or delete his copy before the sent copy exists to
 // be marked; the sent copy then catches up with what his copy says (1 read,
@@ -156,9 +157,17 @@ std::vector<RecipientEntry> LoadRecipientList(const SharedDir& dir, std::string_
 Status SetNewMailFlag(const SharedDir& dir, std::string_view recipientText) {
   const std::string path = dir.MakeUserPath(recipientText, kNewMailFlagName);
   if (dir.FileExists(path)) (void)dir.DeleteShared(path);  // then created anew
-  SharedFile f = dir.OpenShared(path, kOpenCreate | kOpenWrite);
-  if (!f.ok()) return f.status();
-  return dir.CloseShared(f);
+  // Other senders delete and create it at the same moment: one may delete
+  // it under our create (which then finds it gone), and a flag that is
+  // there says what ours would, whoever made it.
+  Status s = Status::Ok();
+  for (int attempt = 0; attempt < kFlagAttempts; ++attempt) {
+    SharedFile f = dir.OpenShared(path, kOpenCreate | kOpenWrite);
+    s = f.ok() ? dir.CloseShared(f) : f.status();
+    if (s.ok() || dir.FileExists(path)) return Status::Ok();
+    if (s.dos != kDosFileNotFound) break;
+  }
+  return s;
 }
 
 DeliveryResult DeliverMail(const SharedDir& dir, const MailSender& sender, const OutgoingMail& mail) {

@@ -91,7 +91,8 @@ DeliveryResult DeliverRecord(const SharedDir& dir, const MailSender& sender, con
                              const ListRecord& rec);
 
 // Deletes an existing mail.yra in the recipient's mailbox and creates it
-// empty.
+// empty; a failure is one only when no flag is there afterwards (another
+// sender may have made it meanwhile).
 Status SetNewMailFlag(const SharedDir& dir, std::string_view recipientText);
 
 }  // namespace yoriai
