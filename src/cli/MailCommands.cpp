@@ -161,6 +161,9 @@ int MailShowCommand(Session& session, const Args& args) {
   MailView view = LoadMailView(session.dir(), session.userNumber(), record, sent);
   PrintView(view);
   if (!view.bodyStatus.ok()) return Fail(kExitRefused, "本文を読み込めません: " + view.bodyStatus.path);
+  if (!view.attachmentStatus.ok()) {
+    return Fail(kExitRefused, "添付ファイルの一覧を読み込めません: " + view.attachmentStatus.path);
+  }
   return kExitOk;
 }
 

@@ -75,13 +75,20 @@ Status StoreAttachments(const SharedDir& dir, std::string_view directory, int it
 
 std::optional<std::vector<ListedAttachment>> ReadAttachmentList(const SharedDir& dir,
                                                                 const std::string& listPath,
-                                                                std::string_view directory) {
+                                                                std::string_view directory, Status* failure) {
   SharedFile f = dir.OpenShared(listPath, kOpenRead);
-  if (!f.ok()) return std::nullopt;
+  if (!f.ok()) {
+    const int dos = f.status().dos;
+    if (failure && dos != kDosFileNotFound && dos != kDosPathNotFound) *failure = f.status();
+    return std::nullopt;
+  }
   std::vector<uint8_t> bytes;
-  const bool read = f.ReadAll(bytes).ok();
+  Status read = f.ReadAll(bytes);
   (void)dir.CloseShared(f);
-  if (!read) return std::nullopt;
+  if (!read.ok()) {
+    if (failure) *failure = read;
+    return std::nullopt;
+  }
   std::vector<ListedAttachment> out;
   for (size_t off = 0; off + kAttachmentRecordSize <= bytes.size(); off += kAttachmentRecordSize) {
     auto rec = std::span<const uint8_t, kAttachmentRecordSize>(bytes.data() + off, kAttachmentRecordSize);

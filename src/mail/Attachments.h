@@ -49,11 +49,13 @@ Status StoreAttachments(const SharedDir& dir, std::string_view directory, int it
                         const std::vector<OutgoingAttachment>& attachments,
                         std::vector<uint8_t>* listBytes = nullptr);
 
-// The records of an attachment list file; nullopt when it cannot be read
-// (the item has no attachments). `directory` holds the stored copies.
+// The records of an attachment list file; nullopt when it is missing (the
+// item has no attachments) or cannot be read, which then goes to `failure`
+// when given. `directory` holds the stored copies.
 std::optional<std::vector<ListedAttachment>> ReadAttachmentList(const SharedDir& dir,
                                                                 const std::string& listPath,
-                                                                std::string_view directory);
+                                                                std::string_view directory,
+                                                                Status* failure = nullptr);
 
 // The name offered when copying out: the source path's last component.
 std::string SuggestedFileName(const AttachmentEntry& entry);

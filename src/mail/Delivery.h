@@ -16,7 +16,7 @@
 // the record not appended), what was written for R is removed and R is
 // named as not having got the mail. A failure after R's record (the flag,
 // the sender's copy) is told as what it is: R has the mail. What a copy that
-// dies mid-way leaves is never listed (fsck names it). A serial counts as in
+// dies mid-way leaves is never listed; it is left for fsck. A serial counts as in
 // use while any file of its item exists or a record of its list names it,
 // so a counter that has wrapped never overwrites a live mail.
 #include <string>

@@ -82,7 +82,8 @@ MailView LoadMailView(const SharedDir& dir, int user, const ListRecord& record, 
   view.presetRecipient = UserNumberText(record.partner);
   const int number = sent ? record.senderSerial : record.itemNumber;
   view.attachments = ReadAttachmentList(
-      dir, dir.MakeItemPath(mailbox, number, sent ? kPrefixSfl : kPrefixFil, kExtLst), mailbox);
+      dir, dir.MakeItemPath(mailbox, number, sent ? kPrefixSfl : kPrefixFil, kExtLst), mailbox,
+      &view.attachmentStatus);
   view.bodyStatus =
       ShowBodyFile(dir, dir.MakeItemPath(mailbox, number, sent ? kPrefixSnd : kPrefixRcv, kExtTxt),
                    BodyScrambleKind(record), view.body);

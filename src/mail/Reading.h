@@ -50,7 +50,8 @@ struct MailView {
   // nullopt: no attachment list (the view hides its attachment buttons)
   std::optional<std::vector<ListedAttachment>> attachments;
   BodyView body;
-  Status bodyStatus;  // a body file that exists but could not be read
+  Status bodyStatus;        // a body file that exists but could not be read
+  Status attachmentStatus;  // likewise the attachment list
 };
 
 // The view of a record of the user's received list (`sent` false) or sent

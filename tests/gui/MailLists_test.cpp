@@ -234,18 +234,18 @@ TEST_F(MailListsTest, LogIsAppendedOldestFirst) {
 // What cannot be read or written is said, never shown as empty or passed
 // over: a body that fails to read, a log that cannot be written.
 TEST_F(MailListsTest, AnUnreadableBodyAndAnUnwritableLogAreTold) {
-  Send(2, 1, "一通目");
-  env.readFault = [](const std::string& p) { return p.ends_with("rcv0001.txt") ? EIO : 0; };
+  WriteFileText(tmp / "report.doc", "document");
+  Send(2, 1, "一通目", kMailFlagsNormal, {{tmp / "report.doc", "C:\\report.doc", ""}});
   QWidget* w = List(false);
-  QString shown = "?";
-  WhenDialog([&](QDialog* d) {
-    shown = ui::Control<QPlainTextEdit>(d, ui::kViewBody)->toPlainText();
-    d->reject();
-  });
-  Open(w, 0);
-  EXPECT_EQ(shown, "");
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(BoxTexts().back(), "ファイルの入力に失敗しました");
+  for (const char* file : {"rcv0001.txt", "fil0001.lst"}) {
+    SCOPED_TRACE(file);
+    env.readFault = [file](const std::string& p) { return p.ends_with(file) ? EIO : 0; };
+    boxes.clear();
+    WhenDialog([&](QDialog* d) { d->reject(); });
+    Open(w, 0);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(BoxTexts().back(), "ファイルの入力に失敗しました");
+  }
   env.readFault = nullptr;
 
   boxes.clear();
