@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -169,6 +170,39 @@ TEST_F(MailKillTest, KilledMidSendAHundredTimesLeavesNoTornMailAndLosesNothing) 
   EXPECT_EQ(Records(Box(2) + "/rcvlst.yra").size(), had2 + 1);
   EXPECT_EQ(Records(Box(3) + "/rcvlst.yra").size(), had3 + 1);
   ExpectEveryListedMailWhole();
+}
+
+// Another copy reading while a large attachment is delivered never finds
+// the mail listed before the attachment is whole.
+TEST_F(MailKillTest, AReaderNeverSeesAMailBeforeItsAttachmentIsWhole) {
+  ASSERT_EQ(Run("init '" + office + "'"), 0);
+  for (const char* name : {"u1", "u2", "u3"}) ASSERT_EQ(Run("--netdir '" + office + "' user add " + name), 0);
+  WriteFileText(tmp / "body.txt", "kill test body\n");
+  attachment.assign(kAttachmentBytes * 10, 'z');  // 20 MB
+  WriteFileText(tmp / "big.bin", attachment);
+  // A failed check ends the test; the sender is not left running then.
+  struct Sender {
+    pid_t pid;
+    ~Sender() {
+      if (pid > 0 && ::kill(pid, SIGKILL) == 0) (void)Wait(pid);
+    }
+  } sender{StartSend("large")};
+  int reads = 0, listed = 0;
+  for (bool running = true; running;) {
+    running = ::waitpid(sender.pid, nullptr, WNOHANG) == 0;
+    if (!running) sender.pid = 0;
+    for (const auto& r : Records(Box(2) + "/rcvlst.yra")) {
+      const auto list = ReadFileBytes(Item(Box(2), "fil", U16At(r, 38), ".lst"));
+      ASSERT_EQ(list.size(), 1024u) << "listed before its attachment list";
+      const std::string stored(reinterpret_cast<const char*>(list.data()) + 312);
+      ASSERT_TRUE(PathExists(stored));
+      ASSERT_EQ(std::filesystem::file_size(stored), attachment.size()) << "listed before its copy is whole";
+      ++listed;
+    }
+    ++reads;
+  }
+  EXPECT_GT(reads, 1);
+  EXPECT_GT(listed, 0);
 }
 
 }  // namespace
