@@ -130,7 +130,7 @@ void SendMail(benchmark::State& state, long delayUs, int recipients) {
   mail.attachments.push_back({AttachmentFile(local), "plan.doc", "plan"});
   Measure(state, office, [&] {
     const DeliveryResult r = DeliverMail(office.net, {1, "user1"}, mail);
-    Require(r.delivered && r.incomplete.empty(), "the mail was not delivered whole");
+    Require(r.complete(), "the mail was not delivered whole");
   });
 }
 
