@@ -1,6 +1,7 @@
 #include "mail/Delivery.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "mail/MailRecord.h"
 #include "platform/Cp932.h"
@@ -61,7 +62,9 @@ int64_t ListedAt(const SharedDir& dir, const std::string& path, const EntryIdent
 // A list that cannot be read to tell counts as listed, so nothing a record
 // may name is removed.
 bool Commit(const SharedDir& dir, const std::string& path, const ListRecord& rec) {
-  if (dir.AppendRecord(path, EncodeListRecord(rec)).ok()) return true;
+  const Status s = dir.AppendRecord(path, EncodeListRecord(rec));
+  if (s.ok()) return true;
+  if (s.sysErrno == EOVERFLOW || s.sysErrno == EFBIG) return false;  // refused before writing
   return ListedAt(dir, path, EntryIdentity::Of(rec)) != kNotListed;
 }
 
