@@ -19,6 +19,12 @@ namespace yoriai {
 namespace {
 
 constexpr size_t kReadBitmapMax = 2000;
+// The kinds of list records the foundation's lists hold, and where an
+// opened mail keeps its read time.
+constexpr int kKindPhoneMemo = 1;
+constexpr int kKindMail = 2;
+constexpr int kKindPost = 3;
+constexpr size_t kReadTimeOffset = 58;
 
 class Checker : public FileChecker {
  public:
@@ -155,7 +161,7 @@ class Checker : public FileChecker {
   void CheckMailbox(const std::string& box) {
     // The memo, group and schedule lists are their rooms' to check.
     for (const char* list : {"rcvlst.yra", "sndlst.yra"}) {
-      if (auto rel = Find(box, list); !rel.empty()) CheckList(rel);
+      if (auto rel = Find(box, list); !rel.empty()) CheckMailRecords(rel);
     }
     for (int kind : {kCounterRcv, kCounterSnd, kCounterFil, kCounterMemo, kCounterGrp}) {
       if (auto rel = Find(box, SharedDir::CounterFileName(kind)); !rel.empty()) CheckCounter(rel);
@@ -168,14 +174,25 @@ class Checker : public FileChecker {
     }
   }
 
+  // Mail and phone memos: a title, and a read time once opened.
+  void CheckMailRecords(const std::string& rel) {
+    static constexpr int kinds[] = {kKindPhoneMemo, kKindMail};
+    CheckListRecords(rel, kinds, [&](std::span<const uint8_t> rec, size_t i) {
+      CheckTitle(rel, rec, i);
+      CheckDateTime(rel, rec, kReadTimeOffset, "開封", i);
+    });
+  }
+
   void CheckBoard(const std::string& board) {
-    if (auto rel = Find(board, "bbslst.yra"); !rel.empty()) CheckList(rel);
+    if (auto rel = Find(board, "bbslst.yra"); !rel.empty()) {
+      CheckListRecords(rel, kKindPost, [&](std::span<const uint8_t> rec, size_t i) { CheckTitle(rel, rec, i); });
+    }
     if (auto rel = Find(board, "bbsnum.yra"); !rel.empty()) CheckCounter(rel);
     ForEachItem(board, "fil", ".lst", [&](const std::string& rel) { CheckAttachmentList(board, rel); });
     // The read log of each post: 32-byte records.
     ForEachItem(board, "bbs", ".chk", [&](const std::string& rel) {
       std::vector<uint8_t> bytes;
-      if (Read(rel, bytes)) (void)CheckFrame(rel, bytes, 32);
+      if (Read(rel, bytes)) (void)CheckFrame(rel, bytes, 32, true);
     });
     ForEachItem(board, "chk", ".chk", [&](const std::string& rel) {
       std::vector<uint8_t> bytes;
@@ -192,7 +209,7 @@ class Checker : public FileChecker {
   // that a rewrite killed half way left.
   void CheckEntries(const std::string& dirRel, int depth) {
     for (const std::string& name : LeftoversIn(dirRel)) {
-      Report(Join(dirRel, name), "書き換えの途中で残った一時ファイルです（削除してかまいません）");
+      Report(Join(dirRel, name), "書き換えの途中で残った一時ファイルです", Repair::kRemoveFile);
     }
     for (const std::string& name : List(dirRel)) {
       const std::string rel = Join(dirRel, name);

@@ -13,9 +13,20 @@
 
 namespace yoriai {
 
+// What a repair does about a problem; kNone where nothing can be done with
+// certainty.
+enum class Repair {
+  kNone,
+  kRemoveFile,         // a file nothing names or a leftover temporary
+  kCutPartialRecord,   // a record a writer died appending, at the end of an appended file
+};
+
 struct FileProblem {
   std::string path;  // relative to the network directory, '/'-separated
   std::string what;  // UTF-8
+  Repair repair = Repair::kNone;
+  size_t recordSize = 0;  // kCutPartialRecord: the file's record size
+  bool repaired = false;  // set by RepairOffice
 };
 
 class FileChecker {
@@ -24,7 +35,9 @@ class FileChecker {
 
   std::vector<FileProblem> Take() { return std::move(problems_); }
 
-  void Report(const std::string& rel, std::string what) { problems_.push_back({rel, std::move(what)}); }
+  void Report(const std::string& rel, std::string what, Repair repair = Repair::kNone, size_t recordSize = 0) {
+    problems_.push_back({rel, std::move(what), repair, recordSize});
+  }
 
   // printf into a message; the arguments are widened to long long.
   static std::string Format(const char* fmt, long long a = 0, long long b = 0);
@@ -49,8 +62,11 @@ class FileChecker {
   // the store's reason when it refused the file).
   bool Read(const std::string& rel, std::vector<uint8_t>& out, int64_t maxBytes = kMaxSharedFileBytes);
 
-  // A length that is a whole number of records; reported otherwise.
-  bool CheckFrame(const std::string& rel, const std::vector<uint8_t>& bytes, size_t recordSize);
+  // A length that is a whole number of records; reported otherwise. In a
+  // file that only grows by appends (`appended`), the part record at the
+  // end is one a writer died appending, and a repair cuts it.
+  bool CheckFrame(const std::string& rel, const std::vector<uint8_t>& bytes, size_t recordSize,
+                  bool appended = false);
   // A NUL-terminated Shift-JIS field of record `record`.
   void CheckText(const std::string& rel, std::span<const uint8_t> field, const char* what, size_t record);
   // A text without terminator (a whole file or line) that must be Shift-JIS.
@@ -71,6 +87,9 @@ class FileChecker {
   // whole record, after the checks every list's records share: the kind,
   // the partner's number, the name, the item number and the date.
   void CheckListRecords(const std::string& rel, int kind,
+                        const std::function<void(std::span<const uint8_t>, size_t)>& check);
+  // The same for a list whose records are of any of `kinds`.
+  void CheckListRecords(const std::string& rel, std::span<const int> kinds,
                         const std::function<void(std::span<const uint8_t>, size_t)>& check);
   // The title of a list record, unscrambled when its flags say so.
   void CheckTitle(const std::string& rel, std::span<const uint8_t> rec, size_t record);

@@ -24,10 +24,30 @@ int InitCommand(const Args& args) {
   return kExitOk;
 }
 
-int FsckCommand(Session& session, const Args&) {
-  std::vector<FileProblem> problems = CheckOffice(session.dir());
-  for (const auto& p : problems) std::cout << p.path << ": " << p.what << '\n';
-  return problems.empty() ? kExitOk : kExitRefused;
+// Without --repair every finding is a line and any makes the exit 1. With
+// it, the findings, then a line for each removal or cut; the exit is 1 while
+// anything remains that was not mended.
+int FsckCommand(Session& session, const Args& args) {
+  const bool repair = args.Has("--repair");
+  std::vector<FileProblem> problems = repair ? RepairOffice(session.dir()) : CheckOffice(session.dir());
+  bool remains = false;
+  for (const auto& p : problems) {
+    std::cout << p.path << ": " << p.what;
+    if (repair && p.repair == Repair::kNone) std::cout << "（確実には修復できないので、そのままにしました）";
+    std::cout << '\n';
+    remains = remains || !p.repaired;
+  }
+  if (!repair) return problems.empty() ? kExitOk : kExitRefused;
+  for (const auto& p : problems) {
+    if (p.repair == Repair::kNone) continue;
+    const char* done = p.repair == Repair::kRemoveFile ? "削除しました" : "最後の不完全なレコードを切り詰めました";
+    if (p.repaired) {
+      std::cout << p.path << ": " << done << '\n';
+    } else {
+      std::cerr << p.path << ": 修復できませんでした\n";
+    }
+  }
+  return remains ? kExitRefused : kExitOk;
 }
 
 }  // namespace yoriai::cli
