@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unistd.h>
 
 #include "Bytes.h"
 #include "FaultEnv.h"
@@ -411,6 +412,9 @@ class FaultSweep : public ::testing::TestWithParam<Row> {
   static void SetUpTestSuite() {
     setenv("TZ", "UTC", 1);
     tzset();
+    // Thousands of offices are laid out and thrown away: in memory where
+    // the machine has a place for it.
+    if (access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
     tmp_ = new test::TempDir;
     MakeBaseOffice(*tmp_ / "demo");
   }
@@ -464,10 +468,13 @@ TEST_P(FaultSweep, EveryFaultPointLeavesTheOfficeWholeAndTold) {
         o.env.SetPlan({FaultMode::kNone, 0});
         toldLesser = out.ok && !o.prompt.messages.empty();
         if (!out.ok && out.why.empty() && o.prompt.messages.empty()) find("failed without saying why");
-        for (const FileProblem& p : CheckOffice(o.net)) {
-          if (IsRepairable(p)) {
-            strays.insert("net/" + p.path);
-          } else if (!row.tolerated || p.what.find(row.tolerated) == std::string::npos) {
+        // What is wrong in a file a repair removes goes with it.
+        const std::vector<FileProblem> problems = CheckOffice(o.net);
+        for (const FileProblem& p : problems) {
+          if (IsRepairable(p)) strays.insert("net/" + p.path);
+        }
+        for (const FileProblem& p : problems) {
+          if (!strays.count("net/" + p.path) && (!row.tolerated || p.what.find(row.tolerated) == std::string::npos)) {
             find("the check finds " + p.path + ": " + p.what);
           }
         }
