@@ -82,7 +82,8 @@ class ItemChecker : public FileChecker {
       std::vector<uint8_t> bytes;
       if (!Read(rel, bytes)) return;
       for (size_t at = 0; at + kListRecordSize <= bytes.size(); at += kListRecordSize) {
-        named.insert(GetInt16(std::span<const uint8_t>(bytes).subspan(at, kListRecordSize), list.numberOffset));
+        named.insert(
+            GetInt16(std::span<const uint8_t>(bytes).subspan(at, kListRecordSize), list.numberOffset));
       }
     }
     for (const std::string& name : Names(dirRel)) {
@@ -114,8 +115,8 @@ class ItemChecker : public FileChecker {
         if (!stored) continue;  // reported by the foundation's check
         named_[home].insert(Lower(*stored));
         if (!sent && Entry(home, *stored).empty() && !orphanLists_.count(rel)) {
-          Report(rel, "添付ファイル " + *stored + " がありません（レコード " + std::to_string(at / kAttachmentRecordSize) +
-                          "）");
+          Report(rel, "添付ファイル " + *stored + " がありません（レコード " +
+                          std::to_string(at / kAttachmentRecordSize) + "）");
         }
       }
     }

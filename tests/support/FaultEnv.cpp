@@ -1,5 +1,6 @@
 #include "FaultEnv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 
@@ -72,12 +73,22 @@ ssize_t FaultEnv::PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err
 
 ssize_t FaultEnv::PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, int& err) {
   if (int e = Mutate(true)) {
-    // A disk that fills up takes what still fits before it refuses.
-    if (e != ENOSPC || mutations != plan.at || buf.size() < 2) {
+    if (e != ENOSPC) {
       err = e;
       return -1;
     }
-    buf = buf.first(buf.size() / 2);
+    // A full disk still takes what needs no new space (the bytes within the
+    // file's length); at k it takes half of what it was given, then nothing.
+    FileIdentity id;
+    int statErr;
+    const int64_t room = real_.FStat(fd, id, statErr) == 0 ? std::max<int64_t>(0, id.size - offset) : 0;
+    size_t fits = size_t(std::min<int64_t>(room, int64_t(buf.size())));
+    if (mutations == plan.at && buf.size() >= 2) fits = std::max(fits, buf.size() / 2);
+    if (fits == 0) {
+      err = ENOSPC;
+      return -1;
+    }
+    buf = buf.first(fits);
   }
   if (writeBudget >= 0) {
     if (writeBudget == 0) {

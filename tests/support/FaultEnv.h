@@ -19,7 +19,8 @@ namespace yoriai::test {
 enum class FaultMode {
   kNone,      // nothing fails; the calls are only counted
   kFullDisk,  // the k-th write takes half its bytes, any other k-th call fails;
-              // from then on every write and directory creation fails with ENOSPC
+              // from then on writes take only what lies within the file's
+              // length, and directory creations fail, with ENOSPC
   kIoError,   // the k-th call alone fails with EIO
   kStop,      // the k-th call and everything after it fail, creating opens and
               // time stamps too: the disk as a crash at k leaves it
