@@ -272,8 +272,19 @@ const std::vector<Row>& Rows() {
          int64_t shown = 0;
          return Of(EnterChat(o.net, Member(o, 4), shown));
        }},
+      {"ChatEnterEmptyRoom",
+       [](Office& o) {
+         int64_t shown = 0;
+         return Of(EnterChat(o.net, Member(o, 4), shown));
+       },
+       nullptr, [](Office& o) { fs::remove_all(o.root + "/net/cha"); }},
       {"ChatSay", [](Office& o) { return Of(SayLine(o.net, Sjis("山田"), Sjis("こんにちは"))); }},
       {"ChatLeave", [](Office& o) { return Of(LeaveChat(o.net, Member(o, 1))); }},
+      {"ChatLeaveLast", [](Office& o) { return Of(LeaveChat(o.net, Member(o, 1))); }, nullptr,
+       [](Office& o) {
+         const auto only = EncodeChatMember(Member(o, 1));
+         test::WriteFileBytes(o.root + "/net/cha/user.yra", {only.begin(), only.end()});
+       }},
       // Bulletin boards.
       {"PostAdd",
        [](Office& o) {
@@ -393,6 +404,18 @@ const std::vector<Row>& Rows() {
          Status s;
          return Outcome{AppendSchedule(o.net, e, s) != 0, s.path};
        }},
+      {"ScheduleAddFirst",
+       [](Office& o) {
+         ScheduleEntry e{3,
+                         FindUserByNumber(o.net, 3),
+                         Sjis("出張"),
+                         DateTime{0, 0, 9, 5, 0, 126},
+                         DateTime{0, 0, 18, 6, 0, 126},
+                         false};
+         Status s;
+         return Outcome{AppendSchedule(o.net, e, s) != 0, s.path};
+       },
+       nullptr, [](Office& o) { fs::remove_all(o.root + "/net/003/sch"); }},
       // Users.
       // yoriai-cli says 利用者を登録できませんでした when RegisterUser gives 0.
       {"UserRegister",
@@ -535,7 +558,10 @@ TEST_P(FaultSweep, EveryFaultPointLeavesTheOfficeWholeAndTold) {
       for (const std::string& p : paths) {
         if (std::count(row.varying.begin(), row.varying.end(), p)) continue;
         const auto now = At(after, p);
-        if (now != At(before, p) && now != At(clean, p) && !strays.count(p)) {
+        // A file created empty where there was none holds nothing; where
+        // that is wrong for its format, the office check says so.
+        const bool emptyForNone = now && now->empty() && !At(before, p);
+        if (now != At(before, p) && now != At(clean, p) && !strays.count(p) && !emptyForNone) {
           find(p + " is neither what was stored nor what the operation writes");
         }
         if (out.ok && !toldLesser && now != At(clean, p)) {
