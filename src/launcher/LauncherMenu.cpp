@@ -68,11 +68,13 @@ std::string BindSelection(const SharedDir& config, const LauncherDirs& dirs, Lau
   return {};
 }
 
-void SaveLauncherMenu(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
+bool SaveLauncherMenu(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
                       const std::vector<ProgramRecord>& programs) {
-  (void)WriteMenuFile(config, dirs, regions);
-  (void)WriteProgramFile(config, dirs, programs);
+  const bool menu = WriteMenuFile(config, dirs, regions);
+  const bool program = WriteProgramFile(config, dirs, programs);
+  if (!menu || !program) return false;  // the tables keep what was set
   LoadLauncherRegions(config, dirs, regions);
+  return true;
 }
 
 bool WriteMenuFile(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions) {

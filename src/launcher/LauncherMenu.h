@@ -47,8 +47,10 @@ std::string BindSelection(const SharedDir& config, const LauncherDirs& dirs, Lau
                           const Rect& selection, const RegionBinding& binding);
 
 // The launcher menu settings confirmed: writes menu.yra from the function
-// slots and program.yra from `programs`, then reloads the tables.
-void SaveLauncherMenu(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
+// slots and program.yra from `programs`, then reloads the tables. False
+// when either could not be written (told as WriteMenuFile and
+// WriteProgramFile tell it); the tables then keep what was set.
+bool SaveLauncherMenu(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
                       const std::vector<ProgramRecord>& programs);
 
 // Writes menu.yra whole: the slots 0..11 in order, each given its own slot

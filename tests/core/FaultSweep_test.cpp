@@ -467,6 +467,14 @@ const std::vector<Row>& Rows() {
          SetFunctionRegion(regions, 1, Rect{50, 50, 60, 60});
          return Of(WriteMenuFile(o.config, o.dirs, regions));
        }},
+      {"LauncherMenuSettingsSave",
+       [](Office& o) {
+         LauncherRegions regions;
+         LoadLauncherRegions(o.config, o.dirs, regions);
+         SetFunctionRegion(regions, 2, Rect{90, 90, 99, 99});
+         return Of(SaveLauncherMenu(o.config, o.dirs, regions,
+                                    {ProgramRecord{Rect{20, 20, 40, 40}, 101, "電卓", "/usr/bin/dc"}}));
+       }},
       {"LauncherProgramAdd",
        [](Office& o) {
          return Of(AppendProgramRegion(o.config, o.dirs,

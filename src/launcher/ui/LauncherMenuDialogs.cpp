@@ -168,7 +168,8 @@ void LauncherMenuDialog::DeleteSelected() {
 }
 
 void LauncherMenuDialog::accept() {
-  SaveLauncherMenu(App().config, App().launcherDirs, regions_, programs_);
+  // What could not be written was told; the dialog stays with what was set.
+  if (!SaveLauncherMenu(App().config, App().launcherDirs, regions_, programs_)) return;
   QDialog::accept();
 }
 
