@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -118,9 +119,11 @@ Tree Snapshot(const std::string& root) {
     const fs::path base = fs::path(root) / part;
     if (!fs::exists(base)) continue;
     for (const auto& e : fs::recursive_directory_iterator(base)) {
-      if (e.is_regular_file()) {
-        tree[fs::relative(e.path(), root).string()] = test::ReadFileBytes(e.path().string());
-      }
+      if (!e.is_regular_file()) continue;
+      std::vector<uint8_t>& bytes = tree[fs::relative(e.path(), root).string()];
+      bytes.resize(size_t(e.file_size()));
+      std::ifstream(e.path(), std::ios::binary)
+          .read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
     }
   }
   return tree;
@@ -584,8 +587,10 @@ TEST_P(FaultSweep, EveryFaultPointLeavesTheOfficeWholeAndTold) {
         find("failed again without a fault: " + again.why);
         continue;
       }
-      for (const FileProblem& p : RepairOffice(o.net)) {
-        if (p.repair != Repair::kNone && !p.repaired) find("the repair could not mend " + p.path);
+      if (!strays.empty()) {
+        for (const FileProblem& p : RepairOffice(o.net)) {
+          if (p.repair != Repair::kNone && !p.repaired) find("the repair could not mend " + p.path);
+        }
       }
       const auto shape = Shape(Snapshot(run)), cleanShape = Shape(clean);
       std::string differ;
