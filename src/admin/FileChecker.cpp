@@ -108,8 +108,8 @@ void FileChecker::CheckDateTime(const std::string& rel, std::span<const uint8_t>
   }
 }
 
-void FileChecker::CheckPersonRecords(const std::string& rel, const std::vector<uint8_t>& bytes) {
-  CheckFrame(rel, bytes, kPersonRecordSize);
+void FileChecker::CheckPersonRecords(const std::string& rel, const std::vector<uint8_t>& bytes, bool appended) {
+  CheckFrame(rel, bytes, kPersonRecordSize, appended);
   for (size_t i = 0; (i + 1) * kPersonRecordSize <= bytes.size(); ++i) {
     const auto rec = std::span<const uint8_t>(bytes).subspan(i * kPersonRecordSize, kPersonRecordSize);
     CheckText(rel, rec.subspan(0, 21), "名前", i);

@@ -81,7 +81,8 @@ class FileChecker {
   // (the chat room's members, a mail group's members): each number must be
   // a user's whose mailbox directory exists.
   static constexpr size_t kPersonRecordSize = 64;
-  void CheckPersonRecords(const std::string& rel, const std::vector<uint8_t>& bytes);
+  // `appended` as for CheckFrame: the chat room's member file grows by appends.
+  void CheckPersonRecords(const std::string& rel, const std::vector<uint8_t>& bytes, bool appended = false);
 
   // Reads a list file (store/ListRecord.h) and calls `check` for each
   // whole record, after the checks every list's records share: the kind,

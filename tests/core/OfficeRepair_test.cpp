@@ -97,6 +97,9 @@ TEST_F(OfficeRepairTest, UnnamedItemFilesLeftoversAndPartRecordsAreMendedAndNoth
   Old("bbs/bbs0002.txt", {'q'});
   Old("bbs/bbs0002.chk", {});
   Old("001/~yra0badcafe.tmp", {'t'});
+  // The chat room's member file, appended to by every entering member.
+  MakeDirs(tmp / "cha");
+  Old("cha/user.yra", Bytes(64).Text(0, Sjis("山田")).Text(21, "001").U16(26, 1).Append(Bytes(20)).data());
 
   const auto before = Found(CheckOffice(dir));
   for (const char* orphan : {"001/rcv0002.txt", "001/fil0002.lst", "001/att0003.doc", "002/snd0004.txt",
@@ -119,6 +122,7 @@ TEST_F(OfficeRepairTest, UnnamedItemFilesLeftoversAndPartRecordsAreMendedAndNoth
     EXPECT_FALSE(PathExists(tmp / gone)) << gone;
   }
   EXPECT_EQ(ReadFileBytes(tmp / "001/rcvlst.yra"), Record(2, 1).data());
+  EXPECT_EQ(ReadFileBytes(tmp / "cha/user.yra").size(), 64u);
   EXPECT_EQ(ReadFileBytes(tmp / "001/att0001.txt"), std::vector<uint8_t>{'x'});
   EXPECT_EQ(ReadFileBytes(tmp / "bbs/bbs0001.txt"), std::vector<uint8_t>{'p'});
   EXPECT_TRUE(CheckOffice(dir).empty()) << Found(CheckOffice(dir)).begin()->second;
