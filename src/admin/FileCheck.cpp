@@ -11,6 +11,7 @@
 #include "platform/Profile.h"
 #include "store/AttachmentRecord.h"
 #include "store/ListRecord.h"
+#include "store/RecordField.h"
 #include "users/Password.h"
 #include "users/UserRecord.h"
 #include "users/UserRegistry.h"
@@ -25,6 +26,7 @@ constexpr int kKindPhoneMemo = 1;
 constexpr int kKindMail = 2;
 constexpr int kKindPost = 3;
 constexpr size_t kReadTimeOffset = 58;
+constexpr size_t kBoardNumberOffset = 36;  // in bbsttl.yra
 
 class Checker : public FileChecker {
  public:
@@ -41,7 +43,7 @@ class Checker : public FileChecker {
     }
     if (std::string bbs = Find("", "bbs"); !bbs.empty()) {
       CheckBoard(bbs);
-      if (auto rel = Find(bbs, "bbsttl.yra"); !rel.empty()) CheckList(rel);
+      if (auto rel = Find(bbs, "bbsttl.yra"); !rel.empty()) CheckBoardTitles(rel);
       for (const std::string& name : List(bbs)) {
         if (IsUserNumberText(name) && IsDir(bbs + "/" + name)) CheckBoard(bbs + "/" + name);
       }
@@ -80,7 +82,8 @@ class Checker : public FileChecker {
     }
     if (!bytes.empty() && bytes[0] != 0) Report(rel, "番号 0 が使用中になっています");
     for (size_t i = 1; i < bytes.size(); ++i) {
-      if (bytes[i] > 1) Report(rel, Format("番号 %lld の値 %lld は 0 か 1 でなければなりません", (long long)i, bytes[i]));
+      if (bytes[i] > 1)
+        Report(rel, Format("番号 %lld の値 %lld は 0 か 1 でなければなりません", (long long)i, bytes[i]));
     }
   }
 
@@ -129,7 +132,8 @@ class Checker : public FileChecker {
     if (!Read(rel, bytes)) return;
     size_t line = 1;
     for (const std::string& entry : ParseNameList(std::string(bytes.begin(), bytes.end()))) {
-      if (!SjisToUtf8(entry)) Report(rel, Format("%lld 番目の名前が Shift-JIS として正しくありません", (long long)line));
+      if (!SjisToUtf8(entry))
+        Report(rel, Format("%lld 番目の名前が Shift-JIS として正しくありません", (long long)line));
       ++line;
     }
   }
@@ -174,6 +178,19 @@ class Checker : public FileChecker {
     }
   }
 
+  // The board list is made by hand: only the board number and the title
+  // are read, so only they are held to the format.
+  void CheckBoardTitles(const std::string& rel) {
+    std::vector<uint8_t> bytes;
+    if (!Read(rel, bytes)) return;
+    CheckFrame(rel, bytes, kListRecordSize);
+    for (size_t i = 0; (i + 1) * kListRecordSize <= bytes.size(); ++i) {
+      const auto rec = std::span<const uint8_t>(bytes).subspan(i * kListRecordSize, kListRecordSize);
+      CheckRange(rel, GetInt16(rec, kBoardNumberOffset), 1, kMaxUserNumber, "掲示板番号", i);
+      CheckTitle(rel, rec, i);
+    }
+  }
+
   // Mail and phone memos: a title, and a read time once opened.
   void CheckMailRecords(const std::string& rel) {
     static constexpr int kinds[] = {kKindPhoneMemo, kKindMail};
@@ -185,7 +202,8 @@ class Checker : public FileChecker {
 
   void CheckBoard(const std::string& board) {
     if (auto rel = Find(board, "bbslst.yra"); !rel.empty()) {
-      CheckListRecords(rel, kKindPost, [&](std::span<const uint8_t> rec, size_t i) { CheckTitle(rel, rec, i); });
+      CheckListRecords(rel, kKindPost,
+                       [&](std::span<const uint8_t> rec, size_t i) { CheckTitle(rel, rec, i); });
     }
     if (auto rel = Find(board, "bbsnum.yra"); !rel.empty()) CheckCounter(rel);
     ForEachItem(board, "fil", ".lst", [&](const std::string& rel) { CheckAttachmentList(board, rel); });
