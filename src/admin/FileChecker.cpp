@@ -22,8 +22,9 @@ std::string FileChecker::Lower(std::string s) {
   return s;
 }
 
-std::vector<std::string> FileChecker::List(const std::string& rel) const {
-  std::vector<std::string> names;
+const std::vector<std::string>& FileChecker::List(const std::string& rel) const {
+  if (auto it = listings_.find(rel); it != listings_.end()) return it->second;
+  std::vector<std::string>& names = listings_[rel];
   if (!rel.empty() && !IsDir(rel)) return names;  // a link to a directory is never followed
   int err;
   if (dir_.env().ListDir(rel.empty() ? dir_.root() : Path(rel), names, err) != 0) names.clear();

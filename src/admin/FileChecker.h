@@ -5,6 +5,7 @@
 // it; nothing here changes a file.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -48,8 +49,9 @@ class FileChecker {
 
   std::string Path(const std::string& rel) const { return dir_.MakeNetPath(rel); }
   // The entries of a directory, sorted; empty when it cannot be listed or
-  // is no directory (a link is not one).
-  std::vector<std::string> List(const std::string& rel) const;
+  // is no directory (a link is not one). Listed once per checker: a check
+  // looks for many names in one directory.
+  const std::vector<std::string>& List(const std::string& rel) const;
   bool IsDir(const std::string& rel) const;
   // The entry of `dirRel` whose name matches `name` case-insensitively, as
   // a relative path; empty when there is none.
@@ -107,6 +109,7 @@ class FileChecker {
  private:
   const SharedDir& dir_;
   std::vector<FileProblem> problems_;
+  mutable std::map<std::string, std::vector<std::string>> listings_;
 };
 
 }  // namespace yoriai

@@ -78,7 +78,7 @@ class ItemChecker : public FileChecker {
   // that cannot be read names nothing for certain, and nothing is reported.
   void CheckItems(const std::string& dirRel, const ItemList& list) {
     std::set<int> named;
-    if (std::string rel = Entry(dirRel, list.list); !rel.empty()) {
+    if (std::string rel = Find(dirRel, list.list); !rel.empty()) {
       std::vector<uint8_t> bytes;
       if (!Read(rel, bytes)) return;
       for (size_t at = 0; at + kListRecordSize <= bytes.size(); at += kListRecordSize) {
@@ -86,7 +86,7 @@ class ItemChecker : public FileChecker {
             GetInt16(std::span<const uint8_t>(bytes).subspan(at, kListRecordSize), list.numberOffset));
       }
     }
-    for (const std::string& name : Names(dirRel)) {
+    for (const std::string& name : List(dirRel)) {
       auto item = ItemName(name);
       if (!item) continue;
       for (const char* form : list.forms) {
@@ -100,7 +100,7 @@ class ItemChecker : public FileChecker {
   // The copies every attachment list names, by directory; an attachment
   // list of its own directory (fil, not a sent copy's sfl) must find them.
   void ReadAttachmentLists(const std::string& dirRel) {
-    for (const std::string& name : Names(dirRel)) {
+    for (const std::string& name : List(dirRel)) {
       auto item = ItemName(name);
       if (!item || (item->first != "fil.lst" && item->first != "sfl.lst")) continue;
       const std::string rel = Join(dirRel, name);
@@ -114,7 +114,7 @@ class ItemChecker : public FileChecker {
         auto stored = StoredAttachmentName(rec, home);
         if (!stored) continue;  // reported by the foundation's check
         named_[home].insert(Lower(*stored));
-        if (!sent && Entry(home, *stored).empty() && !orphanLists_.count(rel)) {
+        if (!sent && Find(home, *stored).empty() && !orphanLists_.count(rel)) {
           Report(rel, "添付ファイル " + *stored + " がありません（レコード " +
                           std::to_string(at / kAttachmentRecordSize) + "）");
         }
@@ -124,7 +124,7 @@ class ItemChecker : public FileChecker {
 
   void CheckAttachmentCopies(const std::string& dirRel) {
     const std::set<std::string>& named = named_[dirRel];
-    for (const std::string& name : Names(dirRel)) {
+    for (const std::string& name : List(dirRel)) {
       if (IsAttachmentFileName(name) && !named.count(Lower(name))) {
         Orphan(Join(dirRel, name), "どの添付ファイルリストも指していない添付ファイルです");
       }
@@ -142,22 +142,6 @@ class ItemChecker : public FileChecker {
     Report(rel, what, Repair::kRemoveFile);
   }
 
-  // Each directory is listed once: a check of every attachment would list
-  // its directory again and again.
-  const std::vector<std::string>& Names(const std::string& dirRel) {
-    auto it = listings_.find(dirRel);
-    if (it == listings_.end()) it = listings_.emplace(dirRel, List(dirRel)).first;
-    return it->second;
-  }
-  // The entry of `dirRel` named `name` in any case, as a relative path.
-  std::string Entry(const std::string& dirRel, const std::string& name) {
-    for (const std::string& n : Names(dirRel)) {
-      if (Lower(n) == Lower(name)) return Join(dirRel, n);
-    }
-    return {};
-  }
-
-  std::map<std::string, std::vector<std::string>> listings_;
   std::map<std::string, std::set<std::string>> named_;
   std::set<std::string> orphanLists_;
 };
