@@ -58,9 +58,6 @@ using test::Sjis;
 
 namespace {
 
-// One run's office: the network directory, the local settings folder and
-// the installed data folder under `root`, reached through one FaultEnv;
-// files from outside the office (attachments, logs) in root/outside.
 // The clock of every run: an hour after the sweep started, so what a run
 // writes is old enough for the repair to remove when nothing names it.
 time_t SweepClock() {
@@ -68,6 +65,9 @@ time_t SweepClock() {
   return now;
 }
 
+// One run's office: the network directory, the local settings folder and
+// the installed data folder under `root`, reached through one FaultEnv;
+// files from outside the office (attachments, logs) in root/outside.
 struct Office {
   explicit Office(const std::string& r) : root(r) {
     env.skipSync = true;
@@ -95,7 +95,8 @@ struct Row {
   const char* name;
   std::function<Outcome(Office&)> run;
   // Set while the row fails on today's code: what fails. Its runs are
-  // still made and their findings printed, and the row is skipped.
+  // still made and their findings printed, and the row is skipped; once it
+  // passes, the flag left set is a failure, so it is cleared.
   const char* knownFailure = nullptr;
   // Made on the office before the sweep of this row, without faults.
   std::function<void(Office&)> prepare = nullptr;
