@@ -86,6 +86,8 @@ struct Office {
 struct Outcome {
   bool ok = false;
   std::string why;  // what the operation itself gave as the reason
+  // What a user does again after this failure; empty: the same operation.
+  std::function<Outcome(Office&)> retry = nullptr;
 };
 
 Outcome Of(const Status& s) { return {s.ok(), s.ok() ? "" : s.path + " " + std::to_string(s.sysErrno)}; }
@@ -154,6 +156,31 @@ std::vector<std::string> Damage(Office& o) {
   return found;
 }
 
+// A list (its name ends in "lst.yra") that holds what it held and some of
+// the records a clean run appends, whole: an operation on several items
+// (one mail to two recipients) that did part of its work.
+bool PartOfTheAppends(const std::optional<std::vector<uint8_t>>& before,
+                      const std::optional<std::vector<uint8_t>>& clean,
+                      const std::optional<std::vector<uint8_t>>& now) {
+  const std::vector<uint8_t> none;
+  const std::vector<uint8_t>& old = before ? *before : none;
+  if (!clean || !now || clean->size() <= old.size() || now->size() < old.size() ||
+      !std::equal(old.begin(), old.end(), clean->begin()) ||
+      !std::equal(old.begin(), old.end(), now->begin()) ||
+      (now->size() - old.size()) % kListRecordSize != 0) {
+    return false;
+  }
+  for (size_t at = old.size(); at < now->size(); at += kListRecordSize) {
+    bool appended = false;
+    for (size_t c = old.size(); c + kListRecordSize <= clean->size() && !appended; c += kListRecordSize) {
+      appended = std::equal(now->begin() + long(at), now->begin() + long(at + kListRecordSize),
+                            clean->begin() + long(c));
+    }
+    if (!appended) return false;
+  }
+  return true;
+}
+
 void Restore(const std::string& from, const std::string& to) {
   fs::remove_all(to);
   fs::copy(from, to, fs::copy_options::recursive);
@@ -198,14 +225,26 @@ std::vector<RecipientEntry> Recipients(Office& o, std::initializer_list<const ch
 
 ChatMember Member(Office& o, int number) { return MakeChatMember(FindUserByNumber(o.net, number), number); }
 
-Outcome SendMail(Office& o) {
-  OutgoingMail mail{Recipients(o, {"002", "003"}),
+// The mail to the recipients of `numbers` whose names `only` holds (all
+// when empty). A delivery that names recipients it could not reach is sent
+// again to them alone, as its message asks.
+Outcome SendMail(Office& o, std::vector<std::string> only = {}) {
+  std::vector<RecipientEntry> to = Recipients(o, {"002", "003"});
+  if (!only.empty()) {
+    std::erase_if(to,
+                  [&](const RecipientEntry& e) { return std::count(only.begin(), only.end(), e.name) == 0; });
+  }
+  OutgoingMail mail{to,
                     Sjis("見積"),
                     Sjis("本文です\r\n"),
                     {{o.Outside("見積.txt"), Sjis("C:\\見積.txt"), Sjis("見積書")}},
                     kMailFlagsNormal};
   const DeliveryResult r = DeliverMail(o.net, {1, FindUserByNumber(o.net, 1)}, mail);
-  return {r.delivered && r.incomplete.empty(), ""};
+  Outcome out{r.delivered && r.incomplete.empty(), ""};
+  if (r.delivered && !r.incomplete.empty()) {
+    out.retry = [missed = r.incomplete](Office& again) { return SendMail(again, missed); };
+  }
+  return out;
 }
 
 Outcome DeleteLine0(Office& o, const std::string& box, int user, int type, const std::string& board = "bbs") {
@@ -217,7 +256,7 @@ Outcome DeleteLine0(Office& o, const std::string& box, int user, int type, const
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       // Mail.
-      {"MailSend", SendMail,
+      {"MailSend", [](Office& o) { return SendMail(o); },
        "delivery lists copies before their files are whole, leaves counters cut or empty (sndnum, filnum) "
        "and a recipient listed twice when sent again"},
       {"MailDeleteReceived", [](Office& o) { return DeleteLine0(o, "002", 2, kListReceived); },
@@ -573,7 +612,8 @@ TEST_P(FaultSweep, EveryFaultPointLeavesTheOfficeWholeAndTold) {
         // A file created empty where there was none holds nothing; where
         // that is wrong for its format, the office check says so.
         const bool emptyForNone = now && now->empty() && !At(before, p);
-        if (now != At(before, p) && now != At(clean, p) && !strays.count(p) && !emptyForNone) {
+        if (now != At(before, p) && now != At(clean, p) && !strays.count(p) && !emptyForNone &&
+            !(p.ends_with("lst.yra") && PartOfTheAppends(At(before, p), At(clean, p), now))) {
           find(p + " is neither what was stored nor what the operation writes");
         }
         if (out.ok && !toldLesser && now != At(clean, p)) {
@@ -583,7 +623,7 @@ TEST_P(FaultSweep, EveryFaultPointLeavesTheOfficeWholeAndTold) {
       if (out.ok) continue;
       // Again without the fault, then repaired: as one clean run leaves it.
       Office o(run);
-      const Outcome again = row.run(o);
+      const Outcome again = out.retry ? out.retry(o) : row.run(o);
       if (!again.ok) {
         find("failed again without a fault: " + again.why);
         continue;
