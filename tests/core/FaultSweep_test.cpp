@@ -518,6 +518,13 @@ const std::vector<Row>& Rows() {
          return Of(SaveLauncherMenu(o.config, o.dirs, regions,
                                     {ProgramRecord{Rect{20, 20, 40, 40}, 101, "電卓", "/usr/bin/dc"}}));
        }},
+      {"LauncherBindProgram",
+       [](Office& o) {
+         LauncherRegions regions;
+         LoadLauncherRegions(o.config, o.dirs, regions);
+         RegionBinding binding{-1, true, "表計算", "/usr/bin/sc"};
+         return Of(!BindSelection(o.config, o.dirs, regions, Rect{100, 100, 120, 120}, binding));
+       }},
       {"LauncherProgramAdd",
        [](Office& o) {
          return Of(AppendProgramRegion(o.config, o.dirs,
