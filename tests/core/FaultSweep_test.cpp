@@ -30,6 +30,7 @@
 #include "bbs/Posts.h"
 #include "board/Destinations.h"
 #include "board/StatusFiles.h"
+#include "calendar/ScheduleChanges.h"
 #include "calendar/ScheduleRecord.h"
 #include "chat/ChatRoom.h"
 #include "check/OfficeCheck.h"
@@ -221,6 +222,14 @@ std::vector<RecipientEntry> Recipients(Office& o, std::initializer_list<const ch
     }
   }
   return chosen;
+}
+
+// The oldest schedule of `user`'s list, as a list showed it.
+ShownSchedule FirstSchedule(Office& o, int user) {
+  std::vector<ListRecord> newestFirst;
+  EXPECT_TRUE(ReadSchedules(o.net, UserNumberText(user), newestFirst));
+  if (newestFirst.empty()) return {};
+  return ShownSchedule::Of(newestFirst.back(), 0);
 }
 
 ChatMember Member(Office& o, int number) { return MakeChatMember(FindUserByNumber(o.net, number), number); }
@@ -459,6 +468,18 @@ const std::vector<Row>& Rows() {
          return Outcome{AppendSchedule(o.net, e, s) != 0, s.path};
        },
        nullptr, [](Office& o) { fs::remove_all(o.root + "/net/003/sch"); }},
+      {"ScheduleChange",
+       [](Office& o) {
+         const ShownSchedule shown = FirstSchedule(o, 1);
+         ScheduleEntry e{1,
+                         FindUserByNumber(o.net, 1),
+                         Sjis("会議（変更）"),
+                         DateTime{0, 30, 9, 5, 0, 126},
+                         DateTime{0, 0, 11, 5, 0, 126},
+                         false};
+         return Of(ReplaceSchedule(o.net, shown, e));
+       }},
+      {"ScheduleDelete", [](Office& o) { return Of(DeleteSchedule(o.net, 1, FirstSchedule(o, 1))); }},
       // Users.
       // yoriai-cli says 利用者を登録できませんでした when RegisterUser gives 0.
       {"UserRegister",
