@@ -3,8 +3,8 @@
 
 #include "admin/OfficeSetup.h"
 #include "check/OfficeCheck.h"
-#include "demo/DemoContent.h"
 #include "cli/Commands.h"
+#include "demo/DemoContent.h"
 
 namespace yoriai::cli {
 
@@ -18,7 +18,8 @@ int InitCommand(const Args& args) {
     if (Status s = AddDemoOffice(dir); !s.ok()) {
       return Fail(kExitRefused, "デモのデータを作成できません（利用者が既に登録されています）: " + s.path);
     }
-    if (Status s = AddDemoContent(dir); !s.ok()) return Fail(kExitRefused, "デモのデータを作成できません: " + s.path);
+    if (Status s = AddDemoContent(dir); !s.ok())
+      return Fail(kExitRefused, "デモのデータを作成できません: " + s.path);
   }
   std::cout << dir.root() << '\n';
   return kExitOk;
@@ -40,7 +41,8 @@ int FsckCommand(Session& session, const Args& args) {
   if (!repair) return problems.empty() ? kExitOk : kExitRefused;
   for (const auto& p : problems) {
     if (p.repair == Repair::kNone) continue;
-    const char* done = p.repair == Repair::kRemoveFile ? "削除しました" : "最後の不完全なレコードを切り詰めました";
+    const char* done =
+        p.repair == Repair::kRemoveFile ? "削除しました" : "最後の不完全なレコードを切り詰めました";
     if (p.repaired) {
       std::cout << p.path << ": " << done << '\n';
     } else {

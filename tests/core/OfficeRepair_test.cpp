@@ -52,7 +52,9 @@ class OfficeRepairTest : public ::testing::Test {
   // A file written an hour ago, old enough to be nobody's work in progress.
   void Old(const std::string& rel, const std::vector<uint8_t>& bytes) {
     WriteFileBytes(tmp / rel, bytes);
-    struct utimbuf t{env.now - 3600, env.now - 3600};
+    struct utimbuf t {
+      env.now - 3600, env.now - 3600
+    };
     ASSERT_EQ(utime((tmp / rel).c_str(), &t), 0);
   }
 
@@ -116,9 +118,9 @@ TEST_F(OfficeRepairTest, UnnamedItemFilesLeftoversAndPartRecordsAreMendedAndNoth
   }
 
   for (const FileProblem& p : RepairOffice(dir)) EXPECT_TRUE(p.repaired) << p.path << ": " << p.what;
-  for (const char* gone : {"001/rcv0002.txt", "001/fil0002.lst", "001/att0002.txt", "001/att0003.doc",
-                           "002/snd0004.txt", "001/mem0002.txt", "001/grp0003.lst", "bbs/bbs0002.txt",
-                           "bbs/bbs0002.chk", "001/~yra0badcafe.tmp"}) {
+  for (const char* gone :
+       {"001/rcv0002.txt", "001/fil0002.lst", "001/att0002.txt", "001/att0003.doc", "002/snd0004.txt",
+        "001/mem0002.txt", "001/grp0003.lst", "bbs/bbs0002.txt", "bbs/bbs0002.chk", "001/~yra0badcafe.tmp"}) {
     EXPECT_FALSE(PathExists(tmp / gone)) << gone;
   }
   EXPECT_EQ(ReadFileBytes(tmp / "001/rcvlst.yra"), Record(2, 1).data());
@@ -163,7 +165,9 @@ TEST_F(OfficeRepairTest, WhatCannotBeMendedWithCertaintyIsReportedAndLeft) {
 TEST_F(OfficeRepairTest, RemovalThatFailsIsToldAsNotMended) {
   Old("001/rcvlst.yra", {});
   Old("001/rcv0002.txt", {'b'});
-  env.unlinkFault = [](const std::string& path) { return path.find("rcv0002") != std::string::npos ? EIO : 0; };
+  env.unlinkFault = [](const std::string& path) {
+    return path.find("rcv0002") != std::string::npos ? EIO : 0;
+  };
   const std::vector<FileProblem> problems = RepairOffice(dir);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].repair, Repair::kRemoveFile);
@@ -180,7 +184,8 @@ TEST_F(OfficeRepairTest, CliRepairSaysWhatItRemovedAndWhatItLeft) {
   // fsck reports and changes nothing.
   CliResult check = run("fsck");
   EXPECT_EQ(check.exit, 1);
-  EXPECT_NE(check.out.find("001/rcv0003.txt: rcvlst.yra のどのレコードも指していないファイルです\n"), std::string::npos)
+  EXPECT_NE(check.out.find("001/rcv0003.txt: rcvlst.yra のどのレコードも指していないファイルです\n"),
+            std::string::npos)
       << check.out;
   EXPECT_TRUE(PathExists(tmp / "001/rcv0003.txt"));
 
@@ -195,7 +200,8 @@ TEST_F(OfficeRepairTest, CliRepairSaysWhatItRemovedAndWhatItLeft) {
   Old("001/fil0001.lst", AttachmentList("001", {"att0001.txt"}).data());
   repair = run("fsck --repair");
   EXPECT_EQ(repair.exit, 1);
-  EXPECT_NE(repair.out.find("att0001.txt がありません（レコード 0）（確実には修復できないので、そのままにしました）"),
+  EXPECT_NE(repair.out.find(
+                "att0001.txt がありません（レコード 0）（確実には修復できないので、そのままにしました）"),
             std::string::npos)
       << repair.out;
 }

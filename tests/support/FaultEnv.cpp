@@ -1,17 +1,22 @@
 #include "FaultEnv.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 
 namespace yoriai::test {
 
 const char* FaultModeName(FaultMode mode) {
   switch (mode) {
-    case FaultMode::kNone: return "none";
-    case FaultMode::kFullDisk: return "full disk";
-    case FaultMode::kIoError: return "I/O error";
-    case FaultMode::kStop: return "stop";
+    case FaultMode::kNone:
+      return "none";
+    case FaultMode::kFullDisk:
+      return "full disk";
+    case FaultMode::kIoError:
+      return "I/O error";
+    case FaultMode::kStop:
+      return "stop";
   }
   return "?";
 }
@@ -19,10 +24,14 @@ const char* FaultModeName(FaultMode mode) {
 int FaultEnv::Mutate(bool grows) {
   const int k = ++mutations;
   switch (plan.mode) {
-    case FaultMode::kNone: return 0;
-    case FaultMode::kFullDisk: return k == plan.at || (k > plan.at && grows) ? ENOSPC : 0;
-    case FaultMode::kIoError: return k == plan.at ? EIO : 0;
-    case FaultMode::kStop: return k >= plan.at ? EIO : 0;
+    case FaultMode::kNone:
+      return 0;
+    case FaultMode::kFullDisk:
+      return k == plan.at || (k > plan.at && grows) ? ENOSPC : 0;
+    case FaultMode::kIoError:
+      return k == plan.at ? EIO : 0;
+    case FaultMode::kStop:
+      return k >= plan.at ? EIO : 0;
   }
   return 0;
 }
@@ -44,8 +53,7 @@ int FaultEnv::Open(const std::string& path, int flags, mode_t mode, int& err) {
   return fd;
 }
 
-int FaultEnv::OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
-                          int& err) {
+int FaultEnv::OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode, int& err) {
   const std::string path = rel.empty() ? root : root + "/" + rel;
   if (Check(openFault, path, err)) return -1;
   if (Stopped() && (flags & (O_CREAT | O_TRUNC))) {
