@@ -11,6 +11,7 @@
 #include "platform/Profile.h"
 #include "store/AttachmentRecord.h"
 #include "store/ListRecord.h"
+#include "store/RecordField.h"
 #include "users/Password.h"
 #include "users/UserRecord.h"
 #include "users/UserRegistry.h"
@@ -19,6 +20,13 @@ namespace yoriai {
 namespace {
 
 constexpr size_t kReadBitmapMax = 2000;
+// The kinds of list records the foundation's lists hold, and where an
+// opened mail keeps its read time.
+constexpr int kKindPhoneMemo = 1;
+constexpr int kKindMail = 2;
+constexpr int kKindPost = 3;
+constexpr size_t kReadTimeOffset = 58;
+constexpr size_t kBoardNumberOffset = 36;  // in bbsttl.yra
 
 class Checker : public FileChecker {
  public:
@@ -35,7 +43,7 @@ class Checker : public FileChecker {
     }
     if (std::string bbs = Find("", "bbs"); !bbs.empty()) {
       CheckBoard(bbs);
-      if (auto rel = Find(bbs, "bbsttl.yra"); !rel.empty()) CheckList(rel);
+      if (auto rel = Find(bbs, "bbsttl.yra"); !rel.empty()) CheckBoardTitles(rel);
       for (const std::string& name : List(bbs)) {
         if (IsUserNumberText(name) && IsDir(bbs + "/" + name)) CheckBoard(bbs + "/" + name);
       }
@@ -74,7 +82,8 @@ class Checker : public FileChecker {
     }
     if (!bytes.empty() && bytes[0] != 0) Report(rel, "番号 0 が使用中になっています");
     for (size_t i = 1; i < bytes.size(); ++i) {
-      if (bytes[i] > 1) Report(rel, Format("番号 %lld の値 %lld は 0 か 1 でなければなりません", (long long)i, bytes[i]));
+      if (bytes[i] > 1)
+        Report(rel, Format("番号 %lld の値 %lld は 0 か 1 でなければなりません", (long long)i, bytes[i]));
     }
   }
 
@@ -123,7 +132,8 @@ class Checker : public FileChecker {
     if (!Read(rel, bytes)) return;
     size_t line = 1;
     for (const std::string& entry : ParseNameList(std::string(bytes.begin(), bytes.end()))) {
-      if (!SjisToUtf8(entry)) Report(rel, Format("%lld 番目の名前が Shift-JIS として正しくありません", (long long)line));
+      if (!SjisToUtf8(entry))
+        Report(rel, Format("%lld 番目の名前が Shift-JIS として正しくありません", (long long)line));
       ++line;
     }
   }
@@ -155,7 +165,7 @@ class Checker : public FileChecker {
   void CheckMailbox(const std::string& box) {
     // The memo, group and schedule lists are their rooms' to check.
     for (const char* list : {"rcvlst.yra", "sndlst.yra"}) {
-      if (auto rel = Find(box, list); !rel.empty()) CheckList(rel);
+      if (auto rel = Find(box, list); !rel.empty()) CheckMailRecords(rel);
     }
     for (int kind : {kCounterRcv, kCounterSnd, kCounterFil, kCounterMemo, kCounterGrp}) {
       if (auto rel = Find(box, SharedDir::CounterFileName(kind)); !rel.empty()) CheckCounter(rel);
@@ -168,14 +178,39 @@ class Checker : public FileChecker {
     }
   }
 
+  // The board list is made by hand: only the board number and the title
+  // are read, so only they are held to the format.
+  void CheckBoardTitles(const std::string& rel) {
+    std::vector<uint8_t> bytes;
+    if (!Read(rel, bytes)) return;
+    CheckFrame(rel, bytes, kListRecordSize);
+    for (size_t i = 0; (i + 1) * kListRecordSize <= bytes.size(); ++i) {
+      const auto rec = std::span<const uint8_t>(bytes).subspan(i * kListRecordSize, kListRecordSize);
+      CheckRange(rel, GetInt16(rec, kBoardNumberOffset), 1, kMaxUserNumber, "掲示板番号", i);
+      CheckTitle(rel, rec, i);
+    }
+  }
+
+  // Mail and phone memos: a title, and a read time once opened.
+  void CheckMailRecords(const std::string& rel) {
+    static constexpr int kinds[] = {kKindPhoneMemo, kKindMail};
+    CheckListRecords(rel, kinds, [&](std::span<const uint8_t> rec, size_t i) {
+      CheckTitle(rel, rec, i);
+      CheckDateTime(rel, rec, kReadTimeOffset, "開封", i);
+    });
+  }
+
   void CheckBoard(const std::string& board) {
-    if (auto rel = Find(board, "bbslst.yra"); !rel.empty()) CheckList(rel);
+    if (auto rel = Find(board, "bbslst.yra"); !rel.empty()) {
+      CheckListRecords(rel, kKindPost,
+                       [&](std::span<const uint8_t> rec, size_t i) { CheckTitle(rel, rec, i); });
+    }
     if (auto rel = Find(board, "bbsnum.yra"); !rel.empty()) CheckCounter(rel);
     ForEachItem(board, "fil", ".lst", [&](const std::string& rel) { CheckAttachmentList(board, rel); });
     // The read log of each post: 32-byte records.
     ForEachItem(board, "bbs", ".chk", [&](const std::string& rel) {
       std::vector<uint8_t> bytes;
-      if (Read(rel, bytes)) (void)CheckFrame(rel, bytes, 32);
+      if (Read(rel, bytes)) (void)CheckFrame(rel, bytes, 32, true);
     });
     ForEachItem(board, "chk", ".chk", [&](const std::string& rel) {
       std::vector<uint8_t> bytes;
@@ -192,7 +227,7 @@ class Checker : public FileChecker {
   // that a rewrite killed half way left.
   void CheckEntries(const std::string& dirRel, int depth) {
     for (const std::string& name : LeftoversIn(dirRel)) {
-      Report(Join(dirRel, name), "書き換えの途中で残った一時ファイルです（削除してかまいません）");
+      Report(Join(dirRel, name), "書き換えの途中で残った一時ファイルです", Repair::kRemoveFile);
     }
     for (const std::string& name : List(dirRel)) {
       const std::string rel = Join(dirRel, name);

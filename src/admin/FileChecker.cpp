@@ -22,8 +22,9 @@ std::string FileChecker::Lower(std::string s) {
   return s;
 }
 
-std::vector<std::string> FileChecker::List(const std::string& rel) const {
-  std::vector<std::string> names;
+const std::vector<std::string>& FileChecker::List(const std::string& rel) const {
+  if (auto it = listings_.find(rel); it != listings_.end()) return it->second;
+  std::vector<std::string>& names = listings_[rel];
   if (!rel.empty() && !IsDir(rel)) return names;  // a link to a directory is never followed
   int err;
   if (dir_.env().ListDir(rel.empty() ? dir_.root() : Path(rel), names, err) != 0) names.clear();
@@ -63,10 +64,13 @@ bool FileChecker::Read(const std::string& rel, std::vector<uint8_t>& out, int64_
   return true;
 }
 
-bool FileChecker::CheckFrame(const std::string& rel, const std::vector<uint8_t>& bytes, size_t recordSize) {
+bool FileChecker::CheckFrame(const std::string& rel, const std::vector<uint8_t>& bytes, size_t recordSize,
+                             bool appended) {
   if (bytes.size() % recordSize == 0) return true;
-  Report(rel, Format("ファイルの形式が違います（長さ %lld バイトは %lld バイトのレコードの倍数ではありません）",
-                     (long long)bytes.size(), (long long)recordSize));
+  std::string what = Format("ファイルの形式が違います（長さ %lld バイトは %lld バイトのレコードの倍数ではありません）",
+                            (long long)bytes.size(), (long long)recordSize);
+  if (appended) what += "。最後の不完全なレコードは追加の途中で残ったものです";
+  Report(rel, std::move(what), appended ? Repair::kCutPartialRecord : Repair::kNone, recordSize);
   return false;
 }
 
@@ -105,8 +109,8 @@ void FileChecker::CheckDateTime(const std::string& rel, std::span<const uint8_t>
   }
 }
 
-void FileChecker::CheckPersonRecords(const std::string& rel, const std::vector<uint8_t>& bytes) {
-  CheckFrame(rel, bytes, kPersonRecordSize);
+void FileChecker::CheckPersonRecords(const std::string& rel, const std::vector<uint8_t>& bytes, bool appended) {
+  CheckFrame(rel, bytes, kPersonRecordSize, appended);
   for (size_t i = 0; (i + 1) * kPersonRecordSize <= bytes.size(); ++i) {
     const auto rec = std::span<const uint8_t>(bytes).subspan(i * kPersonRecordSize, kPersonRecordSize);
     CheckText(rel, rec.subspan(0, 21), "名前", i);
@@ -124,12 +128,20 @@ void FileChecker::CheckPersonRecords(const std::string& rel, const std::vector<u
 
 void FileChecker::CheckListRecords(const std::string& rel, int kind,
                                    const std::function<void(std::span<const uint8_t>, size_t)>& check) {
+  const int kinds[] = {kind};
+  CheckListRecords(rel, kinds, check);
+}
+
+void FileChecker::CheckListRecords(const std::string& rel, std::span<const int> kinds,
+                                   const std::function<void(std::span<const uint8_t>, size_t)>& check) {
   std::vector<uint8_t> bytes;
   if (!Read(rel, bytes)) return;  // a list longer than its format allows is the entry check's
-  CheckFrame(rel, bytes, kListRecordSize);
+  CheckFrame(rel, bytes, kListRecordSize, true);
   for (size_t i = 0; (i + 1) * kListRecordSize <= bytes.size(); ++i) {
     const auto rec = std::span<const uint8_t>(bytes).subspan(i * kListRecordSize, kListRecordSize);
-    CheckRange(rel, rec[1], kind, kind, "種類", i);
+    if (std::find(kinds.begin(), kinds.end(), int(rec[1])) == kinds.end()) {
+      Report(rel, Format("種類 %lld が範囲外です（レコード %lld）", rec[1], (long long)i));
+    }
     CheckRange(rel, GetInt16(rec, 12), 1, kMaxUserNumber, "利用者番号", i);
     CheckText(rel, rec.subspan(14, kListNameWidth), "名前", i);
     CheckRange(rel, GetInt16(rec, 38), 1, kMaxSerial, "番号", i);
@@ -163,7 +175,7 @@ void FileChecker::CheckCounter(const std::string& rel) {
 void FileChecker::CheckList(const std::string& rel) {
   std::vector<uint8_t> bytes;
   if (!Read(rel, bytes)) return;
-  CheckFrame(rel, bytes, kListRecordSize);
+  CheckFrame(rel, bytes, kListRecordSize, true);
 }
 
 void FileChecker::ForEachItem(const std::string& dirRel, const std::string& prefix, const std::string& ext,

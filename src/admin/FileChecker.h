@@ -5,6 +5,7 @@
 // it; nothing here changes a file.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,9 +14,20 @@
 
 namespace yoriai {
 
+// What a repair does about a problem; kNone where nothing can be done with
+// certainty.
+enum class Repair {
+  kNone,
+  kRemoveFile,         // a file nothing names or a leftover temporary
+  kCutPartialRecord,   // a record a writer died appending, at the end of an appended file
+};
+
 struct FileProblem {
   std::string path;  // relative to the network directory, '/'-separated
   std::string what;  // UTF-8
+  Repair repair = Repair::kNone;
+  size_t recordSize = 0;  // kCutPartialRecord: the file's record size
+  bool repaired = false;  // set by RepairOffice
 };
 
 class FileChecker {
@@ -24,7 +36,9 @@ class FileChecker {
 
   std::vector<FileProblem> Take() { return std::move(problems_); }
 
-  void Report(const std::string& rel, std::string what) { problems_.push_back({rel, std::move(what)}); }
+  void Report(const std::string& rel, std::string what, Repair repair = Repair::kNone, size_t recordSize = 0) {
+    problems_.push_back({rel, std::move(what), repair, recordSize});
+  }
 
   // printf into a message; the arguments are widened to long long.
   static std::string Format(const char* fmt, long long a = 0, long long b = 0);
@@ -35,8 +49,9 @@ class FileChecker {
 
   std::string Path(const std::string& rel) const { return dir_.MakeNetPath(rel); }
   // The entries of a directory, sorted; empty when it cannot be listed or
-  // is no directory (a link is not one).
-  std::vector<std::string> List(const std::string& rel) const;
+  // is no directory (a link is not one). Listed once per checker: a check
+  // looks for many names in one directory.
+  const std::vector<std::string>& List(const std::string& rel) const;
   bool IsDir(const std::string& rel) const;
   // The entry of `dirRel` whose name matches `name` case-insensitively, as
   // a relative path; empty when there is none.
@@ -49,8 +64,11 @@ class FileChecker {
   // the store's reason when it refused the file).
   bool Read(const std::string& rel, std::vector<uint8_t>& out, int64_t maxBytes = kMaxSharedFileBytes);
 
-  // A length that is a whole number of records; reported otherwise.
-  bool CheckFrame(const std::string& rel, const std::vector<uint8_t>& bytes, size_t recordSize);
+  // A length that is a whole number of records; reported otherwise. In a
+  // file that only grows by appends (`appended`), the part record at the
+  // end is one a writer died appending, and a repair cuts it.
+  bool CheckFrame(const std::string& rel, const std::vector<uint8_t>& bytes, size_t recordSize,
+                  bool appended = false);
   // A NUL-terminated Shift-JIS field of record `record`.
   void CheckText(const std::string& rel, std::span<const uint8_t> field, const char* what, size_t record);
   // A text without terminator (a whole file or line) that must be Shift-JIS.
@@ -65,12 +83,16 @@ class FileChecker {
   // (the chat room's members, a mail group's members): each number must be
   // a user's whose mailbox directory exists.
   static constexpr size_t kPersonRecordSize = 64;
-  void CheckPersonRecords(const std::string& rel, const std::vector<uint8_t>& bytes);
+  // `appended` as for CheckFrame: the chat room's member file grows by appends.
+  void CheckPersonRecords(const std::string& rel, const std::vector<uint8_t>& bytes, bool appended = false);
 
   // Reads a list file (store/ListRecord.h) and calls `check` for each
   // whole record, after the checks every list's records share: the kind,
   // the partner's number, the name, the item number and the date.
   void CheckListRecords(const std::string& rel, int kind,
+                        const std::function<void(std::span<const uint8_t>, size_t)>& check);
+  // The same for a list whose records are of any of `kinds`.
+  void CheckListRecords(const std::string& rel, std::span<const int> kinds,
                         const std::function<void(std::span<const uint8_t>, size_t)>& check);
   // The title of a list record, unscrambled when its flags say so.
   void CheckTitle(const std::string& rel, std::span<const uint8_t> rec, size_t record);
@@ -87,6 +109,7 @@ class FileChecker {
  private:
   const SharedDir& dir_;
   std::vector<FileProblem> problems_;
+  mutable std::map<std::string, std::vector<std::string>> listings_;
 };
 
 }  // namespace yoriai

@@ -9,7 +9,7 @@ std::vector<FileProblem> CheckChatFiles(const SharedDir& dir) {
   const std::string room = c.Find("", "cha");
   if (room.empty() || !c.IsDir(room)) return {};
   std::vector<uint8_t> bytes;
-  if (auto rel = c.Find(room, "user.yra"); !rel.empty() && c.Read(rel, bytes)) c.CheckPersonRecords(rel, bytes);
+  if (auto rel = c.Find(room, "user.yra"); !rel.empty() && c.Read(rel, bytes)) c.CheckPersonRecords(rel, bytes, true);
   if (auto rel = c.Find(room, "chat.yra"); !rel.empty() && c.Read(rel, bytes)) {
     std::string text(bytes.begin(), bytes.end());
     ScrambleText(text, -kScrambleShift);

@@ -3,8 +3,9 @@
 // directory.
 //
 // Member file `cha/user.yra`: one 64-byte record per member present, in
-// order of entering; a member who entered twice (a copy that ended without
-// leaving) has two. Texts are NUL-terminated Shift-JIS; every byte outside
+// order of entering; a member who entered twice under two handles has two
+// (entering again under the same handle adds none). Readers take every
+// record as it stands. Texts are NUL-terminated Shift-JIS; every byte outside
 // the fields is zero.
 //
 //   offset width field

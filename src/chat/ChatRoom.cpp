@@ -67,8 +67,32 @@ Status DeleteHeld(const SharedDir& dir, SharedFile& members) {
 
 }  // namespace
 
+namespace {
+
+// Appends `me` to the member file unless a record of his is there already
+// (an entering whose line could not be written, or a copy that ended without
+// leaving), read and appended under one lock.
+Status AddMember(const SharedDir& dir, const ChatMember& me) {
+  SharedFile f = dir.OpenAppend(ChatMemberPath(dir));
+  if (!f.ok()) return f.status();
+  std::vector<uint8_t> bytes;
+  Status s = f.ReadAll(bytes);
+  const std::vector<ChatMember> present = s.ok() ? DecodeMembers(bytes) : std::vector<ChatMember>{};
+  if (s.ok() && std::find(present.begin(), present.end(), me) == present.end()) {
+    // A tail that is not a whole record was left by a writer that died.
+    const int64_t end = int64_t(present.size() * kChatMemberSize);
+    if (end != int64_t(bytes.size())) s = f.Truncate(end);
+    if (s.ok()) s = f.WriteAt(end, EncodeChatMember(me));
+    if (!s.ok()) (void)f.Truncate(end);
+  }
+  Status c = dir.CloseShared(f);
+  return s.ok() ? c : s;
+}
+
+}  // namespace
+
 Status EnterChat(const SharedDir& dir, const ChatMember& me, int64_t& shownLength) {
-  if (Status s = dir.AppendRecord(ChatMemberPath(dir), EncodeChatMember(me)); !s.ok()) return s;
+  if (Status s = AddMember(dir, me); !s.ok()) return s;
   return AppendConversationLine(dir, ChatEnteringLine(me.handle), &shownLength);
 }
 

@@ -11,8 +11,10 @@
 
 namespace yoriai {
 
-// Appends `me` to the member file, then the entering line to the
-// conversation (each file and the directory created when missing).
+// Appends `me` to the member file (unless his record is there already, from
+// an entering whose line failed or a copy that ended without leaving), then
+// the entering line to the conversation (each file and the directory created
+// when missing), so entering again after a failure lists him once.
 // `shownLength` becomes the conversation's length before the entering line,
 // so the new member sees his own entering line and nothing said before.
 // Gives up at the first file that cannot be opened.

@@ -8,7 +8,16 @@
 
 namespace yoriai {
 
-// What CheckNetworkDirectory finds, then each room's problems in turn.
+// What CheckNetworkDirectory finds, then each room's problems in turn, then
+// the items' files that no record names.
 std::vector<FileProblem> CheckOffice(const SharedDir& dir);
+
+// CheckOffice, then what a crash or a failed write left is mended: files
+// nothing names and leftover temporaries removed, a part record at the end
+// of an appended file cut, each under the file's exclusive lock. Checked
+// again after each round, since removing an attachment list leaves its
+// copies unnamed. Every problem found, `repaired` set on those mended;
+// those with Repair::kNone are left as they are.
+std::vector<FileProblem> RepairOffice(const SharedDir& dir);
 
 }  // namespace yoriai

@@ -3,8 +3,8 @@
 
 #include "admin/OfficeSetup.h"
 #include "check/OfficeCheck.h"
-#include "demo/DemoContent.h"
 #include "cli/Commands.h"
+#include "demo/DemoContent.h"
 
 namespace yoriai::cli {
 
@@ -18,16 +18,38 @@ int InitCommand(const Args& args) {
     if (Status s = AddDemoOffice(dir); !s.ok()) {
       return Fail(kExitRefused, "デモのデータを作成できません（利用者が既に登録されています）: " + s.path);
     }
-    if (Status s = AddDemoContent(dir); !s.ok()) return Fail(kExitRefused, "デモのデータを作成できません: " + s.path);
+    if (Status s = AddDemoContent(dir); !s.ok())
+      return Fail(kExitRefused, "デモのデータを作成できません: " + s.path);
   }
   std::cout << dir.root() << '\n';
   return kExitOk;
 }
 
-int FsckCommand(Session& session, const Args&) {
-  std::vector<FileProblem> problems = CheckOffice(session.dir());
-  for (const auto& p : problems) std::cout << p.path << ": " << p.what << '\n';
-  return problems.empty() ? kExitOk : kExitRefused;
+// Without --repair every finding is a line and any makes the exit 1. With
+// it, the findings, then a line for each removal or cut; the exit is 1 while
+// anything remains that was not mended.
+int FsckCommand(Session& session, const Args& args) {
+  const bool repair = args.Has("--repair");
+  std::vector<FileProblem> problems = repair ? RepairOffice(session.dir()) : CheckOffice(session.dir());
+  bool remains = false;
+  for (const auto& p : problems) {
+    std::cout << p.path << ": " << p.what;
+    if (repair && p.repair == Repair::kNone) std::cout << "（確実には修復できないので、そのままにしました）";
+    std::cout << '\n';
+    remains = remains || !p.repaired;
+  }
+  if (!repair) return problems.empty() ? kExitOk : kExitRefused;
+  for (const auto& p : problems) {
+    if (p.repair == Repair::kNone) continue;
+    const char* done =
+        p.repair == Repair::kRemoveFile ? "削除しました" : "最後の不完全なレコードを切り詰めました";
+    if (p.repaired) {
+      std::cout << p.path << ": " << done << '\n';
+    } else {
+      std::cerr << p.path << ": 修復できませんでした\n";
+    }
+  }
+  return remains ? kExitRefused : kExitOk;
 }
 
 }  // namespace yoriai::cli

@@ -41,7 +41,7 @@ const std::vector<Command>& CommandTable() {
       {{"user", "list"}, "", 0, 0, {}, {}, Needs::kNetDir, UserListCommand},
       {{"user", "who"}, "", 0, 0, {}, {}, Needs::kNetDir, UserWhoCommand},
       {{"passwd"}, "(the new password on standard input)", 0, 0, {}, {}, Needs::kUser, PasswdCommand},
-      {{"fsck"}, "", 0, 0, {}, {}, Needs::kNetDir, FsckCommand},
+      {{"fsck"}, "[--repair]", 0, 0, {}, {"--repair"}, Needs::kNetDir, FsckCommand},
       {{"share-check"}, "[DIR] [--peer DIR]", 0, 1, {"--peer"}, {}, Needs::kNothing, ShareCheckCommand},
       {{"schedule", "add"}, "--title T --start \"D HH:MM\" --end \"D HH:MM\" [--plain]", 0, 0,
        {"--title", "--start", "--end"}, {"--plain"}, Needs::kUser, ScheduleAddCommand},

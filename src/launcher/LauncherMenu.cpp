@@ -54,25 +54,30 @@ void SetFunctionRegion(LauncherRegions& regions, int slot, const Rect& rect) {
   regions.functions[size_t(slot)] = {rect, slot};
 }
 
-std::string BindSelection(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
-                          const Rect& selection, const RegionBinding& binding) {
+std::optional<std::string> BindSelection(const SharedDir& config, const LauncherDirs& dirs,
+                                         LauncherRegions& regions, const Rect& selection,
+                                         const RegionBinding& binding) {
+  bool written = true;
   if (FunctionName(binding.function)) {
     SetFunctionRegion(regions, binding.function, selection);
-    (void)WriteMenuFile(config, dirs, regions);
+    written = WriteMenuFile(config, dirs, regions);
   } else if (binding.program) {
     if (binding.title.empty()) return "タイトルを入力してください";
     if (binding.fileName.empty()) return "ファイル名を入力してください";
-    (void)AppendProgramRegion(config, dirs, {selection, 0, binding.title, binding.fileName});
+    written = AppendProgramRegion(config, dirs, {selection, 0, binding.title, binding.fileName});
   }
   LoadLauncherRegions(config, dirs, regions);
-  return {};
+  if (!written) return std::string();
+  return std::nullopt;
 }
 
-void SaveLauncherMenu(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
+bool SaveLauncherMenu(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
                       const std::vector<ProgramRecord>& programs) {
-  (void)WriteMenuFile(config, dirs, regions);
-  (void)WriteProgramFile(config, dirs, programs);
+  const bool menu = WriteMenuFile(config, dirs, regions);
+  const bool program = WriteProgramFile(config, dirs, programs);
+  if (!menu || !program) return false;  // the tables keep what was set
   LoadLauncherRegions(config, dirs, regions);
+  return true;
 }
 
 bool WriteMenuFile(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions) {

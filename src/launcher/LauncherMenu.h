@@ -3,6 +3,7 @@
 // and the writers of the launcher files (formats in LauncherRegions.h).
 // The files the user writes live in the config directory; the installed
 // ones are never changed, a file written here takes their place.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,15 +41,19 @@ struct RegionBinding {
 };
 
 // Binds `selection` as `binding` says, writes the launcher file that holds
-// it and reloads the tables. A program needs a title, then a file name:
-// without one nothing changes and the text to show is returned
-// ("タイトルを入力してください", "ファイル名を入力してください"); empty otherwise.
-std::string BindSelection(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
+// it and reloads the tables; nullopt when done. A program needs a title,
+// then a file name: without one nothing changes and the text to show is
+// returned ("タイトルを入力してください", "ファイル名を入力してください"). A
+// file that could not be written gives an empty text (the writer told it),
+// and the tables hold what the files hold.
+std::optional<std::string> BindSelection(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
                           const Rect& selection, const RegionBinding& binding);
 
 // The launcher menu settings confirmed: writes menu.yra from the function
-// slots and program.yra from `programs`, then reloads the tables.
-void SaveLauncherMenu(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
+// slots and program.yra from `programs`, then reloads the tables. False
+// when either could not be written (told as WriteMenuFile and
+// WriteProgramFile tell it); the tables then keep what was set.
+bool SaveLauncherMenu(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
                       const std::vector<ProgramRecord>& programs);
 
 // Writes menu.yra whole: the slots 0..11 in order, each given its own slot

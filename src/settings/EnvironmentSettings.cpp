@@ -160,7 +160,7 @@ bool SaveEnvironmentSettings(AppState& app, const SharedDir& config, const Share
   const auto setInt = [](ProfileText& text, const IntSetting& key, int value) {
     (void)text.Set(key.section, key.key, std::to_string(value));
   };
-  (void)LocalProfile(config, app).Update([&](ProfileText& text) {
+  const Status local = LocalProfile(config, app).Update([&](ProfileText& text) {
     (void)text.Set(setting::kNetDir.section, setting::kNetDir.key, v.netDir);
     for (const SwitchField& f : kSwitches) {
       if (IsLocal(*f.key)) setInt(text, *f.key, v.*f.value);
@@ -173,7 +173,7 @@ bool SaveEnvironmentSettings(AppState& app, const SharedDir& config, const Share
     }
     return true;
   });
-  (void)UserProfile(net, app).Update([&](ProfileText& text) {
+  const Status perUser = UserProfile(net, app).Update([&](ProfileText& text) {
     (void)text.Set(setting::kTitle.section, setting::kTitle.key, v.title);
     for (const SwitchField& f : kSwitches) {
       if (!IsLocal(*f.key)) setInt(text, *f.key, v.*f.value);
@@ -201,7 +201,14 @@ bool SaveEnvironmentSettings(AppState& app, const SharedDir& config, const Share
   s.destWave = v.destWave;
   s.destWaveFile = v.destWaveFile;
 
-  return SaveDisplayList(app, net, v.displayList);
+  bool saved = true;
+  for (const auto& [written, where] : {std::pair(&local, &config), std::pair(&perUser, &net)}) {
+    if (written->ok()) continue;
+    saved = false;
+    // A file the shared-file layer refused was told there already.
+    if (RefusalMessage(*written).empty()) where->prompt().ShowMessage(kSettingsFileWriteFailed + written->path);
+  }
+  return SaveDisplayList(app, net, v.displayList) && saved;
 }
 
 }  // namespace yoriai

@@ -82,9 +82,12 @@ EnvironmentSettings LoadEnvironmentSettings(const AppState& app, const SharedDir
 // Writes everything and updates `app` (the switches other than BbsCheck,
 // Title, Rclk, the intervals' decimal values and the sounds). The mailbox
 // directory is created when missing, so neither the per-user settings nor
-// the display list are lost for want of it. False when the display list
-// could not be written ("regist error" through net's prompt; the old list
-// then stays as it was); the settings are written regardless.
+// the display list are lost for want of it. Each file is written whole or
+// left as it was. False when the display list could not be written
+// ("regist error" through net's prompt; the old list then stays as it was)
+// or a settings file could not be (kSettingsFileWriteFailed and its path);
+// the others are written regardless.
+inline constexpr char kSettingsFileWriteFailed[] = "設定ファイルに書き込めません。\n";
 bool SaveEnvironmentSettings(AppState& app, const SharedDir& config, const SharedDir& net,
                              const EnvironmentSettings& values);
 

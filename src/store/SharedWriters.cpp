@@ -339,14 +339,15 @@ Status SharedDir::WriteReplacing(const std::string& path,
   if (!s.ok()) env_->Unlink(temp, err);
   env_->Close(fd, err);  // nothing was written through it
   if (!s.ok()) return s;
-  // Flush the directory so the rename itself survives a crash.
+  // Flush the directory so the rename itself survives a crash. The new
+  // content is in place and every copy reads it whether or not the flush
+  // works, so a failed flush is no failed replacement: told as one, the
+  // caller would do it again (a program added twice).
   int dfd = env_->Open(dir, O_RDONLY | O_DIRECTORY, 0, err);
-  if (dfd < 0) return Status::Fail(DosErrorFromErrno(err), dir, err);
-  int synced = env_->Sync(dfd, err);
-  int syncErr = err;
-  int closeErr;
-  env_->Close(dfd, closeErr);
-  if (synced != 0) return Status::Fail(kDosGeneralFailure, dir, syncErr);
+  if (dfd >= 0) {
+    (void)env_->Sync(dfd, err);
+    env_->Close(dfd, err);
+  }
   return Status::Ok();
 }
 

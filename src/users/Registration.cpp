@@ -100,23 +100,20 @@ bool RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDi
     (void)net.CloseShared(file);
     return false;
   }
+  // The user first, then the list without his name: a failure between the
+  // two leaves his name listed (told), never a name gone with nobody
+  // registered, which a full disk would make when the old list had to be
+  // put back.
+  const UserRecord user = MakeUserRecord(list.entries[selected], number);
+  if (Status s = EnterUser(net, user); !s.ok()) {
+    (void)net.CloseShared(file);
+    (void)ReleaseUserNumber(net, number);
+    TellNotRegistered(net, s);
+    return false;
+  }
   std::vector<std::string> rest = list.entries;
   rest.erase(rest.begin() + std::ptrdiff_t(selected));
-  // The old list stays in place until the new one is complete.
-  if (!net.ReplaceFile(path, AsBytes(NameListText(rest))).ok()) {
-    (void)net.CloseShared(file);
-    (void)ReleaseUserNumber(net, number);
-    net.prompt().ShowMessage(kNameListWriteFailed);
-    return false;
-  }
-  const UserRecord user = MakeUserRecord(list.entries[selected], number);
-  if (!EnterUser(net, user).ok()) {
-    // Nobody was registered: the name goes back on the list.
-    (void)net.ReplaceFile(path, old);
-    (void)net.CloseShared(file);
-    (void)ReleaseUserNumber(net, number);
-    return false;
-  }
+  if (!net.ReplaceFile(path, AsBytes(NameListText(rest))).ok()) net.prompt().ShowMessage(kNameListWriteFailed);
   (void)net.CloseShared(file);
   (void)BecomeUser(app, config, user);
   return true;
@@ -133,7 +130,7 @@ bool RegisterSelf(AppState& app, const SharedDir& config, const SharedDir& net, 
     return false;
   }
   if (!LocalSettingsWritable(app, config)) return false;
-  const int number = RegisterUser(net, name, login);
+  const int number = RegisterUser(net, name, login);  // a failure is told
   if (number == 0) return false;
   (void)BecomeUser(app, config, MakeUserRecord(name, number, login));
   return true;

@@ -35,13 +35,13 @@ Status SetNetworkDirectory(AppState& app, const SharedDir& config, SharedDir& ne
 // user's name. Under the name list's lock: when the file is no longer what
 // was loaded (its time stamp or its entries differ, so another machine
 // registered or the list was edited) says kNameListChanged and fails with
-// nothing changed. Otherwise draws a number, writes the list without the
-// name beside the old one and puts it in place (if that fails:
-// kNameListWriteFailed, the number is given back and the old list stays),
-// then appends the user's record and creates the mailbox directory (if the
-// record cannot be written the old list is put back and the number given
-// back). On success `app` runs as the new user and NameNumber and Version
-// are written. False on any failure.
+// nothing changed. Otherwise draws a number, creates the mailbox directory
+// and appends the user's record (if that fails: kUserNotRegistered, the
+// number is given back and the list stays), then writes the list without
+// the name beside the old one and puts it in place (if that fails:
+// kNameListWriteFailed, and the user stays registered with his name still
+// listed). On success `app` runs as the new user and NameNumber and Version
+// are written. False when nobody was registered.
 bool RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDir& net, const NameList& list,
                           size_t selected);
 

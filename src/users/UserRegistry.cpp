@@ -44,16 +44,28 @@ Status MarkRegisteredNumbers(const SharedDir& dir, std::array<uint8_t, kNumberTa
 
 }  // namespace
 
+void TellNotRegistered(const SharedDir& dir, const Status& failed) {
+  if (RefusalMessage(failed).empty()) {
+    dir.prompt().ShowMessage(std::string(kUserNotRegistered) + "\n" + failed.path, MessageIcon::kWarning);
+  }
+}
+
 int AllocateUserNumber(const SharedDir& dir) {
   // Created when missing but never truncated, under the exclusive lock, so
   // two first registrations see each other's mark.
   SharedFile f = dir.OpenShared(dir.MakeNetPath(kNumberTableName), kOpenOrCreate);
-  if (!f.ok()) return 0;
+  if (!f.ok()) {
+    TellNotRegistered(dir, f.status());
+    return 0;
+  }
   // Bytes a short or new table lacks count as free; a longer table keeps
   // its tail, only the first 1000 bytes are written.
   std::array<uint8_t, kNumberTableSize> table{};
-  if (f.ReadAt(0, table) < 0 || !MarkRegisteredNumbers(dir, table).ok()) {
+  Status read = f.ReadAt(0, table) < 0 ? Status::Fail(kDosGeneralFailure, f.path()) : Status::Ok();
+  if (read.ok()) read = MarkRegisteredNumbers(dir, table);
+  if (!read.ok()) {
     (void)dir.CloseShared(f);
+    TellNotRegistered(dir, read);
     return 0;
   }
   int number = 0;
@@ -72,6 +84,7 @@ int AllocateUserNumber(const SharedDir& dir) {
   // The mark may have landed though the close failed: it is given back,
   // so no number stays taken without its user.
   (void)ReleaseUserNumber(dir, number);
+  TellNotRegistered(dir, w.ok() ? c : w);
   return 0;
 }
 

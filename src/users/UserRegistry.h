@@ -40,9 +40,14 @@ Status ReadUserRegistry(const SharedDir& dir, std::vector<UserRecord>& out);
 // table is created exclusively. A number that a registry record holds is
 // never free: the registry is read under the table's lock and its numbers
 // are marked, so a lost table is rebuilt and a damaged one repaired. 0 on
-// failure (also when the registry exists but cannot be read); when every
-// number 1 to 999 is taken the prompt says so.
+// failure (also when the registry exists but cannot be read), told through
+// the prompt: kUserNotRegistered and the file, or that every number 1 to
+// 999 is taken.
 int AllocateUserNumber(const SharedDir& dir);
+inline constexpr char kUserNotRegistered[] = "利用者を登録できませんでした";
+// Tells kUserNotRegistered with the file of `failed`, unless the
+// shared-file layer told its refusal already.
+void TellNotRegistered(const SharedDir& dir, const Status& failed);
 Status ReleaseUserNumber(const SharedDir& dir, int number);
 Status AppendUserRecord(const SharedDir& dir, const UserRecord& record);
 

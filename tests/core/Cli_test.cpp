@@ -229,7 +229,11 @@ TEST_F(CliTest, WhoListsRunningUsersAndFsckReportsDamage) {
                            "002/yra.yra: "}) {
     EXPECT_NE(fsck.out.find(line), std::string::npos) << line << "\n" << fsck.out;
   }
-  EXPECT_EQ(std::count(fsck.out.begin(), fsck.out.end(), '\n'), 10) << fsck.out;
+  // The damaged received list: its part record, four fields of each of its
+  // three whole records, and the four item files it no longer names.
+  EXPECT_NE(fsck.out.find("001/rcvlst.yra: 表題の終端がありません（レコード 2）"), std::string::npos) << fsck.out;
+  EXPECT_NE(fsck.out.find("001/rcv0003.txt: rcvlst.yra のどのレコードも指していないファイルです"), std::string::npos);
+  EXPECT_EQ(std::count(fsck.out.begin(), fsck.out.end(), '\n'), 10 + 12 + 4) << fsck.out;
 }
 
 TEST_F(CliTest, FsckComparesTheNumberTableWithTheRegistry) {

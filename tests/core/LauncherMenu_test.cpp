@@ -161,8 +161,8 @@ TEST_F(LauncherMenuTest, BindingASelection) {
   LauncherRegions regions;
   const Rect first{10, 10, 50, 40}, second{60, 10, 90, 40};
   // A function moves to the new rectangle: only it opens the function.
-  EXPECT_EQ(BindSelection(config_, dirs_, regions, first, function(2)), "");
-  EXPECT_EQ(BindSelection(config_, dirs_, regions, second, function(2)), "");
+  EXPECT_EQ(BindSelection(config_, dirs_, regions, first, function(2)), std::nullopt);
+  EXPECT_EQ(BindSelection(config_, dirs_, regions, second, function(2)), std::nullopt);
   EXPECT_EQ(RegionAt(regions, 20, 20), -1);
   EXPECT_EQ(RegionAt(regions, 70, 20), 2);
   LauncherRegions reloaded;
@@ -179,11 +179,11 @@ TEST_F(LauncherMenuTest, BindingASelection) {
     EXPECT_EQ(BindSelection(config_, dirs_, regions, first, binding), message);
   }
   EXPECT_FALSE(test::PathExists(tmp_ / "config/program.yra"));
-  EXPECT_EQ(BindSelection(config_, dirs_, regions, first, program("A", "/bin/a")), "");
+  EXPECT_EQ(BindSelection(config_, dirs_, regions, first, program("A", "/bin/a")), std::nullopt);
   EXPECT_EQ(RegionAt(regions, 20, 20), 101);
   EXPECT_EQ(regions.programs[0].title, "A");
   // No choice binds nothing.
-  EXPECT_EQ(BindSelection(config_, dirs_, regions, {100, 100, 120, 120}, {}), "");
+  EXPECT_EQ(BindSelection(config_, dirs_, regions, {100, 100, 120, 120}, {}), std::nullopt);
   EXPECT_EQ(RegionAt(regions, 110, 110), -1);
   EXPECT_TRUE(prompt_.messages.empty());
 }

@@ -100,6 +100,9 @@ std::vector<Case> DamagedFiles() {
       {"002/message.yra", Of(Scrambled(kMessage.substr(0, kMessage.size() - 2))), "CR LF で終わっていません"},
       {"002/message.yra", Of(Scrambled(kMessage + "\x81")), "メッセージが Shift-JIS"},
       // Mail groups.
+      // The hand-made board list: a board number and a title.
+      {"bbs/bbsttl.yra", Bytes(256).U16(36, 1000).Text(76, Sjis("営業")).data(), "掲示板番号 1000 が範囲外です"},
+      {"bbs/bbsttl.yra", Bytes(256).U16(36, 1).Text(76, "\x82").data(), "表題（レコード 0）が Shift-JIS"},
       {"001/grplst.yra", Listed(0).U16(12, 0).data(), "利用者番号 0 が範囲外です"},
       {"001/grplst.yra", Listed(0).Append(Listed(2)).data(), "種類 2 が範囲外です（レコード 1）"},
       {"001/grp0001.lst", Member("001", 1).Append(Member("999", 999)).data(),
@@ -125,16 +128,20 @@ class OfficeCheckTest : public ::testing::Test {
     MakeDirs(tmp / "001/DST");
     MakeDirs(tmp / "002");
     MakeDirs(tmp / "cha");
+    MakeDirs(tmp / "bbs");
   }
 };
 
 TEST_F(OfficeCheckTest, ReportsEachDamagedRoomFileWithItsPath) {
   for (const Case& c : DamagedFiles()) {
     TempDir office;
-    for (const char* sub : {"001/sch", "001/DST", "002", "cha"}) MakeDirs(office / sub);
+    for (const char* sub : {"001/sch", "001/DST", "002", "cha", "bbs"}) MakeDirs(office / sub);
     WriteFileBytes(office / c.path, c.bytes);
     SharedDir netDir(DefaultEnv(), prompt, office.path());
-    const std::vector<FileProblem> problems = CheckOffice(netDir);
+    // A member list alone is also one that no group names: that is the
+    // item check's, not what this case is about.
+    std::vector<FileProblem> problems = CheckOffice(netDir);
+    std::erase_if(problems, [](const FileProblem& p) { return p.what.find("どのレコードも指していない") != std::string::npos; });
     std::string all;
     for (const FileProblem& p : problems) all += p.path + ": " + p.what + "\n";
     ASSERT_EQ(problems.size(), 1u) << c.path << " (" << c.what << ")\n" << all;
@@ -155,7 +162,8 @@ TEST_F(OfficeCheckTest, SoundRoomFilesGiveNoReport) {
       {"cha/user.yra", Member("001", 1).Append(Member("002", 2)).Append(Member("001", 1)).data()},
       {"cha/chat.yra", Of(Scrambled(Sjis("山田さんが入ってきたよ～。\r\n")) + Scrambled(Sjis("山田 > やあ\r\n")))},
       {"002/message.yra", Of(Scrambled(kMessage) + Scrambled(Sjis("23時59分 佐藤花子様からメッセージです\r\n一行目\r\n二行目\r\n")))},
-      {"001/grplst.yra", Listed(0).U16(150, 2).data()},
+      {"bbs/bbsttl.yra", Bytes(256).U16(36, 1).Text(76, Sjis("営業")).Append(Bytes(256).U16(36, 2).U8(2, 2).Text(76, Scrambled(Sjis("総務")))).data()},
+      {"001/grplst.yra", Listed(0).U16(150, 2).Append(Listed(0).U16(36, 2).U16(38, 2)).data()},
       {"001/grp0001.lst", Member("001", 1).Append(Member("002", 2)).data()},
       {"001/grp0002.lst", {}},
       {"001/memolst.yra", Listed(3).Append(Listed(3).U16(36, 2).U16(38, 2).Date(58, 0, 1, 2, 3, 4, 126)).data()},

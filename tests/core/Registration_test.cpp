@@ -113,17 +113,20 @@ TEST_F(RegistrationTest, ChangedListIsRefusedAndNothingIsTaken) {
   }
 }
 
-TEST_F(RegistrationTest, ListThatCannotBeReplacedIsKept) {
+// The user is registered before his name leaves the list: a list that
+// cannot be replaced keeps his name (told), and nobody is lost.
+TEST_F(RegistrationTest, ListThatCannotBeReplacedIsKeptAndTheUserRegistered) {
   const std::string bytes = Sjis("田中\r\n伊藤\r\n");
   NameList list = WriteList(bytes);
   env.renameFault = [&](const std::string& to) { return to == office + "/regist.txt" ? EACCES : 0; };
 
-  EXPECT_FALSE(RegisterFromNameList(app, config, net, list, 0));
+  EXPECT_TRUE(RegisterFromNameList(app, config, net, list, 0));
   EXPECT_EQ(prompt.messages, std::vector<std::string>{kNameListWriteFailed});
   EXPECT_EQ(ReadText(office + "/regist.txt"), bytes);
-  EXPECT_FALSE(Taken(1));  // given back, so the next registration has it
-  EXPECT_FALSE(test::PathExists(office + "/regist.yra"));
-  EXPECT_EQ(Local("Version"), "-");
+  EXPECT_TRUE(Taken(1));
+  EXPECT_TRUE(test::PathExists(office + "/regist.yra"));
+  EXPECT_TRUE(test::PathExists(office + "/001"));
+  EXPECT_EQ(Local("NameNumber"), "1");
 }
 
 TEST_F(RegistrationTest, RegistryThatCannotBeWrittenPutsTheNameBack) {

@@ -197,12 +197,14 @@ TEST_F(HardeningTest, TemporaryFileIsHeldWhileItIsWritten) {
   EXPECT_EQ(ReadFileBytes(path), Record(4));
 }
 
-TEST_F(HardeningTest, FailedFlushOfTheDirectoryIsReturned) {
+// The rename is the replacement: told as failed, a caller that appends by
+// replacing would add its record twice.
+TEST_F(HardeningTest, FailedFlushOfTheDirectoryAfterTheRenameIsAReplacement) {
   const std::string path = dir.MakeNetPath("regist.txt");
   env.syncFault = [&](const std::string& p) { return p == dir.root() || p == dir.root() + "/" ? EIO : 0; };
-  Status s = dir.ReplaceFile(path, Record(5));
-  EXPECT_FALSE(s.ok());
-  EXPECT_EQ(s.sysErrno, EIO);
+  EXPECT_TRUE(dir.ReplaceFile(path, Record(5)).ok());
+  EXPECT_EQ(ReadFileBytes(path), Record(5));
+  EXPECT_TRUE(dir.LeftoverTemporaries(dir.root()).empty());
 }
 
 // ---- counters -----------------------------------------------------------------

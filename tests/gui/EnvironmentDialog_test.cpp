@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <filesystem>
 
 #include "Bytes.h"
 #include "GuiTest.h"
@@ -320,4 +321,15 @@ TEST_F(EnvironmentDialogTest, ChangeOpensTheAutomaticLoginChoice) {
   ASSERT_NE(opened, nullptr);
   EXPECT_NE(opened, dialog.get());
   EXPECT_EQ(Get<QLabel>(1006)->text(), "佐藤");  // the current run keeps its user
+}
+
+TEST_F(EnvironmentDialogTest, SettingsFileThatCannotBeWrittenKeepsTheDialogOpen) {
+  std::filesystem::remove(UserFile());
+  test::MakeDirs(UserFile());  // a directory where the file should be
+  Open();
+  Get<QLineEdit>(1148)->setText("営業部");
+  Click(1);
+  EXPECT_EQ(dialog->result(), 0);
+  EXPECT_FALSE(boxes.empty());
+  EXPECT_EQ(Get<QLineEdit>(1148)->text(), "営業部");
 }

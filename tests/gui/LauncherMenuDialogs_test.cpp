@@ -1,5 +1,7 @@
 #include "launcher/ui/LauncherMenuDialogs.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -13,8 +15,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
-
-#include <sys/stat.h>
+#include <filesystem>
 
 #include "Bytes.h"
 #include "GuiTest.h"
@@ -104,6 +105,21 @@ TEST_F(LauncherMenuDialogsTest, ListsShowBothTablesAndOkWritesBothFiles) {
   EXPECT_EQ(regions.programs[1].title, "C");
   EXPECT_TRUE(regions.programs[2].rect.Empty());
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LauncherMenuDialogsTest, AFileThatCannotBeWrittenKeepsTheDialogOpenWithWhatWasSet) {
+  ThreeProgramsTwoFunctions();
+  ui::LauncherMenuDialog dialog(nullptr, regions);
+  std::filesystem::remove(UserFile("program.yra"));
+  test::MakeDirs(UserFile("program.yra"));  // a directory where the file should be
+  auto* programs = ui::Control<QListWidget>(&dialog, 1218);
+  ui::Control<QTabWidget>(&dialog, 1095)->setCurrentWidget(programs);
+  programs->setCurrentRow(2);
+  ui::Control<QPushButton>(&dialog, 1136)->click();
+  ui::Control<QPushButton>(&dialog, 1)->click();
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(boxes.empty());
+  EXPECT_EQ(programs->count(), 3);  // the removal stays for another try
 }
 
 TEST_F(LauncherMenuDialogsTest, RectangleDialogStoresWhatIsTypedAndCancelPutsEverythingBack) {
@@ -222,7 +238,8 @@ TEST_F(LauncherMenuDialogsTest, ProgramPickerShowsProgramsAndAllFilesOneChoiceAw
       timer.start();
       do {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-        const QModelIndex root = picker->proxyModel()->mapFromSource(model->index(QString::fromStdString(dir)));
+        const QModelIndex root =
+            picker->proxyModel()->mapFromSource(model->index(QString::fromStdString(dir)));
         names.clear();
         for (int r = 0; r < picker->proxyModel()->rowCount(root); ++r) {
           names << picker->proxyModel()->index(r, 0, root).data().toString();

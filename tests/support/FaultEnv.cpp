@@ -1,8 +1,40 @@
 #include "FaultEnv.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cerrno>
 
 namespace yoriai::test {
+
+const char* FaultModeName(FaultMode mode) {
+  switch (mode) {
+    case FaultMode::kNone:
+      return "none";
+    case FaultMode::kFullDisk:
+      return "full disk";
+    case FaultMode::kIoError:
+      return "I/O error";
+    case FaultMode::kStop:
+      return "stop";
+  }
+  return "?";
+}
+
+int FaultEnv::Mutate(bool grows) {
+  const int k = ++mutations;
+  switch (plan.mode) {
+    case FaultMode::kNone:
+      return 0;
+    case FaultMode::kFullDisk:
+      return k == plan.at || (k > plan.at && grows) ? ENOSPC : 0;
+    case FaultMode::kIoError:
+      return k == plan.at ? EIO : 0;
+    case FaultMode::kStop:
+      return k >= plan.at ? EIO : 0;
+  }
+  return 0;
+}
 
 int FaultEnv::Check(const PathHook& hook, const std::string& path, int& err) {
   if (!hook) return 0;
@@ -12,15 +44,22 @@ int FaultEnv::Check(const PathHook& hook, const std::string& path, int& err) {
 
 int FaultEnv::Open(const std::string& path, int flags, mode_t mode, int& err) {
   if (Check(openFault, path, err)) return -1;
+  if (Stopped() && (flags & (O_CREAT | O_TRUNC))) {
+    err = EIO;
+    return -1;
+  }
   int fd = real_.Open(path, flags, mode, err);
   if (fd >= 0) paths_[fd] = path;
   return fd;
 }
 
-int FaultEnv::OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
-                          int& err) {
+int FaultEnv::OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode, int& err) {
   const std::string path = rel.empty() ? root : root + "/" + rel;
   if (Check(openFault, path, err)) return -1;
+  if (Stopped() && (flags & (O_CREAT | O_TRUNC))) {
+    err = EIO;
+    return -1;
+  }
   if (pathOnlyBeneath) return Env::OpenBeneath(root, rel, flags, mode, err);
   int fd = real_.OpenBeneath(root, rel, flags, mode, err);
   if (fd >= 0) paths_[fd] = path;
@@ -41,6 +80,24 @@ ssize_t FaultEnv::PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err
 }
 
 ssize_t FaultEnv::PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, int& err) {
+  if (int e = Mutate(true)) {
+    if (e != ENOSPC) {
+      err = e;
+      return -1;
+    }
+    // A full disk still takes what needs no new space (the bytes within the
+    // file's length); at k it takes half of what it was given, then nothing.
+    FileIdentity id;
+    int statErr;
+    const int64_t room = real_.FStat(fd, id, statErr) == 0 ? std::max<int64_t>(0, id.size - offset) : 0;
+    size_t fits = size_t(std::min<int64_t>(room, int64_t(buf.size())));
+    if (mutations == plan.at && buf.size() >= 2) fits = std::max(fits, buf.size() / 2);
+    if (fits == 0) {
+      err = ENOSPC;
+      return -1;
+    }
+    buf = buf.first(fits);
+  }
   if (writeBudget >= 0) {
     if (writeBudget == 0) {
       err = ENOSPC;
@@ -53,10 +110,14 @@ ssize_t FaultEnv::PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, i
   return n;
 }
 
-int FaultEnv::Truncate(int fd, int64_t length, int& err) { return real_.Truncate(fd, length, err); }
+int FaultEnv::Truncate(int fd, int64_t length, int& err) {
+  if ((err = Mutate(false))) return -1;
+  return real_.Truncate(fd, length, err);
+}
 int FaultEnv::Sync(int fd, int& err) {
   if (Check(syncFault, paths_[fd], err)) return -1;
-  return real_.Sync(fd, err);
+  if ((err = Mutate(false))) return -1;
+  return skipSync ? 0 : real_.Sync(fd, err);
 }
 int FaultEnv::FStat(int fd, FileIdentity& out, int& err) { return real_.FStat(fd, out, err); }
 int FaultEnv::Stat(const std::string& path, FileIdentity& out, int& err) {
@@ -72,16 +133,24 @@ int FaultEnv::TryLock(int fd, int64_t offset, bool exclusive, int& err) {
 
 int FaultEnv::Unlink(const std::string& path, int& err) {
   if (Check(unlinkFault, path, err)) return -1;
+  if ((err = Mutate(false))) return -1;
   return real_.Unlink(path, err);
 }
 
 int FaultEnv::Rename(const std::string& from, const std::string& to, int& err) {
   if (Check(renameFault, to, err)) return -1;
+  if ((err = Mutate(false))) return -1;
   return real_.Rename(from, to, err);
 }
 
-int FaultEnv::MakeDir(const std::string& path, int& err) { return real_.MakeDir(path, err); }
-int FaultEnv::RemoveDir(const std::string& path, int& err) { return real_.RemoveDir(path, err); }
+int FaultEnv::MakeDir(const std::string& path, int& err) {
+  if ((err = Mutate(true))) return -1;
+  return real_.MakeDir(path, err);
+}
+int FaultEnv::RemoveDir(const std::string& path, int& err) {
+  if ((err = Mutate(false))) return -1;
+  return real_.RemoveDir(path, err);
+}
 int FaultEnv::ListDir(const std::string& path, std::vector<std::string>& names, int& err) {
   return real_.ListDir(path, names, err);
 }
@@ -91,7 +160,13 @@ int FaultEnv::SpaceOf(const std::string& path, SpaceInfo& out, int& err) {
   if (r == 0 && freeBytes >= 0) out.freeBytes = uint64_t(freeBytes);
   return r;
 }
-int FaultEnv::SetModTime(int fd, time_t mtime, int& err) { return real_.SetModTime(fd, mtime, err); }
+int FaultEnv::SetModTime(int fd, time_t mtime, int& err) {
+  if (Stopped()) {
+    err = EIO;
+    return -1;
+  }
+  return real_.SetModTime(fd, mtime, err);
+}
 int FaultEnv::Access(const std::string& path, int mode, int& err) {
   if (Check(accessFault, path, err)) return -1;
   return real_.Access(path, mode, err);

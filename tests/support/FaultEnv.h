@@ -1,7 +1,8 @@
 #pragma once
 // An Env that forwards to the real one and injects failures where a test
 // asks: opens or locks of matching paths, a disk that fills up after N
-// bytes, failing reads, renames or closes. Its clock is set by the test and its
+// bytes, failing reads, renames or closes, or a fault plan that fails the
+// k-th call that changes the disk. Its clock is set by the test and its
 // sleeps only add to `sleptUs` (and `sleptMs`), so back-off runs instantly.
 #include <ctime>
 #include <functional>
@@ -11,6 +12,26 @@
 #include "platform/Env.h"
 
 namespace yoriai::test {
+
+// How a fault plan fails the calls that change the disk (writes,
+// truncations, syncs, renames, removals, directory creations), counted
+// from 1 from the moment the plan is set.
+enum class FaultMode {
+  kNone,      // nothing fails; the calls are only counted
+  kFullDisk,  // the k-th write takes half its bytes, any other k-th call fails;
+              // from then on writes take only what lies within the file's
+              // length, and directory creations fail, with ENOSPC
+  kIoError,   // the k-th call alone fails with EIO
+  kStop,      // the k-th call and everything after it fail, creating opens and
+              // time stamps too: the disk as a crash at k leaves it
+};
+
+struct FaultPlan {
+  FaultMode mode = FaultMode::kNone;
+  int at = 0;
+};
+
+const char* FaultModeName(FaultMode mode);
 
 class FaultEnv final : public Env {
  public:
@@ -38,6 +59,17 @@ class FaultEnv final : public Env {
   // OpenBeneath by Env's path-based default, as a wrapper that does not
   // forward it has it.
   bool pathOnlyBeneath = false;
+  // The fault plan, and the calls it counted since it was set.
+  FaultPlan plan;
+  int mutations = 0;
+  // Syncs are counted but not made, for tests that run thousands of
+  // operations on a disk they throw away.
+  bool skipSync = false;
+
+  void SetPlan(FaultPlan p) {
+    plan = p;
+    mutations = 0;
+  }
 
   int Open(const std::string& path, int flags, mode_t mode, int& err) override;
   int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
@@ -68,6 +100,10 @@ class FaultEnv final : public Env {
 
  private:
   static int Check(const PathHook& hook, const std::string& path, int& err);
+  // Counts a call that changes the disk; the errno the plan fails it
+  // with, or 0. `grows`: it needs free space (a write, a new directory).
+  int Mutate(bool grows);
+  bool Stopped() const { return plan.mode == FaultMode::kStop && mutations >= plan.at; }
   Env& real_ = DefaultEnv();
   std::map<int, std::string> paths_;
   uint32_t seed_ = 12345;

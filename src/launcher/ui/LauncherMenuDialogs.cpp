@@ -168,7 +168,8 @@ void LauncherMenuDialog::DeleteSelected() {
 }
 
 void LauncherMenuDialog::accept() {
-  SaveLauncherMenu(App().config, App().launcherDirs, regions_, programs_);
+  // What could not be written was told; the dialog stays with what was set.
+  if (!SaveLauncherMenu(App().config, App().launcherDirs, regions_, programs_)) return;
   QDialog::accept();
 }
 
@@ -290,8 +291,11 @@ void MenuSelectDialog::accept() {
     binding.title = (*typed)[0];
     binding.fileName = (*typed)[1];
   }
-  const std::string refusal = BindSelection(App().config, App().launcherDirs, regions_, selection_, binding);
-  if (!refusal.empty()) return ShowMessage(this, QString::fromStdString(refusal));
+  // Not bound: the dialog stays with what was typed; a failed write was told.
+  if (auto refusal = BindSelection(App().config, App().launcherDirs, regions_, selection_, binding)) {
+    if (!refusal->empty()) ShowMessage(this, QString::fromStdString(*refusal));
+    return;
+  }
   QDialog::accept();
 }
 

@@ -403,7 +403,8 @@ void EnvironmentDialog::accept() {
   const auto values = ReadControls();
   if (!values) return;
   AppContext& app = App();
-  (void)SaveEnvironmentSettings(app.state, app.config, app.net, *values);
+  // What could not be written was told; the dialog stays with what was typed.
+  if (!SaveEnvironmentSettings(app.state, app.config, app.net, *values)) return;
   done(1);
 }
 
