@@ -93,6 +93,7 @@ struct Outcome {
 
 Outcome Of(const Status& s) { return {s.ok(), s.ok() ? "" : s.path + " " + std::to_string(s.sysErrno)}; }
 Outcome Of(bool ok) { return {ok, ""}; }
+Outcome Of(LogExport e) { return Of(e == LogExport::kDone); }
 
 struct Row {
   const char* name;
@@ -110,6 +111,9 @@ struct Row {
   // can undo it once the disk stops, and that loses nothing.
   const char* tolerated = nullptr;
 };
+
+// Test listings name a row, not its bytes.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 // A registration that drew a number and could not complete leaves it taken:
 // a number is skipped, nothing is lost.
@@ -249,9 +253,13 @@ Outcome SendMail(Office& o, std::vector<std::string> only = {}) {
                     {{o.Outside("見積.txt"), Sjis("C:\\見積.txt"), Sjis("見積書")}},
                     kMailFlagsNormal};
   const DeliveryResult r = DeliverMail(o.net, {1, FindUserByNumber(o.net, 1)}, mail);
-  Outcome out{r.delivered && r.incomplete.empty(), ""};
-  if (r.delivered && !r.incomplete.empty()) {
-    out.retry = [missed = r.incomplete](Office& again) { return SendMail(again, missed); };
+  Outcome out{r.complete(), ""};
+  if (r.delivered && !r.complete()) {
+    // Sent again to those who did not get it; a mail listed without its
+    // flag or the sender's copy is not sent twice.
+    out.retry = [missed = r.undelivered](Office& again) {
+      return missed.empty() ? Outcome{true, ""} : SendMail(again, missed);
+    };
   }
   return out;
 }
@@ -266,10 +274,10 @@ const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       // Mail.
       {"MailSend", [](Office& o) { return SendMail(o); },
-       "delivery lists copies before their files are whole, leaves counters cut or empty (sndnum, filnum) "
-       "and a recipient listed twice when sent again"},
+       "a new counter whose first write fails is left cut (filnum); sent again after a failure, the sender "
+       "keeps files a clean run does not leave"},
       {"MailDeleteReceived", [](Office& o) { return DeleteLine0(o, "002", 2, kListReceived); },
-       "deletion fails without a word, or reports success with the sender's copy unmarked or the body left"},
+       "reports success when the body could not be removed or the sender's copy could not be marked"},
       {"MailOpen",
        [](Office& o) {
          auto lines = Lines(o, "002", kListReceived, 2);
@@ -283,24 +291,25 @@ const std::vector<Row>& Rows() {
        [](Office& o) {
          auto lines = Lines(o, "002", kListReceived, 2);
          return Of(ExportMailLog(o.net, 2, kListReceived, lines, {0}, o.Outside("log.txt")));
-       }},
+       },
+       "after a failed export the log cannot be written again without a fault"},
       {"PhoneMemoSend",
        [](Office& o) {
          OutgoingPhoneMemo memo{Recipients(o, {"002"}), Sjis("山田商事"), kCallBackPlease, "03-1234-5678",
                                 Sjis("折り返しお願いします\r\n")};
          const DeliveryResult r =
              DeliverPhoneMemo(o.net, {1, FindUserByNumber(o.net, 1)}, memo, LocalDateTime(o.env.Now()));
-         return Outcome{r.delivered && r.incomplete.empty(), ""};
+         return Outcome{r.complete(), ""};
        },
-       "phone-memo delivery leaves a cut body and lists the memo twice when sent again after a failure"},
+       "sent again after a failure, the recipient keeps files a clean run does not leave"},
       {"GroupAdd",
        [](Office& o) {
          std::vector<GroupMember> members = MembersOf(Recipients(o, {"002", "003"}));
          return Of(CreateGroup(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("営業"), members) != 0);
        },
-       "group creation fails without a word and leaves its counter cut"},
+       "a new counter whose first write fails is left cut or empty (grpnum)"},
       {"GroupDelete", [](Office& o) { return DeleteLine0(o, UserNumberText(1), 1, kListGroups); },
-       "group deletion fails without a word, or reports success with the member list left",
+       "reports success when the member list could not be removed",
        [](Office& o) {
          ASSERT_NE(CreateGroup(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("営業"),
                                MembersOf(Recipients(o, {"002"}))),
@@ -395,8 +404,7 @@ const std::vector<Row>& Rows() {
        [](Office& o) {
          auto lines = Lines(o, "001", kListMemos, 1);
          return Of(DeleteMemo(o.net, 1, {int(lines.size()), 0, lines.at(0).identity}));
-       },
-       "memo deletion fails without a word"},
+       }},
       // The destination board.
       {"StatusSet",
        [](Office& o) {
