@@ -1,5 +1,6 @@
 #include "ui/FeatureWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
 
@@ -36,8 +37,18 @@ void FeatureWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-QWidget* OpenFeatureWindow(Feature feature, const std::function<QWidget*()>& create) {
+bool UserInProgram() {
+  return QApplication::activeWindow() && !QApplication::activeModalWidget() &&
+         !QApplication::activePopupWidget();
+}
+
+QWidget* OpenFeatureWindow(Feature feature, const std::function<QWidget*()>& create, Opening opening) {
   QPointer<QWidget>& slot = App().Window(feature);
+  const bool quietly = opening == Opening::kByItself && !UserInProgram();
+  if (slot && quietly) {
+    if (!slot->isMinimized()) slot->raise();
+    return slot;
+  }
   if (slot) {
     if (slot->isMinimized()) slot->showNormal();
     slot->raise();
@@ -47,7 +58,9 @@ QWidget* OpenFeatureWindow(Feature feature, const std::function<QWidget*()>& cre
   QWidget* window = create();
   if (!window) return nullptr;
   slot = window;
+  window->setAttribute(Qt::WA_ShowWithoutActivating, quietly);
   window->show();
+  window->setAttribute(Qt::WA_ShowWithoutActivating, false);  // the user's later restores activate it
   return window;
 }
 

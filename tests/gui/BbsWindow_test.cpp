@@ -126,6 +126,7 @@ TEST_F(BbsWindowTest, PostingWithAnAttachmentAndCopyingItOut) {
     EXPECT_EQ(At<QLabel>(d, ui::kPostBoardTitle)->text(), "デフォルト");
     At<QLineEdit>(d, ui::kPostTitle)->setText("地図");
     At<QPlainTextEdit>(d, ui::kPostBody)->setPlainText("駅から5分\n");
+    ExpectTabLeaves(At<QPlainTextEdit>(d, ui::kPostBody));
     WhenDialog([](QDialog* ask) {
       EXPECT_EQ(ask->windowTitle(), "ファイルタイトル入力");
       ask->reject();  // Escape does nothing
@@ -135,6 +136,7 @@ TEST_F(BbsWindowTest, PostingWithAnAttachmentAndCopyingItOut) {
     });
     At(d, ui::kPostAttach)->click();
     EXPECT_EQ(At<QListWidget>(d, ui::kPostAttachmentTitles)->item(0)->text(), "会場");
+    EXPECT_TRUE(FilterShows(fileRequests.back().filter, "Makefile"));  // also a file without an extension
     At(d, ui::kPostStore)->click();
   });
   At(w, ui::kBbsNew)->click();
@@ -197,7 +199,7 @@ TEST_F(BbsWindowTest, ReadCheckAndBoardList) {
     auto* list = At<QListWidget>(d, 1054);
     ASSERT_EQ(list->count(), 2);
     // Both read it: the poster when posting, the user on display just now.
-    const QRegularExpression time("\t\\d{3}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$");
+    const QRegularExpression time("\t\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$");
     EXPECT_TRUE(list->item(0)->text().startsWith("山田") && time.match(list->item(0)->text()).hasMatch());
     EXPECT_TRUE(list->item(1)->text().startsWith("佐藤") && time.match(list->item(1)->text()).hasMatch());
     At(d, 1)->click();

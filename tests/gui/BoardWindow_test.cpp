@@ -104,6 +104,13 @@ TEST_F(BoardWindowTest, PersonButtonsFollowTheSelectionOnceAFeatureRegisters) {
   EXPECT_EQ(asked, std::vector<std::string>{"002"});
   Button(1249)->click();
   EXPECT_FALSE(Button(1256)->isEnabled());
+  // A mouse press makes the row current before it selects it.
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, 2);
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 2);
+  EXPECT_TRUE(Button(1256)->isEnabled());
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, 0);
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 0);
+  EXPECT_FALSE(Button(1256)->isEnabled());
   ui::SetBoardPersonAction(ui::kBoardMailButton, nullptr);  // unregistered again
   Select(2);
   EXPECT_FALSE(Button(1256)->isEnabled());

@@ -118,6 +118,7 @@ TEST_F(MailDialogTest, SendsToTheSelectedRecipientsWithTitledAttachments) {
     Click(d, kMailAttachAdd);
     EXPECT_EQ(Lines(d, kMailAttachTitles), QStringList({"見積書", ""}));
     C<QPlainTextEdit>(d, kMailBody)->setPlainText("お疲れ様です。\n明日の件");
+    ExpectTabLeaves(C<QPlainTextEdit>(d, kMailBody));
     Click(d, kMailSend);
   });
   EXPECT_EQ(result, 1);
@@ -282,7 +283,10 @@ TEST_F(ComposeFillTest, ForwardStoresTheAttachmentsAnewForTheNewRecipient) {
 
 TEST_F(MailDialogTest, BodyButtonsQuoteWrapAndInsertFiles) {
   files = {QString::fromStdString(MakeFile("big.txt", std::string(32768, 'x'))),
-           QString::fromStdString(MakeFile("add.txt", Sjis("追記\r\n")))};
+           QString::fromStdString(MakeFile("add.txt", Sjis("追記\r\n"))),
+           QString::fromStdString(
+               MakeFile("linux.txt", "\xE6\x9C\xAC\xE6\x96\x87\n\xE4\xBA\x8C\n")),  // 本文 二, UTF-8
+           QString::fromStdString(MakeFile("photo.jpg", "\xFF\xD8\xFF\xE0"))};
   Compose([&](QDialog* d) {
     auto* body = C<QPlainTextEdit>(d, kMailBody);
     auto* wrapped = C<QPlainTextEdit>(d, kMailWrappedBody);
@@ -310,6 +314,11 @@ TEST_F(MailDialogTest, BodyButtonsQuoteWrapAndInsertFiles) {
     Click(d, kMailWrap);
     EXPECT_TRUE(body->isVisible());
     EXPECT_EQ(Body(d), ">一行目\n>二行目\n三行目追記\n");
+    Click(d, kMailInsertFile);
+    EXPECT_EQ(Body(d), ">一行目\n>二行目\n三行目追記\n本文\n二\n");
+    Click(d, kMailInsertFile);  // neither encoding: told, body unchanged
+    EXPECT_EQ(BoxTexts().back(), QString(kNotATextFile));
+    EXPECT_EQ(Body(d), ">一行目\n>二行目\n三行目追記\n本文\n二\n");
     Click(d, kMailClose);
   });
 }

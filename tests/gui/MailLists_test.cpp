@@ -217,6 +217,7 @@ TEST_F(MailListsTest, LogIsAppendedOldestFirst) {
   answers = {QMessageBox::Yes};
   Button(w, ui::kMailListLog)->click();
   EXPECT_EQ(BoxTexts().back(), "ファイルが存在します\n追加してもいいですか？");
+  EXPECT_TRUE(FilterShows(fileRequests.back().filter, "maillog"));  // also a file without an extension
   const std::string text = ReadFileText(log);
   EXPECT_TRUE(text.starts_with("old\r\n" + std::string(80, '-')));
   const size_t first = text.find(Sjis("一通目")), second = text.find(Sjis("二通目"));
@@ -294,7 +295,7 @@ TEST_F(MailListsTest, ViewCopiesAttachmentsOutAndRefusesUnassociatedOnes) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].caption, "Yoriai　添付ファイル複写");
   EXPECT_EQ(requests[0].directory, "report.doc");
-  EXPECT_EQ(requests[0].filter, "doc (*.doc);;All (*.*)");
+  EXPECT_EQ(requests[0].filter, "doc (*.doc);;All (*)");
   EXPECT_EQ(ReadFileText(tmp / "out.doc"), "document");
 }
 

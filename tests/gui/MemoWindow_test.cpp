@@ -67,6 +67,7 @@ TEST_F(MemoWindowTest, StoreSelectUpdateAndDelete) {
   EXPECT_EQ(window->windowTitle(), "Yoriai");
 
   Enter("会議", "議題\n予算");
+  ExpectTabLeaves(Text());
   Click(ui::kMemoAdd);
   ASSERT_EQ(List()->count(), 1);
   EXPECT_TRUE(List()->item(0)->text().endsWith("\t会議"));

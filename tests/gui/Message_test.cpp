@@ -107,14 +107,21 @@ TEST_F(MessageTest, GroupAllAndTheRecipientsThatCannotGetIt) {
   EXPECT_FALSE(PathExists(office + "/001/message.yra"));
   EXPECT_TRUE(PathExists(office + "/003/message.yra"));
 
-  // Alone, each refusal is told and the dialog closes all the same.
-  context->presetRecipient = "003";
-  EXPECT_EQ(Run([&](QDialog* d) {
-              Type(d, "again");
-              Click(d, ui::kMsgSend);
-            }),
-            1);
-  EXPECT_EQ(BoxTexts(), std::vector<QString>{kRecipientHasWaiting});
+  // Alone, each refusal is told and the dialog stays open with the text.
+  for (const auto& [to, told] :
+       {std::pair{"003", kRecipientHasWaiting}, std::pair{"001", kRecipientNotRunning}}) {
+    SCOPED_TRACE(to);
+    boxes.clear();
+    context->presetRecipient = to;
+    EXPECT_EQ(Run([&](QDialog* d) {
+                Type(d, "again");
+                Click(d, ui::kMsgSend);
+                EXPECT_TRUE(d->isVisible());
+                EXPECT_EQ(ui::Control<QPlainTextEdit>(d, ui::kMsgEdit)->toPlainText(), "again");
+              }),
+              -1);
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{told});
+  }
 }
 
 TEST_F(MessageTest, QuestionsBeforeSendingAndClosing) {
@@ -140,6 +147,7 @@ TEST_F(MessageTest, QuestionsBeforeSendingAndClosing) {
 TEST_F(MessageTest, MessageEditHoldsThreeHundredBytesAsStored) {
   Run([&](QDialog* d) {
     auto* edit = ui::Control<QPlainTextEdit>(d, ui::kMsgEdit);
+    ExpectTabLeaves(edit);
     edit->insertPlainText(QString(149, QChar(0x3042)) + "\n" + "abc");  // 298 + CR LF + 3
     EXPECT_EQ(edit->toPlainText(), QString(149, QChar(0x3042)) + "\n");
     edit->insertPlainText("\n");  // a line break needs two bytes more

@@ -90,6 +90,7 @@ TEST_F(PhoneMemoTest, TheMemoPadRefusesWhatIsMissingAndStoresTheTimeItOpened) {
     Control<QRadioButton>(d, kTelWillCall)->click();
     Control<QLineEdit>(d, kTelNumber)->setText("03-1111-2222");
     Control<QPlainTextEdit>(d, kTelMessage)->setPlainText("至急\nお願いします");
+    ExpectTabLeaves(Control<QPlainTextEdit>(d, kTelMessage));
     env.now += 5 * 60;  // sent at 11:03
     Click(d, kTelSend);  // "送信しますか？" cancelled
     EXPECT_TRUE(d->isVisible());

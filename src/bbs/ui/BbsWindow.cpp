@@ -274,8 +274,9 @@ void BbsWindow::PlaceChildren() {
   setMinimumSize(2 * bw + 30 + DialogUnitsToPixels(posts_, 66 + 60), 9 * h + 60);
 }
 
-QWidget* OpenBulletinBoard() {
-  return OpenFeatureWindow(Feature::kBbs, [] { return new BbsWindow; });
+QWidget* OpenBulletinBoard(Opening opening) {
+  return OpenFeatureWindow(
+      Feature::kBbs, [] { return new BbsWindow; }, opening);
 }
 
 }  // namespace yoriai::ui

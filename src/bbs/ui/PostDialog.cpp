@@ -45,6 +45,7 @@ PostDialog::PostDialog(QWidget* owner, const QString& boardTitle, std::string bo
   body_ = new QPlainTextEdit(this);
   SetControlId(body_, kPostBody);
   body_->setFont(FixedPitchFont(body_->font()));
+  TabLeavesEditor(body_);
 
   auto* grid = new QGridLayout;
   grid->addWidget(boardLabel, 0, 0, 1, 3);

@@ -147,7 +147,10 @@ class BoardWindow final : public FeatureWindow {
         if (row > 0 && it != PersonActions().end()) it->second(this, rows_[size_t(row)].numberText);
       });
     }
-    connect(list_, &QListWidget::currentRowChanged, this, [this] { EnablePersonButtons(SelectedPerson() > 0); });
+    // A mouse press makes a row current before it selects it: the buttons
+    // follow the selection, which arrives last either way.
+    connect(list_, &QListWidget::itemSelectionChanged, this,
+            [this] { EnablePersonButtons(SelectedPerson() > 0); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { Enter(list_->row(item)); });
     Refresh();
   }

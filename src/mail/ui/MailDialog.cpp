@@ -80,6 +80,7 @@ class MailDialog final : public ComposeDialog {
     SetControlId(editor, id);
     editor->setLineWrapMode(wrap);
     editor->setFont(font);
+    TabLeavesEditor(editor);
     return editor;
   }
 
@@ -183,7 +184,7 @@ class MailDialog final : public ComposeDialog {
     if (!text) return;
     // Into the editor in view: a hidden one is overwritten when it comes into view.
     inView_->moveCursor(QTextCursor::End);
-    inView_->insertPlainText(FromSjisLines(*text));
+    inView_->insertPlainText(QString::fromStdString(*text));
   }
 
   void Quote() {

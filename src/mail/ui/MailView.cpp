@@ -69,6 +69,7 @@ class MailViewDialog final : public QDialog {
     auto* edit = new QPlainTextEdit(this);
     SetControlId(edit, id);
     edit->setReadOnly(true);
+    TabLeavesEditor(edit);
     edit->setFont(FixedFont());
     edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     return edit;

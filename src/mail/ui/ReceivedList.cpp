@@ -236,8 +236,9 @@ void MailListWindow::changeEvent(QEvent* event) {
   if (refreshEnabled_ && (type_ == kListReceived || !byMouse)) Refill();
 }
 
-QWidget* OpenReceivedList() {
-  return OpenFeatureWindow(Feature::kRcvList, [] { return new MailListWindow(kListReceived); });
+QWidget* OpenReceivedList(Opening opening) {
+  return OpenFeatureWindow(
+      Feature::kRcvList, [] { return new MailListWindow(kListReceived); }, opening);
 }
 
 QWidget* OpenSentList() {

@@ -43,6 +43,7 @@ MemoWindow::MemoWindow() : FeatureWindow(Feature::kMemo, "Memo", QSize(600, 400)
   text_ = new QPlainTextEdit(this);
   SetControlId(text_, kMemoText);
   SetFixedFont(text_);
+  TabLeavesEditor(text_);
   add_ = Button(this, "登録", kMemoAdd);
   update_ = Button(this, "更新", kMemoUpdate);
   delete_ = Button(this, "削除", kMemoDelete);

@@ -39,6 +39,7 @@ class MessageDialog final : public ComposeDialog {
     edit_ = new QPlainTextEdit(this);
     SetControlId(edit_, kMsgEdit);
     LimitPlainText(edit_, int(kMessageMaxBytes));
+    TabLeavesEditor(edit_);
 
     auto* buttons = new QVBoxLayout;
     auto add = [&](int id, const char* text, std::function<void()> action) {

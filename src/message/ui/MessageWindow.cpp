@@ -61,7 +61,8 @@ void MessageWindow::changeEvent(QEvent* event) {
 QString ShowNewMessages() {
   QPointer<QWidget>& slot = App().Window(Feature::kMsg);
   const bool open = slot;
-  QWidget* window = OpenFeatureWindow(Feature::kMsg, [] { return new MessageWindow; });
+  QWidget* window = OpenFeatureWindow(
+      Feature::kMsg, [] { return new MessageWindow; }, Opening::kByItself);
   auto* messages = qobject_cast<MessageWindow*>(window);
   if (!messages) return {};
   // A new window took them as it was made; an open one takes them now, in

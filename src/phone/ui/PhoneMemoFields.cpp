@@ -30,6 +30,7 @@ PhoneMemoFields::PhoneMemoFields(QWidget* parent, bool editable) : QWidget(paren
   number_ = WithId(kTelNumber, new QLineEdit(this));
   message_ = WithId(kTelMessage, new QPlainTextEdit(this));
   message_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  TabLeavesEditor(message_);
   taker_ = WithId(kTelTaker, new QLabel(this));
   auto* group = new QButtonGroup(this);
   for (int i = 0; i < 3; ++i) {
