@@ -4,14 +4,26 @@
 #include <QCloseEvent>
 #include <QPainter>
 
+#include "ui/MessageBox.h"
 #include "ui/WindowHelpers.h"
 
 namespace yoriai::ui {
+namespace {
+
+// By the window's function first, so the taskbar's entries tell them apart.
+QString Title(Feature feature) {
+  static constexpr const char* kFunctions[] = {"チャット", "メモ",   "掲示板",     "行先掲示板",
+                                               "受信簿",   "送信簿", "カレンダー", "メッセージ"};
+  static_assert(std::size(kFunctions) == size_t(Feature::kCount));
+  return QString::fromUtf8(kFunctions[size_t(feature)]) + " - " + kCaption;
+}
+
+}  // namespace
 
 FeatureWindow::FeatureWindow(Feature feature, const char* section, QSize creationSize)
     : QWidget(nullptr, Qt::Window), section_(section) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(kCaption);
+  setWindowTitle(Title(feature));
   resize(creationSize);
   App().Window(feature) = this;
   ApplyPlacement(this, LoadPlacement(App().UserProfile(), section_));

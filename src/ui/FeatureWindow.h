@@ -2,7 +2,8 @@
 // The top-level windows of the features (chat, memo, boards, mail lists,
 // calendar, messages). Each exists at most once: its handle lives in the
 // AppContext slot of its feature, and a second request raises the open
-// window instead of making another. Every feature window opens at its
+// window instead of making another. Each is titled by its function and
+// the program ("受信簿 - Yoriai"). Every feature window opens at its
 // saved placement, paints the raised frame and saves its placement when
 // it closes. The placement is the frame's rectangle, the normal one also
 // when the window is closed minimized or maximized.

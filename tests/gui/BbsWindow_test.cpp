@@ -65,7 +65,7 @@ TEST_F(BbsWindowTest, ReadingMarksOnceAndOnlyThePosterMayChange) {
   Post(2, "他人の", "二\r\n三");
   QWidget* w = ui::OpenBulletinBoard();
   ASSERT_TRUE(w);
-  EXPECT_EQ(w->windowTitle(), "Yoriai");
+  EXPECT_EQ(w->windowTitle(), "掲示板 - Yoriai");
   ASSERT_EQ(Rows(w).size(), 2);
   EXPECT_TRUE(Rows(w)[0].startsWith("未読\t"));
   EXPECT_TRUE(Rows(w)[1].startsWith("\t"));

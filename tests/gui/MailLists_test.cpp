@@ -198,6 +198,7 @@ TEST_F(MailListsTest, DeletingReceivedAndSentItems) {
     answers = {QMessageBox::Ok, c.recipientToo};
     Button(sent, ui::kMailListDelete)->click();
     EXPECT_EQ(BoxTexts().back(), "送信先のメールも削除しますか？");
+    EXPECT_EQ(boxes.back().owner, sent);  // centred on the list, not the main window
     EXPECT_EQ(Lines(2, kListReceived).size(), c.recipientLeft);
     EXPECT_FALSE(Button(sent, ui::kMailListLog)->isEnabled());
   }
@@ -364,7 +365,8 @@ TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
   ASSERT_TRUE(w.Start());
   w.show();
   w.RunCommand(ui::kCmdSent, false);
-  EXPECT_TRUE(context->Window(ui::Feature::kSndList));
+  ASSERT_TRUE(context->Window(ui::Feature::kSndList));
+  EXPECT_EQ(context->Window(ui::Feature::kSndList)->windowTitle(), "送信簿 - Yoriai");
   EXPECT_FALSE(context->Window(ui::Feature::kRcvList));
 
   w.showMinimized();
@@ -373,6 +375,7 @@ TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
   ASSERT_TRUE(WaitUntil([&] { return bool(context->Window(ui::Feature::kRcvList)); }, 5000));
   QListWidget* list = ui::Control<QListWidget>(context->Window(ui::Feature::kRcvList), ui::kMailList);
   EXPECT_TRUE(list->item(0)->text().endsWith("至急"));
+  EXPECT_EQ(context->Window(ui::Feature::kRcvList)->windowTitle(), "受信簿 - Yoriai");
   ASSERT_FALSE(notices.isEmpty());
   EXPECT_TRUE(notices[0].startsWith("Yoriai|")) << notices[0].toStdString();
   EXPECT_TRUE(notices[0].endsWith("様からメール\n至急")) << notices[0].toStdString();

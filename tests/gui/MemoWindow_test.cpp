@@ -64,7 +64,7 @@ class MemoWindowTest : public GuiTest {
 TEST_F(MemoWindowTest, StoreSelectUpdateAndDelete) {
   Open();
   EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, false, false}));
-  EXPECT_EQ(window->windowTitle(), "Yoriai");
+  EXPECT_EQ(window->windowTitle(), "メモ - Yoriai");
 
   Enter("会議", "議題\n予算");
   ExpectTabLeaves(Text());

@@ -164,7 +164,7 @@ TEST_F(MessageTest, WindowShowsWhatArrivesBelowOnGrey) {
   EXPECT_EQ(ui::ShowNewMessages(), "10時00分 佐藤様からメッセージです\n一行目\n二行目\n");
   QPointer<QWidget> window = context->Window(ui::Feature::kMsg);
   ASSERT_TRUE(window);
-  EXPECT_EQ(window->windowTitle(), "Yoriai");
+  EXPECT_EQ(window->windowTitle(), "メッセージ - Yoriai");
   EXPECT_FALSE(PathExists(office + "/001/message.yra"));
   auto* text = ui::Control<QPlainTextEdit>(window, ui::kMsgText);
   EXPECT_TRUE(text->isReadOnly());

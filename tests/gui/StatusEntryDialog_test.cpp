@@ -94,6 +94,27 @@ TEST_F(StatusEntryTest, CaptionShowsTheDateAndWeekday) {
   });
 }
 
+TEST_F(StatusEntryTest, HourAndMinuteButtonsStandInEvenColumns) {
+  Run(yamada, Today(), [](QDialog* d) {
+    // 8時..13時 and 0分..25分, the first row of each: every column as wide
+    // as the next, whatever その他 below them needs.
+    for (int first : {1024, 1038}) {
+      SCOPED_TRACE(first);
+      std::vector<int> lefts;
+      for (int id = first; id < first + 6; ++id)
+        lefts.push_back(ui::Control<QWidget>(d, id)->geometry().left());
+      for (size_t i = 2; i < lefts.size(); ++i)
+        EXPECT_NEAR(lefts[i] - lefts[i - 1], lefts[1] - lefts[0], 2) << i;
+      // No caption runs into the next column.
+      for (int id = first; id < first + 5; ++id) {
+        EXPECT_LE(ui::Control<QWidget>(d, id)->geometry().right(),
+                  ui::Control<QWidget>(d, id + 1)->geometry().left());
+      }
+    }
+    d->done(0);
+  });
+}
+
 TEST_F(StatusEntryTest, ButtonsAndEditsSetTheSelectedRowAndOkSaves) {
   const int result = Run(yamada, Today(), [&](QDialog* d) {
     EXPECT_TRUE(Checked(d, 1051) == false && Checked(d, 1038));  // no status: 0:00

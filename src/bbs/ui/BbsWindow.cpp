@@ -43,7 +43,6 @@ void SetBbsMailAction(BbsMailAction action) { MailAction() = std::move(action); 
 
 BbsWindow::BbsWindow() : FeatureWindow(Feature::kBbs, "Bbs", QSize(600, 400)) {
   setObjectName("YraBbs");
-  setWindowTitle("Yoriai");
   boards_ = Child<QComboBox>(this, kBbsBoards);
   boardNumbers_ = Child<QComboBox>(this, kBbsBoardNumbers);
   boardNumbers_->hide();

@@ -15,6 +15,7 @@
 #include "store/ListDelete.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBox.h"
+#include "ui/OwnedNet.h"
 #include "ui/QtText.h"
 #include "ui/TabStops.h"
 #include "ui/WindowHelpers.h"
@@ -198,8 +199,9 @@ void MailListWindow::OpenCurrent() {
 void MailListWindow::DeleteSelected() {
   refreshEnabled_ = false;
   if (AskOkCancel(this, kDeleteQuestion)) {
-    const AppContext& app = App();
-    (void)DeleteMarkedEntries(app.net, {app.state.userNumber, {}}, type_, lines_, SelectedRows());  // said
+    // Its further question (the recipient's copy too?) belongs to this list.
+    QtPrompt prompt(this);
+    (void)DeleteMarkedEntries(NetOwnedBy(prompt), {App().state.userNumber, {}}, type_, lines_, SelectedRows());  // said
     Refill();
   }
   refreshEnabled_ = true;
