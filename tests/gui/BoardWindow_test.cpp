@@ -1,6 +1,7 @@
 // The board window: both display modes, 切換 and 更新, the person buttons,
 // the status entry on a double click and the quick present action.
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -130,6 +131,18 @@ TEST_F(BoardWindowTest, DoubleClickEntersThatPersonsStatus) {
   EXPECT_TRUE(opened);
   EXPECT_TRUE(Rows()[2].startsWith("佐藤\t出張"));
   EXPECT_TRUE(Rows()[2].endsWith("\t山田"));
+
+  // Enter on the current row, as a double click.
+  opened = false;
+  WhenDialog([&](QDialog* d) {
+    opened = true;
+    EXPECT_EQ(ui::Control<QWidget>(d, 1054)->property("text").toString(), "佐藤");
+    d->done(0);
+  });
+  Select(2);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+  QApplication::sendEvent(list, &enter);
+  EXPECT_TRUE(opened);
 }
 
 TEST_F(BoardWindowTest, RightButtonMarksTheSelectedPersonPresent) {

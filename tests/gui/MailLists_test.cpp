@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -91,6 +92,21 @@ class MailListsTest : public GuiTest {
 
   FaultEnv env;
 };
+
+TEST_F(MailListsTest, EnterOpensTheCurrentLineAsADoubleClickDoes) {
+  Send(2, 1, "古い");
+  Send(2, 1, "新しい");
+  QListWidget* list = ListOf(List(false));
+  list->setCurrentRow(1);
+  QString title;
+  WhenDialog([&](QDialog* d) {
+    title = ui::Control<QLineEdit>(d, ui::kViewTitle)->text();
+    Button(d, ui::kViewEnd)->click();
+  });
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(list, &enter);
+  EXPECT_EQ(title, "古い");
+}
 
 TEST_F(MailListsTest, NewestFirstAndOpeningMarksBothCopies) {
   Send(2, 1, "古い");

@@ -84,7 +84,7 @@ BbsWindow::BbsWindow() : FeatureWindow(Feature::kBbs, "Bbs", QSize(600, 400)) {
   });
   for (QListWidget* list : {paths_, titles_}) {
     connect(list, &QListWidget::currentRowChanged, this, &BbsWindow::SelectAttachment);
-    connect(list, &QListWidget::itemDoubleClicked, this, &BbsWindow::OpenSelected);
+    OnItemChosen(list, this, [this](QListWidgetItem*) { OpenSelected(); });
   }
   FillBoards();
   connect(boards_, &QComboBox::currentIndexChanged, this, &BbsWindow::ChooseBoard);

@@ -89,7 +89,7 @@ PostDialog::PostDialog(QWidget* owner, const QString& boardTitle, std::string bo
   on(kPostPaste, [this] { body_->paste(); });
   on(kPostStore, [this] { Store(); });
   on(kPostCancel, [this] { done(0); });
-  connect(paths_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+  OnItemChosen(paths_, this, [this](QListWidgetItem* item) {
     ShowMessage(this, titles_->item(paths_->row(item))->text());
   });
 

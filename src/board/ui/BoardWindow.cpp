@@ -151,7 +151,7 @@ class BoardWindow final : public FeatureWindow {
     // follow the selection, which arrives last either way.
     connect(list_, &QListWidget::itemSelectionChanged, this,
             [this] { EnablePersonButtons(SelectedPerson() > 0); });
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { Enter(list_->row(item)); });
+    OnItemChosen(list_, this, [this](QListWidgetItem* item) { Enter(list_->row(item)); });
     Refresh();
   }
 

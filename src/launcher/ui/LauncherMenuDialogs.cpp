@@ -139,8 +139,7 @@ LauncherMenuDialog::LauncherMenuDialog(QWidget* owner, LauncherRegions& regions)
   functionList_->setMinimumHeight(functionList_->sizeHintForRow(0) * (kFunctionCount + 1) +
                                   2 * functionList_->frameWidth() + 4);
 
-  connect(functionList_, &QListWidget::itemDoubleClicked, this,
-          [this](QListWidgetItem* item) { EditFunction(functionList_->row(item)); });
+  OnItemChosen(functionList_, this, [this](QListWidgetItem* item) { EditFunction(functionList_->row(item)); });
   connect(remove, &QPushButton::clicked, this, &LauncherMenuDialog::DeleteSelected);
   adjustSize();
   CenterWindow(this);

@@ -50,7 +50,7 @@ class GroupDialog final : public QDialog {
     const int row = ControlRowHeight(list_);
     list_->setMinimumSize(row * 12, row * 8);
     connect(list_, &QListWidget::currentRowChanged, this, [this](int r) { EnableChoices(r >= 0); });
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { Choose(); });
+    OnItemChosen(list_, this, [this](QListWidgetItem*) { Choose(); });
     Refill();
     adjustSize();
     CenterWindow(this);

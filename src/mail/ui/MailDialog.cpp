@@ -55,8 +55,8 @@ class MailDialog final : public ComposeDialog {
     titles_ = MakeList(kMailAttachTitles);
     titles_->hide();
     MakeList(kMailStoredPaths)->hide();
-    connect(paths_, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { ShowMessage(this, titles_->item(paths_->row(item))->text()); });
+    OnItemChosen(paths_, this,
+                 [this](QListWidgetItem* item) { ShowMessage(this, titles_->item(paths_->row(item))->text()); });
     body_ = MakeEditor(kMailBody, QPlainTextEdit::NoWrap, fixed);
     wrapped_ = MakeEditor(kMailWrappedBody, QPlainTextEdit::WidgetWidth, fixed);
     wrapped_->hide();

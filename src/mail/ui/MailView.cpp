@@ -141,7 +141,7 @@ class MailViewDialog final : public QDialog {
     }
     for (QListWidget* list : {titles_, sources_}) {
       connect(list, &QListWidget::currentRowChanged, this, [this](int current) { Select(current); });
-      connect(list, &QListWidget::itemDoubleClicked, this, [this] {
+      OnItemChosen(list, this, [this](QListWidgetItem*) {
         if (!sent_) Run(kViewOpen);
       });
     }

@@ -151,7 +151,7 @@ MailListWindow::MailListWindow(int type)
     delete_->setEnabled(any);
     log_->setEnabled(any);
   });
-  connect(list_, &QListWidget::itemDoubleClicked, this, &MailListWindow::OpenCurrent);
+  OnItemChosen(list_, this, [this](QListWidgetItem*) { OpenCurrent(); });
   Refill();
 }
 

@@ -346,8 +346,8 @@ QWidget* EnvironmentDialog::BuildDisplayOrderPage() {
   auto* down = WithId(new QPushButton("下"), 1116);
   connect(add, &QPushButton::clicked, this, [=] { MoveSelectedLines(registered, shown); });
   connect(remove, &QPushButton::clicked, this, [=] { MoveSelectedLines(shown, registered); });
-  connect(registered, &QListWidget::itemDoubleClicked, this, [=] { MoveSelectedLines(registered, shown); });
-  connect(shown, &QListWidget::itemDoubleClicked, this, [=] { MoveSelectedLines(shown, registered); });
+  OnItemChosen(registered, this, [=](QListWidgetItem*) { MoveSelectedLines(registered, shown); });
+  OnItemChosen(shown, this, [=](QListWidgetItem*) { MoveSelectedLines(shown, registered); });
   connect(up, &QPushButton::clicked, this, [=] { MoveLineUp(shown); });
   connect(down, &QPushButton::clicked, this, [=] { MoveLineDown(shown); });
 

@@ -59,7 +59,7 @@ class FirstRunDialog final : public QDialog {
       UseNetworkDirectory(App().state, App().net, ToLocalPath(netDir_->text()));
       Reload();
     });
-    connect(names_, &QListWidget::itemDoubleClicked, this, &FirstRunDialog::accept);
+    OnItemChosen(names_, this, [this](QListWidgetItem*) { accept(); });
     connect(selfButton_, &QPushButton::clicked, this, &FirstRunDialog::OnSelfRegistration);
     connect(sharedButton_, &QPushButton::clicked, this, &FirstRunDialog::OnSharedPc);
     UseNetworkDirectory(App().state, App().net, ToLocalPath(netDir_->text()));
