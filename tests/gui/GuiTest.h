@@ -129,6 +129,14 @@ class GuiTest : public ::testing::Test {
     return window->width() >= QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 6 * button;
   }
 
+  // Makes the window the active one, as the window manager does when it is
+  // clicked; whether it became active.
+  static bool Activate(QWidget* window) {
+    window->activateWindow();
+    for (int i = 0; i < 100 && !window->isActiveWindow(); ++i)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return window->isActiveWindow();
+  }
   // A key as the window delivers it to the focus widget: offered as a
   // shortcut override (which only keeps shortcuts from taking it), then
   // pressed and released.
@@ -146,11 +154,7 @@ class GuiTest : public ::testing::Test {
   // was; Ctrl+Tab types a tab there.
   static void ExpectTabLeaves(QPlainTextEdit* edit) {
     ASSERT_TRUE(edit);
-    QWidget* window = edit->window();
-    window->activateWindow();
-    for (int i = 0; i < 100 && !window->isActiveWindow(); ++i)
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(window->isActiveWindow());
+    ASSERT_TRUE(Activate(edit->window()));
     edit->setFocus();
     edit->moveCursor(QTextCursor::End);
     const QString before = edit->toPlainText();

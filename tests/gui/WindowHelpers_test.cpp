@@ -89,8 +89,7 @@ TEST_F(WindowHelpersTest, WindowOpeningByItselfTakesTheKeyboardOnlyFromTheProgra
   // In one of the program's windows: as the user's own opening.
   QWidget mine;
   mine.show();
-  mine.activateWindow();
-  settle();
+  ASSERT_TRUE(Activate(&mine));
   ASSERT_TRUE(ui::UserInProgram());
   w = open(ui::Opening::kByItself);
   settle();

@@ -116,7 +116,7 @@ MainWindow::MainWindow() {
   SetCommandHandler(kCmdChat, [this] { OpenChat(this); });
   SetCommandHandler(kCmdLauncherMenu, [this] {
     RunLauncherMenuDialog(this, regions_);
-    view_->viewport()->update();
+    view_->RefreshRegions();
   });
   SetCommandHandler(0, [this] { EnterOwnStatus(this); });  // the status entry
   SetCommandHandler(kCmdDestinations, [this] { RunDestinationListDialog(this); });
