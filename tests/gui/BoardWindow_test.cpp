@@ -68,6 +68,7 @@ TEST_F(BoardWindowTest, ModesSwitchAndTheChoiceIsKept) {
   context->state.settings.bordType = 2;
   Open();
   EXPECT_EQ(board->windowTitle(), "行先掲示板 - Yoriai");
+  ExpectControlsNamed(board);
   ASSERT_EQ(list->count(), 3);
   EXPECT_EQ(Rows()[0], "名前\t行先\t戻り時間\t出社予定\t退社予定\t記入日時\t記入者");
   EXPECT_TRUE(Rows()[1].startsWith("山田\t行き先データがありません"));

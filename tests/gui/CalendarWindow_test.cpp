@@ -65,6 +65,7 @@ TEST_F(CalendarWindowTest, LayoutDayListAndViews) {
   Add(Day(2026, 3, 31, 8), Day(2026, 3, 31, 8, 15), "朝礼");
   ui::CalendarWindow* w = Open(Day(2026, 3, 31));
   EXPECT_EQ(w->windowTitle(), "カレンダー - Yoriai");
+  ExpectControlsNamed(w);
   const int h = ui::ControlRowHeight(ui::Control<QPushButton>(w, 1201));
   EXPECT_EQ(ui::Control<QPushButton>(w, 2)->geometry(), QRect(700 - 2 * h - 10, 10, 2 * h, h));
   EXPECT_EQ(ui::Control<QPushButton>(w, 1228)->geometry().top(), 60 + 6 * h);

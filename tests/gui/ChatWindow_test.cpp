@@ -77,6 +77,7 @@ TEST_F(ChatWindowTest, HandleNameDialog) {
       std::optional<std::string> out;
       RunDialog([&] { out = ui::RunChatNameDialog(nullptr); return 0; }, [&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Yoriai　チャット");
+        ExpectControlsNamed(d);
         EXPECT_TRUE(CaptionFits(d));
         // The note on two lines, each shown whole: the one in parentheses
         // never breaks in the middle.
@@ -104,6 +105,7 @@ TEST_F(ChatWindowTest, EnteringTalkingAndLeaving) {
 
   ui::ChatWindow* w = Open("はな");
   EXPECT_EQ(w->windowTitle(), "チャット - Yoriai");
+  ExpectControlsNamed(w);
   w->Tick();
   // Only what was said since entering, own entering line included.
   EXPECT_EQ(Conversation(w), "はなさんが入ってきたよ～。\n");

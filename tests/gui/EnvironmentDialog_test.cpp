@@ -102,6 +102,7 @@ class EnvironmentDialogTest : public test::GuiTest {
 TEST_F(EnvironmentDialogTest, OpensWithTheCurrentValues) {
   Open();
   EXPECT_EQ(dialog->windowTitle(), "Yoriai　環境設定");
+  ExpectControlsNamed(dialog.get());
   EXPECT_EQ(Get<QLabel>(1006)->text(), "佐藤");
   EXPECT_EQ(Get<QLabel>(1111)->text(), QString::fromStdString(office));
   EXPECT_TRUE(Get<QCheckBox>(1004)->isChecked());

@@ -4,8 +4,12 @@
 // from queues, and a look-up of controls by id.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -178,6 +182,29 @@ class GuiTest : public ::testing::Test {
       }
     }
     return false;
+  }
+
+  // Every edit, list and drop-down that the window shows has a name for
+  // assistive technology: a label that labels it (its buddy), or a name of
+  // its own; not what it holds, which the toolkit offers as a name when
+  // there is nothing else.
+  static void ExpectControlsNamed(QWidget* window) {
+    ASSERT_TRUE(window);
+    if (qobject_cast<QFileDialog*>(window)) return;  // the toolkit's own
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                           qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w);
+      if (!control || !w->isVisibleTo(window)) continue;
+      bool inCombo = false;  // a drop-down's own edit and list go by its name
+      for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        inCombo |= bool(qobject_cast<QComboBox*>(p));
+      if (inCombo) continue;
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+      const bool labelled = a && !a->relations(QAccessible::Label).isEmpty();
+      EXPECT_TRUE(a && (labelled || !w->accessibleName().isEmpty()))
+          << window->windowTitle().toStdString() << ": " << w->metaObject()->className() << " "
+          << w->objectName().toStdString();
+    }
   }
 
   // Texts of the message boxes shown so far.

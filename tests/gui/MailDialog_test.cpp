@@ -93,6 +93,7 @@ TEST_F(MailDialogTest, SendsToTheSelectedRecipientsWithTitledAttachments) {
   files = {QString::fromStdString(MakeFile("report.doc", "DOC")), QString::fromStdString(MakeFile("plan", "PLAN"))};
   const int result = Compose([&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　メール");
+    ExpectControlsNamed(d);
     EXPECT_TRUE(CaptionFits(d));
     EXPECT_EQ(Lines(d, kMailRecipients), QStringList({"山田", "佐藤", "鈴木"}));
     EXPECT_EQ(Lines(d, kMailNumbers), QStringList({"001", "002", "003"}));
@@ -106,6 +107,7 @@ TEST_F(MailDialogTest, SendsToTheSelectedRecipientsWithTitledAttachments) {
 
     WhenDialog([](QDialog* t) {
       EXPECT_EQ(t->windowTitle(), "ファイルタイトル入力");
+      ExpectControlsNamed(t);
       EXPECT_TRUE(CaptionFits(t));
       EXPECT_TRUE(C<QLabel>(t, kFileTitlePath)->text().endsWith("report.doc"));
       t->reject();  // Esc does nothing
@@ -406,10 +408,12 @@ class GroupDialogsTest : public MailDialogTest {
 TEST_F(GroupDialogsTest, CreatesAGroupRefusingMissingMembersAndName) {
   const int chosen = RunDialog([] { return RunGroupDialog(nullptr); }, [&](QDialog* g) {
     EXPECT_EQ(g->windowTitle(), "Yoriai　同報リスト");
+    ExpectControlsNamed(g);
     EXPECT_TRUE(CaptionFits(g));
     for (int id : {kGroupChoose, kGroupUpdate, kGroupDelete}) EXPECT_FALSE(C<QPushButton>(g, id)->isEnabled());
     WhenDialog([&](QDialog* e) {
       EXPECT_EQ(e->windowTitle(), "Yoriai　同報リスト");
+      ExpectControlsNamed(e);
       EXPECT_TRUE(CaptionFits(e));
       Click(e, kGroupEditOk);  // no member
       Select(e, kGroupEditNames, {"佐藤", "鈴木"});

@@ -123,6 +123,7 @@ TEST_F(MailListsTest, NewestFirstAndOpeningMarksBothCopies) {
   QString partner, title, body;
   bool replyEnabled = true, copyOutShown = true;
   WhenDialog([&](QDialog* d) {
+    ExpectControlsNamed(d);
     partner = Label(d, ui::kViewPartner);
     title = ui::Control<QLineEdit>(d, ui::kViewTitle)->text();
     body = ui::Control<QPlainTextEdit>(d, ui::kViewBody)->toPlainText();
@@ -383,6 +384,7 @@ TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
   w.RunCommand(ui::kCmdSent, false);
   ASSERT_TRUE(context->Window(ui::Feature::kSndList));
   EXPECT_EQ(context->Window(ui::Feature::kSndList)->windowTitle(), "送信簿 - Yoriai");
+  ExpectControlsNamed(context->Window(ui::Feature::kSndList));
   EXPECT_FALSE(context->Window(ui::Feature::kRcvList));
 
   w.showMinimized();
@@ -392,6 +394,7 @@ TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
   QListWidget* list = ui::Control<QListWidget>(context->Window(ui::Feature::kRcvList), ui::kMailList);
   EXPECT_TRUE(list->item(0)->text().endsWith("至急"));
   EXPECT_EQ(context->Window(ui::Feature::kRcvList)->windowTitle(), "受信簿 - Yoriai");
+  ExpectControlsNamed(context->Window(ui::Feature::kRcvList));
   ASSERT_FALSE(notices.isEmpty());
   EXPECT_TRUE(notices[0].startsWith("Yoriai|")) << notices[0].toStdString();
   EXPECT_TRUE(notices[0].endsWith("様からメール\n至急")) << notices[0].toStdString();

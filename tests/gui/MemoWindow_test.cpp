@@ -65,6 +65,7 @@ TEST_F(MemoWindowTest, StoreSelectUpdateAndDelete) {
   Open();
   EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, false, false}));
   EXPECT_EQ(window->windowTitle(), "メモ - Yoriai");
+  ExpectControlsNamed(window);
 
   Enter("会議", "議題\n予算");
   ExpectTabLeaves(Text());

@@ -69,6 +69,7 @@ TEST_F(MessageTest, SendsToThePresetRecipientAndRefusesWhatIsMissing) {
   context->presetRecipient = "002";
   const int result = Run([&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　メッセージ送信");
+    ExpectControlsNamed(d);
     EXPECT_TRUE(CaptionFits(d));
     EXPECT_EQ(Selected(d), QStringList{"佐藤"});
     EXPECT_FALSE(ui::Control<QPushButton>(d, ui::kMsgGroup)->isEnabled());  // no groups yet
@@ -165,6 +166,7 @@ TEST_F(MessageTest, WindowShowsWhatArrivesBelowOnGrey) {
   QPointer<QWidget> window = context->Window(ui::Feature::kMsg);
   ASSERT_TRUE(window);
   EXPECT_EQ(window->windowTitle(), "メッセージ - Yoriai");
+  ExpectControlsNamed(window);
   EXPECT_FALSE(PathExists(office + "/001/message.yra"));
   auto* text = ui::Control<QPlainTextEdit>(window, ui::kMsgText);
   EXPECT_TRUE(text->isReadOnly());

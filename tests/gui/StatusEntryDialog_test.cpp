@@ -90,6 +90,7 @@ TEST_F(StatusEntryTest, OpensWithEachRowsTimeOnTheButtons) {
 TEST_F(StatusEntryTest, CaptionShowsTheDateAndWeekday) {
   Run(yamada, QDate(2026, 3, 10), [](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "2026年  3月 10日（火曜）");
+    ExpectControlsNamed(d);
     d->done(0);
   });
 }
@@ -249,6 +250,7 @@ TEST_F(StatusEntryTest, PersonalListEditedAndSavedWithOk) {
   WriteFileText(office + "/001/dest.yra", Sjis("本社\r\n倉庫\r\n"));
   const int result = RunDialog([] { return ui::RunDestinationListDialog(nullptr); }, [&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　行先登録");
+    ExpectControlsNamed(d);
     auto* list = ui::Control<QListWidget>(d, 1059);
     EXPECT_EQ(Lines(list), (QStringList{"本社", "倉庫"}));
     Click(d, 1061);  // empty edit

@@ -120,6 +120,7 @@ class BoardWindow final : public FeatureWindow {
     buttons_[0]->setDefault(true);
     list_ = new QListWidget(this);
     SetControlId(list_, kRowList);
+    list_->setAccessibleName("行先掲示板");
     list_->setFont(FixedPitchFont(list_->font()));  // the rows' columns count half-width characters
     list_->setItemDelegate(new BoardRowDelegate(list_, rows_));
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

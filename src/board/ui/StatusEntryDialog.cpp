@@ -118,9 +118,11 @@ class StatusEntryDialog : public ComposeDialog {
     combo_->setInsertPolicy(QComboBox::NoInsert);
     LimitEditText(combo_->lineEdit(), int(kDestinationMax));
     combo_->setMinimumWidth(combo_->fontMetrics().averageCharWidth() * 44);
+    auto* destination = new QLabel("行先");
+    destination->setBuddy(combo_);
     top->addWidget(new QLabel("名前"), 0, 0);
     top->addWidget(name, 0, 1);
-    top->addWidget(new QLabel("行先"), 1, 0);
+    top->addWidget(destination, 1, 0);
     top->addWidget(combo_, 1, 1);
     layout->addLayout(top);
 
@@ -146,6 +148,7 @@ class StatusEntryDialog : public ComposeDialog {
     }
     freeText_ = new QLineEdit;
     SetControlId(freeText_, kFreeTextEdit);
+    freeText_->setAccessibleName("戻り時間のメモ");
     LimitEditText(freeText_, int(kFreeTextMax));
     freeText_->setMaximumWidth(freeText_->fontMetrics().averageCharWidth() * 12);
     times->addWidget(freeText_, 0, 5);

@@ -119,6 +119,8 @@ LauncherMenuDialog::LauncherMenuDialog(QWidget* owner, LauncherRegions& regions)
   programList_ = MakeList(this, 1218, true);
   tabs_->addTab(functionList_, "機能");
   tabs_->addTab(programList_, "ﾌﾟﾛｸﾞﾗﾑ");
+  functionList_->setAccessibleName("機能");
+  programList_->setAccessibleName("ﾌﾟﾛｸﾞﾗﾑ");
   auto* remove = new QPushButton("削除", this);
   SetControlId(remove, 1136);
 
@@ -239,6 +241,8 @@ MenuSelectDialog::MenuSelectDialog(QWidget* owner, LauncherRegions& regions, con
   auto* file = new QLineEdit(this);
   SetControlId(title, 1148);
   SetControlId(file, 1146);
+  titleLabel->setBuddy(title);
+  fileLabel->setBuddy(file);
   LimitEditText(title, int(kProgramTitleMax));
   LimitEditText(file, int(kProgramFileMax));
   file->setMinimumWidth(fontMetrics().horizontalAdvance(QString(40, 'x')));

@@ -33,6 +33,7 @@ class GroupDialog final : public QDialog {
     setWindowTitle(kGroupCaption);
     list_ = new QListWidget(this);
     SetControlId(list_, kGroupList);
+    list_->setAccessibleName("同報グループ");
     auto* buttons = new QVBoxLayout;
     choose_ = AddColumnButton(this, buttons, kGroupChoose, "選択", [this] { Choose(); });
     choose_->setDefault(true);
@@ -120,6 +121,7 @@ class GroupEditDialog final : public QDialog {
     setWindowTitle(kGroupCaption);
     name_ = new QLineEdit(this);
     SetControlId(name_, kGroupEditName);
+    name_->setAccessibleName("グループ名");
     LimitEditText(name_, int(kMailTitleMax));
     MakeRecipientLists(this, kGroupEditNames, kGroupEditNumbers, names_, numbers_);
     auto* layout = new QGridLayout(this);

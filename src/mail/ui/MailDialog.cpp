@@ -49,10 +49,13 @@ class MailDialog final : public ComposeDialog {
     MakeRecipientLists(this, kMailRecipients, kMailNumbers, names_, numbers_);
     title_ = new QLineEdit(this);
     SetControlId(title_, kMailTitle);
+    title_->setAccessibleName("件名");
     title_->setFont(fixed);
     LimitEditText(title_, int(kMailTitleMax));
     paths_ = MakeList(kMailAttachPaths);
+    paths_->setAccessibleName("添付ファイルの場所");
     titles_ = MakeList(kMailAttachTitles);
+    titles_->setAccessibleName("添付ファイル");
     titles_->hide();
     MakeList(kMailStoredPaths)->hide();
     OnItemChosen(paths_, this,
@@ -78,6 +81,7 @@ class MailDialog final : public ComposeDialog {
   QPlainTextEdit* MakeEditor(int id, QPlainTextEdit::LineWrapMode wrap, const QFont& font) {
     auto* editor = new QPlainTextEdit(this);
     SetControlId(editor, id);
+    editor->setAccessibleName("本文");
     editor->setLineWrapMode(wrap);
     editor->setFont(font);
     TabLeavesEditor(editor);

@@ -135,6 +135,7 @@ MailListWindow::MailListWindow(int type)
       type_(type) {
   list_ = new QListWidget(this);
   SetControlId(list_, kMailList);
+  list_->setAccessibleName(type == kListSent ? "送信簿" : "受信簿");
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   list_->setUniformItemSizes(true);

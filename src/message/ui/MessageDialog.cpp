@@ -38,6 +38,7 @@ class MessageDialog final : public ComposeDialog {
     SetControlId(label, kMsgRecipientLabel);
     edit_ = new QPlainTextEdit(this);
     SetControlId(edit_, kMsgEdit);
+    edit_->setAccessibleName("メッセージ");
     LimitPlainText(edit_, int(kMessageMaxBytes));
     TabLeavesEditor(edit_);
 

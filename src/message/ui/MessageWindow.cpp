@@ -13,6 +13,7 @@ namespace yoriai::ui {
 MessageWindow::MessageWindow() : FeatureWindow(Feature::kMsg, "Msg", QSize(400, 400)) {
   text_ = new QPlainTextEdit(this);
   SetControlId(text_, kMsgText);
+  text_->setAccessibleName("メッセージ");
   text_->setReadOnly(true);
   text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -182,8 +182,10 @@ QWidget* EnvironmentDialog::BuildGeneralPage() {
   auto* layout = new QVBoxLayout(page);
 
   auto* titleRow = new QHBoxLayout;
-  titleRow->addWidget(WithId(new QLabel("タイトル"), 1072));
+  auto* titleLabel = WithId(new QLabel("タイトル"), 1072);
+  titleRow->addWidget(titleLabel);
   auto* title = WithId(new QLineEdit(FromSjis(loaded_.title)), 1148);
+  titleLabel->setBuddy(title);
   LimitEditText(title, int(kTitleMaxBytes));
   titleRow->addWidget(title, 1);
   layout->addLayout(titleRow);
