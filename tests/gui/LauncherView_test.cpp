@@ -106,8 +106,8 @@ TEST_F(LauncherViewTest, KeyboardAndAssistiveTechnologyReachEveryActingRegion) {
   CollectButtons(QAccessible::queryAccessibleInterface(&view), names);
   EXPECT_EQ(names, (QStringList{"掲示板", fifth, "表計算"}));
 
-  const QImage before = view.viewport()->grab().toImage();
   view.setFocus();
+  const QImage before = view.viewport()->grab().toImage();
   auto focused = [] {
     return QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName() : QString();
   };

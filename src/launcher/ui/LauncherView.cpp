@@ -4,8 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 #include "launcher/LauncherMenu.h"
 #include "launcher/ui/LauncherMenuDialogs.h"
@@ -43,13 +41,15 @@ class RegionButton final : public QAbstractButton {
   const QRect& pictureRect() const { return rect_; }
 
  protected:
+  // The focus mark: black, white and black lines, of which one shows on
+  // any picture.
   void paintEvent(QPaintEvent*) override {
     if (!hasFocus()) return;
     QPainter painter(this);
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = rect();
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    for (int i = 0; i < 3; ++i) {
+      painter.setPen(i == 1 ? Qt::white : Qt::black);
+      painter.drawRect(rect().adjusted(i, i, -1 - i, -1 - i));
+    }
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return click();
