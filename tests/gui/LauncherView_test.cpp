@@ -133,6 +133,26 @@ TEST_F(LauncherViewTest, KeyboardAndAssistiveTechnologyReachEveryActingRegion) {
   EXPECT_EQ(activated, (std::vector<int>{101, 101}));
 }
 
+// The command a region runs may change the regions (the launcher menu):
+// the button that ran it goes once the command is done.
+TEST_F(LauncherViewTest, ARegionsCommandMayChangeTheRegions) {
+  Show(150, 100);
+  ASSERT_TRUE(Activate(&view));
+  QObject::connect(&view, &ui::LauncherView::regionActivated, [this] {
+    regions.functions[3] = {};
+    view.RefreshRegions();
+  });
+  view.setFocus();
+  PressKey(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget()->accessibleName(), "掲示板");
+  PressKey(Qt::Key_Return);
+  EXPECT_EQ(activated, std::vector<int>{3});
+  QApplication::processEvents();
+  QStringList names;
+  CollectButtons(QAccessible::queryAccessibleInterface(&view), names);
+  EXPECT_EQ(names, QStringList{"表計算"});
+}
+
 TEST_F(LauncherViewTest, PointerOverARegionShowsItsLabelAndTheHand) {
   Show(150, 100);
   const std::pair<QPoint, QString> cases[] = {

@@ -97,12 +97,18 @@ void LauncherView::SetRegionFilter(std::function<bool(int number)> acts) {
 }
 
 void LauncherView::RefreshRegions() {
-  for (QAbstractButton* button : regionButtons_) delete button;
-  regionButtons_.clear();
   if (!regionGroup_) {
     regionGroup_ = new QButtonGroup(this);
     regionGroup_->setExclusive(false);
   }
+  // Later: the button whose click ran the command that changed the
+  // regions may still be on the stack.
+  for (QAbstractButton* button : regionButtons_) {
+    regionGroup_->removeButton(button);
+    button->hide();
+    button->deleteLater();
+  }
+  regionButtons_.clear();
   auto add = [this](int number, const Rect& rect) {
     if (rect.Empty() || !acts_(number)) return;
     auto* button =
