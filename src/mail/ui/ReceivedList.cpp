@@ -202,7 +202,8 @@ void MailListWindow::DeleteSelected() {
   if (AskOkCancel(this, kDeleteQuestion)) {
     // Its further question (the recipient's copy too?) belongs to this list.
     QtPrompt prompt(this);
-    (void)DeleteMarkedEntries(NetOwnedBy(prompt), {App().state.userNumber, {}}, type_, lines_, SelectedRows());  // said
+    const SharedDir net = NetOwnedBy(prompt);
+    (void)DeleteMarkedEntries(net, {App().state.userNumber, {}}, type_, lines_, SelectedRows());  // said
     Refill();
   }
   refreshEnabled_ = true;
