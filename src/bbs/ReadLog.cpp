@@ -14,10 +14,12 @@ std::string LogPath(const SharedDir& dir, std::string_view board, int serial) {
   return dir.MakeItemPath(board, serial, kPrefixBbs, kExtChk);
 }
 
+// With the full year, as the status entry and the calendar show dates (the
+// record keeps years since 1900).
 std::string CheckTime(const DateTime& t) {
   char text[48];
-  std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", t.year, t.mon + 1, t.mday, t.hour, t.min,
-                t.sec);
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", t.year + 1900, t.mon + 1, t.mday, t.hour,
+                t.min, t.sec);
   return text;
 }
 

@@ -41,7 +41,7 @@ Status AppendReadLog(const SharedDir& dir, std::string_view board, int serial, c
 
 // The read check of post `serial`: for every registered user in registry
 // order, the display name, a TAB, and the time of the first reading as
-// "%02d/%02d/%02d %02d:%02d:%02d" (year minus 1900, month 1-12) or "未読".
+// "YYYY/MM/DD hh:mm:ss" (the full year) or "未読".
 // A registry that cannot be read says its path; a log that is not whole
 // records says "ファイルの形式が違います", a failed read
 // "ファイルの入力に失敗しました"; the lines built before stay.

@@ -1,5 +1,6 @@
 #include "board/DemoStatuses.h"
 
+#include "board/Destinations.h"
 #include "board/StatusFiles.h"
 #include "platform/Cp932.h"
 #include "users/UserRegistry.h"
@@ -22,6 +23,16 @@ constexpr DemoStatus kToday[] = {
 };
 constexpr DemoStatus kTomorrow = {"休暇", {0, 0}, "終日"};
 
+// The office's destination list, which the status entry's 行先 offers.
+constexpr const char* kDestinations[] = {"在席", "外出", "会議室", "打合せ", "来客中",
+                                         "出張", "研修", "休憩",   "休暇"};
+
+Status SaveDestinationList(const SharedDir& dir) {
+  std::string text;
+  for (const char* d : kDestinations) text += ProgramTextSjis(d) + "\r\n";
+  return dir.ReplaceFile(SharedDestinationsPath(dir),
+                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
 
 bool Save(const SharedDir& dir, const UserRecord& person, Date date, const DemoStatus& status) {
   BoardRecord r;
@@ -48,7 +59,8 @@ Status AddDemoStatuses(const SharedDir& dir) {
   const Date today = LocalDate(dir.env().Now());
   for (size_t i = 0; i < people.size(); ++i) {
     const UserRecord& person = people[i];
-    if (Status s = dir.ReplaceFile(dir.MakeUserPath(person.numberText, kUserRegistryName), displayList); !s.ok()) {
+    if (Status s = dir.ReplaceFile(dir.MakeUserPath(person.numberText, kUserRegistryName), displayList);
+        !s.ok()) {
       return s;
     }
     if (!Save(dir, person, today, kToday[i % std::size(kToday)])) {
@@ -59,7 +71,7 @@ Status AddDemoStatuses(const SharedDir& dir) {
   if (!people.empty() && !Save(dir, people.back(), tomorrow, kTomorrow)) {
     return Status::Fail(kDosGeneralFailure, DatedStatusPath(dir, people.back().numberText, tomorrow));
   }
-  return Status::Ok();
+  return SaveDestinationList(dir);
 }
 
 }  // namespace yoriai

@@ -1,7 +1,7 @@
 #pragma once
 // The board's part of the demo office: every registered user sees everybody
 // on the board, and each has a status, one also entered in advance for
-// tomorrow.
+// tomorrow; the office has a destination list.
 #include "store/SharedDir.h"
 
 namespace yoriai {

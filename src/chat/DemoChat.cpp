@@ -14,10 +14,13 @@ struct DemoChatLine {
   const char* text;
 };
 
+// The last two registered talk, so the first two (whom a demo starts as)
+// enter a room they are not in yet.
+constexpr size_t kTalkers[] = {2, 3};
 constexpr DemoChatLine kDemoChat[] = {
-    {1, "おはようございます。"},
+    {3, "おはようございます。"},
     {2, "おはよう。今日の会議は何時からでしたっけ？"},
-    {1, "10時から第2会議室です。資料はメールで送りました。"},
+    {3, "10時から第2会議室です。資料はメールで送りました。"},
     {2, "ありがとう、確認します。"},
 };
 
@@ -26,8 +29,8 @@ constexpr DemoChatLine kDemoChat[] = {
 Status AddDemoChat(const SharedDir& dir) {
   std::vector<UserRecord> users;
   if (Status s = ReadUserRegistry(dir, users); !s.ok()) return s;
-  if (users.size() < 3) return Status::Ok();  // nobody to talk
-  for (size_t who : {size_t(1), size_t(2)}) {
+  if (users.size() < 4) return Status::Ok();  // nobody to talk
+  for (size_t who : kTalkers) {
     int64_t shown = 0;
     if (Status s = EnterChat(dir, MakeChatMember(users[who].name, users[who].number), shown); !s.ok()) return s;
   }

@@ -51,7 +51,9 @@ std::optional<std::string> LoadInsertFile(const SharedDir& dir, const std::strin
     return std::nullopt;
   }
   text.resize(size_t(n));
-  return text;
+  auto utf8 = TextFileToUtf8(text);
+  if (!utf8) dir.prompt().ShowMessage(kNotATextFile, MessageIcon::kWarning);
+  return utf8;
 }
 
 std::string QuoteAll(std::string_view text) { return QuoteLines(text, 0, text.size()); }

@@ -19,9 +19,14 @@ std::string QuoteLines(std::string_view text, size_t selStart, size_t selEnd);
 inline constexpr char kFileTooLarge[] = "ファイルが大きすぎます";
 constexpr int64_t kInsertFileLimit = 32768;
 
-// The bytes of a text file for 読込み, inserted unchanged at the end of the
-// body. A file that cannot be opened gives nothing silently; one of 32768
-// bytes or more says kFileTooLarge and gives nothing.
+inline constexpr char kNotATextFile[] =
+    "テキストファイルとして読み込めません\n（UTF-8でもShift-JISでもありません）";
+
+// The text of a file of this machine for 読込み, inserted at the end of the
+// body: in UTF-8 with LF line ends, read as UTF-8 (with or without a
+// byte-order mark) or as Shift-JIS (TextFileToUtf8). A file that cannot be
+// opened gives nothing silently; one of 32768 bytes or more says
+// kFileTooLarge, one in neither encoding kNotATextFile, and gives nothing.
 std::optional<std::string> LoadInsertFile(const SharedDir& dir, const std::string& path);
 
 // Every line quoted.

@@ -58,17 +58,25 @@ bool SendMessages(const SharedDir& dir, const std::vector<std::string>& recipien
     return false;
   }
   const bool alone = recipientNumberTexts.size() == 1;
+  bool delivered = false;
+  const char* skipped = nullptr;  // why the last recipient was skipped
   for (const std::string& r : recipientNumberTexts) {
     // A damaged number text names no mailbox, so nobody runs there.
     if (!IsUserNumberText(r) || !dir.FileExists(dir.MakeUserPath(r, kLoginMarkerName))) {
-      if (alone) dir.prompt().ShowMessage(kRecipientNotRunning);
+      skipped = kRecipientNotRunning;
     } else if (dir.FileExists(MessagePath(dir, r))) {
-      if (alone) dir.prompt().ShowMessage(kRecipientHasWaiting);
+      skipped = kRecipientHasWaiting;
     } else {
-      (void)WriteMessage(dir, r, senderName, message);  // a failed open told the user itself
+      skipped = nullptr;
+      // A failed open told the user itself.
+      delivered = WriteMessage(dir, r, senderName, message).ok() || delivered;
+      continue;
     }
+    if (alone) dir.prompt().ShowMessage(skipped);
   }
-  return true;
+  // Nobody got it: the sender keeps the text and is told why.
+  if (!delivered && !alone && skipped) dir.prompt().ShowMessage(skipped);
+  return delivered;
 }
 
 Status TakeMessages(const SharedDir& dir, const std::string& userNumberText, std::string& text) {

@@ -55,7 +55,8 @@ Status WriteMessage(const SharedDir& dir, const std::string& recipientNumberText
 // the dialog's prompt, when there is no recipient or no message: false,
 // nothing written. Otherwise every recipient that runs and has no message
 // waiting gets it; the others are skipped, with a message only when they
-// were the only recipient. True once the loop ran.
+// were the only recipient or nobody got it. True when someone got it, so
+// a dialog whose message reached nobody keeps its text.
 bool SendMessages(const SharedDir& dir, const std::vector<std::string>& recipientNumberTexts,
                   const std::string& senderName, const std::string& message);
 

@@ -61,7 +61,37 @@ Converter& ToSjis() {
   return c;
 }
 
+// Validates UTF-8 by converting it.
+Converter& Utf8Check() {
+  static Converter c("UTF-32LE", "UTF-8");
+  return c;
+}
+
+std::string WithLfLineEnds(std::string text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+    } else if (i + 1 >= text.size() || text[i + 1] != '\n') {
+      out += '\n';  // a CR alone ends a line too
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+std::optional<std::string> TextFileToUtf8(std::string_view bytes) {
+  if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  const bool bom = bytes.starts_with(kBom);
+  if (bom) bytes.remove_prefix(kBom.size());
+  if (Utf8Check().Convert(bytes, nullptr)) return WithLfLineEnds(std::string(bytes));
+  if (bom) return std::nullopt;
+  if (auto text = SjisToUtf8(bytes)) return WithLfLineEnds(std::move(*text));
+  return std::nullopt;
+}
 
 std::optional<std::string> SjisToUtf8(std::string_view sjis, CodecError* error) {
   return ToUtf8().Convert(sjis, error);

@@ -27,6 +27,12 @@ std::string ProgramTextSjis(std::string_view utf8);
 // U+FFFD so a damaged record still shows what can be read.
 std::string SjisToUtf8Lossy(std::string_view sjis);
 
+// A text file of this machine in UTF-8 with LF line ends, whichever of
+// the encodings it is in: UTF-8 with or without a byte-order mark, or
+// Shift-JIS (CR LF, LF or CR line ends alike). nullopt for bytes that are
+// neither, or that hold a NUL (no text file does).
+std::optional<std::string> TextFileToUtf8(std::string_view bytes);
+
 // True for the first byte of a two-byte Shift-JIS character.
 constexpr bool IsSjisLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);

@@ -1,16 +1,29 @@
 #include "ui/FeatureWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
 
+#include "ui/MessageBox.h"
 #include "ui/WindowHelpers.h"
 
 namespace yoriai::ui {
+namespace {
+
+// By the window's function first, so the taskbar's entries tell them apart.
+QString Title(Feature feature) {
+  static constexpr const char* kFunctions[] = {"チャット", "メモ",   "掲示板",     "行先掲示板",
+                                               "受信簿",   "送信簿", "カレンダー", "メッセージ"};
+  static_assert(std::size(kFunctions) == size_t(Feature::kCount));
+  return QString::fromUtf8(kFunctions[size_t(feature)]) + " - " + kCaption;
+}
+
+}  // namespace
 
 FeatureWindow::FeatureWindow(Feature feature, const char* section, QSize creationSize)
     : QWidget(nullptr, Qt::Window), section_(section) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(kCaption);
+  setWindowTitle(Title(feature));
   resize(creationSize);
   App().Window(feature) = this;
   ApplyPlacement(this, LoadPlacement(App().UserProfile(), section_));
@@ -36,8 +49,18 @@ void FeatureWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-QWidget* OpenFeatureWindow(Feature feature, const std::function<QWidget*()>& create) {
+bool UserInProgram() {
+  return QApplication::activeWindow() && !QApplication::activeModalWidget() &&
+         !QApplication::activePopupWidget();
+}
+
+QWidget* OpenFeatureWindow(Feature feature, const std::function<QWidget*()>& create, Opening opening) {
   QPointer<QWidget>& slot = App().Window(feature);
+  const bool quietly = opening == Opening::kByItself && !UserInProgram();
+  if (slot && quietly) {
+    if (!slot->isMinimized()) slot->raise();
+    return slot;
+  }
   if (slot) {
     if (slot->isMinimized()) slot->showNormal();
     slot->raise();
@@ -47,7 +70,9 @@ QWidget* OpenFeatureWindow(Feature feature, const std::function<QWidget*()>& cre
   QWidget* window = create();
   if (!window) return nullptr;
   slot = window;
+  window->setAttribute(Qt::WA_ShowWithoutActivating, quietly);
   window->show();
+  window->setAttribute(Qt::WA_ShowWithoutActivating, false);  // the user's later restores activate it
   return window;
 }
 

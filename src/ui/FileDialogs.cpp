@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
 namespace yoriai::ui {
@@ -50,6 +51,13 @@ class ExecutableFilter final : public JapaneseDates {
  private:
   QFileDialog* dialog_;
 };
+// "*.*", every file where the filters were written, matches only names
+// with a dot here: it becomes "*", so a file without an extension shows.
+QString EveryFileFilter(QString filter) {
+  static const QRegularExpression kAnyDotted(R"((?<=[( ])\*\.\*(?=[) ]))");
+  return filter.replace(kAnyDotted, "*");
+}
+
 }  // namespace
 
 void SetFileDialogHook(FileDialogHook hook) { Hook() = std::move(hook); }
@@ -61,7 +69,9 @@ QString Chosen(QFileDialog& dialog) {
 }
 }  // namespace
 
-QString GetOpenFile(QWidget* owner, const QString& caption, const QString& filter, const QString& directory) {
+QString GetOpenFile(QWidget* owner, const QString& caption, const QString& givenFilter,
+                    const QString& directory) {
+  const QString filter = EveryFileFilter(givenFilter);
   if (Hook()) return Hook()({false, caption, directory, filter});
   QFileDialog dialog(owner, caption, directory, filter);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -69,8 +79,9 @@ QString GetOpenFile(QWidget* owner, const QString& caption, const QString& filte
   return Chosen(dialog);
 }
 
-QString GetSaveFile(QWidget* owner, const QString& caption, const QString& filter, const QString& directory,
-                    bool confirmOverwrite) {
+QString GetSaveFile(QWidget* owner, const QString& caption, const QString& givenFilter,
+                    const QString& directory, bool confirmOverwrite) {
+  const QString filter = EveryFileFilter(givenFilter);
   if (Hook()) return Hook()({true, caption, directory, filter});
   QFileDialog dialog(owner, caption, directory, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);

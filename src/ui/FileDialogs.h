@@ -17,6 +17,8 @@ struct FileDialogRequest {
 using FileDialogHook = std::function<QString(const FileDialogRequest&)>;
 void SetFileDialogHook(FileDialogHook hook);
 
+// A filter pattern "*.*" stands for every file, also one without an
+// extension.
 QString GetOpenFile(QWidget* owner, const QString& caption, const QString& filter,
                     const QString& directory = {});
 // `confirmOverwrite` false: the caller asks its own question about an

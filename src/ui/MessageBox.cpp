@@ -13,7 +13,11 @@ MessageBoxHook& Hook() {
 void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
 
 QMessageBox::StandardButton ShowBox(QWidget* owner, const MessageBoxRequest& request) {
-  if (Hook()) return Hook()(request);
+  if (Hook()) {
+    MessageBoxRequest seen = request;
+    seen.owner = owner;
+    return Hook()(seen);
+  }
   QMessageBox box(request.icon, request.caption, request.text, request.buttons, owner);
   FitCaption(&box);
   return QMessageBox::StandardButton(box.exec());

@@ -14,6 +14,7 @@ struct MessageBoxRequest {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  QWidget* owner = nullptr;  // set by ShowBox: the box is centred on it
 };
 
 // When set (tests), boxes are not shown: the hook sees each request and

@@ -1,5 +1,6 @@
 #include "ui/PlainTextLimit.h"
 
+#include <QKeyEvent>
 #include <QTextCursor>
 
 #include "ui/MessageBox.h"
@@ -24,7 +25,35 @@ int StoredBytes(const QString& text) {
   return bytes;
 }
 
+// Ctrl+Tab types a tab into an edit whose Tab moves the focus; before a
+// shortcut (a tab widget's next page) can take it.
+class CtrlTabTypesTab final : public QObject {
+ public:
+  explicit CtrlTabTypesTab(QPlainTextEdit* edit) : QObject(edit), edit_(edit) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Tab || key->modifiers() != Qt::ControlModifier) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+      event->accept();
+      return true;
+    }
+    if (!edit_->isReadOnly()) edit_->insertPlainText("\t");
+    return true;
+  }
+
+ private:
+  QPlainTextEdit* edit_;
+};
+
 }  // namespace
+
+void TabLeavesEditor(QPlainTextEdit* edit) {
+  edit->setTabChangesFocus(true);
+  edit->installEventFilter(new CtrlTabTypesTab(edit));
+}
 
 void LimitPlainText(QPlainTextEdit* edit, int maxBytes) {
   QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, maxBytes] {

@@ -1,6 +1,7 @@
 #pragma once
 // Multi-line edits whose text is stored as Shift-JIS with its lines ended
-// CR LF: the byte limit while typing and the stored form of the text.
+// CR LF: the byte limit while typing, the stored form of the text, and
+// the Tab key that leaves them.
 #include <QPlainTextEdit>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ void LimitPlainText(QPlainTextEdit* edit, int maxBytes);
 // shows "保存できない文字が含まれています" with the focus in the edit and
 // returns nullopt.
 std::optional<std::string> PlainTextSjis(QPlainTextEdit* edit);
+
+// Tab and Shift+Tab move the focus on from the edit, as they do from every
+// other control; Ctrl+Tab types a tab.
+void TabLeavesEditor(QPlainTextEdit* edit);
 
 // Stored text (Shift-JIS, CR LF) for a multi-line widget.
 QString FromSjisLines(const std::string& sjis);

@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -103,6 +105,26 @@ int CaptionWidth(const QWidget* window) {
   const int button = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
   return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 7 * button;
 }
+
+// Enter on a list's current item chooses it.
+class EnterChooses final : public QObject {
+ public:
+  EnterChooses(QListWidget* list, std::function<void(QListWidgetItem*)> action)
+      : QObject(list), list_(list), action_(std::move(action)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (QListWidgetItem* item = list_->currentItem()) action_(item);
+    return true;
+  }
+
+ private:
+  QListWidget* list_;
+  std::function<void(QListWidgetItem*)> action_;
+};
 
 void MoveLine(QListWidget* list, int step) {
   const auto selected = list->selectedItems();
@@ -266,6 +288,13 @@ QRect NormalFrame(const QWidget* window) {
                        frame.bottom() - client.bottom());
   const bool resized = window->isMaximized() || window->isFullScreen();
   return (resized ? window->normalGeometry() : client).marginsAdded(extra);
+}
+
+void OnItemChosen(QListWidget* list, QObject* context, std::function<void(QListWidgetItem*)> action) {
+  QObject::connect(list, &QListWidget::itemDoubleClicked, context, action);
+  list->installEventFilter(new EnterChooses(list, [context = QPointer<QObject>(context), action](QListWidgetItem* item) {
+    if (context) action(item);
+  }));
 }
 
 void MoveSelectedLines(QListWidget* source, QListWidget* target) {

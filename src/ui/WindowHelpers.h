@@ -109,6 +109,11 @@ QSize FrameExtra(const QWidget* window);
 // minimized or maximized.
 QRect NormalFrame(const QWidget* window);
 
+// Runs `action` on the item the user chooses in the list: a double click
+// on it, or Enter on the current item (never the dialog's default button
+// then). `context` owns the connection.
+void OnItemChosen(QListWidget* list, QObject* context, std::function<void(QListWidgetItem*)> action);
+
 // Multiple-selection list editing.
 void MoveSelectedLines(QListWidget* source, QListWidget* target);
 void DeleteSelectedLines(QListWidget* list);

@@ -59,7 +59,8 @@ TEST_F(BbsCliTest, PostListShowReadersDelete) {
   const std::vector<std::string> who = Lines(readers.out);
   ASSERT_EQ(who.size(), 3u);
   EXPECT_EQ(who[1], "佐藤\t未読");
-  for (size_t i : {0, 2}) EXPECT_EQ(who[i].size() - who[i].find('\t'), 19u) << who[i];  // TAB "126/mm/dd hh:mm:ss"
+  for (size_t i : {0, 2})
+    EXPECT_EQ(who[i].size() - who[i].find('\t'), 20u) << who[i];  // TAB "2026/mm/dd hh:mm:ss"
 
   CliResult refused = As(3, "bbs delete 1");
   EXPECT_EQ(refused.exit, 1);

@@ -200,11 +200,13 @@ TEST_F(BbsTest, BoardChoicesFromTitleFileAndBoardList) {
 
 TEST_F(BbsTest, ReadCheckListsEveryUserWithTheFirstReading) {
   Bytes log = LogBytes(2, 125, 11, 24, 10, 30, 5);
-  log.Append(LogBytes(3, 125, 11, 25, 8, 1, 2)).Append(LogBytes(2, 126, 0, 3, 9, 0, 0));
+  log.Append(LogBytes(3, 99, 11, 25, 8, 1, 2)).Append(LogBytes(2, 126, 0, 3, 9, 0, 0));
   test::WriteFileBytes(tmp / "bbs/bbs0004.chk", log.data());
-  EXPECT_EQ(ReadCheckLines(dir, "bbs", 4),
-            (std::vector<std::string>{Sjis("山田") + "\t" + Sjis("未読"), Sjis("佐藤") + "\t125/12/24 10:30:05",
-                                      Sjis("鈴木") + "\t125/12/25 08:01:02"}));
+  // Full years: the record keeps years since 1900.
+  EXPECT_EQ(
+      ReadCheckLines(dir, "bbs", 4),
+      (std::vector<std::string>{Sjis("山田") + "\t" + Sjis("未読"), Sjis("佐藤") + "\t2025/12/24 10:30:05",
+                                Sjis("鈴木") + "\t1999/12/25 08:01:02"}));
   EXPECT_EQ(ReadCheckLines(dir, "bbs", 5)[1], Sjis("佐藤") + "\t" + Sjis("未読"));  // no log
 
   test::WriteFileBytes(tmp / "bbs/bbs0004.chk", Bytes(40).data());

@@ -64,6 +64,10 @@ TEST_F(CliTest, InitDemoCreatesAnOfficeWithUsers) {
   // The name list holds people still to register, CR LF text in Shift-JIS.
   auto names = ReadFileBytes(office + "/regist.txt");
   EXPECT_EQ(std::string(names.begin(), names.end()), Sjis("田中次郎\r\n伊藤由美\r\n"));
+  // The destination list that the status entry offers, CR LF text in Shift-JIS.
+  auto destinations = ReadFileBytes(office + "/dest.yra");
+  EXPECT_TRUE(
+      std::string(destinations.begin(), destinations.end()).starts_with(Sjis("在席\r\n外出\r\n会議室\r\n")));
 
   EXPECT_EQ(Cli("init '" + office + "' --demo").exit, 1);  // no second set of demo users
   EXPECT_EQ(InOffice("fsck").exit, 0);
@@ -372,13 +376,17 @@ TEST_F(CliTest, DemoUsersHaveSchedules) {
 
 TEST_F(CliTest, ChatSayMembersAndLog) {
   ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
-  // The demo room: two members talking.
-  EXPECT_EQ(InOffice("chat members").out, "佐藤花子\n鈴木一郎\n");
+  // The demo room: the two members shown talking, whom a demo does not
+  // start as (users 1 and 2 enter as themselves).
+  EXPECT_EQ(InOffice("chat members").out, "鈴木一郎\n高橋美咲\n");
   ASSERT_EQ(InOffice("--user 1 chat say 'お先に'").exit, 0);
   ASSERT_EQ(InOffice("--user 4 chat say 'はい' --handle みさき").exit, 0);
   CliRun log = InOffice("chat log");
   ASSERT_EQ(log.exit, 0) << log.err;
-  EXPECT_TRUE(log.out.starts_with("佐藤花子さんが入ってきたよ～。\n鈴木一郎さんが入ってきたよ～。\n")) << log.out;
+  EXPECT_TRUE(
+      log.out.starts_with("鈴木一郎さんが入ってきたよ～。\n高橋美咲さんが入ってきたよ～。\n"
+                          "高橋美咲 > おはようございます。\n鈴木一郎 > おはよう。"))
+      << log.out;
   EXPECT_TRUE(log.out.ends_with("\n山田太郎 > お先に\nみさき > はい\n")) << log.out;
 
   // Refused, and nothing written: a line break, an over-long text or handle.

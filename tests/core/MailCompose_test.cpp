@@ -68,3 +68,34 @@ TEST(MailCompose, InsertFileOfTheLimitIsRefused) {
   EXPECT_EQ(LoadInsertFile(dir, tmp / "missing.txt"), std::nullopt);
   EXPECT_EQ(prompt.messages.size(), 1u);
 }
+
+TEST(MailCompose, InsertFileIsReadAsUtf8OrShiftJis) {
+  test::TempDir tmp;
+  test::RecordingPrompt prompt;
+  SharedDir dir(DefaultEnv(), prompt, tmp.path());
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<std::string> text;  // UTF-8
+  };
+  const Case cases[] = {
+      {"UTF-8, LF", "\xE8\xA6\x8B\xE7\xA9\x8D\n\xE4\xBB\xB6\n", "見積\n件\n"},
+      {"UTF-8 with a byte-order mark, CR LF", "\xEF\xBB\xBF\xE8\xA6\x8B\xE7\xA9\x8D\r\nA", "見積\nA"},
+      {"Shift-JIS, CR LF", "\x8C\xA9\x90\xCF\r\n\x8C\x8F\r\n", "見積\n件\n"},
+      {"Shift-JIS, CR alone", "\x8C\xA9\r\x90\xCF", "見\n積"},
+      {"Shift-JIS half-width katakana and backslash", "\xB6\xC5\x5C", "ｶﾅ\\"},
+      {"ASCII", "plain\r\ntext", "plain\ntext"},
+      {"empty", "", ""},
+      {"neither (a lead byte at the end)", "abc\x82", std::nullopt},
+      {"neither (ISO-8859-1)", "caf\xE9 cr\xE8me", std::nullopt},
+      {"a byte-order mark before Shift-JIS", "\xEF\xBB\xBF\x8C\xA9", std::nullopt},
+      {"binary with a NUL", std::string("PK\x03\x04\0\0", 6), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompt.messages.clear();
+    test::WriteFileText(tmp / "in.txt", c.bytes);
+    EXPECT_EQ(LoadInsertFile(dir, tmp / "in.txt"), c.text);
+    EXPECT_EQ(prompt.messages, c.text ? std::vector<std::string>{} : std::vector<std::string>{kNotATextFile});
+  }
+}

@@ -86,13 +86,16 @@ TEST_F(MessageFile, RecipientsThatDoNotRunOrHaveAMessageWaitingAreSkipped) {
   const Case cases[] = {
       {{"001"}, {kRecipientNotRunning}, {}},
       {{"003"}, {kRecipientHasWaiting}, {}},
-      {{"001", "002", "003", "004"}, {}, {"002"}},  // a group: skipped silently
-      {{".."}, {kRecipientNotRunning}, {}},         // a damaged number text names no mailbox
+      {{"001", "002", "003", "004"}, {}, {"002"}},   // a group: skipped silently
+      {{"001", "004"}, {kRecipientNotRunning}, {}},  // a group that nobody got it from is told
+      {{"004", "003"}, {kRecipientHasWaiting}, {}},
+      {{".."}, {kRecipientNotRunning}, {}},  // a damaged number text names no mailbox
   };
   for (const Case& c : cases) {
     prompt.messages.clear();
     std::remove(MessagePath("002").c_str());
-    EXPECT_TRUE(SendMessages(dir, c.to, "S", "hello"));
+    // Only a message that reached someone ends the dialog.
+    EXPECT_EQ(SendMessages(dir, c.to, "S", "hello"), !c.delivered.empty());
     EXPECT_EQ(prompt.messages, c.messages) << c.to.size();
     EXPECT_EQ(PathExists(MessagePath("002")), !c.delivered.empty());
     EXPECT_FALSE(PathExists(MessagePath("001")));

@@ -65,7 +65,8 @@ TEST_F(BbsWindowTest, ReadingMarksOnceAndOnlyThePosterMayChange) {
   Post(2, "他人の", "二\r\n三");
   QWidget* w = ui::OpenBulletinBoard();
   ASSERT_TRUE(w);
-  EXPECT_EQ(w->windowTitle(), "Yoriai");
+  EXPECT_EQ(w->windowTitle(), "掲示板 - Yoriai");
+  ExpectControlsNamed(w);
   ASSERT_EQ(Rows(w).size(), 2);
   EXPECT_TRUE(Rows(w)[0].startsWith("未読\t"));
   EXPECT_TRUE(Rows(w)[1].startsWith("\t"));
@@ -123,11 +124,14 @@ TEST_F(BbsWindowTest, PostingWithAnAttachmentAndCopyingItOut) {
   files.push_back(QString::fromStdString(tmp / "map.txt"));
   WhenDialog([&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　掲示板登録");
+    ExpectControlsNamed(d);
     EXPECT_EQ(At<QLabel>(d, ui::kPostBoardTitle)->text(), "デフォルト");
     At<QLineEdit>(d, ui::kPostTitle)->setText("地図");
     At<QPlainTextEdit>(d, ui::kPostBody)->setPlainText("駅から5分\n");
+    ExpectTabLeaves(At<QPlainTextEdit>(d, ui::kPostBody));
     WhenDialog([](QDialog* ask) {
       EXPECT_EQ(ask->windowTitle(), "ファイルタイトル入力");
+      ExpectControlsNamed(ask);
       ask->reject();  // Escape does nothing
       EXPECT_TRUE(ask->isVisible());
       At<QLineEdit>(ask, 1144)->setText("会場");
@@ -135,6 +139,7 @@ TEST_F(BbsWindowTest, PostingWithAnAttachmentAndCopyingItOut) {
     });
     At(d, ui::kPostAttach)->click();
     EXPECT_EQ(At<QListWidget>(d, ui::kPostAttachmentTitles)->item(0)->text(), "会場");
+    EXPECT_TRUE(FilterShows(fileRequests.back().filter, "Makefile"));  // also a file without an extension
     At(d, ui::kPostStore)->click();
   });
   At(w, ui::kBbsNew)->click();
@@ -194,10 +199,11 @@ TEST_F(BbsWindowTest, ReadCheckAndBoardList) {
   At<QListWidget>(w, ui::kBbsPosts)->setCurrentRow(0);
   WhenDialog([&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　掲示板管理");
+    ExpectControlsNamed(d);
     auto* list = At<QListWidget>(d, 1054);
     ASSERT_EQ(list->count(), 2);
     // Both read it: the poster when posting, the user on display just now.
-    const QRegularExpression time("\t\\d{3}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$");
+    const QRegularExpression time("\t\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$");
     EXPECT_TRUE(list->item(0)->text().startsWith("山田") && time.match(list->item(0)->text()).hasMatch());
     EXPECT_TRUE(list->item(1)->text().startsWith("佐藤") && time.match(list->item(1)->text()).hasMatch());
     At(d, 1)->click();

@@ -1,6 +1,7 @@
 // The board window: both display modes, 切換 and 更新, the person buttons,
 // the status entry on a double click and the quick present action.
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -66,7 +67,8 @@ class BoardWindowTest : public GuiTest {
 TEST_F(BoardWindowTest, ModesSwitchAndTheChoiceIsKept) {
   context->state.settings.bordType = 2;
   Open();
-  EXPECT_EQ(board->windowTitle(), "Yoriai");
+  EXPECT_EQ(board->windowTitle(), "行先掲示板 - Yoriai");
+  ExpectControlsNamed(board);
   ASSERT_EQ(list->count(), 3);
   EXPECT_EQ(Rows()[0], "名前\t行先\t戻り時間\t出社予定\t退社予定\t記入日時\t記入者");
   EXPECT_TRUE(Rows()[1].startsWith("山田\t行き先データがありません"));
@@ -104,6 +106,13 @@ TEST_F(BoardWindowTest, PersonButtonsFollowTheSelectionOnceAFeatureRegisters) {
   EXPECT_EQ(asked, std::vector<std::string>{"002"});
   Button(1249)->click();
   EXPECT_FALSE(Button(1256)->isEnabled());
+  // A mouse press makes the row current before it selects it.
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, 2);
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 2);
+  EXPECT_TRUE(Button(1256)->isEnabled());
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, 0);
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 0);
+  EXPECT_FALSE(Button(1256)->isEnabled());
   ui::SetBoardPersonAction(ui::kBoardMailButton, nullptr);  // unregistered again
   Select(2);
   EXPECT_FALSE(Button(1256)->isEnabled());
@@ -123,6 +132,18 @@ TEST_F(BoardWindowTest, DoubleClickEntersThatPersonsStatus) {
   EXPECT_TRUE(opened);
   EXPECT_TRUE(Rows()[2].startsWith("佐藤\t出張"));
   EXPECT_TRUE(Rows()[2].endsWith("\t山田"));
+
+  // Enter on the current row, as a double click.
+  opened = false;
+  WhenDialog([&](QDialog* d) {
+    opened = true;
+    EXPECT_EQ(ui::Control<QWidget>(d, 1054)->property("text").toString(), "佐藤");
+    d->done(0);
+  });
+  Select(2);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+  QApplication::sendEvent(list, &enter);
+  EXPECT_TRUE(opened);
 }
 
 TEST_F(BoardWindowTest, RightButtonMarksTheSelectedPersonPresent) {

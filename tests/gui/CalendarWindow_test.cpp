@@ -1,6 +1,7 @@
 // The calendar window driven offscreen by control id: the view's clicks,
 // keys and buttons, the day list, 行先 and the placement.
 #include <QDateEdit>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimeEdit>
@@ -63,7 +64,8 @@ TEST_F(CalendarWindowTest, LayoutDayListAndViews) {
   Add(Day(2026, 3, 30, 9), Day(2026, 4, 2, 18), "出張 大阪");
   Add(Day(2026, 3, 31, 8), Day(2026, 3, 31, 8, 15), "朝礼");
   ui::CalendarWindow* w = Open(Day(2026, 3, 31));
-  EXPECT_EQ(w->windowTitle(), "Yoriai");
+  EXPECT_EQ(w->windowTitle(), "カレンダー - Yoriai");
+  ExpectControlsNamed(w);
   const int h = ui::ControlRowHeight(ui::Control<QPushButton>(w, 1201));
   EXPECT_EQ(ui::Control<QPushButton>(w, 2)->geometry(), QRect(700 - 2 * h - 10, 10, 2 * h, h));
   EXPECT_EQ(ui::Control<QPushButton>(w, 1228)->geometry().top(), 60 + 6 * h);
@@ -93,6 +95,25 @@ TEST_F(CalendarWindowTest, LayoutDayListAndViews) {
   w->view()->Refresh();
   EXPECT_EQ(boxes.size(), 2u);
   w->close();
+}
+
+TEST_F(CalendarWindowTest, EveryRowOfTheWeekIsDrawnWhole) {
+  ui::CalendarWindow* w = Open(Day(2026, 3, 31));
+  Press(w, 1205);
+  for (const QSize size : {QSize(700, 500), QSize(550, 400), QSize(640, 449)}) {
+    SCOPED_TRACE(size.height());
+    w->resize(size);
+    const QImage image = w->view()->grab().toImage();
+    // Towards the right, below the title: the outlines of seven rows are
+    // eight black lines, the last one the bottom of 土.
+    const int x = image.width() * 9 / 10;
+    int lines = 0;
+    for (int y = 30; y < image.height(); ++y) {
+      const bool black = image.pixelColor(x, y) == Qt::black;
+      if (black && (y == 30 || image.pixelColor(x, y - 1) != Qt::black)) ++lines;
+    }
+    EXPECT_EQ(lines, 8);
+  }
 }
 
 TEST_F(CalendarWindowTest, ClicksKeysAndDoubleClicks) {

@@ -2,6 +2,7 @@
 // handle, entering and leaving, Enter in the input line, polling with its
 // count shared by the windows of one run, trimming of the shown lines, the
 // layout, and the main window's chat command and end.
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -76,7 +77,16 @@ TEST_F(ChatWindowTest, HandleNameDialog) {
       std::optional<std::string> out;
       RunDialog([&] { out = ui::RunChatNameDialog(nullptr); return 0; }, [&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Yoriai　チャット");
+        ExpectControlsNamed(d);
         EXPECT_TRUE(CaptionFits(d));
+        // The note on two lines, each shown whole: the one in parentheses
+        // never breaks in the middle.
+        auto* note = ui::Control<QLabel>(d, 1189);
+        ASSERT_TRUE(note);
+        const QStringList lines = note->text().split('\n');
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[1], "（未入力の場合は名前になります）");
+        for (const QString& line : lines) EXPECT_GE(note->width(), note->fontMetrics().horizontalAdvance(line));
         auto* edit = ui::Control<QLineEdit>(d, 1188);
         ASSERT_TRUE(edit);
         Type(edit, c.typed);
@@ -94,7 +104,8 @@ TEST_F(ChatWindowTest, EnteringTalkingAndLeaving) {
   ASSERT_TRUE(SayLine(context->net, ichiro.handle, Sjis("前の話")).ok());
 
   ui::ChatWindow* w = Open("はな");
-  EXPECT_EQ(w->windowTitle(), "Yoriai");
+  EXPECT_EQ(w->windowTitle(), "チャット - Yoriai");
+  ExpectControlsNamed(w);
   w->Tick();
   // Only what was said since entering, own entering line included.
   EXPECT_EQ(Conversation(w), "はなさんが入ってきたよ～。\n");

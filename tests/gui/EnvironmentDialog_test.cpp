@@ -102,6 +102,14 @@ class EnvironmentDialogTest : public test::GuiTest {
 TEST_F(EnvironmentDialogTest, OpensWithTheCurrentValues) {
   Open();
   EXPECT_EQ(dialog->windowTitle(), "Yoriai　環境設定");
+  auto* pages = dialog->findChild<QTabWidget*>();
+  ASSERT_TRUE(pages);
+  for (int i = 0; i < pages->count(); ++i) {
+    SCOPED_TRACE(i);
+    pages->setCurrentIndex(i);
+    ExpectControlsNamed(dialog.get());
+  }
+  pages->setCurrentIndex(0);
   EXPECT_EQ(Get<QLabel>(1006)->text(), "佐藤");
   EXPECT_EQ(Get<QLabel>(1111)->text(), QString::fromStdString(office));
   EXPECT_TRUE(Get<QCheckBox>(1004)->isChecked());

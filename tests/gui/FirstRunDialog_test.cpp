@@ -40,6 +40,7 @@ class FirstRunDialogTest : public GuiTest {
 TEST_F(FirstRunDialogTest, TypingReloadsTheListAndShowsTheButtons) {
   const int result = RunFirstRun([this](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　初期設定");
+    ExpectControlsNamed(d);
     EXPECT_EQ(Names(d)->count(), 0);
     EXPECT_FALSE(Shown(d, 1166));
     EXPECT_FALSE(Shown(d, 1167));
@@ -173,6 +174,7 @@ TEST_F(FirstRunDialogTest, SelfRegistration) {
       TypeOffice(d);
       WhenDialog([this, &c](QDialog* self) {
         EXPECT_EQ(self->windowTitle(), "自分で名前の登録");
+        ExpectControlsNamed(self);
         EXPECT_EQ(ui::Control<QLabel>(self, 1111)->text(), QString::fromStdString(office));
         ui::Control<QLineEdit>(self, 1054)->setText(c.name);
         ui::Control<QLineEdit>(self, 1005)->setText("yamada");

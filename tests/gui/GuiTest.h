@@ -4,16 +4,23 @@
 // from queues, and a look-up of controls by id.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QStyle>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTimer>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,7 +54,8 @@ class GuiTest : public ::testing::Test {
       answers.pop_front();
       return a;
     });
-    ui::SetFileDialogHook([this](const ui::FileDialogRequest&) {
+    ui::SetFileDialogHook([this](const ui::FileDialogRequest& r) {
+      fileRequests.push_back(r);
       if (files.empty()) return QString();
       QString f = files.front();
       files.pop_front();
@@ -125,6 +133,80 @@ class GuiTest : public ::testing::Test {
     return window->width() >= QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 6 * button;
   }
 
+  // Makes the window the active one, as the window manager does when it is
+  // clicked; whether it became active.
+  static bool Activate(QWidget* window) {
+    window->activateWindow();
+    for (int i = 0; i < 100 && !window->isActiveWindow(); ++i)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return window->isActiveWindow();
+  }
+  // A key as the window delivers it to the focus widget: offered as a
+  // shortcut override (which only keeps shortcuts from taking it), then
+  // pressed and released.
+  static void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_TRUE(target);
+    QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
+    QApplication::sendEvent(target, &override);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &release);
+  }
+  // Tab moves the focus on from a multi-line body, leaving its text as it
+  // was; Ctrl+Tab types a tab there.
+  static void ExpectTabLeaves(QPlainTextEdit* edit) {
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(Activate(edit->window()));
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    const QString before = edit->toPlainText();
+    PressKey(Qt::Key_Tab);
+    EXPECT_FALSE(edit->hasFocus()) << edit->objectName().toStdString();
+    EXPECT_EQ(edit->toPlainText(), before);
+    edit->setFocus();
+    PressKey(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->toPlainText(), edit->isReadOnly() ? before : before + "\t");
+    edit->setPlainText(before);
+  }
+
+  // Whether one of a file dialog's filters ("名前 (*.a *.b);;...") shows the
+  // file `name`.
+  static bool FilterShows(const QString& filter, const QString& name) {
+    for (const QString& one : filter.split(";;")) {
+      const QString patterns = one.section('(', -1).section(')', 0, 0);
+      for (const QString& pattern : patterns.split(' ', Qt::SkipEmptyParts)) {
+        if (QRegularExpression::fromWildcard(pattern).match(name).hasMatch()) return true;
+      }
+    }
+    return false;
+  }
+
+  // Every edit, list and drop-down that the window shows has a name for
+  // assistive technology: a label that labels it (its buddy), or a name of
+  // its own; not what it holds, which the toolkit offers as a name when
+  // there is nothing else.
+  static void ExpectControlsNamed(QWidget* window) {
+    ASSERT_TRUE(window);
+    if (qobject_cast<QFileDialog*>(window)) return;  // the toolkit's own
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                           qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w);
+      if (!control || !w->isVisibleTo(window)) continue;
+      bool inCombo = false;  // a drop-down's own edit and list go by its name
+      for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        inCombo |= bool(qobject_cast<QComboBox*>(p));
+      if (inCombo) continue;
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+      const bool labelled = a && !a->relations(QAccessible::Label).isEmpty();
+      EXPECT_TRUE(a && (labelled || !w->accessibleName().isEmpty()))
+          << window->windowTitle().toStdString() << ": " << w->metaObject()->className() << " "
+          << w->objectName().toStdString();
+    }
+  }
+
   // Texts of the message boxes shown so far.
   std::vector<QString> BoxTexts() const {
     std::vector<QString> out;
@@ -154,6 +236,7 @@ class GuiTest : public ::testing::Test {
   std::vector<ui::MessageBoxRequest> boxes;
   std::deque<QMessageBox::StandardButton> answers;  // next buttons pressed
   std::deque<QString> files;                        // next file dialog answers
+  std::vector<ui::FileDialogRequest> fileRequests;  // the file dialogs asked for
 };
 
 }  // namespace yoriai::test

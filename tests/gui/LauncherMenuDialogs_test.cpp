@@ -69,6 +69,7 @@ TEST_F(LauncherMenuDialogsTest, ListsShowBothTablesAndOkWritesBothFiles) {
   ThreeProgramsTwoFunctions();
   ui::LauncherMenuDialog dialog(nullptr, regions);
   EXPECT_EQ(dialog.windowTitle(), "Yoriai　メニュー設定");
+  ExpectControlsNamed(&dialog);
   auto* functions = ui::Control<QListWidget>(&dialog, 1217);
   auto* programs = ui::Control<QListWidget>(&dialog, 1218);
   const QStringList fl = Lines(functions);
@@ -191,6 +192,7 @@ TEST_F(LauncherMenuDialogsTest, BindingAProgramNeedsTitleAndFileAndAppendsARecor
   ThreeProgramsTwoFunctions();
   ui::MenuSelectDialog dialog(nullptr, regions, {200, 100, 260, 150});
   EXPECT_EQ(dialog.windowTitle(), "Yoriai　メニュー設定");
+  ExpectControlsNamed(&dialog);
   ui::Control<QRadioButton>(&dialog, 4)->click();
   ui::Control<QPushButton>(&dialog, 1)->click();
   ui::Control<QLineEdit>(&dialog, 1148)->setText("表計算");
@@ -228,6 +230,7 @@ TEST_F(LauncherMenuDialogsTest, ProgramPickerShowsProgramsAndAllFilesOneChoiceAw
     auto* picker = qobject_cast<QFileDialog*>(modal);
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->windowTitle(), "Yoriai　起動ファイル選択");
+    ExpectControlsNamed(picker);
     picker->setDirectory(QString::fromStdString(dir));
     auto* model = qobject_cast<QFileSystemModel*>(picker->proxyModel()->sourceModel());
     ASSERT_TRUE(model);

@@ -1,5 +1,7 @@
 #include "launcher/ui/LauncherView.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -80,6 +82,75 @@ TEST_F(LauncherViewTest, LeftButtonUpActivatesTheRegionUnderIt) {
   view.horizontalScrollBar()->setValue(40);
   Mouse(QEvent::MouseButtonRelease, {30, 20}, Qt::LeftButton);  // picture x 70
   EXPECT_EQ(activated, std::vector<int>{101});
+}
+
+// The buttons named for assistive technology under `node`, in order.
+void CollectButtons(QAccessibleInterface* node, QStringList& names) {
+  for (int i = 0; i < node->childCount(); ++i) {
+    QAccessibleInterface* child = node->child(i);
+    if (!child) continue;
+    if (child->role() == QAccessible::Button) names << child->text(QAccessible::Name);
+    CollectButtons(child, names);
+  }
+}
+
+TEST_F(LauncherViewTest, KeyboardAndAssistiveTechnologyReachEveryActingRegion) {
+  regions.functions[5] = {{10, 60, 50, 90}, 5};  // below 掲示板
+  Show(150, 100);
+  ASSERT_TRUE(Activate(&view));
+  const QString fifth = QString::fromStdString(RegionLabel(regions, 5));
+  ASSERT_FALSE(fifth.isEmpty());
+
+  // Named in order, functions first; the program that never acts is not there.
+  QStringList names;
+  CollectButtons(QAccessible::queryAccessibleInterface(&view), names);
+  EXPECT_EQ(names, (QStringList{"掲示板", fifth, "表計算"}));
+
+  view.setFocus();
+  const QImage before = view.viewport()->grab().toImage();
+  auto focused = [] {
+    return QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName() : QString();
+  };
+  // Tab goes through them in order, each shows its label and a focus frame.
+  PressKey(Qt::Key_Tab);
+  EXPECT_EQ(focused(), "掲示板");
+  EXPECT_EQ(view.HoverLabel(), "掲示板");
+  const QImage framed = view.viewport()->grab().toImage();
+  int changed = 0;
+  for (int x = 10; x < 50; ++x) changed += framed.pixel(x, 10) != before.pixel(x, 10);
+  EXPECT_GT(changed, 0);
+  PressKey(Qt::Key_Tab);
+  EXPECT_EQ(focused(), fifth);
+  // The arrow keys move to the nearest one in their direction.
+  PressKey(Qt::Key_Up);
+  EXPECT_EQ(focused(), "掲示板");
+  PressKey(Qt::Key_Right);
+  EXPECT_EQ(focused(), "表計算");
+  EXPECT_TRUE(activated.empty());
+  // Enter and Space run it.
+  PressKey(Qt::Key_Return);
+  PressKey(Qt::Key_Space);
+  EXPECT_EQ(activated, (std::vector<int>{101, 101}));
+}
+
+// The command a region runs may change the regions (the launcher menu):
+// the button that ran it goes once the command is done.
+TEST_F(LauncherViewTest, ARegionsCommandMayChangeTheRegions) {
+  Show(150, 100);
+  ASSERT_TRUE(Activate(&view));
+  QObject::connect(&view, &ui::LauncherView::regionActivated, [this] {
+    regions.functions[3] = {};
+    view.RefreshRegions();
+  });
+  view.setFocus();
+  PressKey(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget()->accessibleName(), "掲示板");
+  PressKey(Qt::Key_Return);
+  EXPECT_EQ(activated, std::vector<int>{3});
+  QApplication::processEvents();
+  QStringList names;
+  CollectButtons(QAccessible::queryAccessibleInterface(&view), names);
+  EXPECT_EQ(names, QStringList{"表計算"});
 }
 
 TEST_F(LauncherViewTest, PointerOverARegionShowsItsLabelAndTheHand) {

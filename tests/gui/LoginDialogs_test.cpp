@@ -82,6 +82,7 @@ TEST_F(LoginDialogsTest, UnreadablePasswordFileRefusesEveryPasswordDialog) {
 TEST_F(LoginDialogsTest, LoginStaysUntilNameAndPasswordMatch) {
   const int result = RunDialog([] { return ui::RunLoginDialog(nullptr); }, [this](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　ログイン");
+    ExpectControlsNamed(d);
     auto* password = ui::Control<QLineEdit>(d, 1168);
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     password->setText("123456789");
@@ -113,6 +114,7 @@ TEST_F(LoginDialogsTest, PasswordEntryTakesTheCurrentPassword) {
   BeUser1();
   const int result = RunDialog([] { return ui::RunPasswordDialog(nullptr); }, [this](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　パスワード入力");
+    ExpectControlsNamed(d);
     EXPECT_TRUE(CaptionFits(d));  // a narrow dialog
     Type(d, 1168, "1234567");
     Click(d, 1);
@@ -128,6 +130,7 @@ TEST_F(LoginDialogsTest, PasswordChangeThenOnlyTheNewOneHolds) {
   BeUser1();
   const int result = RunDialog([] { return ui::RunPasswordChangeDialog(nullptr); }, [this](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "パスワードの変更");
+    ExpectControlsNamed(d);
     Type(d, 1169, "wrong");
     Type(d, 1170, "abcdefgh");
     Type(d, 1171, "abcdefgh");
@@ -164,6 +167,7 @@ TEST_F(LoginDialogsTest, AutoLoginUserIsWrittenForTheNextStart) {
   auto choose = [this](int row) {
     return RunDialog([] { return ui::RunAutoLoginDialog(nullptr); }, [row](QDialog* d) {
       EXPECT_EQ(d->windowTitle(), "Yoriai　環境設定");
+      ExpectControlsNamed(d);
       auto* list = ui::Control<QListWidget>(d, 1055);
       ASSERT_EQ(list->count(), 2);
       EXPECT_EQ(list->item(0)->text(), "山田\t001");
@@ -189,6 +193,7 @@ TEST_F(LoginDialogsTest, ConnectedUsersShowWhenEachCopyStarted) {
 
   const int result = RunDialog([] { return ui::RunConnectedUsersDialog(nullptr); }, [](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　接続名一覧");
+    ExpectControlsNamed(d);
     auto* list = ui::Control<QListWidget>(d, 1055);
     ASSERT_EQ(list->count(), 1);  // 伊藤's copy is not running
     EXPECT_EQ(list->item(0)->text(), "山田\t01/02 03:04\t001");

@@ -93,6 +93,7 @@ TEST_F(MailDialogTest, SendsToTheSelectedRecipientsWithTitledAttachments) {
   files = {QString::fromStdString(MakeFile("report.doc", "DOC")), QString::fromStdString(MakeFile("plan", "PLAN"))};
   const int result = Compose([&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　メール");
+    ExpectControlsNamed(d);
     EXPECT_TRUE(CaptionFits(d));
     EXPECT_EQ(Lines(d, kMailRecipients), QStringList({"山田", "佐藤", "鈴木"}));
     EXPECT_EQ(Lines(d, kMailNumbers), QStringList({"001", "002", "003"}));
@@ -106,6 +107,7 @@ TEST_F(MailDialogTest, SendsToTheSelectedRecipientsWithTitledAttachments) {
 
     WhenDialog([](QDialog* t) {
       EXPECT_EQ(t->windowTitle(), "ファイルタイトル入力");
+      ExpectControlsNamed(t);
       EXPECT_TRUE(CaptionFits(t));
       EXPECT_TRUE(C<QLabel>(t, kFileTitlePath)->text().endsWith("report.doc"));
       t->reject();  // Esc does nothing
@@ -118,6 +120,7 @@ TEST_F(MailDialogTest, SendsToTheSelectedRecipientsWithTitledAttachments) {
     Click(d, kMailAttachAdd);
     EXPECT_EQ(Lines(d, kMailAttachTitles), QStringList({"見積書", ""}));
     C<QPlainTextEdit>(d, kMailBody)->setPlainText("お疲れ様です。\n明日の件");
+    ExpectTabLeaves(C<QPlainTextEdit>(d, kMailBody));
     Click(d, kMailSend);
   });
   EXPECT_EQ(result, 1);
@@ -282,7 +285,10 @@ TEST_F(ComposeFillTest, ForwardStoresTheAttachmentsAnewForTheNewRecipient) {
 
 TEST_F(MailDialogTest, BodyButtonsQuoteWrapAndInsertFiles) {
   files = {QString::fromStdString(MakeFile("big.txt", std::string(32768, 'x'))),
-           QString::fromStdString(MakeFile("add.txt", Sjis("追記\r\n")))};
+           QString::fromStdString(MakeFile("add.txt", Sjis("追記\r\n"))),
+           QString::fromStdString(
+               MakeFile("linux.txt", "\xE6\x9C\xAC\xE6\x96\x87\n\xE4\xBA\x8C\n")),  // 本文 二, UTF-8
+           QString::fromStdString(MakeFile("photo.jpg", "\xFF\xD8\xFF\xE0"))};
   Compose([&](QDialog* d) {
     auto* body = C<QPlainTextEdit>(d, kMailBody);
     auto* wrapped = C<QPlainTextEdit>(d, kMailWrappedBody);
@@ -310,6 +316,11 @@ TEST_F(MailDialogTest, BodyButtonsQuoteWrapAndInsertFiles) {
     Click(d, kMailWrap);
     EXPECT_TRUE(body->isVisible());
     EXPECT_EQ(Body(d), ">一行目\n>二行目\n三行目追記\n");
+    Click(d, kMailInsertFile);
+    EXPECT_EQ(Body(d), ">一行目\n>二行目\n三行目追記\n本文\n二\n");
+    Click(d, kMailInsertFile);  // neither encoding: told, body unchanged
+    EXPECT_EQ(BoxTexts().back(), QString(kNotATextFile));
+    EXPECT_EQ(Body(d), ">一行目\n>二行目\n三行目追記\n本文\n二\n");
     Click(d, kMailClose);
   });
 }
@@ -397,10 +408,12 @@ class GroupDialogsTest : public MailDialogTest {
 TEST_F(GroupDialogsTest, CreatesAGroupRefusingMissingMembersAndName) {
   const int chosen = RunDialog([] { return RunGroupDialog(nullptr); }, [&](QDialog* g) {
     EXPECT_EQ(g->windowTitle(), "Yoriai　同報リスト");
+    ExpectControlsNamed(g);
     EXPECT_TRUE(CaptionFits(g));
     for (int id : {kGroupChoose, kGroupUpdate, kGroupDelete}) EXPECT_FALSE(C<QPushButton>(g, id)->isEnabled());
     WhenDialog([&](QDialog* e) {
       EXPECT_EQ(e->windowTitle(), "Yoriai　同報リスト");
+      ExpectControlsNamed(e);
       EXPECT_TRUE(CaptionFits(e));
       Click(e, kGroupEditOk);  // no member
       Select(e, kGroupEditNames, {"佐藤", "鈴木"});

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -92,6 +93,21 @@ class MailListsTest : public GuiTest {
   FaultEnv env;
 };
 
+TEST_F(MailListsTest, EnterOpensTheCurrentLineAsADoubleClickDoes) {
+  Send(2, 1, "古い");
+  Send(2, 1, "新しい");
+  QListWidget* list = ListOf(List(false));
+  list->setCurrentRow(1);
+  QString title;
+  WhenDialog([&](QDialog* d) {
+    title = ui::Control<QLineEdit>(d, ui::kViewTitle)->text();
+    Button(d, ui::kViewEnd)->click();
+  });
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(list, &enter);
+  EXPECT_EQ(title, "古い");
+}
+
 TEST_F(MailListsTest, NewestFirstAndOpeningMarksBothCopies) {
   Send(2, 1, "古い");
   Send(2, 1, "新しい");
@@ -107,6 +123,7 @@ TEST_F(MailListsTest, NewestFirstAndOpeningMarksBothCopies) {
   QString partner, title, body;
   bool replyEnabled = true, copyOutShown = true;
   WhenDialog([&](QDialog* d) {
+    ExpectControlsNamed(d);
     partner = Label(d, ui::kViewPartner);
     title = ui::Control<QLineEdit>(d, ui::kViewTitle)->text();
     body = ui::Control<QPlainTextEdit>(d, ui::kViewBody)->toPlainText();
@@ -198,6 +215,7 @@ TEST_F(MailListsTest, DeletingReceivedAndSentItems) {
     answers = {QMessageBox::Ok, c.recipientToo};
     Button(sent, ui::kMailListDelete)->click();
     EXPECT_EQ(BoxTexts().back(), "送信先のメールも削除しますか？");
+    EXPECT_EQ(boxes.back().owner, sent);  // centred on the list, not the main window
     EXPECT_EQ(Lines(2, kListReceived).size(), c.recipientLeft);
     EXPECT_FALSE(Button(sent, ui::kMailListLog)->isEnabled());
   }
@@ -217,6 +235,7 @@ TEST_F(MailListsTest, LogIsAppendedOldestFirst) {
   answers = {QMessageBox::Yes};
   Button(w, ui::kMailListLog)->click();
   EXPECT_EQ(BoxTexts().back(), "ファイルが存在します\n追加してもいいですか？");
+  EXPECT_TRUE(FilterShows(fileRequests.back().filter, "maillog"));  // also a file without an extension
   const std::string text = ReadFileText(log);
   EXPECT_TRUE(text.starts_with("old\r\n" + std::string(80, '-')));
   const size_t first = text.find(Sjis("一通目")), second = text.find(Sjis("二通目"));
@@ -294,7 +313,7 @@ TEST_F(MailListsTest, ViewCopiesAttachmentsOutAndRefusesUnassociatedOnes) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].caption, "Yoriai　添付ファイル複写");
   EXPECT_EQ(requests[0].directory, "report.doc");
-  EXPECT_EQ(requests[0].filter, "doc (*.doc);;All (*.*)");
+  EXPECT_EQ(requests[0].filter, "doc (*.doc);;All (*)");
   EXPECT_EQ(ReadFileText(tmp / "out.doc"), "document");
 }
 
@@ -363,7 +382,9 @@ TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
   ASSERT_TRUE(w.Start());
   w.show();
   w.RunCommand(ui::kCmdSent, false);
-  EXPECT_TRUE(context->Window(ui::Feature::kSndList));
+  ASSERT_TRUE(context->Window(ui::Feature::kSndList));
+  EXPECT_EQ(context->Window(ui::Feature::kSndList)->windowTitle(), "送信簿 - Yoriai");
+  ExpectControlsNamed(context->Window(ui::Feature::kSndList));
   EXPECT_FALSE(context->Window(ui::Feature::kRcvList));
 
   w.showMinimized();
@@ -372,6 +393,8 @@ TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
   ASSERT_TRUE(WaitUntil([&] { return bool(context->Window(ui::Feature::kRcvList)); }, 5000));
   QListWidget* list = ui::Control<QListWidget>(context->Window(ui::Feature::kRcvList), ui::kMailList);
   EXPECT_TRUE(list->item(0)->text().endsWith("至急"));
+  EXPECT_EQ(context->Window(ui::Feature::kRcvList)->windowTitle(), "受信簿 - Yoriai");
+  ExpectControlsNamed(context->Window(ui::Feature::kRcvList));
   ASSERT_FALSE(notices.isEmpty());
   EXPECT_TRUE(notices[0].startsWith("Yoriai|")) << notices[0].toStdString();
   EXPECT_TRUE(notices[0].endsWith("様からメール\n至急")) << notices[0].toStdString();

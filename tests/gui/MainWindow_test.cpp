@@ -238,18 +238,43 @@ TEST_F(MainWindowTest, TrayClicksAndToolTip) {
   EXPECT_TRUE(WaitUntil([&] { return w.trayMenu()->isVisible(); }, 5000));
   w.trayMenu()->hide();
 
-  // Rclk 5: the middle click runs the mail command; the right click shows
-  // the commands, as trays do.
+  // Rclk 5: the middle click runs the mail command, after the tray's call
+  // has returned, and one at a time: clicks and the tray menu's commands
+  // while its dialog is open start nothing more. The right click shows the
+  // commands, as trays do.
   EXPECT_TRUE(w.CommandAvailable(ui::kCmdMail));
-  int mail = 0;
-  w.SetCommandHandler(ui::kCmdMail, [&mail] { ++mail; });
+  int mail = 0, memo = 0;
+  w.SetCommandHandler(ui::kCmdMemo, [&memo] { ++memo; });
+  w.SetCommandHandler(ui::kCmdMail, [&] {
+    ++mail;
+    QDialog dialog(&w);
+    QTimer::singleShot(0, &dialog, [&] {
+      w.OnTrayActivated(QSystemTrayIcon::MiddleClick);
+      for (QAction* action : w.trayMenu()->actions()) {
+        if (action->text().startsWith("メモ")) action->trigger();
+      }
+      QTimer::singleShot(20, &dialog, &QDialog::accept);
+    });
+    dialog.exec();
+  });
   w.OnTrayActivated(QSystemTrayIcon::MiddleClick);
+  w.OnTrayActivated(QSystemTrayIcon::MiddleClick);
+  EXPECT_EQ(mail, 0);
+  EXPECT_TRUE(WaitUntil([&] { return mail == 1; }, 5000));
+  WaitUntil([] { return false; }, 100);
   EXPECT_EQ(mail, 1);
+  EXPECT_EQ(memo, 0);
   EXPECT_FALSE(w.trayMenu()->isVisible());
   w.OnTrayActivated(QSystemTrayIcon::Context);
   EXPECT_EQ(mail, 1);
   EXPECT_TRUE(w.trayMenu()->isVisible());
   w.trayMenu()->hide();
+  // Once it is done, the tray starts the next.
+  for (QAction* action : w.trayMenu()->actions()) {
+    if (action->text().startsWith("メモ")) action->trigger();
+  }
+  EXPECT_EQ(memo, 0);
+  EXPECT_TRUE(WaitUntil([&] { return memo == 1; }, 5000));
   w.EndSession();
 }
 

@@ -64,9 +64,11 @@ class MemoWindowTest : public GuiTest {
 TEST_F(MemoWindowTest, StoreSelectUpdateAndDelete) {
   Open();
   EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, false, false}));
-  EXPECT_EQ(window->windowTitle(), "Yoriai");
+  EXPECT_EQ(window->windowTitle(), "メモ - Yoriai");
+  ExpectControlsNamed(window);
 
   Enter("会議", "議題\n予算");
+  ExpectTabLeaves(Text());
   Click(ui::kMemoAdd);
   ASSERT_EQ(List()->count(), 1);
   EXPECT_TRUE(List()->item(0)->text().endsWith("\t会議"));

@@ -69,6 +69,7 @@ TEST_F(MessageTest, SendsToThePresetRecipientAndRefusesWhatIsMissing) {
   context->presetRecipient = "002";
   const int result = Run([&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　メッセージ送信");
+    ExpectControlsNamed(d);
     EXPECT_TRUE(CaptionFits(d));
     EXPECT_EQ(Selected(d), QStringList{"佐藤"});
     EXPECT_FALSE(ui::Control<QPushButton>(d, ui::kMsgGroup)->isEnabled());  // no groups yet
@@ -107,14 +108,21 @@ TEST_F(MessageTest, GroupAllAndTheRecipientsThatCannotGetIt) {
   EXPECT_FALSE(PathExists(office + "/001/message.yra"));
   EXPECT_TRUE(PathExists(office + "/003/message.yra"));
 
-  // Alone, each refusal is told and the dialog closes all the same.
-  context->presetRecipient = "003";
-  EXPECT_EQ(Run([&](QDialog* d) {
-              Type(d, "again");
-              Click(d, ui::kMsgSend);
-            }),
-            1);
-  EXPECT_EQ(BoxTexts(), std::vector<QString>{kRecipientHasWaiting});
+  // Alone, each refusal is told and the dialog stays open with the text.
+  for (const auto& [to, told] :
+       {std::pair{"003", kRecipientHasWaiting}, std::pair{"001", kRecipientNotRunning}}) {
+    SCOPED_TRACE(to);
+    boxes.clear();
+    context->presetRecipient = to;
+    EXPECT_EQ(Run([&](QDialog* d) {
+                Type(d, "again");
+                Click(d, ui::kMsgSend);
+                EXPECT_TRUE(d->isVisible());
+                EXPECT_EQ(ui::Control<QPlainTextEdit>(d, ui::kMsgEdit)->toPlainText(), "again");
+              }),
+              -1);
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{told});
+  }
 }
 
 TEST_F(MessageTest, QuestionsBeforeSendingAndClosing) {
@@ -140,6 +148,7 @@ TEST_F(MessageTest, QuestionsBeforeSendingAndClosing) {
 TEST_F(MessageTest, MessageEditHoldsThreeHundredBytesAsStored) {
   Run([&](QDialog* d) {
     auto* edit = ui::Control<QPlainTextEdit>(d, ui::kMsgEdit);
+    ExpectTabLeaves(edit);
     edit->insertPlainText(QString(149, QChar(0x3042)) + "\n" + "abc");  // 298 + CR LF + 3
     EXPECT_EQ(edit->toPlainText(), QString(149, QChar(0x3042)) + "\n");
     edit->insertPlainText("\n");  // a line break needs two bytes more
@@ -156,7 +165,8 @@ TEST_F(MessageTest, WindowShowsWhatArrivesBelowOnGrey) {
   EXPECT_EQ(ui::ShowNewMessages(), "10時00分 佐藤様からメッセージです\n一行目\n二行目\n");
   QPointer<QWidget> window = context->Window(ui::Feature::kMsg);
   ASSERT_TRUE(window);
-  EXPECT_EQ(window->windowTitle(), "Yoriai");
+  EXPECT_EQ(window->windowTitle(), "メッセージ - Yoriai");
+  ExpectControlsNamed(window);
   EXPECT_FALSE(PathExists(office + "/001/message.yra"));
   auto* text = ui::Control<QPlainTextEdit>(window, ui::kMsgText);
   EXPECT_TRUE(text->isReadOnly());

@@ -72,6 +72,7 @@ TEST_F(PhoneMemoTest, TheMemoPadRefusesWhatIsMissingAndStoresTheTimeItOpened) {
   answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Cancel};
   const int result = RunDialog([] { return RunPhoneMemoDialog(nullptr); }, [&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　電話メモ");
+    ExpectControlsNamed(d);
     EXPECT_TRUE(CaptionFits(d));
     EXPECT_EQ(Text(d, kTelTime), " 1月 1日 10時58分");
     EXPECT_EQ(Text(d, kTelTaker), "山田");
@@ -90,6 +91,7 @@ TEST_F(PhoneMemoTest, TheMemoPadRefusesWhatIsMissingAndStoresTheTimeItOpened) {
     Control<QRadioButton>(d, kTelWillCall)->click();
     Control<QLineEdit>(d, kTelNumber)->setText("03-1111-2222");
     Control<QPlainTextEdit>(d, kTelMessage)->setPlainText("至急\nお願いします");
+    ExpectTabLeaves(Control<QPlainTextEdit>(d, kTelMessage));
     env.now += 5 * 60;  // sent at 11:03
     Click(d, kTelSend);  // "送信しますか？" cancelled
     EXPECT_TRUE(d->isVisible());
@@ -149,6 +151,7 @@ TEST_F(PhoneMemoTest, TheViewsShowTheMemoAndOnlyTheReceivedOneDials) {
   const std::vector<ListRecord> received = Records("001/rcvlst.yra");
   WhenDialog([&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　電話メモ");
+    ExpectControlsNamed(d);
     EXPECT_EQ(Text(d, kTelTime), " 1月 1日 10時58分");
     EXPECT_EQ(Text(d, kTelCaller), "佐々木");
     EXPECT_EQ(Checked(d), kTelCallBack);
@@ -180,6 +183,7 @@ TEST_F(PhoneMemoTest, APersonsListShowsOnlyPhoneMemosAndMarksNothing) {
   const std::vector<uint8_t> before = ReadFileBytes(office + "/002/rcvlst.yra");
   WhenDialog([&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　電話メモ");
+    ExpectControlsNamed(d);
     auto* list = Control<QListWidget>(d, kTelMemoList);
     ASSERT_EQ(list->count(), 2);
     EXPECT_TRUE(list->item(0)->text().endsWith("\t山田様\t高橋様から電話です")) << list->item(0)->text().toStdString();

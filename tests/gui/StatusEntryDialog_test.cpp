@@ -90,6 +90,28 @@ TEST_F(StatusEntryTest, OpensWithEachRowsTimeOnTheButtons) {
 TEST_F(StatusEntryTest, CaptionShowsTheDateAndWeekday) {
   Run(yamada, QDate(2026, 3, 10), [](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "2026年  3月 10日（火曜）");
+    ExpectControlsNamed(d);
+    d->done(0);
+  });
+}
+
+TEST_F(StatusEntryTest, HourAndMinuteButtonsStandInEvenColumns) {
+  Run(yamada, Today(), [](QDialog* d) {
+    // 8時..13時 and 0分..25分, the first row of each: every column as wide
+    // as the next, whatever その他 below them needs.
+    for (int first : {1024, 1038}) {
+      SCOPED_TRACE(first);
+      std::vector<int> lefts;
+      for (int id = first; id < first + 6; ++id)
+        lefts.push_back(ui::Control<QWidget>(d, id)->geometry().left());
+      for (size_t i = 2; i < lefts.size(); ++i)
+        EXPECT_NEAR(lefts[i] - lefts[i - 1], lefts[1] - lefts[0], 2) << i;
+      // No caption runs into the next column.
+      for (int id = first; id < first + 5; ++id) {
+        EXPECT_LE(ui::Control<QWidget>(d, id)->geometry().right(),
+                  ui::Control<QWidget>(d, id + 1)->geometry().left());
+      }
+    }
     d->done(0);
   });
 }
@@ -228,6 +250,7 @@ TEST_F(StatusEntryTest, PersonalListEditedAndSavedWithOk) {
   WriteFileText(office + "/001/dest.yra", Sjis("本社\r\n倉庫\r\n"));
   const int result = RunDialog([] { return ui::RunDestinationListDialog(nullptr); }, [&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　行先登録");
+    ExpectControlsNamed(d);
     auto* list = ui::Control<QListWidget>(d, 1059);
     EXPECT_EQ(Lines(list), (QStringList{"本社", "倉庫"}));
     Click(d, 1061);  // empty edit

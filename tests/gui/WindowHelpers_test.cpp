@@ -49,6 +49,69 @@ TEST_F(WindowHelpersTest, FeatureWindowOpensAtItsPlacement) {
   }
 }
 
+// A feature window that notes whether it was shown without activation.
+class NotedWindow final : public ui::FeatureWindow {
+ public:
+  explicit NotedWindow(std::vector<bool>& quiet)
+      : FeatureWindow(ui::Feature::kMemo, "Memo", {300, 200}), quiet_(quiet) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    quiet_.push_back(testAttribute(Qt::WA_ShowWithoutActivating));
+    FeatureWindow::showEvent(event);
+  }
+
+ private:
+  std::vector<bool>& quiet_;
+};
+
+TEST_F(WindowHelpersTest, WindowOpeningByItselfTakesTheKeyboardOnlyFromTheProgram) {
+  std::vector<bool> quiet;
+  auto open = [&](ui::Opening opening) {
+    return ui::OpenFeatureWindow(
+        ui::Feature::kMemo, [&] { return new NotedWindow(quiet); }, opening);
+  };
+  auto settle = [] {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  // The user works in another program: no window of ours is active.
+  settle();
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  EXPECT_FALSE(ui::UserInProgram());
+  QPointer<QWidget> w = open(ui::Opening::kByItself);
+  settle();
+  EXPECT_EQ(quiet, std::vector<bool>{true});
+  EXPECT_FALSE(w->testAttribute(Qt::WA_ShowWithoutActivating));  // restored by the user, it activates
+  EXPECT_EQ(open(ui::Opening::kByItself), w);
+  w->close();
+  settle();
+
+  // In one of the program's windows: as the user's own opening.
+  QWidget mine;
+  mine.show();
+  ASSERT_TRUE(Activate(&mine));
+  ASSERT_TRUE(ui::UserInProgram());
+  w = open(ui::Opening::kByItself);
+  settle();
+  EXPECT_EQ(quiet, (std::vector<bool>{true, false}));
+  w->close();
+  settle();
+
+  // Typing in one of its dialogs counts as elsewhere: the dialog keeps the keyboard.
+  WhenDialog([&](QDialog* d) {
+    EXPECT_FALSE(ui::UserInProgram());
+    w = open(ui::Opening::kByItself);
+    EXPECT_EQ(quiet, (std::vector<bool>{true, false, true}));
+    delete w;
+    w = open(ui::Opening::kByUser);
+    EXPECT_EQ(quiet, (std::vector<bool>{true, false, true, false}));
+    w->close();
+    d->accept();
+  });
+  QDialog dialog(&mine);
+  dialog.exec();
+}
+
 TEST_F(WindowHelpersTest, PlacementIsTheFrameRectangleAlsoWhenClosedMinimized) {
   const std::string stored = "Left=100\r\nTop=120\r\nRight=500\r\nBottom=420\r\n";
   for (bool minimized : {false, true}) {

@@ -91,8 +91,10 @@ TEST(MessageTake, SendAndTakeThroughTheCommandLine) {
   EXPECT_EQ(text("err"), std::string(kRecipientHasWaiting) + "\n");
   EXPECT_EQ(run(1, "msg send --to 3 hello"), 1);
   EXPECT_EQ(text("err"), std::string(kRecipientNotRunning) + "\n");
-  EXPECT_EQ(run(1, "msg send --to 2,3 hello"), 0);  // a message already waits at 2; 3 does not run
-  EXPECT_EQ(text("err"), "");
+  // A message already waits at 2; 3 does not run: nobody got it, and the
+  // last reason is told.
+  EXPECT_EQ(run(1, "msg send --to 2,3 hello"), 1);
+  EXPECT_EQ(text("err"), std::string(kRecipientNotRunning) + "\n");
   EXPECT_EQ(run(1, "msg send --to 2 " + std::string(301, 'x')), 1);
   EXPECT_EQ(run(1, "msg send --to 9 hello"), 1);
 

@@ -42,6 +42,7 @@
 #include "message/ui/MessageWindow.h"
 #include "phone/ui/PhoneMemoDialogs.h"
 #include "ui/DesktopNotification.h"
+#include "ui/FeatureWindow.h"
 #include "users/ui/FirstRunDialog.h"
 #include "users/ui/LoginDialogs.h"
 
@@ -89,6 +90,8 @@ const std::vector<MenuInfo>& MenuBarTable() {
 // The two commands that only the system menu carries, as top-level items.
 constexpr MenuItem kSystemMenuOnly[] = {{kCmdMemo, "メモ", 'N', true}, {kCmdCalendar, "カレンダー", 'B', true}};
 
+constexpr char kUnreadPostNotice[] = "掲示板に未読の記事があります";
+
 QString MenuText(const char* name, char letter, bool dots) {
   return QString::fromUtf8(name) + "(&" + QChar(letter) + ")" + (dots ? "..." : "");
 }
@@ -113,7 +116,7 @@ MainWindow::MainWindow() {
   SetCommandHandler(kCmdChat, [this] { OpenChat(this); });
   SetCommandHandler(kCmdLauncherMenu, [this] {
     RunLauncherMenuDialog(this, regions_);
-    view_->viewport()->update();
+    view_->RefreshRegions();
   });
   SetCommandHandler(0, [this] { EnterOwnStatus(this); });  // the status entry
   SetCommandHandler(kCmdDestinations, [this] { RunDestinationListDialog(this); });
@@ -177,7 +180,10 @@ void MainWindow::AddCommandMenus(QWidget* bar, bool fromMenuBar) {
     auto* action = new QAction(MenuText(item.name, item.letter, item.dots), menu);
     if (fromMenuBar) action->setObjectName(QString::number(item.id));
     action->setEnabled(CommandAvailable(item.id));
-    connect(action, &QAction::triggered, this, [this, id = item.id, fromMenuBar] { RunCommand(id, fromMenuBar); });
+    connect(action, &QAction::triggered, this, [this, id = item.id, fromMenuBar] {
+      if (fromMenuBar) return RunCommand(id, true);
+      RunFromTray([this, id] { RunCommand(id, false); });
+    });
     menu->addAction(action);
     actions_.emplace(item.id, action);
   };
@@ -226,11 +232,27 @@ void MainWindow::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
       if (!tray_ || !tray_->contextMenu()) trayMenu_->popup(QCursor::pos());
       break;
     case QSystemTrayIcon::MiddleClick:
-      if (RightClickActionAvailable()) RunRightClickAction();
+      if (RightClickActionAvailable()) RunFromTray([this] { RunRightClickAction(); });
       break;
     default:
       break;
   }
+}
+
+void MainWindow::RunFromTray(std::function<void()> work) {
+  if (trayWorkPending_) {
+    // One at a time: the open dialog comes to the front instead.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      modal->raise();
+      modal->activateWindow();
+    }
+    return;
+  }
+  trayWorkPending_ = true;
+  QTimer::singleShot(0, this, [this, work = std::move(work)] {
+    work();
+    trayWorkPending_ = false;
+  });
 }
 
 void MainWindow::RestoreWindow() {
@@ -262,17 +284,19 @@ void MainWindow::UpdateCaption() {
 void MainWindow::OnNewMail() {
   // The received list comes to the front (and refills as it is activated),
   // unless the user chose the caption's mark instead.
-  if (isMinimized() || !isVisible()) {
+  if (UserAway()) {
     const QString notice = NewestUnreadNotice();
     if (!notice.isEmpty()) NotifyDesktop(tray_, kCaption, notice, [this] { RunCommand(kCmdReceived, false); });
   }
   if (App().state.settings.mailPopup == 1) {
-    OpenReceivedList();
+    OpenReceivedList(Opening::kByItself);
   } else {
     SetMainCaption(this, true);
     UpdateTrayToolTip();
   }
 }
+
+bool MainWindow::UserAway() const { return isMinimized() || !isVisible() || !UserInProgram(); }
 
 void MainWindow::RunStatusEntry() {
   if (auto it = handlers_.find(kCmdStatusEntry); it != handlers_.end()) it->second();
@@ -332,10 +356,15 @@ bool MainWindow::Start(bool setup) {
   BuildTray();
   poller_ = new Poller(this, app.state.settings.bbsCheck, this);
   connect(poller_, &Poller::newMail, this, &MainWindow::OnNewMail);
-  connect(poller_, &Poller::unreadBoard, this, [] { OpenBulletinBoard(); });
+  connect(poller_, &Poller::unreadBoard, this, [this] {
+    const bool away = UserAway(), open = App().Window(Feature::kBbs);
+    OpenBulletinBoard(Opening::kByItself);
+    if (away && !open) NotifyDesktop(tray_, kCaption, kUnreadPostNotice, [] { OpenBulletinBoard(); });
+  });
   connect(poller_, &Poller::newMessage, this, [this] {
+    const bool away = UserAway();
     const QString taken = ShowNewMessages();
-    if (!taken.isEmpty() && (isMinimized() || !isVisible())) NotifyDesktop(tray_, kCaption, taken.trimmed());
+    if (!taken.isEmpty() && away) NotifyDesktop(tray_, kCaption, taken.trimmed());
   });
   poller_->Start();
   if (QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->size() / 2);

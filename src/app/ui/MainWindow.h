@@ -63,6 +63,10 @@ class MainWindow : public QMainWindow {
   // shows the commands (the desktop's tray shows them itself, exported to
   // it); a middle click runs the right-click action. Built also where no
   // tray exists, for tests.
+  // What the tray starts (its menu's commands, the right-click action)
+  // runs once the tray's call has returned, never inside it: the desktop
+  // waits for that call, and the tray may go away while a dialog is open.
+  // One at a time: a request while one runs brings its dialog forward.
   void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
   QMenu* trayMenu() const { return trayMenu_; }
   // The program, the caption's title and mark, and the user.
@@ -85,6 +89,7 @@ class MainWindow : public QMainWindow {
   void BuildTray();
   void UpdateCaption();
   void UpdateTrayToolTip();
+  void RunFromTray(std::function<void()> work);
   bool RightClickActionAvailable() const;
   void ApplyWindowPos();
   // Sizes the window so the launcher shows the whole picture.
@@ -93,6 +98,9 @@ class MainWindow : public QMainWindow {
   void RunStatusEntry();
   void MinimizeIfAsked();
   void OnNewMail();
+  // Whether what arrives is told on the desktop: the window is minimized
+  // or hidden, or the user works in another program.
+  bool UserAway() const;
 
   LauncherRegions regions_;
   LauncherView* view_ = nullptr;
@@ -105,6 +113,7 @@ class MainWindow : public QMainWindow {
   bool started_ = false;
   bool finished_ = false;
   bool endRequested_ = false;  // the session ended during the start
+  bool trayWorkPending_ = false;  // a command from the tray is queued or running
 };
 
 }  // namespace yoriai::ui

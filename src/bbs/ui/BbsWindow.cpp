@@ -43,18 +43,22 @@ void SetBbsMailAction(BbsMailAction action) { MailAction() = std::move(action); 
 
 BbsWindow::BbsWindow() : FeatureWindow(Feature::kBbs, "Bbs", QSize(600, 400)) {
   setObjectName("YraBbs");
-  setWindowTitle("Yoriai");
   boards_ = Child<QComboBox>(this, kBbsBoards);
+  boards_->setAccessibleName("掲示板");
   boardNumbers_ = Child<QComboBox>(this, kBbsBoardNumbers);
   boardNumbers_->hide();
   posts_ = Child<QListWidget>(this, kBbsPosts);
+  posts_->setAccessibleName("記事");
   SetTabStops(posts_, ListTabStops(kListPosts));
   paths_ = Child<QListWidget>(this, kBbsAttachmentPaths);
+  paths_->setAccessibleName("添付ファイルの場所");
   paths_->hide();
   titles_ = Child<QListWidget>(this, kBbsAttachmentTitles);
+  titles_->setAccessibleName("添付ファイル");
   stored_ = Child<QListWidget>(this, kBbsStoredPaths);
   stored_->hide();
   body_ = Child<QPlainTextEdit>(this, kBbsBody);
+  body_->setAccessibleName("本文");
   body_->setReadOnly(true);
   body_->setFont(FixedPitchFont(body_->font()));
   body_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -85,7 +89,7 @@ BbsWindow::BbsWindow() : FeatureWindow(Feature::kBbs, "Bbs", QSize(600, 400)) {
   });
   for (QListWidget* list : {paths_, titles_}) {
     connect(list, &QListWidget::currentRowChanged, this, &BbsWindow::SelectAttachment);
-    connect(list, &QListWidget::itemDoubleClicked, this, &BbsWindow::OpenSelected);
+    OnItemChosen(list, this, [this](QListWidgetItem*) { OpenSelected(); });
   }
   FillBoards();
   connect(boards_, &QComboBox::currentIndexChanged, this, &BbsWindow::ChooseBoard);
@@ -274,8 +278,9 @@ void BbsWindow::PlaceChildren() {
   setMinimumSize(2 * bw + 30 + DialogUnitsToPixels(posts_, 66 + 60), 9 * h + 60);
 }
 
-QWidget* OpenBulletinBoard() {
-  return OpenFeatureWindow(Feature::kBbs, [] { return new BbsWindow; });
+QWidget* OpenBulletinBoard(Opening opening) {
+  return OpenFeatureWindow(
+      Feature::kBbs, [] { return new BbsWindow; }, opening);
 }
 
 }  // namespace yoriai::ui

@@ -97,7 +97,7 @@ class BbsWindow : public FeatureWindow {
   std::vector<ListedAttachment> attachments_;
 };
 
-// Raises the open bulletin-board window or opens one.
-QWidget* OpenBulletinBoard();
+// Raises the open bulletin-board window or opens one (OpenFeatureWindow).
+QWidget* OpenBulletinBoard(Opening opening = Opening::kByUser);
 
 }  // namespace yoriai::ui

@@ -39,16 +39,22 @@ PostDialog::PostDialog(QWidget* owner, const QString& boardTitle, std::string bo
   LimitEditText(title_, int(kPostTitleMax));
   paths_ = new QListWidget(this);
   SetControlId(paths_, kPostAttachmentPaths);
+  paths_->setAccessibleName("添付ファイルの場所");
   titles_ = new QListWidget(this);
   SetControlId(titles_, kPostAttachmentTitles);
+  titles_->setAccessibleName("添付ファイル");
   titles_->hide();
   body_ = new QPlainTextEdit(this);
   SetControlId(body_, kPostBody);
+  body_->setAccessibleName("本文");
   body_->setFont(FixedPitchFont(body_->font()));
+  TabLeavesEditor(body_);
 
   auto* grid = new QGridLayout;
   grid->addWidget(boardLabel, 0, 0, 1, 3);
-  grid->addWidget(new QLabel("表題", this), 1, 0);
+  auto* titleLabel = new QLabel("表題", this);
+  titleLabel->setBuddy(title_);
+  grid->addWidget(titleLabel, 1, 0);
   grid->addWidget(title_, 1, 1, 1, 2);
   grid->addWidget(new QLabel("添付", this), 2, 0, Qt::AlignTop);
   grid->addWidget(paths_, 2, 1);
@@ -88,7 +94,7 @@ PostDialog::PostDialog(QWidget* owner, const QString& boardTitle, std::string bo
   on(kPostPaste, [this] { body_->paste(); });
   on(kPostStore, [this] { Store(); });
   on(kPostCancel, [this] { done(0); });
-  connect(paths_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+  OnItemChosen(paths_, this, [this](QListWidgetItem* item) {
     ShowMessage(this, titles_->item(paths_->row(item))->text());
   });
 

@@ -23,6 +23,7 @@ int RunReadCheckDialog(QWidget* owner, const std::string& board, int serial) {
   dialog.setWindowTitle("Yoriai　掲示板管理");
   auto* list = new QListWidget(&dialog);
   SetControlId(list, kReadCheckList);
+  list->setAccessibleName("既読の確認");
   static constexpr int kStops[] = {84};
   SetTabStops(list, kStops);
   auto* end = new QPushButton("終了", &dialog);

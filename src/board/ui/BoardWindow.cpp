@@ -120,6 +120,7 @@ class BoardWindow final : public FeatureWindow {
     buttons_[0]->setDefault(true);
     list_ = new QListWidget(this);
     SetControlId(list_, kRowList);
+    list_->setAccessibleName("行先掲示板");
     list_->setFont(FixedPitchFont(list_->font()));  // the rows' columns count half-width characters
     list_->setItemDelegate(new BoardRowDelegate(list_, rows_));
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -147,8 +148,11 @@ class BoardWindow final : public FeatureWindow {
         if (row > 0 && it != PersonActions().end()) it->second(this, rows_[size_t(row)].numberText);
       });
     }
-    connect(list_, &QListWidget::currentRowChanged, this, [this] { EnablePersonButtons(SelectedPerson() > 0); });
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { Enter(list_->row(item)); });
+    // A mouse press makes a row current before it selects it: the buttons
+    // follow the selection, which arrives last either way.
+    connect(list_, &QListWidget::itemSelectionChanged, this,
+            [this] { EnablePersonButtons(SelectedPerson() > 0); });
+    OnItemChosen(list_, this, [this](QListWidgetItem* item) { Enter(list_->row(item)); });
     Refresh();
   }
 

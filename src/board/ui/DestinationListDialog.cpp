@@ -45,6 +45,8 @@ int RunDestinationListDialog(QWidget* owner) {
   auto* grid = new QGridLayout;
   QLineEdit* edit = MakeEdit(1060, int(kPersonalDestinationMax));
   SetControlId(list, 1059);
+  edit->setAccessibleName("行先");
+  list->setAccessibleName("行先の一覧");
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list->setMinimumSize(list->fontMetrics().averageCharWidth() * 30, ControlRowHeight(list) * 8);
   std::vector<std::string> entries;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -117,9 +118,11 @@ class StatusEntryDialog : public ComposeDialog {
     combo_->setInsertPolicy(QComboBox::NoInsert);
     LimitEditText(combo_->lineEdit(), int(kDestinationMax));
     combo_->setMinimumWidth(combo_->fontMetrics().averageCharWidth() * 44);
+    auto* destination = new QLabel("行先");
+    destination->setBuddy(combo_);
     top->addWidget(new QLabel("名前"), 0, 0);
     top->addWidget(name, 0, 1);
-    top->addWidget(new QLabel("行先"), 1, 0);
+    top->addWidget(destination, 1, 0);
     top->addWidget(combo_, 1, 1);
     layout->addLayout(top);
 
@@ -145,6 +148,7 @@ class StatusEntryDialog : public ComposeDialog {
     }
     freeText_ = new QLineEdit;
     SetControlId(freeText_, kFreeTextEdit);
+    freeText_->setAccessibleName("戻り時間のメモ");
     LimitEditText(freeText_, int(kFreeTextMax));
     freeText_->setMaximumWidth(freeText_->fontMetrics().averageCharWidth() * 12);
     times->addWidget(freeText_, 0, 5);
@@ -181,12 +185,14 @@ class StatusEntryDialog : public ComposeDialog {
     auto* grid = new QGridLayout(box);
     Picker p{new QButtonGroup(this), new QRadioButton("その他"), new QLineEdit};
     const char* unit = title;
+    int columnWidth = 0;
     for (int id = first; id <= last; ++id) {
       const int value = valueOf(id);
       auto* button = new QRadioButton(ButtonText(value) + unit);
       SetControlId(button, id);
       p.group->addButton(button, id);
       grid->addWidget(button, (id - first) / 6, (id - first) % 6);
+      columnWidth = std::max(columnWidth, button->sizeHint().width());
       connect(button, &QRadioButton::clicked, this, [this, p, value, staticOf] {
         Static(kRows[row_].*staticOf)->setText(QString::number(value));
         p.edit->clear();
@@ -198,8 +204,17 @@ class StatusEntryDialog : public ComposeDialog {
     p.edit->setMaxLength(2);
     p.edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), p.edit));
     p.edit->setMaximumWidth(p.edit->fontMetrics().horizontalAdvance("0000"));
-    grid->addWidget(p.other, 2, 0);
-    grid->addWidget(p.edit, 2, 1);
+    // その他 and its edit in a row of their own, so that the six columns
+    // of buttons are spaced evenly.
+    auto* other = new QHBoxLayout;
+    other->addWidget(p.other);
+    other->addWidget(p.edit);
+    other->addStretch();
+    grid->addLayout(other, 2, 0, 1, 6);
+    for (int column = 0; column < 6; ++column) {
+      grid->setColumnMinimumWidth(column, columnWidth);
+      grid->setColumnStretch(column, 1);
+    }
     connect(p.other, &QRadioButton::clicked, this, [this, p, staticOf] {
       Static(kRows[row_].*staticOf)->setText(p.edit->text().left(2));
       p.edit->setFocus();

@@ -51,8 +51,10 @@ class CalendarMonthView : public QWidget {
   bool week() const { return state_.mode() == kCalendarWeek; }
   int LeftMargin() const { return week() ? 20 : 0; }
   int TopMargin() const { return week() ? 30 : 50; }
-  int CellWidth() const { return (width() - LeftMargin()) / 7; }
-  int CellHeight() const { return (height() - TopMargin()) / (week() ? kWeekRows : kMonthRows); }
+  // One pixel is kept for the outline of the last column and row, which
+  // is drawn just past their cells.
+  int CellWidth() const { return (width() - LeftMargin() - 1) / 7; }
+  int CellHeight() const { return (height() - TopMargin() - 1) / (week() ? kWeekRows : kMonthRows); }
   QRect MonthCellRect(int row, int column) const;
   QRect WeekRowRect(int row) const;
 

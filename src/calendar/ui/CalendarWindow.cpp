@@ -52,6 +52,7 @@ CalendarWindow::CalendarWindow() : FeatureWindow(Feature::kCale, "Cale", QSize(5
   AddButton("予定表", kColleaguesId);
   dayList_ = new QListWidget(this);
   SetControlId(dayList_, 1148);
+  dayList_->setAccessibleName("予定");
   SetTabStops(dayList_, ListTabStops(kListSchedules));
   setMinimumSize(550, 400);
   connect(view_, &CalendarMonthView::changed, this, &CalendarWindow::FillDayList);

@@ -15,6 +15,7 @@ namespace yoriai::ui {
 namespace {
 
 constexpr int kHandleEdit = 1188;
+constexpr int kHandleNote = 1189;
 
 // Ends with OK only when the handle can be stored.
 class ChatNameDialog final : public QDialog {
@@ -22,8 +23,10 @@ class ChatNameDialog final : public QDialog {
   explicit ChatNameDialog(QWidget* owner) : QDialog(owner) {
     setWindowTitle("Yoriai　チャット");
     auto* layout = new QVBoxLayout(this);
-    auto* note = new QLabel("ハンドル名でチャットに入る場合はハンドル名を入力してください。　（未入力の場合は名前になります）");
-    note->setWordWrap(true);
+    // Two lines, each whole: the note in parentheses never breaks in the middle.
+    auto* note = new QLabel(
+        "ハンドル名でチャットに入る場合はハンドル名を入力してください。\n（未入力の場合は名前になります）");
+    SetControlId(note, kHandleNote);
     layout->addWidget(note);
     edit_ = new QLineEdit;
     SetControlId(edit_, kHandleEdit);
@@ -34,8 +37,6 @@ class ChatNameDialog final : public QDialog {
     form->addRow("ハンドル名", edit_);
     layout->addLayout(form);
     layout->addWidget(OkCancelRow(this));
-    // Wide enough for the note on two lines.
-    setMinimumWidth(note->fontMetrics().horizontalAdvance(note->text()) / 2 + 40);
   }
 
   void accept() override {

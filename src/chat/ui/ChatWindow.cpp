@@ -52,10 +52,13 @@ ChatWindow::ChatWindow(std::string handle)
     : FeatureWindow(Feature::kChat, "Chat", QSize(600, 400)),
       me_(MakeChatMember(std::move(handle), App().state.userNumber)) {
   conversation_ = Child<QPlainTextEdit>(this, kConversation);
+  conversation_->setAccessibleName("会話");
   conversation_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   input_ = Child<QLineEdit>(this, kInputLine);
+  input_->setAccessibleName("発言");
   input_->installEventFilter(this);
   members_ = Child<QListWidget>(this, kMemberList);
+  members_->setAccessibleName("参加者");
   members_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   end_ = Child<QPushButton>(this, kEnd);
   end_->setText("終了");

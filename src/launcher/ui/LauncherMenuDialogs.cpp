@@ -119,6 +119,8 @@ LauncherMenuDialog::LauncherMenuDialog(QWidget* owner, LauncherRegions& regions)
   programList_ = MakeList(this, 1218, true);
   tabs_->addTab(functionList_, "機能");
   tabs_->addTab(programList_, "ﾌﾟﾛｸﾞﾗﾑ");
+  functionList_->setAccessibleName("機能");
+  programList_->setAccessibleName("ﾌﾟﾛｸﾞﾗﾑ");
   auto* remove = new QPushButton("削除", this);
   SetControlId(remove, 1136);
 
@@ -139,8 +141,7 @@ LauncherMenuDialog::LauncherMenuDialog(QWidget* owner, LauncherRegions& regions)
   functionList_->setMinimumHeight(functionList_->sizeHintForRow(0) * (kFunctionCount + 1) +
                                   2 * functionList_->frameWidth() + 4);
 
-  connect(functionList_, &QListWidget::itemDoubleClicked, this,
-          [this](QListWidgetItem* item) { EditFunction(functionList_->row(item)); });
+  OnItemChosen(functionList_, this, [this](QListWidgetItem* item) { EditFunction(functionList_->row(item)); });
   connect(remove, &QPushButton::clicked, this, &LauncherMenuDialog::DeleteSelected);
   adjustSize();
   CenterWindow(this);
@@ -240,6 +241,8 @@ MenuSelectDialog::MenuSelectDialog(QWidget* owner, LauncherRegions& regions, con
   auto* file = new QLineEdit(this);
   SetControlId(title, 1148);
   SetControlId(file, 1146);
+  titleLabel->setBuddy(title);
+  fileLabel->setBuddy(file);
   LimitEditText(title, int(kProgramTitleMax));
   LimitEditText(file, int(kProgramFileMax));
   file->setMinimumWidth(fontMetrics().horizontalAdvance(QString(40, 'x')));

@@ -6,9 +6,9 @@
 #include <QScrollBar>
 
 #include "launcher/LauncherMenu.h"
+#include "launcher/ui/LauncherMenuDialogs.h"
 #include "ui/AppContext.h"
 #include "ui/MessageBox.h"
-#include "launcher/ui/LauncherMenuDialogs.h"
 
 namespace yoriai::ui {
 namespace {
@@ -26,6 +26,40 @@ QImage ImageOf(const Dib& dib) {
 }
 
 QRect QtRect(const Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+
+// A region as a button over the picture, for the keyboard and assistive
+// technology; the mouse goes through it to the picture.
+class RegionButton final : public QAbstractButton {
+ public:
+  RegionButton(int number, const Rect& rect, const QString& label, QWidget* viewport)
+      : QAbstractButton(viewport), number_(number), rect_(QtRect(rect)) {
+    setAccessibleName(label);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  int number() const { return number_; }
+  const QRect& pictureRect() const { return rect_; }
+
+ protected:
+  // The focus mark: black, white and black lines, of which one shows on
+  // any picture.
+  void paintEvent(QPaintEvent*) override {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    for (int i = 0; i < 3; ++i) {
+      painter.setPen(i == 1 ? Qt::white : Qt::black);
+      painter.drawRect(rect().adjusted(i, i, -1 - i, -1 - i));
+    }
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return click();
+    QAbstractButton::keyPressEvent(event);
+  }
+
+ private:
+  int number_;
+  QRect rect_;
+};
 
 }  // namespace
 
@@ -57,10 +91,70 @@ LauncherView::LauncherView(LauncherRegions& regions, QWidget* parent)
   }
 }
 
+void LauncherView::SetRegionFilter(std::function<bool(int number)> acts) {
+  acts_ = std::move(acts);
+  RefreshRegions();
+}
+
+void LauncherView::RefreshRegions() {
+  if (!regionGroup_) {
+    regionGroup_ = new QButtonGroup(this);
+    regionGroup_->setExclusive(false);
+  }
+  // Later: the button whose click ran the command that changed the
+  // regions may still be on the stack.
+  for (QAbstractButton* button : regionButtons_) {
+    regionGroup_->removeButton(button);
+    button->hide();
+    button->deleteLater();
+  }
+  regionButtons_.clear();
+  auto add = [this](int number, const Rect& rect) {
+    if (rect.Empty() || !acts_(number)) return;
+    auto* button =
+        new RegionButton(number, rect, QString::fromStdString(RegionLabel(regions_, number)), viewport());
+    connect(button, &QAbstractButton::clicked, this, [this, number] { emit regionActivated(number); });
+    button->installEventFilter(this);
+    regionGroup_->addButton(button);
+    regionButtons_.push_back(button);
+    button->show();
+  };
+  for (const FunctionSlot& s : regions_.functions) add(s.number, s.rect);
+  for (const ProgramSlot& s : regions_.programs) add(s.number, s.rect);
+  PlaceRegionButtons();
+  viewport()->update();
+}
+
+void LauncherView::PlaceRegionButtons() {
+  const QPoint origin = PicturePoint({0, 0});
+  for (QAbstractButton* button : regionButtons_) {
+    button->setGeometry(static_cast<RegionButton*>(button)->pictureRect().translated(-origin));
+  }
+}
+
+bool LauncherView::eventFilter(QObject* watched, QEvent* event) {
+  // The region with the focus is in view and shows its label.
+  if (event->type() == QEvent::FocusIn) {
+    if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
+      const QRect r = static_cast<RegionButton*>(button)->pictureRect();
+      QScrollBar* h = horizontalScrollBar();
+      QScrollBar* v = verticalScrollBar();
+      const QSize room = viewport()->size();
+      if (r.left() < h->value() || r.right() >= h->value() + room.width()) h->setValue(r.left());
+      if (r.top() < v->value() || r.bottom() >= v->value() + room.height()) v->setValue(r.top());
+      SetLabel(button->accessibleName());
+    }
+  } else if (event->type() == QEvent::FocusOut) {
+    SetLabel({});
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
+}
+
 bool LauncherView::LoadPicture() {
   const bool loaded = LoadPictureFile(App().config, App().launcherDirs, picture_);
   image_ = loaded ? ImageOf(picture_.dib) : QImage();
   SetScrollRanges();
+  RefreshRegions();
   viewport()->update();
   if (!loaded) emit pictureFailed();
   return loaded;
@@ -106,6 +200,7 @@ void LauncherView::scrollContentsBy(int dx, int dy) {
     label_.clear();
     viewport()->update();
   }
+  PlaceRegionButtons();
 }
 
 bool LauncherView::viewportEvent(QEvent* event) {
@@ -212,6 +307,7 @@ void LauncherView::FinishSelection() {
   if (!selection.Empty()) {
     if (SelectionIsFree(regions_, selection)) {
       RunMenuSelectDialog(this, regions_, selection);
+      RefreshRegions();
     } else {
       ShowMessage(this, "選択範囲には既に機能またはプログラムが割り当ててあります。");
     }

@@ -1,11 +1,19 @@
 #pragma once
 // The main window's client area: the launcher picture with its scroll bars,
 // the regions under the pointer (hand cursor and label), left-click
-// activation and the right-drag that assigns a new region.
+// activation and the right-drag that assigns a new region. For the
+// keyboard and assistive technology each acting region is also a button
+// over the picture, named by its label: Tab takes them in order
+// (functions, then programs), the arrow keys move to the nearest one in
+// their direction, Enter or Space runs it; the one with the focus is
+// framed and its label shown.
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QButtonGroup>
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "launcher/LauncherFunctions.h"
 #include "launcher/LauncherPicture.h"
@@ -31,7 +39,9 @@ class LauncherView : public QAbstractScrollArea {
 
   // Which regions show the hand cursor and their label and act on a
   // click; by default every function 0..11 and program 101..110.
-  void SetRegionFilter(std::function<bool(int number)> acts) { acts_ = std::move(acts); }
+  void SetRegionFilter(std::function<bool(int number)> acts);
+  // Builds the regions' buttons again after the tables or the filter changed.
+  void RefreshRegions();
 
   QSize sizeHint() const override;
 
@@ -50,6 +60,7 @@ class LauncherView : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool viewportEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QPoint PicturePoint(const QPoint& client) const;
@@ -60,6 +71,7 @@ class LauncherView : public QAbstractScrollArea {
   void ShowRegionUnder(const QPoint& client);
   void SetLabel(const QString& label);
   void FinishSelection();
+  void PlaceRegionButtons();
 
   LauncherRegions& regions_;
   std::function<bool(int)> acts_ = RegionActs;
@@ -69,6 +81,8 @@ class LauncherView : public QAbstractScrollArea {
   QPoint anchor_;
   bool tracking_ = false;
   bool settingRanges_ = false;
+  std::vector<QAbstractButton*> regionButtons_;
+  QButtonGroup* regionGroup_ = nullptr;  // arrow keys move within it
 };
 
 }  // namespace yoriai::ui

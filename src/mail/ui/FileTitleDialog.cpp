@@ -26,6 +26,7 @@ class FileTitleDialog final : public QDialog {
     layout->addWidget(path);
     edit_ = new QLineEdit(this);
     SetControlId(edit_, kFileTitleEdit);
+    edit_->setAccessibleName("ファイルタイトル");
     LimitEditText(edit_, int(kMailTitleMax));
     edit_->setMinimumWidth(edit_->fontMetrics().horizontalAdvance(QString(26, QChar(0x3042))));
     layout->addWidget(edit_);

@@ -33,6 +33,7 @@ class GroupDialog final : public QDialog {
     setWindowTitle(kGroupCaption);
     list_ = new QListWidget(this);
     SetControlId(list_, kGroupList);
+    list_->setAccessibleName("同報グループ");
     auto* buttons = new QVBoxLayout;
     choose_ = AddColumnButton(this, buttons, kGroupChoose, "選択", [this] { Choose(); });
     choose_->setDefault(true);
@@ -50,7 +51,7 @@ class GroupDialog final : public QDialog {
     const int row = ControlRowHeight(list_);
     list_->setMinimumSize(row * 12, row * 8);
     connect(list_, &QListWidget::currentRowChanged, this, [this](int r) { EnableChoices(r >= 0); });
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { Choose(); });
+    OnItemChosen(list_, this, [this](QListWidgetItem*) { Choose(); });
     Refill();
     adjustSize();
     CenterWindow(this);
@@ -120,6 +121,7 @@ class GroupEditDialog final : public QDialog {
     setWindowTitle(kGroupCaption);
     name_ = new QLineEdit(this);
     SetControlId(name_, kGroupEditName);
+    name_->setAccessibleName("グループ名");
     LimitEditText(name_, int(kMailTitleMax));
     MakeRecipientLists(this, kGroupEditNames, kGroupEditNumbers, names_, numbers_);
     auto* layout = new QGridLayout(this);

@@ -49,14 +49,17 @@ class MailDialog final : public ComposeDialog {
     MakeRecipientLists(this, kMailRecipients, kMailNumbers, names_, numbers_);
     title_ = new QLineEdit(this);
     SetControlId(title_, kMailTitle);
+    title_->setAccessibleName("件名");
     title_->setFont(fixed);
     LimitEditText(title_, int(kMailTitleMax));
     paths_ = MakeList(kMailAttachPaths);
+    paths_->setAccessibleName("添付ファイルの場所");
     titles_ = MakeList(kMailAttachTitles);
+    titles_->setAccessibleName("添付ファイル");
     titles_->hide();
     MakeList(kMailStoredPaths)->hide();
-    connect(paths_, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { ShowMessage(this, titles_->item(paths_->row(item))->text()); });
+    OnItemChosen(paths_, this,
+                 [this](QListWidgetItem* item) { ShowMessage(this, titles_->item(paths_->row(item))->text()); });
     body_ = MakeEditor(kMailBody, QPlainTextEdit::NoWrap, fixed);
     wrapped_ = MakeEditor(kMailWrappedBody, QPlainTextEdit::WidgetWidth, fixed);
     wrapped_->hide();
@@ -78,8 +81,10 @@ class MailDialog final : public ComposeDialog {
   QPlainTextEdit* MakeEditor(int id, QPlainTextEdit::LineWrapMode wrap, const QFont& font) {
     auto* editor = new QPlainTextEdit(this);
     SetControlId(editor, id);
+    editor->setAccessibleName("本文");
     editor->setLineWrapMode(wrap);
     editor->setFont(font);
+    TabLeavesEditor(editor);
     return editor;
   }
 
@@ -183,7 +188,7 @@ class MailDialog final : public ComposeDialog {
     if (!text) return;
     // Into the editor in view: a hidden one is overwritten when it comes into view.
     inView_->moveCursor(QTextCursor::End);
-    inView_->insertPlainText(FromSjisLines(*text));
+    inView_->insertPlainText(QString::fromStdString(*text));
   }
 
   void Quote() {

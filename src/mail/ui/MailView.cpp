@@ -68,7 +68,9 @@ class MailViewDialog final : public QDialog {
   QPlainTextEdit* BodyEditor(int id, bool wrap) {
     auto* edit = new QPlainTextEdit(this);
     SetControlId(edit, id);
+    edit->setAccessibleName("本文");
     edit->setReadOnly(true);
+    TabLeavesEditor(edit);
     edit->setFont(FixedFont());
     edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     return edit;
@@ -81,10 +83,13 @@ class MailViewDialog final : public QDialog {
     SetControlId(partner, kViewPartner);
     title_ = new QLineEdit(this);
     SetControlId(title_, kViewTitle);
+    title_->setAccessibleName("件名");
     title_->setReadOnly(true);
     title_->setFont(FixedFont());
     titles_ = AttachmentList(kViewTitles);
+    titles_->setAccessibleName("添付ファイル");
     sources_ = AttachmentList(kViewSources);
+    sources_->setAccessibleName("添付ファイルの場所");
     stored_ = AttachmentList(kViewStored);
     stored_->hide();
     sources_->hide();
@@ -140,7 +145,7 @@ class MailViewDialog final : public QDialog {
     }
     for (QListWidget* list : {titles_, sources_}) {
       connect(list, &QListWidget::currentRowChanged, this, [this](int current) { Select(current); });
-      connect(list, &QListWidget::itemDoubleClicked, this, [this] {
+      OnItemChosen(list, this, [this](QListWidgetItem*) {
         if (!sent_) Run(kViewOpen);
       });
     }

@@ -15,6 +15,7 @@
 #include "store/ListDelete.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBox.h"
+#include "ui/OwnedNet.h"
 #include "ui/QtText.h"
 #include "ui/TabStops.h"
 #include "ui/WindowHelpers.h"
@@ -134,6 +135,7 @@ MailListWindow::MailListWindow(int type)
       type_(type) {
   list_ = new QListWidget(this);
   SetControlId(list_, kMailList);
+  list_->setAccessibleName(type == kListSent ? "送信簿" : "受信簿");
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   list_->setUniformItemSizes(true);
@@ -150,7 +152,7 @@ MailListWindow::MailListWindow(int type)
     delete_->setEnabled(any);
     log_->setEnabled(any);
   });
-  connect(list_, &QListWidget::itemDoubleClicked, this, &MailListWindow::OpenCurrent);
+  OnItemChosen(list_, this, [this](QListWidgetItem*) { OpenCurrent(); });
   Refill();
 }
 
@@ -198,8 +200,10 @@ void MailListWindow::OpenCurrent() {
 void MailListWindow::DeleteSelected() {
   refreshEnabled_ = false;
   if (AskOkCancel(this, kDeleteQuestion)) {
-    const AppContext& app = App();
-    (void)DeleteMarkedEntries(app.net, {app.state.userNumber, {}}, type_, lines_, SelectedRows());  // said
+    // Its further question (the recipient's copy too?) belongs to this list.
+    QtPrompt prompt(this);
+    const SharedDir net = NetOwnedBy(prompt);
+    (void)DeleteMarkedEntries(net, {App().state.userNumber, {}}, type_, lines_, SelectedRows());  // said
     Refill();
   }
   refreshEnabled_ = true;
@@ -236,8 +240,9 @@ void MailListWindow::changeEvent(QEvent* event) {
   if (refreshEnabled_ && (type_ == kListReceived || !byMouse)) Refill();
 }
 
-QWidget* OpenReceivedList() {
-  return OpenFeatureWindow(Feature::kRcvList, [] { return new MailListWindow(kListReceived); });
+QWidget* OpenReceivedList(Opening opening) {
+  return OpenFeatureWindow(
+      Feature::kRcvList, [] { return new MailListWindow(kListReceived); }, opening);
 }
 
 QWidget* OpenSentList() {

@@ -60,8 +60,8 @@ class MailListWindow final : public FeatureWindow {
   QPushButton* log_;
 };
 
-// Brings the window to the front, or creates it.
-QWidget* OpenReceivedList();
+// Brings the window to the front, or creates it (OpenFeatureWindow).
+QWidget* OpenReceivedList(Opening opening = Opening::kByUser);
 QWidget* OpenSentList();
 
 // The desktop notice of new mail: the sender and title of the newest

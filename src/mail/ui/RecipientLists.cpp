@@ -17,6 +17,7 @@ void AddSjisLine(QListWidget* list, const std::string& sjis) {
 void MakeRecipientLists(QWidget* parent, int namesId, int numbersId, QListWidget*& names, QListWidget*& numbers) {
   names = new QListWidget(parent);
   SetControlId(names, namesId);
+  names->setAccessibleName("あて先");
   names->setSelectionMode(QAbstractItemView::ExtendedSelection);
   numbers = new QListWidget(parent);
   SetControlId(numbers, numbersId);

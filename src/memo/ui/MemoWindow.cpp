@@ -36,13 +36,17 @@ MemoWindow::MemoWindow() : FeatureWindow(Feature::kMemo, "Memo", QSize(600, 400)
   setMinimumSize(400, 250);
   list_ = new QListWidget(this);
   SetControlId(list_, kMemoList);
+  list_->setAccessibleName("メモ");
   SetTabStops(list_, ListTabStops(kListMemos));
   title_ = new QLineEdit(this);
   SetControlId(title_, kMemoTitle);
+  title_->setAccessibleName("表題");
   LimitEditText(title_, int(kMemoTitleMax));
   text_ = new QPlainTextEdit(this);
   SetControlId(text_, kMemoText);
+  text_->setAccessibleName("本文");
   SetFixedFont(text_);
+  TabLeavesEditor(text_);
   add_ = Button(this, "登録", kMemoAdd);
   update_ = Button(this, "更新", kMemoUpdate);
   delete_ = Button(this, "削除", kMemoDelete);

@@ -38,7 +38,9 @@ class MessageDialog final : public ComposeDialog {
     SetControlId(label, kMsgRecipientLabel);
     edit_ = new QPlainTextEdit(this);
     SetControlId(edit_, kMsgEdit);
+    edit_->setAccessibleName("メッセージ");
     LimitPlainText(edit_, int(kMessageMaxBytes));
+    TabLeavesEditor(edit_);
 
     auto* buttons = new QVBoxLayout;
     auto add = [&](int id, const char* text, std::function<void()> action) {

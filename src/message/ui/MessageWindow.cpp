@@ -13,6 +13,7 @@ namespace yoriai::ui {
 MessageWindow::MessageWindow() : FeatureWindow(Feature::kMsg, "Msg", QSize(400, 400)) {
   text_ = new QPlainTextEdit(this);
   SetControlId(text_, kMsgText);
+  text_->setAccessibleName("メッセージ");
   text_->setReadOnly(true);
   text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -61,7 +62,8 @@ void MessageWindow::changeEvent(QEvent* event) {
 QString ShowNewMessages() {
   QPointer<QWidget>& slot = App().Window(Feature::kMsg);
   const bool open = slot;
-  QWidget* window = OpenFeatureWindow(Feature::kMsg, [] { return new MessageWindow; });
+  QWidget* window = OpenFeatureWindow(
+      Feature::kMsg, [] { return new MessageWindow; }, Opening::kByItself);
   auto* messages = qobject_cast<MessageWindow*>(window);
   if (!messages) return {};
   // A new window took them as it was made; an open one takes them now, in

@@ -32,7 +32,9 @@ class MessageWindow : public FeatureWindow {
 };
 
 // Brings the message window to the front, or opens it, and takes the
-// waiting messages; returns the texts taken.
+// waiting messages; returns the texts taken. The window opens by itself
+// (OpenFeatureWindow): it takes the keyboard only from the program's own
+// windows.
 QString ShowNewMessages();
 
 }  // namespace yoriai::ui

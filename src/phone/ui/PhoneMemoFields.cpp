@@ -30,6 +30,10 @@ PhoneMemoFields::PhoneMemoFields(QWidget* parent, bool editable) : QWidget(paren
   number_ = WithId(kTelNumber, new QLineEdit(this));
   message_ = WithId(kTelMessage, new QPlainTextEdit(this));
   message_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  caller_->setAccessibleName("相手（様より）");
+  number_->setAccessibleName("電話番号");
+  message_->setAccessibleName("用件");
+  TabLeavesEditor(message_);
   taker_ = WithId(kTelTaker, new QLabel(this));
   auto* group = new QButtonGroup(this);
   for (int i = 0; i < 3; ++i) {

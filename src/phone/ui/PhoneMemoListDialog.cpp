@@ -38,6 +38,7 @@ class PhoneMemoListDialog final : public QDialog {
     setWindowTitle("Yoriai　電話メモ");
     list_ = new QListWidget(this);
     SetControlId(list_, kTelMemoList);
+    list_->setAccessibleName("電話メモ");
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     SetTabStops(list_, ListTabStops(kListPhoneMemos));
     fields_ = new PhoneMemoFields(this, false);

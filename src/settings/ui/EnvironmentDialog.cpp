@@ -182,8 +182,10 @@ QWidget* EnvironmentDialog::BuildGeneralPage() {
   auto* layout = new QVBoxLayout(page);
 
   auto* titleRow = new QHBoxLayout;
-  titleRow->addWidget(WithId(new QLabel("タイトル"), 1072));
+  auto* titleLabel = WithId(new QLabel("タイトル"), 1072);
+  titleRow->addWidget(titleLabel);
   auto* title = WithId(new QLineEdit(FromSjis(loaded_.title)), 1148);
+  titleLabel->setBuddy(title);
   LimitEditText(title, int(kTitleMaxBytes));
   titleRow->addWidget(title, 1);
   layout->addLayout(titleRow);
@@ -231,8 +233,11 @@ QWidget* EnvironmentDialog::BuildTimerPage() {
   auto* grid = new QGridLayout;
   int row = 0;
   for (const IntervalRow& r : kIntervals) {
-    grid->addWidget(WithId(new QLabel(r.label), r.labelId), row, 0);
-    grid->addWidget(WithId(new QLineEdit(FromSjis(loaded_.*r.text)), r.editId), row, 1);
+    auto* label = WithId(new QLabel(r.label), r.labelId);
+    auto* seconds = WithId(new QLineEdit(FromSjis(loaded_.*r.text)), r.editId);
+    label->setBuddy(seconds);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(seconds, row, 1);
     grid->addWidget(WithId(new QLabel("秒"), r.unitId), row, 2);
     ++row;
   }
@@ -252,6 +257,7 @@ QWidget* EnvironmentDialog::BuildSoundPage() {
     auto* play = WithId(new QPushButton("聞く"), r.playId);
     auto* browse = WithId(new QPushButton("参照"), r.browseId);
     auto* file = WithId(new QLineEdit(FromSjis(loaded_.*r.file)), r.editId);
+    file->setAccessibleName(QString(r.label) + "のファイル");
     head->addWidget(enabled, 1);
     head->addWidget(play);
     head->addWidget(browse);
@@ -281,8 +287,10 @@ QWidget* EnvironmentDialog::BuildModemPage() {
                   1, 0);
   // The serial device behind the checked port.
   auto* deviceRow = new QHBoxLayout;
-  deviceRow->addWidget(WithId(new QLabel("ﾃﾞﾊﾞｲｽ"), kModemDeviceLabel));
+  auto* deviceLabel = WithId(new QLabel("ﾃﾞﾊﾞｲｽ"), kModemDeviceLabel);
+  deviceRow->addWidget(deviceLabel);
   modemDevice_ = WithId(new QLineEdit, kModemDeviceEdit);
+  deviceLabel->setBuddy(modemDevice_);
   LimitEditPath(modemDevice_, int(setting::kModemDevice[0].bufferBytes - 1));
   deviceRow->addWidget(modemDevice_, 1);
   grid->addLayout(deviceRow, 2, 0);
@@ -346,13 +354,18 @@ QWidget* EnvironmentDialog::BuildDisplayOrderPage() {
   auto* down = WithId(new QPushButton("下"), 1116);
   connect(add, &QPushButton::clicked, this, [=] { MoveSelectedLines(registered, shown); });
   connect(remove, &QPushButton::clicked, this, [=] { MoveSelectedLines(shown, registered); });
-  connect(registered, &QListWidget::itemDoubleClicked, this, [=] { MoveSelectedLines(registered, shown); });
-  connect(shown, &QListWidget::itemDoubleClicked, this, [=] { MoveSelectedLines(shown, registered); });
+  OnItemChosen(registered, this, [=](QListWidgetItem*) { MoveSelectedLines(registered, shown); });
+  OnItemChosen(shown, this, [=](QListWidgetItem*) { MoveSelectedLines(shown, registered); });
   connect(up, &QPushButton::clicked, this, [=] { MoveLineUp(shown); });
   connect(down, &QPushButton::clicked, this, [=] { MoveLineDown(shown); });
 
-  grid->addWidget(WithId(new QLabel("登録者一覧"), 1107), 0, 0);
-  grid->addWidget(WithId(new QLabel("表示一覧"), 1108), 0, 2);
+  auto* registeredLabel = WithId(new QLabel("登録者一覧"), 1107);
+  auto* shownLabel = WithId(new QLabel("表示一覧"), 1108);
+  // A list is named by its own name, which assistive technology reads.
+  registered->setAccessibleName(registeredLabel->text());
+  shown->setAccessibleName(shownLabel->text());
+  grid->addWidget(registeredLabel, 0, 0);
+  grid->addWidget(shownLabel, 0, 2);
   grid->addWidget(registered, 1, 0);
   auto* moves = new QVBoxLayout;
   moves->addStretch();

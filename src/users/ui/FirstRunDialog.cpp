@@ -29,8 +29,10 @@ class FirstRunDialog final : public QDialog {
     setWindowTitle("Yoriai　初期設定");
     auto* layout = new QVBoxLayout(this);
     auto* dirRow = new QHBoxLayout;
-    dirRow->addWidget(new QLabel("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ"));
+    auto* dirLabel = new QLabel("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ");
+    dirRow->addWidget(dirLabel);
     netDir_ = new QLineEdit;
+    dirLabel->setBuddy(netDir_);
     SetControlId(netDir_, 1111);
     LimitEditPath(netDir_, kNetDirMaxBytes);
     netDir_->setText(NetDirText());
@@ -40,6 +42,7 @@ class FirstRunDialog final : public QDialog {
 
     names_ = new QListWidget;
     SetControlId(names_, 1055);
+    names_->setAccessibleName("名前");
     names_->setSelectionMode(QAbstractItemView::SingleSelection);
     names_->setMinimumHeight(ControlRowHeight(names_) * 8);
     layout->addWidget(names_, 1);
@@ -59,7 +62,7 @@ class FirstRunDialog final : public QDialog {
       UseNetworkDirectory(App().state, App().net, ToLocalPath(netDir_->text()));
       Reload();
     });
-    connect(names_, &QListWidget::itemDoubleClicked, this, &FirstRunDialog::accept);
+    OnItemChosen(names_, this, [this](QListWidgetItem*) { accept(); });
     connect(selfButton_, &QPushButton::clicked, this, &FirstRunDialog::OnSelfRegistration);
     connect(sharedButton_, &QPushButton::clicked, this, &FirstRunDialog::OnSharedPc);
     UseNetworkDirectory(App().state, App().net, ToLocalPath(netDir_->text()));
@@ -161,7 +164,9 @@ int RunSelfRegistrationDialog(QWidget* owner) {
   form->addRow("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ", netDir);
   layout->addLayout(form);
   for (auto [label, edit] : {std::pair{"名前を入力してください", name}, std::pair{"ＬＯＧＩＮ名を入力してください", login}}) {
-    layout->addWidget(new QLabel(label));
+    auto* prompt = new QLabel(label);
+    prompt->setBuddy(edit);
+    layout->addWidget(prompt);
     edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 24);
     layout->addWidget(edit);
   }

@@ -31,13 +31,15 @@ int RunForm(QWidget* owner, const char* caption, const char* heading, const std:
   CheckedDialog dialog(owner, onOk);
   dialog.setWindowTitle(caption);
   auto* layout = new QVBoxLayout(&dialog);
-  if (heading) layout->addWidget(new QLabel(heading));
+  QLabel* headingLabel = heading ? new QLabel(heading) : nullptr;
+  if (headingLabel) layout->addWidget(headingLabel);
   auto* form = new QFormLayout;
   for (const Field& f : fields) {
     f.edit->setMinimumWidth(f.edit->fontMetrics().averageCharWidth() * 24);
     if (f.label) {
       form->addRow(f.label, f.edit);
     } else {
+      if (headingLabel) headingLabel->setBuddy(f.edit);  // the heading says what to type
       form->addRow(f.edit);
     }
   }
@@ -63,6 +65,7 @@ int RunList(QWidget* owner, const char* caption, std::span<const int> tabStops, 
   dialog.setWindowTitle(caption);
   auto* layout = new QVBoxLayout(&dialog);
   SetControlId(list, 1055);
+  list->setAccessibleName(caption);
   SetTabStops(list, tabStops);
   for (const std::string& line : lines) list->addItem(FromSjis(line));
   list->setMinimumSize(DialogUnitsToPixels(list, tabStops.back() + 100), ControlRowHeight(list) * 8);
