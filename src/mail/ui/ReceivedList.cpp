@@ -10,9 +10,11 @@
 #include <utility>
 
 #include "mail/MailLog.h"
+#include "mail/MailMbox.h"
 #include "mail/Reading.h"
 #include "mail/ui/MailView.h"
 #include "store/ListDelete.h"
+#include "store/OfficeIdentity.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
@@ -28,8 +30,14 @@ constexpr int kMarkersRole = Qt::UserRole + 1;  // the line's two marker charact
 constexpr int kTabStops[] = {5, 17, 28};        // in character widths
 constexpr char kDeleteQuestion[] = "削除しますか？";
 constexpr char kLogCaption[] = "Yoriai　メールログファイル";
-constexpr char kLogFilter[] = "txt (*.txt);;All (*.*)";
 constexpr char kLogFileName[] = "maillog.txt";
+// The kinds of file ログ writes, in the order of the save dialog's filters;
+// the user's choice is kept in [Mail] LogFormat of his settings.
+enum LogFormat { kLogShiftJis, kLogUtf8, kLogMbox };
+constexpr const char* kLogFilters[] = {"メールログ Shift-JIS, CR LF (*.txt)", "メールログ UTF-8, LF (*.txt)",
+                                       "mbox (*.mbox)"};
+constexpr char kLogFormatSection[] = "Mail";
+constexpr char kLogFormatKey[] = "LogFormat";
 
 PhoneMemoOpener& PhoneOpener() {
   static PhoneMemoOpener opener;
@@ -208,13 +216,42 @@ void MailListWindow::DeleteSelected() {
 void MailListWindow::ExportLog() {
   if (list_->currentRow() < 0) return;
   refreshEnabled_ = false;
-  const QString path = GetSaveFile(this, kLogCaption, kLogFilter, kLogFileName, false);
+  const AppContext& app = App();
+  const Profile settings = app.UserProfile();
+  QStringList filters;
+  for (const char* f : kLogFilters) filters << QString::fromUtf8(f);
+  int format = std::clamp(settings.GetInt(kLogFormatSection, kLogFormatKey, kLogShiftJis), 0, int(kLogMbox));
+  const QString path = GetSaveFileOfType(this, kLogCaption, filters, format, kLogFileName, false);
   if (!path.isEmpty()) {
-    const AppContext& app = App();
-    (void)ExportMailLog(app.net, app.state.userNumber, type_, lines_, SelectedRows(), ToLocalPath(path));
+    (void)settings.WriteInt(kLogFormatSection, kLogFormatKey, format);
+    if (format == kLogMbox) {
+      ExportMbox(ToLocalPath(path));
+    } else {
+      (void)ExportMailLog(app.net, app.state.userNumber, type_, lines_, SelectedRows(), ToLocalPath(path),
+                          format == kLogUtf8 ? LogEncoding::kUtf8 : LogEncoding::kShiftJis);
+    }
     log_->setEnabled(false);  // until a line is selected again
   }
   refreshEnabled_ = true;
+}
+
+void MailListWindow::ExportMbox(const std::string& path) {
+  const AppContext& app = App();
+  if (app.net.FileExists(path) && !AskOkCancel(this, kAppendToLog)) return;
+  const auto office = OfficeIdentity(app.net);
+  if (!office) {
+    ShowMessage(this, QString::fromUtf8("事務所の識別名を読み書きできません: ") + kOfficeIdentityName);
+    return;
+  }
+  const PasswordAsk ask = [this] { return RunPasswordDialog(this) == 1; };
+  const MboxExport done = yoriai::ExportMbox(app.net, app.state.userNumber, app.state.userName, *office,
+                                             type_, lines_, SelectedRows(), path, ask);
+  QString told;
+  for (const auto& [line, why] : done.problems) {
+    told += FromSjis(line).mid(2).replace('\t', ' ') + "\n" + QString::fromStdString(why) + "\n";
+  }
+  if (!done.status.ok()) told += QString::fromUtf8("ファイルに書き込めませんでした: ") + FromLocalPath(path);
+  if (!told.isEmpty()) ShowMessage(this, told.trimmed());
 }
 
 void MailListWindow::resizeEvent(QResizeEvent* event) {

@@ -49,6 +49,9 @@ class MailListWindow final : public FeatureWindow {
 
  private:
   std::vector<int> SelectedRows() const;
+  // The selected lines appended to the mbox at `path` (after the question
+  // when it exists); what was left out is told in one box.
+  void ExportMbox(const std::string& path);
 
   int type_;
   bool refreshEnabled_ = true;
