@@ -22,6 +22,7 @@ int ScheduleListCommand(Session& session, const Args& args);
 int ScheduleExportCommand(Session& session, const Args& args);
 int ScheduleUpdateCommand(Session& session, const Args& args);
 int ScheduleDeleteCommand(Session& session, const Args& args);
+int ScheduleImportCommand(Session& session, const Args& args);
 int StatusSetCommand(Session& session, const Args& args);
 int StatusPresentCommand(Session& session, const Args& args);
 int BoardCommand(Session& session, const Args& args);

@@ -50,6 +50,8 @@ const std::vector<Command>& CommandTable() {
       {{"schedule", "update"}, "LINE [--title T] [--start \"D HH:MM\"] [--end \"D HH:MM\"]", 1, 1,
        {"--title", "--start", "--end"}, {}, Needs::kUser, ScheduleUpdateCommand},
       {{"schedule", "delete"}, "LINE", 1, 1, {}, {}, Needs::kUser, ScheduleDeleteCommand},
+      {{"schedule", "import"}, "FILE [--from D] [--to D]", 1, 1, {"--from", "--to"}, {}, Needs::kUser,
+       ScheduleImportCommand},
       {{"status", "set"}, "[--for N] [--date D] [--dest TEXT] [--return HH:MM] [--arrive HH:MM] [--leave HH:MM] [--note TEXT]",
        0, 0, {"--for", "--date", "--dest", "--return", "--arrive", "--leave", "--note"}, {}, Needs::kUser,
        StatusSetCommand},

@@ -164,15 +164,7 @@ class MessageBuilder {
         d.min > 59 || d.sec < 0 || d.sec > 60) {
       return std::nullopt;
     }
-    std::tm tm{};
-    tm.tm_year = d.year;
-    tm.tm_mon = d.mon;
-    tm.tm_mday = d.mday;
-    tm.tm_hour = d.hour;
-    tm.tm_min = d.min;
-    tm.tm_sec = d.sec;
-    tm.tm_isdst = -1;
-    const time_t t = std::mktime(&tm);
+    const time_t t = LocalMoment(d);
     return t == time_t(-1) ? std::nullopt : std::optional<time_t>(t);
   }
 

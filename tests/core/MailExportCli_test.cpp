@@ -62,7 +62,7 @@ class MailExportCliTest : public ::testing::Test {
   }
   std::vector<ReadMessage> ReadBack(const std::string& mbox) {
     const std::string cmd =
-        "python3 '" YORIAI_TEST_SCRIPTS "/read_mbox.py' '" + mbox + "' >'" + tmp / "read" + "' 2>&1";
+        "'" YORIAI_PYTHON "' '" YORIAI_TEST_SCRIPTS "/read_mbox.py' '" + mbox + "' >'" + tmp / "read" + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadFileText(tmp / "read");
     std::vector<ReadMessage> messages;
     for (const std::string& line : OutputLines(ReadFileText(tmp / "read"))) {
