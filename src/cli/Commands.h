@@ -34,6 +34,7 @@ int MailListCommand(Session& session, const Args& args);
 int MailShowCommand(Session& session, const Args& args);
 int MailDeleteCommand(Session& session, const Args& args);
 int MailExportCommand(Session& session, const Args& args);
+int MailSearchCommand(Session& session, const Args& args);
 int GroupAddCommand(Session& session, const Args& args);
 int GroupListCommand(Session& session, const Args& args);
 int GroupMembersCommand(Session& session, const Args& args);
@@ -48,11 +49,13 @@ int MemoListCommand(Session& session, const Args& args);
 int MemoShowCommand(Session& session, const Args& args);
 int MemoUpdateCommand(Session& session, const Args& args);
 int MemoDeleteCommand(Session& session, const Args& args);
+int MemoSearchCommand(Session& session, const Args& args);
 int BbsBoardsCommand(Session& session, const Args& args);
 int BbsListCommand(Session& session, const Args& args);
 int BbsPostCommand(Session& session, const Args& args);
 int BbsShowCommand(Session& session, const Args& args);
 int BbsReadersCommand(Session& session, const Args& args);
 int BbsDeleteCommand(Session& session, const Args& args);
+int BbsSearchCommand(Session& session, const Args& args);
 
 }  // namespace yoriai::cli

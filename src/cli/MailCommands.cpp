@@ -4,9 +4,11 @@
 
 #include "cli/Commands.h"
 #include "cli/MailArgs.h"
+#include "cli/SearchOutput.h"
 #include "mail/Delivery.h"
 #include "mail/MailLog.h"
 #include "mail/MailMbox.h"
+#include "mail/MailSearch.h"
 #include "mail/Reading.h"
 #include "platform/Cp932.h"
 #include "store/ListDelete.h"
@@ -239,6 +241,14 @@ int MailExportCommand(Session& session, const Args& args) {
                  LogExport::kDone
              ? kExitOk
              : kExitRefused;
+}
+
+int MailSearchCommand(Session& session, const Args& args) {
+  const int type = ListType(args);
+  auto lines = Lines(session, type);
+  if (!lines) return kExitRefused;
+  return PrintMatchingLines(session, MailListSearch(session.dir(), session.userNumber(), type), *lines,
+                            args.positional[0]);
 }
 
 }  // namespace yoriai::cli
