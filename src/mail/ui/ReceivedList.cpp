@@ -11,6 +11,7 @@
 
 #include "mail/MailLog.h"
 #include "mail/MailMbox.h"
+#include "mail/MailSearch.h"
 #include "mail/Reading.h"
 #include "mail/ui/MailView.h"
 #include "store/ListDelete.h"
@@ -159,6 +160,10 @@ MailListWindow::MailListWindow(int type)
     log_->setEnabled(any);
   });
   connect(list_, &QListWidget::itemDoubleClicked, this, &MailListWindow::OpenCurrent);
+  find_ = new FindField(this, list_, [this](const std::string& text) {
+    const AppContext& app = App();
+    return MatchingLines(app.net, MailListSearch(app.net, app.state.userNumber, type_), lines_, SearchText(text));
+  });
   Refill();
 }
 
@@ -176,6 +181,7 @@ void MailListWindow::Refill() {
   }
   delete_->setEnabled(false);
   log_->setEnabled(false);
+  find_->Apply();
 }
 
 std::vector<int> MailListWindow::SelectedRows() const {
@@ -262,6 +268,7 @@ void MailListWindow::resizeEvent(QResizeEvent* event) {
   end_->setGeometry(10, 10, 2 * row, row);
   delete_->setGeometry(2 * row + 20, 10, 2 * row, row);
   log_->setGeometry(4 * row + 30, 10, 2 * row, row);
+  find_->setGeometry(6 * row + 40, 10, std::max(row, w - 6 * row - 50), row);
 }
 
 void MailListWindow::changeEvent(QEvent* event) {

@@ -17,6 +17,7 @@
 
 #include "store/ListFile.h"
 #include "ui/FeatureWindow.h"
+#include "ui/FindField.h"
 
 namespace yoriai::ui {
 
@@ -61,6 +62,7 @@ class MailListWindow final : public FeatureWindow {
   QPushButton* end_;
   QPushButton* delete_;
   QPushButton* log_;
+  FindField* find_;
 };
 
 // Brings the window to the front, or creates it.
