@@ -1,5 +1,9 @@
 #include "platform/SearchText.h"
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 #include "platform/Cp932.h"
 
 namespace yoriai {
@@ -70,9 +74,9 @@ char32_t Next(std::string_view s, size_t& i) {
   return c;
 }
 
-}  // namespace
-
-std::string FoldForSearch(std::string_view utf8) {
+// The folded form of UTF-8 text (bytes that are not UTF-8 are dropped):
+// the definition the Shift-JIS table below is built from.
+std::string FoldUtf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   char32_t pending = 0;  // a kana that a following sound mark may join
@@ -99,9 +103,105 @@ std::string FoldForSearch(std::string_view utf8) {
   return out;
 }
 
+// Every Shift-JIS character and its folded form, so a stored text is
+// folded without converting it: an entry below 0x100 is one byte, else a
+// lead and a trail byte.
+class FoldTable {
+ public:
+  FoldTable() {
+    for (int b = 0; b < 0x100; ++b) single_[size_t(b)] = Fold(std::string(1, char(b)), uint16_t(b));
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+      if (!IsSjisLeadByte(static_cast<unsigned char>(lead))) continue;
+      for (int trail = 0x40; trail <= 0xFC; ++trail) {
+        const uint16_t code = uint16_t(lead << 8 | trail);
+        double_[code] = Fold(std::string{char(lead), char(trail)}, code);
+      }
+    }
+    for (int kana = 0xA6; kana <= 0xDD; ++kana) {
+      for (int mark = 0; mark < 2; ++mark) {
+        const std::string pair{char(kana), char(0xDE + mark)};
+        const std::string folded = Utf8ToSjis(FoldUtf8(SjisToUtf8(pair).value_or(""))).value_or("");
+        marked_[size_t(kana - 0xA6)][size_t(mark)] = folded.size() == 2 ? Code(folded) : 0;
+      }
+    }
+  }
+
+  // Appends the folded form of `sjis` to `out`.
+  void Apply(std::string_view sjis, std::string& out) const {
+    out.reserve(out.size() + sjis.size() * 2);
+    for (size_t i = 0; i < sjis.size();) {
+      const auto b = static_cast<unsigned char>(sjis[i]);
+      uint16_t code;
+      if (IsSjisLeadByte(b) && i + 1 < sjis.size()) {
+        code = double_[size_t(b << 8 | static_cast<unsigned char>(sjis[i + 1]))];
+        i += 2;
+      } else {
+        const auto mark = i + 1 < sjis.size() ? static_cast<unsigned char>(sjis[i + 1]) : 0;
+        const uint16_t joined = b >= 0xA6 && b <= 0xDD && (mark == 0xDE || mark == 0xDF)
+                                    ? marked_[size_t(b - 0xA6)][size_t(mark - 0xDE)]
+                                    : 0;
+        code = joined ? joined : single_[b];
+        i += joined ? 2 : 1;
+      }
+      if (code >= 0x100) out += char(code >> 8);
+      out += char(code & 0xFF);
+    }
+  }
+
+ private:
+  static uint16_t Code(const std::string& sjis) {
+    return sjis.size() == 1
+               ? static_cast<unsigned char>(sjis[0])
+               : uint16_t(static_cast<unsigned char>(sjis[0]) << 8 | static_cast<unsigned char>(sjis[1]));
+  }
+  // The folded form of one character, or the character itself when it
+  // has no Unicode form or its folded form none in Shift-JIS.
+  static uint16_t Fold(const std::string& sjis, uint16_t self) {
+    const auto utf8 = SjisToUtf8(sjis);
+    if (!utf8) return self;
+    const auto folded = Utf8ToSjis(FoldUtf8(*utf8));
+    return folded && (folded->size() == 1 || folded->size() == 2) ? Code(*folded) : self;
+  }
+
+  std::array<uint16_t, 0x100> single_{};
+  std::vector<uint16_t> double_ = std::vector<uint16_t>(0x10000);
+  std::array<std::array<uint16_t, 2>, 0xDD - 0xA6 + 1> marked_{};
+};
+
+const FoldTable& Table() {
+  static const FoldTable table;
+  return table;
+}
+
+// The byte length of the character at the start of folded text.
+size_t CharLength(std::string_view s, size_t at) {
+  return IsSjisLeadByte(static_cast<unsigned char>(s[at])) && at + 1 < s.size() ? 2 : 1;
+}
+
+}  // namespace
+
+SearchText::SearchText(std::string_view utf8) {
+  // A text Shift-JIS cannot write is in no stored text.
+  const auto sjis = Utf8ToSjis(FoldUtf8(utf8));
+  if (!sjis) {
+    unwritable_ = true;
+    return;
+  }
+  Table().Apply(*sjis, folded_);
+}
+
 bool SearchText::FoundIn(std::string_view sjis) const {
+  if (unwritable_) return false;
   if (folded_.empty()) return true;
-  return FoldForSearch(SjisToUtf8Lossy(sjis)).find(folded_) != std::string::npos;
+  std::string text;
+  Table().Apply(sjis, text);
+  // A match counts only where a character starts, never from a trail byte.
+  size_t boundary = 0;
+  for (size_t at = text.find(folded_); at != std::string::npos; at = text.find(folded_, at + 1)) {
+    while (boundary < at) boundary += CharLength(text, boundary);
+    if (boundary == at) return true;
+  }
+  return false;
 }
 
 }  // namespace yoriai

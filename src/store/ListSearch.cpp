@@ -11,9 +11,8 @@ std::vector<int> MatchingLines(const SharedDir& shown, const ListSearch& search,
   // The list's damage was told when its lines were read; a search that
   // runs at every typed character does not tell it again.
   SilentPrompt quiet;
-  const SharedDir dir(shown, quiet);
   std::map<int, ListRecord> byIndex;
-  (void)ForEachListRecord(dir, search.listPath,
+  (void)ForEachListRecord(SharedDir(shown, quiet), search.listPath,
                           [&byIndex](const ListRecord& rec, int index) { byIndex.emplace(index, rec); });
   std::vector<int> found;
   for (int i = 0; i < int(lines.size()); ++i) {
@@ -24,7 +23,7 @@ std::vector<int> MatchingLines(const SharedDir& shown, const ListSearch& search,
     if (!match && search.body) {
       const BodyOfEntry body = search.body(rec);
       BodyView view;
-      if (!body.path.empty() && ShowBodyFile(dir, body.path, body.scrambleKind, view).ok()) {
+      if (!body.path.empty() && ShowBodyFile(shown, body.path, body.scrambleKind, view).ok()) {
         match = view.change == BodyView::Change::kSet && text.FoundIn(view.text);
       }
     }
