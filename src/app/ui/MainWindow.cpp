@@ -333,6 +333,10 @@ bool MainWindow::Start(bool setup) {
   poller_ = new Poller(this, app.state.settings.bbsCheck, this);
   connect(poller_, &Poller::newMail, this, &MainWindow::OnNewMail);
   connect(poller_, &Poller::unreadBoard, this, [] { OpenBulletinBoard(); });
+  // A reminder is told whether or not the main window is in view.
+  connect(poller_, &Poller::reminder, this, [this](const QString& notice) {
+    NotifyDesktop(tray_, QString::fromUtf8("Yoriai　予定"), notice, [this] { RunCommand(kCmdCalendar, false); });
+  });
   connect(poller_, &Poller::newMessage, this, [this] {
     const QString taken = ShowNewMessages();
     if (!taken.isEmpty() && (isMinimized() || !isVisible())) NotifyDesktop(tray_, kCaption, taken.trimmed());
