@@ -44,6 +44,14 @@ std::string WhenText(const DateTime& s, const DateTime& e) {
 
 int64_t Minutes(const DateTime& d) { return (DayNumber(d.year, d.mon, d.mday) * 24 + d.hour) * 60 + d.min; }
 
+// A real date in the years a schedule holds and a time of day: a file's
+// floating times reach here as the file wrote them.
+bool Holds(const std::optional<DateTime>& d) {
+  return d && d->year >= kFirstYear - 1900 && d->year <= kLastYear - 1900 && d->mon >= 0 && d->mon <= 11 &&
+         d->mday >= 1 && d->mday <= DaysInMonth(d->year, d->mon) && d->hour >= 0 && d->hour <= 23 &&
+         d->min >= 0 && d->min <= 59;
+}
+
 // One event of the file and the zone its times are written in.
 class EventTimes {
  public:
@@ -135,15 +143,16 @@ class Importer {
         b = Fields(last);
         b->hour = 23;
         b->min = 59;
-        if (Minutes(*b) < Minutes(*a)) b = a;
+        if (Holds(a) && Holds(b) && Minutes(*b) < Minutes(*a))
+          b = DateTime{0, 59, 23, a->mday, a->mon, a->year};
       } else {
         a = EventTimes::ToLocal(s, startZone);
         icaltimetype e = icaltime_add(s, length);
         if (endZone != startZone && !icaltime_is_utc(e)) e = icaltime_convert_to_zone(e, endZone);
         b = EventTimes::ToLocal(e, endZone);
       }
-      if (!a || !b) {
-        each.why = "予定にできない年の日時です";
+      if (!Holds(a) || !Holds(b)) {
+        each.why = "予定にできない日時です";
       } else {
         each.when = WhenText(*a, *b);
         if (Minutes(*b) < Minutes(*a)) each.why = "終了が開始より前になっています";

@@ -1,5 +1,5 @@
 // Mail out as an mbox and schedules in from iCalendar when the file system
-// fails: all of it or nothing, and the failure told.
+// fails (all of it or nothing, and the failure told) or the file is bad.
 #include <gtest/gtest.h>
 
 #include "Bytes.h"
@@ -42,6 +42,20 @@ TEST_F(ExportImportFaultsTest, ScheduleImportAddsAllOrNothing) {
   env.writeBudget = -1;
   ASSERT_TRUE(AddImportedSchedules(dir, 2, Sjis("佐藤"), ics).ok());
   EXPECT_EQ(Read("002/sch/schlst.yra").size(), 3 * kListRecordSize);
+}
+
+TEST_F(ExportImportFaultsTest, DatesNoScheduleHoldsAreLeftOut) {
+  // Floating times reach the import as the file wrote them: month 20, day
+  // 31 of February, hour 25.
+  for (const char* when : {"22612001T000000", "20270231T090000", "20270105T250000"}) {
+    const std::string text =
+        std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:x\r\nDTSTART:") + when +
+        "\r\nDTEND:20270105T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const IcalImport ics = ParseIcal(text, 0, 0);
+    EXPECT_TRUE(ics.events.empty()) << when;
+    ASSERT_EQ(ics.notes.size(), 1u) << when;
+    EXPECT_EQ(ics.notes[0].why, "予定にできない日時です");
+  }
 }
 
 TEST_F(ExportImportFaultsTest, MboxExportThatFailsLeavesTheFileAsItWas) {
