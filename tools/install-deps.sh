@@ -6,7 +6,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsodium-dev libical-dev
+  libsodium-dev libical-dev libgmime-3.0-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n fonts-noto-cjk
@@ -17,6 +17,7 @@ packages=(
   scdoc  # the man pages
   appstream dbus-daemon  # tests: the metainfo validated; a private session bus
   debhelper dpkg-dev lintian  # the Debian package and its check
+  python3 python3-icalendar  # tests: mbox and iCalendar files read and made by other libraries
 )
 missing=()
 for p in "${packages[@]}"; do

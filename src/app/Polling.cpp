@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "calendar/ScheduleReminder.h"
 #include "settings/LocalSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
@@ -148,6 +149,14 @@ std::string MainCaption(std::string_view titleSjis, bool newMailMark) {
   caption += titleSjis;
   if (newMailMark) caption += kMailMark;
   return caption;
+}
+
+PollResult CheckReminders(const SharedDir& net, const AppState& app, time_t now) {
+  PollResult r;
+  const auto due = TakeDueReminders(net, UserProfile(net, app), app.userNumberText, app.settings.reminder, now);
+  r.found = !due.empty();
+  r.notice = ReminderNotice(due);
+  return r;
 }
 
 }  // namespace yoriai

@@ -19,6 +19,7 @@
 //   bbs/bbsttl.yra      the further boards: 256-byte records, the board
 //                       number at offset 36 (16-bit); board b lives in
 //                       bbs/<"%03d" of b>.
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,8 @@ struct PollResult {
   std::string lostPath;
   // Shift-JIS name of the sound to play for the finding (PlaySetting).
   std::optional<std::string> sound;
+  // Shift-JIS text of a desktop notice for the finding (reminders).
+  std::string notice;
 };
 
 // The new-mail flag of app's user: found when it existed; it is deleted
@@ -89,6 +92,10 @@ PollResult CheckBoardUnread(const SharedDir& net, const AppState& app, std::stri
 // one has an unread post; then the sound is MailWaveFile whatever MailWave
 // says.
 PollResult CheckBulletinBoard(const SharedDir& net, const AppState& app);
+
+// The reminders of app's user due at `now` (calendar/ScheduleReminder.h):
+// found when there is one, with their notice.
+PollResult CheckReminders(const SharedDir& net, const AppState& app, time_t now);
 
 // The main window's caption in Shift-JIS: "Yoriai", a space and the title,
 // with " メール" after it while new mail waits to be looked at.

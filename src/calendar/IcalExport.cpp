@@ -2,6 +2,7 @@
 
 #include <libical/ical.h>
 
+#include <ctime>
 #include <memory>
 
 #include "calendar/CalendarDate.h"
@@ -23,6 +24,8 @@ bool ValidTime(const DateTime& d) {
 
 int64_t Minutes(const DateTime& d) { return (DayNumber(d.year, d.mon, d.mday) * 24 + d.hour) * 60 + d.min; }
 
+// The local time `d` in `zone`; without a named zone, the moment it is in
+// this machine's local time, in UTC.
 icaltimetype IcalTime(const DateTime& d, icaltimezone* zone) {
   icaltimetype t = icaltime_null_time();
   t.year = 1900 + d.year;
@@ -30,7 +33,23 @@ icaltimetype IcalTime(const DateTime& d, icaltimezone* zone) {
   t.day = d.mday;
   t.hour = d.hour;
   t.minute = d.min;
-  return zone ? icaltime_set_timezone(&t, zone) : t;
+  if (zone) return icaltime_set_timezone(&t, zone);
+  return icaltime_from_timet_with_zone(LocalMoment(DateTime{0, d.min, d.hour, d.mday, d.mon, d.year}), 0,
+                                       icaltimezone_get_utc_timezone());
+}
+
+// A schedule from 00:00 to 23:59 is one of whole days.
+bool WholeDays(const ListRecord& rec) {
+  return rec.start.hour == 0 && rec.start.min == 0 && rec.end.hour == 23 && rec.end.min == 59;
+}
+
+icaltimetype IcalDate(const DateTime& d, int addDays) {
+  icaltimetype t = icaltime_null_date();
+  t.year = 1900 + d.year;
+  t.month = d.mon + 1;
+  t.day = d.mday;
+  icaltime_adjust(&t, addDays, 0, 0, 0);
+  return t;
 }
 
 // The zone's TZID is its plain IANA name, which importers know even
@@ -55,8 +74,8 @@ icaltimezone* ZoneOf(const std::string& name) {
 
 }  // namespace
 
-IcalExport ExportSchedules(const std::vector<ListRecord>& newestFirst, const std::string& userText,
-                           const std::string& zoneName, time_t now) {
+IcalExport ExportSchedules(const std::vector<ListRecord>& newestFirst, const std::string& officeId,
+                           const std::string& userText, const std::string& zoneName, time_t now) {
   IcalExport out;
   icaltimezone* zone = ZoneOf(zoneName);
   Component cal(icalcomponent_new_vcalendar());
@@ -72,12 +91,18 @@ IcalExport ExportSchedules(const std::vector<ListRecord>& newestFirst, const std
     }
     // Position and serial: serials repeat once they wrap after 9999.
     const int position = int(newestFirst.size()) - 1 - i;
-    const std::string uid = "yoriai-" + userText + "-" + std::to_string(position) + "-" + std::to_string(rec.itemNumber);
+    const std::string uid = "yoriai-" + userText + "-" + std::to_string(position) + "-" +
+                            std::to_string(rec.itemNumber) + "@" + officeId + ".invalid";
     icalcomponent* event = icalcomponent_new_vevent();
     icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
     icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
-    icalcomponent_add_property(event, WithZone(icalproperty_new_dtstart(IcalTime(rec.start, zone)), zone));
-    icalcomponent_add_property(event, WithZone(icalproperty_new_dtend(IcalTime(rec.end, zone)), zone));
+    if (WholeDays(rec)) {
+      icalcomponent_add_property(event, icalproperty_new_dtstart(IcalDate(rec.start, 0)));
+      icalcomponent_add_property(event, icalproperty_new_dtend(IcalDate(rec.end, 1)));
+    } else {
+      icalcomponent_add_property(event, WithZone(icalproperty_new_dtstart(IcalTime(rec.start, zone)), zone));
+      icalcomponent_add_property(event, WithZone(icalproperty_new_dtend(IcalTime(rec.end, zone)), zone));
+    }
     icalcomponent_add_property(event, icalproperty_new_summary(SjisToUtf8Lossy(rec.PlainTitle()).c_str()));
     icalcomponent_add_component(cal.get(), event);
   }

@@ -3,7 +3,9 @@
 // import: one VCALENDAR with one VEVENT per schedule, in list order.
 // Start and end are local times of the given time zone (an IANA name such
 // as "Asia/Tokyo"), written with its TZID and a VTIMEZONE; when the zone is
-// unknown they are floating local times. Titles go out as UTF-8.
+// not a named one they are written in UTC, converted from this machine's
+// local time. A schedule from 00:00 to 23:59 goes out as an event of whole
+// days (dates only, DTEND the day after). Titles go out as UTF-8.
 #include <ctime>
 #include <string>
 #include <vector>
@@ -21,9 +23,11 @@ struct IcalExport {
 };
 
 // `newestFirst` as ReadSchedules gives it; the events come out oldest
-// first. `userText` makes the events' UIDs stable, so importing the file
-// again updates the events instead of doubling them. `now` is the stamp.
-IcalExport ExportSchedules(const std::vector<ListRecord>& newestFirst, const std::string& userText,
-                           const std::string& zoneName, time_t now);
+// first. The office's identity (store/OfficeIdentity.h) and `userText`
+// make the events' UIDs ("yoriai-NNN-POSITION-SERIAL@OFFICE.invalid")
+// stable and never those of another office, so importing the file again
+// updates the events instead of doubling them. `now` is the stamp.
+IcalExport ExportSchedules(const std::vector<ListRecord>& newestFirst, const std::string& officeId,
+                           const std::string& userText, const std::string& zoneName, time_t now);
 
 }  // namespace yoriai

@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "bbs/BoardList.h"
+#include "bbs/PostSearch.h"
+#include "cli/SearchOutput.h"
 #include "bbs/Posts.h"
 #include "bbs/ReadLog.h"
 #include "cli/Commands.h"
@@ -122,6 +124,13 @@ int BbsDeleteCommand(Session& session, const Args& args) {
     return Fail(kExitRefused, "投稿を削除できませんでした");
   }
   return kExitOk;
+}
+
+int BbsSearchCommand(Session& session, const Args& args) {
+  auto board = Board(session, args);
+  std::vector<ListLine> lines;
+  if (!board || !LoadListBox(session.dir(), *board, kListPosts, session.userNumber(), lines)) return kExitRefused;
+  return PrintMatchingLines(session, PostSearch(session.dir(), *board), lines, args.positional[0]);
 }
 
 }  // namespace yoriai::cli

@@ -4,12 +4,16 @@
 
 #include "cli/Commands.h"
 #include "cli/MailArgs.h"
+#include "cli/SearchOutput.h"
 #include "mail/Delivery.h"
 #include "mail/MailLog.h"
+#include "mail/MailMbox.h"
+#include "mail/MailSearch.h"
 #include "mail/Reading.h"
 #include "platform/Cp932.h"
 #include "store/ListDelete.h"
 #include "store/ListFile.h"
+#include "store/OfficeIdentity.h"
 #include "users/UserRegistry.h"
 
 namespace yoriai::cli {
@@ -96,6 +100,50 @@ std::optional<std::vector<int>> LineArgs(const std::vector<std::string>& args,
   return selected;
 }
 
+std::optional<LogEncoding> LogEncodingArg(const Args& args) {
+  const std::string name = args.Value("--encoding").value_or("shift_jis");
+  if (name == "shift_jis") return LogEncoding::kShiftJis;
+  if (name == "utf-8") return LogEncoding::kUtf8;
+  return std::nullopt;
+}
+
+// The password check of an open (and of an export with confidential items).
+// As the password dialog takes an empty entry, an empty password needs no line.
+PasswordAsk AskPassword(Session& session) {
+  return [&session] {
+    if (CheckPassword(session.password(), "")) return true;
+    auto typed = session.ReadPassword();
+    return typed && CheckPassword(session.password(), *typed);
+  };
+}
+
+int MailMboxExport(Session& session, const Args& args) {
+  const bool all = args.Has("--all");
+  if (args.Has("--encoding") || all == !args.positional.empty()) {
+    return Fail(kExitUsage, "usage: yoriai-cli mail export --mbox FILE (LINE... | --all) [--sent]");
+  }
+  const int type = ListType(args);
+  auto lines = Lines(session, type);
+  if (!lines) return kExitRefused;
+  std::vector<int> selected;
+  if (all) {
+    for (int i = 0; i < int(lines->size()); ++i) selected.push_back(i);
+  } else if (auto chosen = LineArgs(args.positional, *lines)) {
+    selected = *chosen;
+  } else {
+    return kExitRefused;
+  }
+  auto office = OfficeIdentity(session.dir());
+  if (!office) return Fail(kExitRefused, "事務所の識別名を読み書きできません: " + std::string(kOfficeIdentityName));
+  const std::string path = std::filesystem::absolute(*args.Value("--mbox")).string();
+  const MboxExport done =
+      ExportMbox(session.dir(), session.userNumber(), FindUserByNumber(session.dir(), session.userNumber()),
+                 *office, type, *lines, selected, path, AskPassword(session));
+  for (const auto& [line, why] : done.problems) std::cerr << Out(line) << '\t' << why << '\n';
+  if (!done.status.ok()) return Fail(kExitRefused, "ファイルに書き込めませんでした: " + path);
+  return done.problems.empty() ? kExitOk : kExitRefused;
+}
+
 void PrintView(const MailView& view) {
   std::cout << Out(view.timeLine) << '\n' << Out(view.partnerLine) << '\n' << Out(view.title) << '\n';
   for (const ListedAttachment& a : view.attachments.value_or(std::vector<ListedAttachment>{})) {
@@ -135,12 +183,7 @@ int MailShowCommand(Session& session, const Args& args) {
   if (!lines) return kExitRefused;
   auto line = LineArg(args.positional[0], *lines);
   if (!line) return kExitRefused;
-  // As the password dialog takes an empty entry, an empty password needs no line.
-  PasswordAsk ask = [&session] {
-    if (CheckPassword(session.password(), "")) return true;
-    auto typed = session.ReadPassword();
-    return typed && CheckPassword(session.password(), *typed);
-  };
+  const PasswordAsk ask = AskPassword(session);
   ListRecord record;
   const int count = int(lines->size());
   const EntryIdentity shown = (*lines)[size_t(*line)].identity;
@@ -181,6 +224,11 @@ int MailDeleteCommand(Session& session, const Args& args) {
 }
 
 int MailExportCommand(Session& session, const Args& args) {
+  if (args.Has("--mbox")) return MailMboxExport(session, args);
+  auto encoding = LogEncodingArg(args);
+  if (!encoding || args.Has("--all") || args.positional.size() < 2) {
+    return Fail(kExitUsage, "usage: yoriai-cli mail export FILE LINE... [--sent] [--encoding shift_jis|utf-8]");
+  }
   const int type = ListType(args);
   auto lines = Lines(session, type);
   if (!lines) return kExitRefused;
@@ -189,9 +237,18 @@ int MailExportCommand(Session& session, const Args& args) {
   session.prompt().AnswerYes(true);  // the command appends to an existing file
   const std::string log = std::filesystem::absolute(args.positional[0]).string();
   // What was not written whole was said through the prompt.
-  return ExportMailLog(session.dir(), session.userNumber(), type, *lines, *selected, log) == LogExport::kDone
+  return ExportMailLog(session.dir(), session.userNumber(), type, *lines, *selected, log, *encoding) ==
+                 LogExport::kDone
              ? kExitOk
              : kExitRefused;
+}
+
+int MailSearchCommand(Session& session, const Args& args) {
+  const int type = ListType(args);
+  auto lines = Lines(session, type);
+  if (!lines) return kExitRefused;
+  return PrintMatchingLines(session, MailListSearch(session.dir(), session.userNumber(), type), *lines,
+                            args.positional[0]);
 }
 
 }  // namespace yoriai::cli

@@ -3,7 +3,9 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/SearchOutput.h"
 #include "memo/MemoPad.h"
+#include "memo/MemoSearch.h"
 #include "platform/Cp932.h"
 #include "users/UserRegistry.h"
 
@@ -105,6 +107,12 @@ int MemoDeleteCommand(Session& session, const Args& args) {
     return Fail(kExitRefused, "メモを削除できませんでした");
   }
   return kExitOk;
+}
+
+int MemoSearchCommand(Session& session, const Args& args) {
+  std::vector<ListLine> lines;
+  if (!LoadListBox(session.dir(), session.userText(), kListMemos, session.userNumber(), lines)) return kExitRefused;
+  return PrintMatchingLines(session, MemoSearch(session.dir(), session.userNumber()), lines, args.positional[0]);
 }
 
 }  // namespace yoriai::cli

@@ -1,18 +1,21 @@
-// schedule add, schedule list, schedule update, schedule delete, schedule export.
+// schedule add, schedule list, schedule update, schedule delete, schedule export, schedule import.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "calendar/CalendarDate.h"
 #include "calendar/CalendarView.h"
 #include "calendar/IcalExport.h"
+#include "calendar/IcalImport.h"
 #include "calendar/ScheduleChanges.h"
 #include "calendar/ScheduleRecord.h"
 #include "cli/Commands.h"
 #include "store/ListFile.h"
+#include "store/OfficeIdentity.h"
 #include "users/UserRegistry.h"
 
 namespace yoriai::cli {
@@ -159,7 +162,10 @@ int ScheduleListCommand(Session& session, const Args& args) {
 int ScheduleExportCommand(Session& session, const Args& args) {
   std::vector<ListRecord> records;
   if (!ReadSchedules(session.dir(), session.userText(), records)) return kExitRefused;
-  IcalExport ics = ExportSchedules(records, session.userText(), MachineTimeZone(), session.dir().env().Now());
+  auto office = OfficeIdentity(session.dir());
+  if (!office) return Fail(kExitRefused, "事務所の識別名を読み書きできません: " + std::string(kOfficeIdentityName));
+  IcalExport ics =
+      ExportSchedules(records, *office, session.userText(), MachineTimeZone(), session.dir().env().Now());
   for (int i : ics.skipped) {
     std::cerr << "日時が正しくない予定は書き出しませんでした: "
               << Out(FormatListLine(kListSchedules, records[size_t(i)], i, ReadBitmap())) << '\n';
@@ -173,6 +179,45 @@ int ScheduleExportCommand(Session& session, const Args& args) {
   if (!(out << ics.text) || !out.flush())
     return Fail(kExitRefused, "ファイルに書き込めませんでした: " + file);
   return kExitOk;
+}
+
+int ScheduleImportCommand(Session& session, const Args& args) {
+  const DateTime today = LocalDateTime(session.dir().env().Now());
+  DateTime from{0, 0, 0, today.mday, today.mon, today.year}, to = from;
+  to.year += 1;
+  if (to.mon == 1 && to.mday == 29 && DaysInMonth(to.year, 1) == 28) to.mday = 28;
+  if (args.Has("--from")) {
+    auto d = DateTimeOption(args, "--from", false);
+    if (!d) return kExitUsage;
+    from = *d;
+  }
+  if (args.Has("--to")) {
+    auto d = DateTimeOption(args, "--to", false);
+    if (!d) return kExitUsage;
+    to = *d;
+  }
+  // --to names the last day of the range.
+  const time_t end = args.Has("--to") ? LocalMoment(AddDays(to, 1)) : LocalMoment(to);
+  if (end <= LocalMoment(from)) return Fail(kExitRefused, "--to が --from より前になっています");
+  const std::string& file = args.positional[0];
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  if (!in || !(text << in.rdbuf())) return Fail(kExitRefused, "ファイルを読み込めません: " + file);
+  IcalImport ics = ParseIcal(text.str(), LocalMoment(from), end);
+  if (!ics.parsed) return Fail(kExitRefused, "iCalendar のファイルではありません: " + file);
+  const Status s = AddImportedSchedules(session.dir(), session.userNumber(), DisplayName(session), ics);
+  if (!s.ok()) return Fail(kExitRefused, "予定を書き込めませんでした: " + s.path);
+  bool leftOut = false;
+  for (size_t i = 0; i < ics.notes.size(); ++i) {
+    const IcalNote& n = ics.notes[i];
+    const bool added = n.why.empty();
+    const bool duplicate = i < ics.events.size() && !added;
+    leftOut = leftOut || (!added && !duplicate);
+    std::cout << (added ? "追加" : "除外") << '\t' << n.when << '\t' << n.summary;
+    if (!added) std::cout << '\t' << n.why;
+    std::cout << '\n';
+  }
+  return leftOut ? kExitRefused : kExitOk;
 }
 
 }  // namespace yoriai::cli

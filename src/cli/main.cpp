@@ -50,6 +50,8 @@ const std::vector<Command>& CommandTable() {
       {{"schedule", "update"}, "LINE [--title T] [--start \"D HH:MM\"] [--end \"D HH:MM\"]", 1, 1,
        {"--title", "--start", "--end"}, {}, Needs::kUser, ScheduleUpdateCommand},
       {{"schedule", "delete"}, "LINE", 1, 1, {}, {}, Needs::kUser, ScheduleDeleteCommand},
+      {{"schedule", "import"}, "FILE [--from D] [--to D]", 1, 1, {"--from", "--to"}, {}, Needs::kUser,
+       ScheduleImportCommand},
       {{"status", "set"}, "[--for N] [--date D] [--dest TEXT] [--return HH:MM] [--arrive HH:MM] [--leave HH:MM] [--note TEXT]",
        0, 0, {"--for", "--date", "--dest", "--return", "--arrive", "--leave", "--note"}, {}, Needs::kUser,
        StatusSetCommand},
@@ -64,7 +66,10 @@ const std::vector<Command>& CommandTable() {
       {{"mail", "show"}, "LINE [--sent]", 1, 1, {}, {"--sent"}, Needs::kUser, MailShowCommand},
       {{"mail", "delete"}, "LINE... [--sent] [--recipient-too]", 1, SIZE_MAX, {}, {"--sent", "--recipient-too"},
        Needs::kUser, MailDeleteCommand},
-      {{"mail", "export"}, "FILE LINE... [--sent]", 2, SIZE_MAX, {}, {"--sent"}, Needs::kUser, MailExportCommand},
+      {{"mail", "export"},
+       "FILE LINE... [--sent] [--encoding shift_jis|utf-8] | --mbox FILE (LINE... | --all) [--sent]", 0, SIZE_MAX,
+       {"--mbox", "--encoding"}, {"--sent", "--all"}, Needs::kUser, MailExportCommand},
+      {{"mail", "search"}, "TEXT [--sent]", 1, 1, {}, {"--sent"}, Needs::kUser, MailSearchCommand},
       {{"group", "add"}, "NAME --members N,N...", 1, 1, {"--members"}, {}, Needs::kUser, GroupAddCommand},
       {{"group", "list"}, "", 0, 0, {}, {}, Needs::kUser, GroupListCommand},
       {{"group", "members"}, "LINE", 1, 1, {}, {}, Needs::kUser, GroupMembersCommand},
@@ -81,6 +86,7 @@ const std::vector<Command>& CommandTable() {
       {{"memo", "update"}, "LINE [--title T] [--text-file F]", 1, 1, {"--title", "--text-file"}, {}, Needs::kUser,
        MemoUpdateCommand},
       {{"memo", "delete"}, "LINE", 1, 1, {}, {}, Needs::kUser, MemoDeleteCommand},
+      {{"memo", "search"}, "TEXT", 1, 1, {}, {}, Needs::kUser, MemoSearchCommand},
       {{"bbs", "boards"}, "", 0, 0, {}, {}, Needs::kNetDir, BbsBoardsCommand},
       {{"bbs", "list"}, "[--board B]", 0, 0, {"--board"}, {}, Needs::kUser, BbsListCommand},
       {{"bbs", "post"}, "[--board B] --title T [--body-file F] [--attach PATH[=TITLE]]...", 0, 0,
@@ -88,6 +94,7 @@ const std::vector<Command>& CommandTable() {
       {{"bbs", "show"}, "LINE [--board B]", 1, 1, {"--board"}, {}, Needs::kUser, BbsShowCommand},
       {{"bbs", "readers"}, "LINE [--board B]", 1, 1, {"--board"}, {}, Needs::kUser, BbsReadersCommand},
       {{"bbs", "delete"}, "LINE [--board B]", 1, 1, {"--board"}, {}, Needs::kUser, BbsDeleteCommand},
+      {{"bbs", "search"}, "TEXT [--board B]", 1, 1, {"--board"}, {}, Needs::kUser, BbsSearchCommand},
   };
   return table;
 }

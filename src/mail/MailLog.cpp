@@ -27,8 +27,16 @@ std::string Header(int type, const ListRecord& rec) {
 
 }  // namespace
 
+std::string Utf8WithLf(const std::string& sjis) {
+  std::string text = SjisToUtf8Lossy(sjis), out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  }
+  return out;
+}
+
 LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, const ListLine& line,
-                      int lineIndex, const std::string& logPath) {
+                      int lineIndex, const std::string& logPath, LogEncoding encoding) {
   const std::string mailbox = UserNumberText(user);
   SharedFile list = dir.OpenShared(dir.MakeUserPath(mailbox, ListFileName(type)), kOpenRead);
   if (!list.ok()) {
@@ -71,6 +79,7 @@ LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, c
   SharedFile log = dir.OpenShared(logPath, kOpenOrCreate);
   const int64_t end = log.ok() ? log.Size() : -1;
   Status s = !log.ok() ? log.status() : end < 0 ? Status::Fail(kDosGeneralFailure, logPath) : Status::Ok();
+  if (encoding == LogEncoding::kUtf8) text = Utf8WithLf(text);
   if (s.ok()) s = log.WriteAt(end, Bytes(text));
   if (!s.ok() && end >= 0) (void)log.Truncate(end);
   if (log.ok()) {
@@ -85,13 +94,13 @@ LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, c
 }
 
 LogExport ExportMailLog(const SharedDir& dir, int user, int type, const std::vector<ListLine>& lines,
-                        const std::vector<int>& selected, const std::string& logPath) {
+                        const std::vector<int>& selected, const std::string& logPath, LogEncoding encoding) {
   if (dir.FileExists(logPath) && !dir.prompt().AskYesNo(kAppendToLog)) return LogExport::kCancelled;
   const int count = int(lines.size());
   LogExport result = LogExport::kDone;
   for (int i = count - 1; i >= 0; --i) {
     if (std::find(selected.begin(), selected.end(), i) == selected.end()) continue;
-    const LogItem item = ExportLogItem(dir, user, type, count, lines[size_t(i)], i, logPath);
+    const LogItem item = ExportLogItem(dir, user, type, count, lines[size_t(i)], i, logPath, encoding);
     if (item == LogItem::kUnwritten) return LogExport::kFailed;  // the next would fail alike
     if (item == LogItem::kShort) result = LogExport::kFailed;
   }

@@ -9,6 +9,9 @@
 //   the body as stored (its own line ends), unscrambled for flags 1 to 3,
 //   then CR LF; an item without a body file has the first two lines only.
 //
+// In UTF-8 the same lines have LF line ends (LogEncoding::kUtf8), for the
+// text tools of a desktop that reads UTF-8.
+//
 // A body larger than the free space of the log's file system is left out
 // (the two lines stay, and it is said) and the export goes on with the next
 // item.
@@ -19,6 +22,12 @@
 #include "store/SharedDir.h"
 
 namespace yoriai {
+
+enum class LogEncoding { kShiftJis, kUtf8 };
+
+// Stored text (Shift-JIS, CR LF) as UTF-8 with LF line ends; a damaged
+// byte becomes U+FFFD.
+std::string Utf8WithLf(const std::string& sjis);
 
 inline constexpr char kAppendToLog[] = "ファイルが存在します\n追加してもいいですか？";
 inline constexpr char kLogReadFailed[] = "ファイルの入力に失敗しました";
@@ -40,13 +49,15 @@ enum class LogExport { kDone, kCancelled, kFailed };
 // out (the two lines are written) and kLogReadFailed or kDiskSpaceShort
 // said.
 LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, const ListLine& line,
-                      int lineIndex, const std::string& logPath);
+                      int lineIndex, const std::string& logPath,
+                      LogEncoding encoding = LogEncoding::kShiftJis);
 
 // Exports the lines `selected` of the list `lines` (newest first), after
 // asking kAppendToLog when the log exists (kCancelled when answered No).
 // kFailed when any item was not written whole; the export stops at a log
 // that cannot be written.
 LogExport ExportMailLog(const SharedDir& dir, int user, int type, const std::vector<ListLine>& lines,
-                        const std::vector<int>& selected, const std::string& logPath);
+                        const std::vector<int>& selected, const std::string& logPath,
+                        LogEncoding encoding = LogEncoding::kShiftJis);
 
 }  // namespace yoriai

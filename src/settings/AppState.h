@@ -40,6 +40,7 @@ struct Settings {
   int bbsCheckSec = setting::kBbsCheckSec.defaultValue;
   int bbsCheck = setting::kBbsCheck.defaultValue;
   int bordType = setting::kBordType.defaultValue;
+  int reminder = setting::kReminder.defaultValue;  // minutes, one of kReminderChoices
 };
 
 struct AppState {

@@ -130,6 +130,7 @@ EnvironmentSettings LoadEnvironmentSettings(const AppState& app, const SharedDir
     v.*f.value = f.state ? app.settings.*f.state : ReadSetting(user, *f.key);
   }
   v.rclk = app.settings.rclk;
+  v.reminder = app.settings.reminder;
   for (const IntervalField& f : kIntervals) v.*f.text = std::to_string(app.settings.*f.state);
   // Unlike at start, an unset sound switch shows as off here.
   v.mailWave = user.GetInt(setting::kMailWave.section, setting::kMailWave.key, 0);
@@ -153,6 +154,10 @@ bool SaveEnvironmentSettings(AppState& app, const SharedDir& config, const Share
   oneOrZero(v.mailWave);
   oneOrZero(v.destWave);
   if (v.rclk < 0 || v.rclk >= kRclkCount) v.rclk = app.settings.rclk;
+  if (std::find(std::begin(setting::kReminderChoices), std::end(setting::kReminderChoices), v.reminder) ==
+      std::end(setting::kReminderChoices)) {
+    v.reminder = 0;
+  }
 
   // Written first so the per-user settings below have their directory.
   if (IsUserNumberText(app.userNumberText)) (void)net.MakeDirectory(net.MakeNetPath(app.userNumberText));
@@ -179,6 +184,7 @@ bool SaveEnvironmentSettings(AppState& app, const SharedDir& config, const Share
       if (!IsLocal(*f.key)) setInt(text, *f.key, v.*f.value);
     }
     setInt(text, setting::kRclk, v.rclk);
+    setInt(text, setting::kReminder, v.reminder);
     // As typed; a text with a line break would change other lines and is refused.
     for (const IntervalField& f : kIntervals) (void)text.Set(f.key->section, f.key->key, v.*f.text);
     setInt(text, setting::kMailWave, v.mailWave);
@@ -194,6 +200,7 @@ bool SaveEnvironmentSettings(AppState& app, const SharedDir& config, const Share
     if (f.state) s.*f.state = v.*f.value;
   }
   s.rclk = v.rclk;
+  s.reminder = v.reminder;
   // Leading blanks, a sign and digits; no digits turns the polling off.
   for (const IntervalField& f : kIntervals) s.*f.state = ParseProfileInt(v.*f.text, 0);
   s.mailWave = v.mailWave;

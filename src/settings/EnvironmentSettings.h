@@ -63,6 +63,7 @@ struct EnvironmentSettings {
   std::string msgCheckSec;
   std::string chatCheckSec;
   std::string bbsCheckSec;
+  int reminder = 0;  // minutes before a schedule, one of setting::kReminderChoices
   int mailWave = 0;
   std::string mailWaveFile;
   int destWave = 0;

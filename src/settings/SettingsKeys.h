@@ -36,6 +36,7 @@ struct StringSetting {
 inline constexpr char kSectionEnvironment[] = "Environment";
 inline constexpr char kSectionWave[] = "Wave";
 inline constexpr char kSectionModem[] = "Modem";
+inline constexpr char kSectionSchedule[] = "Schedule";
 
 // Values of Version: no key (or "0.00") is a first run; first-run
 // registration writes "0.14"; every later start upgrades and writes "0.28".
@@ -107,6 +108,12 @@ inline constexpr IntSetting kMailWave{kSectionWave, "MailWave", kPerUser, kWaveU
 inline constexpr StringSetting kMailWaveFile{kSectionWave, "MailWaveFile", kPerUser, "", 260};
 inline constexpr IntSetting kDestWave{kSectionWave, "DestWave", kPerUser, kWaveUnset};
 inline constexpr StringSetting kDestWaveFile{kSectionWave, "DestWaveFile", kPerUser, "", 260};
+// A desktop notice this many minutes before each of the user's schedules;
+// 0 (and any value but those of kReminderChoices) is none.
+inline constexpr IntSetting kReminder{kSectionSchedule, "Reminder", kPerUser, 0};
+inline constexpr int kReminderChoices[] = {0, 5, 10, 15, 30};
+// The schedules already told (calendar/ScheduleReminder.h).
+inline constexpr StringSetting kReminded{kSectionSchedule, "Reminded", kPerUser, "", 1024};
 
 // Placement of a feature window, in the section named after the window.
 inline constexpr IntSetting kPlacementLeft{"", "Left", kPerUser, 0};

@@ -78,6 +78,7 @@ constexpr IntField kUserInts[] = {
     {&setting::kBbsCheckSec, &Settings::bbsCheckSec},
     {&setting::kBbsCheck, &Settings::bbsCheck},
     {&setting::kBordType, &Settings::bordType},
+    {&setting::kReminder, &Settings::reminder},
 };
 
 // A sound switch still unset takes the old Wave switch, written once so

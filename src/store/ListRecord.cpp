@@ -38,6 +38,18 @@ DateTime LocalDateTime(time_t t) {
                   tm.tm_year, tm.tm_wday, tm.tm_yday, tm.tm_isdst};
 }
 
+time_t LocalMoment(const DateTime& d) {
+  struct tm tm {};
+  tm.tm_year = d.year;
+  tm.tm_mon = d.mon;
+  tm.tm_mday = d.mday;
+  tm.tm_hour = d.hour;
+  tm.tm_min = d.min;
+  tm.tm_sec = d.sec;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
 DateTime DecodeDateTime(std::span<const uint8_t> rec, size_t offset) {
   auto f = [&](size_t i) { return int(GetInt16(rec, offset + 2 * i)); };
   return DateTime{f(0), f(1), f(2), f(3), f(4), f(5), f(6), f(7), f(8)};

@@ -64,6 +64,10 @@ struct DateTime {
 
 // The local date and time of `t`, every field of the block filled.
 DateTime LocalDateTime(time_t t);
+// The moment of the local date and time `d` (year, month, day, hour,
+// minute, second; daylight saving as the zone has it then); -1 when the
+// zone has none.
+time_t LocalMoment(const DateTime& d);
 
 DateTime DecodeDateTime(std::span<const uint8_t> rec, size_t offset);
 void EncodeDateTime(const DateTime& date, std::span<uint8_t> rec, size_t offset);

@@ -90,6 +90,20 @@ QString GetSaveFile(QWidget* owner, const QString& caption, const QString& given
   return Chosen(dialog);
 }
 
+QString GetSaveFileOfType(QWidget* owner, const QString& caption, const QStringList& filters, int& chosen,
+                          const QString& directory, bool confirmOverwrite) {
+  if (Hook()) return Hook()({true, caption, directory, filters.join(";;"), &chosen});
+  QFileDialog dialog(owner, caption, directory);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(filters.value(chosen));
+  dialog.setProxyModel(new JapaneseDates(&dialog));
+  const QString path = Chosen(dialog);
+  if (!path.isEmpty()) chosen = std::max(0, int(filters.indexOf(dialog.selectedNameFilter())));
+  return path;
+}
+
 QString GetOpenProgram(QWidget* owner, const QString& caption, const QString& directory) {
   const QStringList filters = {kProgramFilter, kAllFilesFilter};
   if (Hook()) return Hook()({false, caption, directory, filters.join(";;")});

@@ -11,6 +11,8 @@ struct FileDialogRequest {
   QString caption;
   QString directory;
   QString filter;
+  // GetSaveFileOfType: the filter chosen, which the hook may change.
+  int* chosenFilter = nullptr;
 };
 // When set (tests), no dialog is shown: the hook returns the chosen path,
 // or an empty string for Cancel.
@@ -25,6 +27,11 @@ QString GetOpenFile(QWidget* owner, const QString& caption, const QString& filte
 // existing file.
 QString GetSaveFile(QWidget* owner, const QString& caption, const QString& filter,
                     const QString& directory = {}, bool confirmOverwrite = true);
+
+// A save dialog whose filters are the kinds of file it can write:
+// `chosen` selects one when it opens and tells which the user took.
+QString GetSaveFileOfType(QWidget* owner, const QString& caption, const QStringList& filters, int& chosen,
+                          const QString& directory = {}, bool confirmOverwrite = true);
 
 // The filters of the program picker: programs (executable files, and the
 // folders that lead to them) first, every file one choice away.

@@ -126,7 +126,7 @@ TEST_F(EnvironmentSettingsTest, SaveWritesEveryKeyAndKeepsTheRest) {
                                       "BbsCheck=0\r\nFortune=1\r\nMinimize=1\r\nConfidentialColor=1\r\n"
                                       "Rclk=7\r\nMailCheckSec= 15\r\nMsgCheckSec=abc\r\n"
                                       "ChatCheckSec=-3\r\nBbsCheckSec=12x\r\n[Chat]\r\nLeft=10\r\n\r\n"
-                                      "[Wave]\r\nMailWave=1\r\nMailWaveFile=/snd/mail.wav\r\n"
+                                      "[Schedule]\r\nReminder=0\r\n\r\n[Wave]\r\nMailWave=1\r\nMailWaveFile=/snd/mail.wav\r\n"
                                       "DestWave=0\r\nDestWaveFile=\r\n");
 
   const Settings& s = app.settings;

@@ -53,19 +53,32 @@ TEST(ScheduleExport, ParsesBackWithTitlesStartsAndEnds) {
       Schedule("ends first", {0, 0, 10, 1, 0, 126}, {0, 0, 9, 1, 0, 126}, false),
       Schedule("year 32767", {0, 0, 10, 1, 0, 32767}, {0, 0, 11, 1, 0, 32767}, false),
   };
-  for (const char* zone : {"Asia/Tokyo", ""}) {
+  // Without a named zone the times go out in UTC, from this machine's
+  // local time (nine hours ahead here).
+  setenv("TZ", "JST-9", 1);
+  tzset();
+  const struct {
+    const char* zone;
+    const char *start0, *end0, *start1, *end1;
+  } cases[] = {
+      {"Asia/Tokyo", "20260330T090000", "20260402T180000", "20261228T130000", "20261228T173000"},
+      {"", "20260330T000000Z", "20260402T090000Z", "20261228T040000Z", "20261228T083000Z"},
+  };
+  for (const auto& c : cases) {
+    const char* zone = c.zone;
     SCOPED_TRACE(zone);
-    IcalExport ics = ExportSchedules(records, "005", zone, 1767225600);
+    IcalExport ics = ExportSchedules(records, "0123456789abcdef", "005", zone, 1767225600);
     EXPECT_EQ(ics.skipped, (std::vector<int>{4, 3, 2}));
     int zones = -1;
     std::vector<Event> events = Parse(ics.text, &zones);
     ASSERT_EQ(events.size(), 2u) << ics.text;
     EXPECT_EQ(events[0].summary, "出張～大阪");
-    EXPECT_EQ(events[0].start, "20260330T090000");
-    EXPECT_EQ(events[0].end, "20260402T180000");
+    EXPECT_EQ(events[0].start, c.start0);
+    EXPECT_EQ(events[0].end, c.end0);
     EXPECT_EQ(events[1].summary, "年末の大掃除（全員）");
-    EXPECT_EQ(events[1].start, "20261228T130000");
-    EXPECT_EQ(events[1].end, "20261228T173000");
+    EXPECT_EQ(events[1].start, c.start1);
+    EXPECT_EQ(events[1].end, c.end1);
+    EXPECT_NE(ics.text.find("UID:yoriai-005-3-0@0123456789abcdef.invalid"), std::string::npos) << ics.text;
     EXPECT_EQ(zones, *zone ? 1 : 0);
     for (const Event& e : events) EXPECT_EQ(e.tzid, zone);
     EXPECT_NE(ics.text.find("VERSION:2.0\r\n"), std::string::npos);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 
 #include "Bytes.h"
 #include "GuiTest.h"
+#include "settings/UserSettings.h"
 #include "UserRecordBytes.h"
 #include "ui/Sound.h"
 
@@ -80,6 +82,7 @@ class EnvironmentDialogTest : public test::GuiTest {
     Get<QLineEdit>(1076)->setText("off");
     Get<QLineEdit>(1079)->setText(" 5");
     Get<QLineEdit>(1082)->setText("600");
+    Get<QComboBox>(1302)->setCurrentIndex(2);  // a reminder 10 minutes before
     Click(1109);
     Get<QLineEdit>(1247)->setText("/snd/mail.wav");
     files.push_back("/snd/ding.wav");
@@ -148,7 +151,7 @@ TEST_F(EnvironmentDialogTest, OkWritesEveryPage) {
             Text("[Environment]\r\nBordType=2\r\nTitle=" + test::Sjis("営業部") +
                  "\r\nWindowPos=0\r\nMailPopup=0\r\nMailSend=1\r\nLoginCheck=1\r\nBbsCheck=0\r\nFortune=1\r\n"
                  "Minimize=1\r\nConfidentialColor=1\r\nRclk=7\r\nMailCheckSec=30\r\nMsgCheckSec=off\r\n"
-                 "ChatCheckSec= 5\r\nBbsCheckSec=600\r\n\r\n[Wave]\r\nMailWave=1\r\n"
+                 "ChatCheckSec= 5\r\nBbsCheckSec=600\r\n\r\n[Schedule]\r\nReminder=10\r\n\r\n[Wave]\r\nMailWave=1\r\n"
                  "MailWaveFile=/snd/mail.wav\r\nDestWave=0\r\nDestWaveFile=/snd/ding.wav\r\n"));
   EXPECT_EQ(test::ReadFileBytes(DisplayListFile()),
             Records({test::UserRecordBytes(test::Sjis("高橋"), "012", 12),
@@ -164,6 +167,25 @@ TEST_F(EnvironmentDialogTest, OkWritesEveryPage) {
   EXPECT_EQ(s.msgCheckSec, 0);
   EXPECT_EQ(s.chatCheckSec, 5);
   EXPECT_EQ(s.mailWaveFile, "/snd/mail.wav");
+  EXPECT_EQ(s.reminder, 10);
+}
+
+TEST_F(EnvironmentDialogTest, TimerPageOffersTheReminderBeforeEachSchedule) {
+  test::WriteFileText(UserFile(), "[Schedule]\r\nReminder=15\r\n");
+  LoadUserSettings(context->state, context->net, context->prompt, 0, 0);
+  Open();
+  auto* tabs = Get<QTabWidget>(1095);
+  tabs->setCurrentIndex(1);
+  auto* reminder = Get<QComboBox>(1302);
+  QStringList choices;
+  for (int i = 0; i < reminder->count(); ++i) choices << reminder->itemText(i);
+  EXPECT_EQ(choices, (QStringList{"しない", "5分前", "10分前", "15分前", "30分前"}));
+  EXPECT_EQ(reminder->currentText(), "15分前");
+  EXPECT_EQ(Get<QLabel>(1301)->buddy(), reminder);
+  if (const char* dir = std::getenv("YORIAI_PICTURES")) dialog->grab().save(QString(dir) + "/timer-page.png");
+  reminder->setCurrentIndex(0);
+  Click(1);
+  EXPECT_EQ(context->state.settings.reminder, 0);
 }
 
 TEST_F(EnvironmentDialogTest, CancelWritesNothing) {

@@ -277,6 +277,52 @@ TEST_F(MailListsTest, AnUnreadableBodyAndAnUnwritableLogAreTold) {
   EXPECT_FALSE(PathExists(tmp / "missing"));
 }
 
+TEST_F(MailListsTest, LogOffersShiftJisThenUtf8AndMboxAndKeepsTheChoice) {
+  Send(2, 1, "一通目");
+  Send(2, 1, "親展", kMailFlagsConfidential);
+  QWidget* w = List(false);
+  struct Chosen {
+    int format;  // the filter the user takes, -1: as offered
+    const char* file;
+  };
+  std::vector<ui::FileDialogRequest> requests;
+  std::vector<int> offered;
+  std::deque<Chosen> choices = {{-1, "sjis.txt"}, {1, "utf8.txt"}, {-1, "again.txt"}, {2, "mail.mbox"}};
+  ui::SetFileDialogHook([&](const ui::FileDialogRequest& r) {
+    requests.push_back(r);
+    offered.push_back(r.chosenFilter ? *r.chosenFilter : -1);
+    const Chosen c = choices.front();
+    choices.pop_front();
+    if (c.format >= 0 && r.chosenFilter) *r.chosenFilter = c.format;
+    return QString::fromStdString(tmp / c.file);
+  });
+  auto exportAll = [&] {
+    ListOf(w)->clearSelection();
+    ListOf(w)->selectAll();
+    ListOf(w)->setCurrentRow(0, QItemSelectionModel::Select);
+    Button(w, ui::kMailListLog)->click();
+  };
+  for (int i = 0; i < 3; ++i) exportAll();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].caption, "Yoriai　メールログファイル");
+  EXPECT_EQ(requests[0].filter, "メールログ Shift-JIS, CR LF (*.txt);;メールログ UTF-8, LF (*.txt);;mbox (*.mbox)");
+  EXPECT_EQ(offered, (std::vector<int>{0, 0, 1}));  // Shift-JIS first, then what was taken last
+  EXPECT_NE(ReadFileText(tmp / "sjis.txt").find(Sjis("【受信】")), std::string::npos);
+  EXPECT_NE(ReadFileText(tmp / "utf8.txt").find("【受信】"), std::string::npos);
+  EXPECT_EQ(ReadFileText(tmp / "utf8.txt").find('\r'), std::string::npos);
+  EXPECT_EQ(ReadFileText(tmp / "again.txt"), ReadFileText(tmp / "utf8.txt"));
+
+  // The mbox asks the password for the confidential mail; cancelled, it
+  // is left out and told.
+  WhenDialog([](QDialog* d) { d->reject(); });
+  exportAll();
+  const std::string mbox = ReadFileText(tmp / "mail.mbox");
+  EXPECT_TRUE(mbox.starts_with("From 002@")) << mbox;
+  EXPECT_NE(mbox.find("Subject: =?UTF-8?"), std::string::npos);
+  EXPECT_EQ(mbox.find("\nFrom 002@"), std::string::npos);  // one message
+  EXPECT_TRUE(BoxTexts().back().contains("親展の項目は書き出しませんでした")) << BoxTexts().back().toStdString();
+}
+
 TEST_F(MailListsTest, ViewCopiesAttachmentsOutAndRefusesUnassociatedOnes) {
   WriteFileText(tmp / "report.doc", "document");
   WriteFileText(tmp / "README", "plain");

@@ -13,6 +13,7 @@
 #include "Bytes.h"
 #include "FaultEnv.h"
 #include "GuiTest.h"
+#include "calendar/ScheduleRecord.h"
 #include "ui/Sound.h"
 
 using namespace yoriai;
@@ -92,6 +93,26 @@ TEST_F(PollerTest, FindingsArriveAsSignalsWithTheirSounds) {
   EXPECT_EQ(message, 2);
   EXPECT_EQ(board, 1);
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PollerTest, ASchedulesReminderArrivesOnceAtTheFirstTickAndAfterARestart) {
+  Intervals(0, 0, 0);
+  const DateTime start = LocalDateTime(std::time(nullptr) + 5 * 60);
+  Status s;
+  ASSERT_NE(AppendSchedule(context->net, {1, test::Sjis("山田"), test::Sjis("会議"), start, start}, s), 0);
+  std::vector<QString> notices;
+  for (int reminder : {0, 10}) {
+    context->state.settings.reminder = reminder;
+    ui::Poller poller(nullptr, 1);
+    QObject::connect(&poller, &ui::Poller::reminder, [&](const QString& n) { notices.push_back(n); });
+    TickAndSettle(poller, 20);
+  }
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(notices[0].endsWith(" 会議")) << notices[0].toStdString();
+  ui::Poller restarted(nullptr, 1);
+  QObject::connect(&restarted, &ui::Poller::reminder, [&](const QString& n) { notices.push_back(n); });
+  TickAndSettle(restarted);
+  EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST_F(PollerTest, LostNetworkDirectoryIsToldOnceAndAsksToEnd) {

@@ -361,6 +361,10 @@ bool MainWindow::Start(bool setup) {
     OpenBulletinBoard(Opening::kByItself);
     if (away && !open) NotifyDesktop(tray_, kCaption, kUnreadPostNotice, [] { OpenBulletinBoard(); });
   });
+  // A reminder is told whether or not the main window is in view.
+  connect(poller_, &Poller::reminder, this, [this](const QString& notice) {
+    NotifyDesktop(tray_, QString::fromUtf8("Yoriai　予定"), notice, [this] { RunCommand(kCmdCalendar, false); });
+  });
   connect(poller_, &Poller::newMessage, this, [this] {
     const bool away = UserAway();
     const QString taken = ShowNewMessages();

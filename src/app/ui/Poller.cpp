@@ -7,6 +7,10 @@
 #include "ui/Sound.h"
 
 namespace yoriai::ui {
+namespace {
+// Reminders are told to the minute; a check every quarter of one is enough.
+constexpr int kReminderCheckTicks = 15;
+}  // namespace
 
 Poller::Poller(QWidget* mainWindow, int bbsCheck, QObject* parent)
     : QObject(parent), mainWindow_(mainWindow), countdowns_(bbsCheck) {
@@ -43,6 +47,7 @@ void Poller::Tick() {
   if (due.board && !App().Window(Feature::kBbs)) Launch(kBoard);
   if (due.mail) Launch(kMail);
   if (due.message) Launch(kMessage);
+  if (reminderTicks_++ % kReminderCheckTicks == 0 && App().state.settings.reminder > 0) Launch(kReminder);
 }
 
 void Poller::Launch(Kind kind) {
@@ -52,9 +57,10 @@ void Poller::Launch(Kind kind) {
   auto check = [this, kind, app = App().state, net = App().net] {
     DeferredPrompt prompt;
     const SharedDir dir(net, prompt);
-    const PollResult result = kind == kBoard  ? CheckBulletinBoard(dir, app)
-                              : kind == kMail ? CheckNewMail(dir, app, &worker_.gate())
-                                              : CheckNewMessage(dir, app);
+    const PollResult result = kind == kBoard      ? CheckBulletinBoard(dir, app)
+                              : kind == kMail     ? CheckNewMail(dir, app, &worker_.gate())
+                              : kind == kReminder ? CheckReminders(dir, app, dir.env().Now())
+                                                  : CheckNewMessage(dir, app);
     QMetaObject::invokeMethod(
         this, [this, kind, result, messages = prompt.Take()] { Deliver(kind, result, messages); },
         Qt::QueuedConnection);
@@ -87,6 +93,9 @@ void Poller::Deliver(Kind kind, const PollResult& result,
       break;
     case kMessage:
       emit newMessage();
+      break;
+    case kReminder:
+      emit reminder(FromSjis(result.notice));
       break;
     case kKindCount:
       break;

@@ -11,6 +11,8 @@
 //   newMessage   instant messages wait
 //   unreadBoard  a board has an unread post and the bulletin-board window
 //                is not open (the board check is skipped while it is)
+//   reminder     a schedule of the user begins within his Reminder minutes
+//                (checked every kReminderCheckTicks ticks)
 //   networkLost  the network directory is gone: the user is told once per
 //                loss (the path and 15, as a failed open reports it) and
 //                the main window gets the close request, whose
@@ -53,9 +55,11 @@ class Poller : public QObject {
   void newMessage();
   void unreadBoard();
   void networkLost(const QString& path);
+  // Schedules begin soon (Reminder of the user's settings): the notice's text.
+  void reminder(const QString& notice);
 
  private:
-  enum Kind { kBoard, kMail, kMessage, kKindCount };
+  enum Kind { kBoard, kMail, kMessage, kReminder, kKindCount };
 
   void Launch(Kind kind);
   void Deliver(Kind kind, const PollResult& result, const std::vector<DeferredMessage>& messages);
@@ -64,6 +68,7 @@ class Poller : public QObject {
   QPointer<QWidget> mainWindow_;
   QTimer timer_;
   PollCountdowns countdowns_;
+  int reminderTicks_ = 0;
   std::array<bool, kKindCount> running_{};
   bool lostTold_ = false;
   bool stopped_ = false;

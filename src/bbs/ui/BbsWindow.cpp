@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bbs/BoardList.h"
+#include "bbs/PostSearch.h"
 #include "bbs/ui/PostDialog.h"
 #include "launcher/LaunchProgram.h"
 #include "platform/Cp932.h"
@@ -50,6 +51,9 @@ BbsWindow::BbsWindow() : FeatureWindow(Feature::kBbs, "Bbs", QSize(600, 400)) {
   posts_ = Child<QListWidget>(this, kBbsPosts);
   posts_->setAccessibleName("記事");
   SetTabStops(posts_, ListTabStops(kListPosts));
+  find_ = new FindField(this, posts_, [this](const std::string& text) {
+    return MatchingLines(App().net, PostSearch(App().net, boardDir_), lines_, SearchText(text));
+  });
   paths_ = Child<QListWidget>(this, kBbsAttachmentPaths);
   paths_->setAccessibleName("添付ファイルの場所");
   paths_->hide();
@@ -129,6 +133,7 @@ void BbsWindow::LoadPosts() {
   posts_->clear();
   (void)LoadListBox(App().net, boardDir_, kListPosts, App().state.userNumber, lines_);
   for (const ListLine& l : lines_) posts_->addItem(FromSjis(l.text));
+  find_->Apply();
   for (int id : kPostCommands) Button(id)->setEnabled(false);
   body_->clear();
   shown_.reset();
@@ -263,7 +268,10 @@ void BbsWindow::PlaceChildren() {
   for (const auto& [id, b] : buttons_) bw = std::max(bw, b->fontMetrics().horizontalAdvance(b->text()) + 12);
   const int W = width(), H = height();
   const int x2 = W - bw - 10, x1 = x2 - bw - 10, left = std::max(40, x1 - 20);
-  boards_->setGeometry(10, 10, left, h);
+  // The board choice and the find field share the top row.
+  const int half = (left - 10) / 2;
+  boards_->setGeometry(10, 10, half, h);
+  find_->setGeometry(20 + half, 10, left - half - 10, h);
   posts_->setGeometry(10, h + 20, left, 3 * h);
   for (QListWidget* list : {paths_, titles_}) list->setGeometry(10, 4 * h + 30, left, 3 * h);
   body_->setGeometry(10, 7 * h + 40, left, std::max(h, H - 7 * h - 50));

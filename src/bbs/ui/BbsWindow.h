@@ -18,6 +18,7 @@
 #include "bbs/Posts.h"
 #include "mail/Compose.h"
 #include "ui/FeatureWindow.h"
+#include "ui/FindField.h"
 
 namespace yoriai::ui {
 
@@ -89,6 +90,7 @@ class BbsWindow : public FeatureWindow {
   QListWidget* titles_;
   QListWidget* stored_;
   QPlainTextEdit* body_;
+  FindField* find_;
   std::map<int, QPushButton*> buttons_;
   std::string boardDir_ = "bbs";
   QString boardTitle_;

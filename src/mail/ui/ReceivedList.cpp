@@ -10,9 +10,12 @@
 #include <utility>
 
 #include "mail/MailLog.h"
+#include "mail/MailMbox.h"
+#include "mail/MailSearch.h"
 #include "mail/Reading.h"
 #include "mail/ui/MailView.h"
 #include "store/ListDelete.h"
+#include "store/OfficeIdentity.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBox.h"
 #include "ui/OwnedNet.h"
@@ -29,8 +32,14 @@ constexpr int kMarkersRole = Qt::UserRole + 1;  // the line's two marker charact
 constexpr int kTabStops[] = {5, 17, 28};        // in character widths
 constexpr char kDeleteQuestion[] = "削除しますか？";
 constexpr char kLogCaption[] = "Yoriai　メールログファイル";
-constexpr char kLogFilter[] = "txt (*.txt);;All (*.*)";
 constexpr char kLogFileName[] = "maillog.txt";
+// The kinds of file ログ writes, in the order of the save dialog's filters;
+// the user's choice is kept in [Mail] LogFormat of his settings.
+enum LogFormat { kLogShiftJis, kLogUtf8, kLogMbox };
+constexpr const char* kLogFilters[] = {"メールログ Shift-JIS, CR LF (*.txt)", "メールログ UTF-8, LF (*.txt)",
+                                       "mbox (*.mbox)"};
+constexpr char kLogFormatSection[] = "Mail";
+constexpr char kLogFormatKey[] = "LogFormat";
 
 PhoneMemoOpener& PhoneOpener() {
   static PhoneMemoOpener opener;
@@ -153,6 +162,10 @@ MailListWindow::MailListWindow(int type)
     log_->setEnabled(any);
   });
   OnItemChosen(list_, this, [this](QListWidgetItem*) { OpenCurrent(); });
+  find_ = new FindField(this, list_, [this](const std::string& text) {
+    const AppContext& app = App();
+    return MatchingLines(app.net, MailListSearch(app.net, app.state.userNumber, type_), lines_, SearchText(text));
+  });
   Refill();
 }
 
@@ -170,6 +183,7 @@ void MailListWindow::Refill() {
   }
   delete_->setEnabled(false);
   log_->setEnabled(false);
+  find_->Apply();
 }
 
 std::vector<int> MailListWindow::SelectedRows() const {
@@ -212,13 +226,42 @@ void MailListWindow::DeleteSelected() {
 void MailListWindow::ExportLog() {
   if (list_->currentRow() < 0) return;
   refreshEnabled_ = false;
-  const QString path = GetSaveFile(this, kLogCaption, kLogFilter, kLogFileName, false);
+  const AppContext& app = App();
+  const Profile settings = app.UserProfile();
+  QStringList filters;
+  for (const char* f : kLogFilters) filters << QString::fromUtf8(f);
+  int format = std::clamp(settings.GetInt(kLogFormatSection, kLogFormatKey, kLogShiftJis), 0, int(kLogMbox));
+  const QString path = GetSaveFileOfType(this, kLogCaption, filters, format, kLogFileName, false);
   if (!path.isEmpty()) {
-    const AppContext& app = App();
-    (void)ExportMailLog(app.net, app.state.userNumber, type_, lines_, SelectedRows(), ToLocalPath(path));
+    (void)settings.WriteInt(kLogFormatSection, kLogFormatKey, format);
+    if (format == kLogMbox) {
+      ExportMbox(ToLocalPath(path));
+    } else {
+      (void)ExportMailLog(app.net, app.state.userNumber, type_, lines_, SelectedRows(), ToLocalPath(path),
+                          format == kLogUtf8 ? LogEncoding::kUtf8 : LogEncoding::kShiftJis);
+    }
     log_->setEnabled(false);  // until a line is selected again
   }
   refreshEnabled_ = true;
+}
+
+void MailListWindow::ExportMbox(const std::string& path) {
+  const AppContext& app = App();
+  if (app.net.FileExists(path) && !AskOkCancel(this, kAppendToLog)) return;
+  const auto office = OfficeIdentity(app.net);
+  if (!office) {
+    ShowMessage(this, QString::fromUtf8("事務所の識別名を読み書きできません: ") + kOfficeIdentityName);
+    return;
+  }
+  const PasswordAsk ask = [this] { return RunPasswordDialog(this) == 1; };
+  const MboxExport done = yoriai::ExportMbox(app.net, app.state.userNumber, app.state.userName, *office,
+                                             type_, lines_, SelectedRows(), path, ask);
+  QString told;
+  for (const auto& [line, why] : done.problems) {
+    told += FromSjis(line).mid(2).replace('\t', ' ') + "\n" + QString::fromStdString(why) + "\n";
+  }
+  if (!done.status.ok()) told += QString::fromUtf8("ファイルに書き込めませんでした: ") + FromLocalPath(path);
+  if (!told.isEmpty()) ShowMessage(this, told.trimmed());
 }
 
 void MailListWindow::resizeEvent(QResizeEvent* event) {
@@ -229,6 +272,7 @@ void MailListWindow::resizeEvent(QResizeEvent* event) {
   end_->setGeometry(10, 10, 2 * row, row);
   delete_->setGeometry(2 * row + 20, 10, 2 * row, row);
   log_->setGeometry(4 * row + 30, 10, 2 * row, row);
+  find_->setGeometry(6 * row + 40, 10, std::max(row, w - 6 * row - 50), row);
 }
 
 void MailListWindow::changeEvent(QEvent* event) {

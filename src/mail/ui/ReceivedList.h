@@ -17,6 +17,7 @@
 
 #include "store/ListFile.h"
 #include "ui/FeatureWindow.h"
+#include "ui/FindField.h"
 
 namespace yoriai::ui {
 
@@ -49,6 +50,9 @@ class MailListWindow final : public FeatureWindow {
 
  private:
   std::vector<int> SelectedRows() const;
+  // The selected lines appended to the mbox at `path` (after the question
+  // when it exists); what was left out is told in one box.
+  void ExportMbox(const std::string& path);
 
   int type_;
   bool refreshEnabled_ = true;
@@ -58,6 +62,7 @@ class MailListWindow final : public FeatureWindow {
   QPushButton* end_;
   QPushButton* delete_;
   QPushButton* log_;
+  FindField* find_;
 };
 
 // Brings the window to the front, or creates it (OpenFeatureWindow).

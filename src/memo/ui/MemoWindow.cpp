@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 
+#include "memo/MemoSearch.h"
 #include "phone/ui/DialFromWindow.h"
 #include "store/ListFile.h"
 #include "ui/MessageBox.h"
@@ -38,6 +39,9 @@ MemoWindow::MemoWindow() : FeatureWindow(Feature::kMemo, "Memo", QSize(600, 400)
   SetControlId(list_, kMemoList);
   list_->setAccessibleName("メモ");
   SetTabStops(list_, ListTabStops(kListMemos));
+  find_ = new FindField(this, list_, [this](const std::string& text) {
+    return MatchingLines(App().net, MemoSearch(App().net, App().state.userNumber), lines_, SearchText(text));
+  });
   title_ = new QLineEdit(this);
   SetControlId(title_, kMemoTitle);
   title_->setAccessibleName("表題");
@@ -79,7 +83,8 @@ void MemoWindow::resizeEvent(QResizeEvent* event) {
   delete_->setGeometry(x, 3 * h + 20, 2 * h, h);
   print_->setGeometry(x, 4 * h + 30, 2 * h, h);
   dial_->setGeometry(x, 5 * h + 30, 2 * h, h);
-  list_->setGeometry(10, 10, m - h - 20, cy - 20);
+  find_->setGeometry(10, 10, m - h - 20, h);
+  list_->setGeometry(10, h + 20, m - h - 20, cy - h - 30);
   title_->setGeometry(m - h, 10, m - h - 20, h);
   text_->setGeometry(m - h, h + 20, m - h - 20, cy - h - 30);
 }
@@ -93,6 +98,7 @@ void MemoWindow::Reload() {
   const QSignalBlocker quiet(list_);
   list_->clear();
   for (const ListLine& line : lines_) list_->addItem(FromSjis(line.text));
+  find_->Apply();
   list_->setCurrentRow(-1);
   EnableSelected(false);
 }

@@ -13,6 +13,7 @@
 
 #include "memo/MemoPad.h"
 #include "ui/FeatureWindow.h"
+#include "ui/FindField.h"
 
 namespace yoriai::ui {
 
@@ -54,6 +55,7 @@ class MemoWindow : public FeatureWindow {
   void Dial();
 
   QListWidget* list_;
+  FindField* find_;
   QLineEdit* title_;
   QPlainTextEdit* text_;
   QPushButton *add_, *update_, *delete_, *close_, *print_, *dial_;

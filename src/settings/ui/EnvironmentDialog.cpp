@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +14,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
@@ -65,6 +68,11 @@ constexpr IntervalRow kIntervals[] = {
     {1103, "ﾁｬｯﾄﾁｪｯｸ", 1079, 1104, &E::chatCheckSec},
     {1105, "掲示板ﾁｪｯｸ", 1082, 1106, &E::bbsCheckSec},
 };
+
+// The reminder before each schedule, below the intervals.
+constexpr int kReminderLabel = 1301, kReminderChoice = 1302;
+constexpr const char* kReminderTexts[] = {"しない", "5分前", "10分前", "15分前", "30分前"};
+static_assert(std::size(kReminderTexts) == std::size(setting::kReminderChoices));
 
 struct SoundRow {
   int checkId;
@@ -209,10 +217,10 @@ QWidget* EnvironmentDialog::BuildGeneralPage() {
   }
   switches->addStretch();
   middle->addLayout(switches);
-  middle->addWidget(RadioGroup(this, 1074, "右クリックの動作", kFirstRclk,
-                               {"行き先入力", "受信簿", "送信簿", "掲示板", "チャット", "メール", "電話メモ",
-                                "メッセージ"},
-                               rclk_, false));
+  middle->addWidget(
+      RadioGroup(this, 1074, "右クリックの動作", kFirstRclk,
+                 {"行き先入力", "受信簿", "送信簿", "掲示板", "チャット", "メール", "電話メモ", "メッセージ"},
+                 rclk_, false));
   CheckValue(rclk_, kFirstRclk, loaded_.rclk);
   layout->addLayout(middle);
 
@@ -241,6 +249,17 @@ QWidget* EnvironmentDialog::BuildTimerPage() {
     grid->addWidget(WithId(new QLabel("秒"), r.unitId), row, 2);
     ++row;
   }
+  auto* reminder = WithId(new QComboBox, kReminderChoice);
+  for (const char* text : kReminderTexts) reminder->addItem(text);
+  const auto* chosen =
+      std::find(std::begin(setting::kReminderChoices), std::end(setting::kReminderChoices), loaded_.reminder);
+  reminder->setCurrentIndex(chosen == std::end(setting::kReminderChoices)
+                                ? 0
+                                : int(chosen - std::begin(setting::kReminderChoices)));
+  auto* reminderLabel = WithId(new QLabel("予定の通知"), kReminderLabel);
+  reminderLabel->setBuddy(reminder);
+  grid->addWidget(reminderLabel, row, 0);
+  grid->addWidget(reminder, row, 1);
   grid->setColumnStretch(3, 1);
   layout->addLayout(grid);
   layout->addStretch();
@@ -266,7 +285,8 @@ QWidget* EnvironmentDialog::BuildSoundPage() {
     layout->addSpacing(ControlRowHeight(file) / 2);
     const std::string E::*stored = r.file;
     connect(play, &QPushButton::clicked, this, [this, file, stored] {
-      if (auto path = EditBytes(file, loaded_.*stored)) PlaySoundFile(*path, false);  // a test plays nothing for a bad file
+      if (auto path = EditBytes(file, loaded_.*stored))
+        PlaySoundFile(*path, false);  // a test plays nothing for a bad file
     });
     connect(browse, &QPushButton::clicked, this, [this, file] {
       const QString chosen = GetOpenFile(this, "Yoriai　ファイル選択", SoundFileFilter());
@@ -280,8 +300,8 @@ QWidget* EnvironmentDialog::BuildSoundPage() {
 QWidget* EnvironmentDialog::BuildModemPage() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
-  grid->addWidget(RadioGroup(this, 1091, "モデム", kModemUseBase + kModemUsed, {"あり", "なし"}, modemUse_, true),
-                  0, 0);
+  grid->addWidget(
+      RadioGroup(this, 1091, "モデム", kModemUseBase + kModemUsed, {"あり", "なし"}, modemUse_, true), 0, 0);
   grid->addWidget(RadioGroup(this, 1092, "ポート", kModemPortBase + 1, {"COM1", "COM2", "COM3", "COM4"},
                              modemPort_, true),
                   1, 0);
@@ -294,7 +314,8 @@ QWidget* EnvironmentDialog::BuildModemPage() {
   LimitEditPath(modemDevice_, int(setting::kModemDevice[0].bufferBytes - 1));
   deviceRow->addWidget(modemDevice_, 1);
   grid->addLayout(deviceRow, 2, 0);
-  grid->addWidget(RadioGroup(this, 1093, "回線", kModemTypeBase + 1, {"ﾌﾟｯｼｭ", "ﾀﾞｲｱﾙ"}, modemType_, true), 3, 0);
+  grid->addWidget(RadioGroup(this, 1093, "回線", kModemTypeBase + 1, {"ﾌﾟｯｼｭ", "ﾀﾞｲｱﾙ"}, modemType_, true), 3,
+                  0);
   grid->addWidget(RadioGroup(this, 1094, "回線速度", kModemBpsBase + kModemBpsFirst,
                              {"1200", "2400", "4800", "9600", "19200"}, modemBps_, true),
                   4, 0);
@@ -323,7 +344,9 @@ int EnvironmentDialog::DevicePort() const {
   return port >= 1 && port <= kModemPortCount ? port : 1;  // dialling takes COM1 then
 }
 
-void EnvironmentDialog::KeepDevice() { devices_[size_t(devicePort_ - 1)] = ToLocalPath(modemDevice_->text()); }
+void EnvironmentDialog::KeepDevice() {
+  devices_[size_t(devicePort_ - 1)] = ToLocalPath(modemDevice_->text());
+}
 
 void EnvironmentDialog::EnableModemChoices(bool enable) {
   for (QButtonGroup* group : {modemPort_, modemType_, modemBps_}) {
@@ -342,7 +365,8 @@ QWidget* EnvironmentDialog::BuildDisplayOrderPage() {
     list->setSelectionMode(QAbstractItemView::MultiSelection);
     SetTabStops(list, kTabStops);
     // Room for the number text after the tab stop.
-    list->setMinimumWidth(DialogUnitsToPixels(list, kTabStops[0]) + list->fontMetrics().horizontalAdvance("0000") +
+    list->setMinimumWidth(DialogUnitsToPixels(list, kTabStops[0]) +
+                          list->fontMetrics().horizontalAdvance("0000") +
                           list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth());
   }
   for (const UserRecord& user : loaded_.registered) AddLine(registered, user);
@@ -399,6 +423,8 @@ std::optional<EnvironmentSettings> EnvironmentDialog::ReadControls() {
   for (const SwitchControl& s : kSwitches) v.*s.value = Control<QCheckBox>(this, s.id)->isChecked() ? 1 : 0;
   for (const SoundRow& r : kSounds) v.*r.enabled = Control<QCheckBox>(this, r.checkId)->isChecked() ? 1 : 0;
   v.rclk = CheckedValue(rclk_, kFirstRclk, loaded_.rclk);
+  v.reminder = setting::kReminderChoices[size_t(
+      std::max(0, Control<QComboBox>(this, kReminderChoice)->currentIndex()))];
   v.modem.use = modemUse_->checkedId() == kModemUseBase + kModemUsed ? kModemUsed : kModemNone;
   v.modem.port = CheckedValue(modemPort_, kModemPortBase, loaded_.modem.port);
   v.modem.type = CheckedValue(modemType_, kModemTypeBase, loaded_.modem.type);
@@ -408,7 +434,8 @@ std::optional<EnvironmentSettings> EnvironmentDialog::ReadControls() {
   v.registered.clear();
   v.displayList.clear();
   const auto* shown = Control<QListWidget>(this, kDisplayList);
-  for (int i = 0; i < shown->count(); ++i) v.displayList.push_back(DisplayListRecord(LineBytes(shown->item(i))));
+  for (int i = 0; i < shown->count(); ++i)
+    v.displayList.push_back(DisplayListRecord(LineBytes(shown->item(i))));
   return v;
 }
 
