@@ -305,7 +305,7 @@ TEST_F(MailListsTest, LogOffersShiftJisThenUtf8AndMboxAndKeepsTheChoice) {
   for (int i = 0; i < 3; ++i) exportAll();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].caption, "Yoriai　メールログファイル");
-  EXPECT_EQ(requests[0].filter, "メールログ Shift-JIS, CR LF (*.txt);;メールログ UTF-8, LF (*.txt);;mbox (*.mbox)");
+  EXPECT_EQ(requests[0].filter, "メールログ Shift-JIS, CR LF (*.txt *);;メールログ UTF-8, LF (*.txt *);;mbox (*.mbox *)");
   EXPECT_EQ(offered, (std::vector<int>{0, 0, 1}));  // Shift-JIS first, then what was taken last
   EXPECT_NE(ReadFileText(tmp / "sjis.txt").find(Sjis("【受信】")), std::string::npos);
   EXPECT_NE(ReadFileText(tmp / "utf8.txt").find("【受信】"), std::string::npos);

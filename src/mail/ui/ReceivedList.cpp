@@ -33,11 +33,12 @@ constexpr int kTabStops[] = {5, 17, 28};        // in character widths
 constexpr char kDeleteQuestion[] = "削除しますか？";
 constexpr char kLogCaption[] = "Yoriai　メールログファイル";
 constexpr char kLogFileName[] = "maillog.txt";
-// The kinds of file ログ writes, in the order of the save dialog's filters;
-// the user's choice is kept in [Mail] LogFormat of his settings.
+// The kinds of file ログ writes, in the order of the save dialog's filters
+// (each also shows files without an extension, which Linux names often
+// have); the user's choice is kept in [Mail] LogFormat of his settings.
 enum LogFormat { kLogShiftJis, kLogUtf8, kLogMbox };
-constexpr const char* kLogFilters[] = {"メールログ Shift-JIS, CR LF (*.txt)", "メールログ UTF-8, LF (*.txt)",
-                                       "mbox (*.mbox)"};
+constexpr const char* kLogFilters[] = {"メールログ Shift-JIS, CR LF (*.txt *)", "メールログ UTF-8, LF (*.txt *)",
+                                       "mbox (*.mbox *)"};
 constexpr char kLogFormatSection[] = "Mail";
 constexpr char kLogFormatKey[] = "LogFormat";
 
