@@ -4,10 +4,24 @@
 
 #include "calendar/CalendarDate.h"
 #include "store/ListFile.h"
+#include "store/RecordField.h"
 #include "users/UserRecord.h"
 
 namespace yoriai {
 namespace {
+
+constexpr size_t kScheduleStartOffset = 152;
+constexpr size_t kScheduleEndOffset = 170;
+
+// The date key of the date-time block at `offset`, read in place: day of
+// month, month and year are its fields 3, 4 and 5.
+int32_t DateKeyAt(std::span<const uint8_t> rec, size_t offset) {
+  DateTime d;
+  d.mday = GetInt16(rec, offset + 6);
+  d.mon = GetInt16(rec, offset + 8);
+  d.year = GetInt16(rec, offset + 10);
+  return DateKey(d);
+}
 
 // Start and end keep the date and the time of day only.
 DateTime ScheduleTime(const DateTime& d) { return DateTime{0, d.min, d.hour, d.mday, d.mon, d.year}; }
@@ -71,8 +85,47 @@ int AppendSchedule(const SharedDir& dir, const ScheduleEntry& entry, Status& sta
   return status.ok() ? serial : 0;
 }
 
+ScheduleList::Seen ScheduleList::Look(const SharedDir& dir, const std::string& path) {
+  Seen seen;
+  int err = 0;
+  seen.exists = dir.env().Stat(dir.Resolve(path), seen.id, err) == 0;
+  return seen;
+}
+
+bool ScheduleList::Read(const SharedDir& dir, std::string_view userText) {
+  const std::string path = dir.MakeUserPath(ScheduleDirectory(userText), kScheduleListName);
+  // Looked at before reading: a change during the reading shows next time.
+  const Seen seen = Look(dir, path);
+  whole_.reset();
+  bytes_.clear();
+  std::vector<uint8_t> pieces;
+  const bool ok = ForEachListChunk(dir, path, [&](std::span<const uint8_t> bytes, int64_t, int64_t count) {
+    if (pieces.empty()) pieces.reserve(size_t(count) * kListRecordSize);
+    pieces.insert(pieces.begin(), bytes.begin(), bytes.end());
+  });
+  bytes_ = std::move(pieces);
+  if (ok) whole_ = seen;
+  return ok;
+}
+
+bool ScheduleList::ReadIfChanged(const SharedDir& dir, std::string_view userText) {
+  if (whole_ && *whole_ == Look(dir, dir.MakeUserPath(ScheduleDirectory(userText), kScheduleListName))) {
+    return true;
+  }
+  return Read(dir, userText);
+}
+
+int32_t ScheduleList::StartKey(int i) const { return DateKeyAt(Raw(i), kScheduleStartOffset); }
+
+int32_t ScheduleList::EndKey(int i) const { return DateKeyAt(Raw(i), kScheduleEndOffset); }
+
 bool ReadSchedules(const SharedDir& dir, std::string_view userText, std::vector<ListRecord>& newestFirst) {
-  return ReadListRecords(dir, dir.MakeUserPath(ScheduleDirectory(userText), kScheduleListName), newestFirst);
+  ScheduleList list;
+  const bool ok = list.Read(dir, userText);
+  newestFirst.clear();
+  newestFirst.reserve(size_t(list.size()));
+  for (int i = 0; i < list.size(); ++i) newestFirst.push_back(list.Record(i));
+  return ok;
 }
 
 }  // namespace yoriai

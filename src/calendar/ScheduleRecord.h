@@ -20,6 +20,9 @@
 //
 // Every other byte is zero. Start and end hold month - 1 and years since
 // 1900; readers take them as they stand, unchecked.
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +59,48 @@ ListRecord MakeScheduleRecord(const ScheduleEntry& entry, int serial, const Date
 // and appended under one exclusive open so copies writing at once never
 // share one. The serial, or 0 with `status` set.
 int AppendSchedule(const SharedDir& dir, const ScheduleEntry& entry, Status& status);
+
+// A schedule list as read, kept as its raw records, so a view decodes only
+// the schedules it shows and finds them by the dates read in place.
+// Record 0 is the newest, as in ReadSchedules.
+class ScheduleList {
+ public:
+  // Reads the user's list; missing, damaged and unreadable lists as
+  // ReadSchedules (a failed read keeps the records read before it).
+  [[nodiscard]] bool Read(const SharedDir& dir, std::string_view userText);
+
+  // Reads the list only when the file is not the one the last whole
+  // reading saw (another file, size or modification time, or one appeared
+  // or went), so redrawing and activation cost a stat; as Read otherwise.
+  [[nodiscard]] bool ReadIfChanged(const SharedDir& dir, std::string_view userText);
+
+  int size() const { return int(bytes_.size() / kListRecordSize); }
+  ListRecord Record(int i) const { return DecodeListRecord(Raw(i)); }
+  // Date keys (calendar/CalendarDate.h) of the start and end.
+  int32_t StartKey(int i) const;
+  int32_t EndKey(int i) const;
+  // Whether the schedule covers a day of keys first..last.
+  bool Covers(int i, int32_t first, int32_t last) const { return StartKey(i) <= last && EndKey(i) >= first; }
+
+ private:
+  std::span<const uint8_t, kListRecordSize> Raw(int i) const {
+    return std::span<const uint8_t, kListRecordSize>(bytes_.data() + size_t(size() - 1 - i) * kListRecordSize,
+                                                     kListRecordSize);
+  }
+  // What a stat of the list file tells, to know it unchanged.
+  struct Seen {
+    bool exists = false;
+    FileIdentity id;
+    bool operator==(const Seen& o) const {
+      return exists == o.exists && (!exists || (id == o.id && id.size == o.id.size &&
+                                                id.mtime == o.id.mtime && id.mtimeNsec == o.id.mtimeNsec));
+    }
+  };
+  static Seen Look(const SharedDir& dir, const std::string& path);
+
+  std::vector<uint8_t> bytes_;  // as in the file, oldest first
+  std::optional<Seen> whole_;   // the file as the last whole reading found it
+};
 
 // The records of the user's schedule list, newest first. A missing list is
 // empty. A length that is not a whole number of records shows

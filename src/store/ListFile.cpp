@@ -197,8 +197,8 @@ std::string FormatListLine(int type, const ListRecord& rec, int index, const Rea
   return line;
 }
 
-bool ForEachListRecord(const SharedDir& dir, const std::string& path,
-                       const std::function<void(const ListRecord&, int)>& visit) {
+bool ForEachListChunk(const SharedDir& dir, const std::string& path,
+                      const std::function<void(std::span<const uint8_t>, int64_t, int64_t)>& visit) {
   SharedFile f = dir.OpenShared(path, kOpenRead);
   if (!f.ok()) {
     const int dos = f.status().dos;
@@ -227,15 +227,22 @@ bool ForEachListRecord(const SharedDir& dir, const std::string& path,
       dir.prompt().ShowMessage("ファイルの入力に失敗しました", MessageIcon::kWarning);
       return false;
     }
-    for (int64_t n = end - 1; n >= begin; --n) {
-      visit(DecodeListRecord(std::span<const uint8_t, kListRecordSize>(
-                bytes.data() + size_t(n - begin) * kListRecordSize, kListRecordSize)),
-            int(n));
-    }
+    visit(bytes, begin, count);
     end = begin;
   }
   (void)dir.CloseShared(f);  // read-only: nothing to lose
   return true;
+}
+
+bool ForEachListRecord(const SharedDir& dir, const std::string& path,
+                       const std::function<void(const ListRecord&, int)>& visit) {
+  return ForEachListChunk(dir, path, [&](std::span<const uint8_t> bytes, int64_t begin, int64_t) {
+    for (int64_t n = begin + int64_t(bytes.size() / kListRecordSize) - 1; n >= begin; --n) {
+      visit(DecodeListRecord(std::span<const uint8_t, kListRecordSize>(
+                bytes.data() + size_t(n - begin) * kListRecordSize, kListRecordSize)),
+            int(n));
+    }
+  });
 }
 
 bool ReadListRecords(const SharedDir& dir, const std::string& path, std::vector<ListRecord>& newestFirst) {

@@ -63,7 +63,8 @@ void CalendarMonthView::Refresh() {
   SilentPrompt silent;
   Prompt& prompt = damaged_ ? static_cast<Prompt&>(silent) : App().prompt;
   const SharedDir dir(App().net.env(), prompt, App().net.root(), App().net.options());
-  damaged_ = !ReadSchedules(dir, App().state.userNumberText, schedules_);
+  damaged_ = !list_.ReadIfChanged(dir, App().state.userNumberText);
+  placed_ = PlaceSchedules(state_, list_);
   update();
   emit changed();
 }
@@ -134,14 +135,6 @@ void CalendarMonthView::keyPressEvent(QKeyEvent* event) {
   Refresh();  // also after a refused move: Home and a move into the next month changed the date
 }
 
-std::vector<const ListRecord*> CalendarMonthView::SchedulesByStart() const {
-  std::vector<const ListRecord*> sorted;
-  for (const ListRecord& rec : schedules_) sorted.push_back(&rec);
-  auto start = [](const ListRecord* r) { return std::tuple(DateKey(r->start), r->start.hour, r->start.min); };
-  std::stable_sort(sorted.begin(), sorted.end(), [&](auto* a, auto* b) { return start(a) < start(b); });
-  return sorted;
-}
-
 void CalendarMonthView::PaintTitle(QPainter& painter, int bandBottom) {
   const DateTime& d = state_.displayed();
   painter.setFont(TitleFont(font(), bandBottom - 5));
@@ -177,9 +170,8 @@ void CalendarMonthView::PaintMonth(QPainter& painter) {
   // Titles in their cells, right of the day number: one title wraps in
   // its cell; several on one day take a line each, one below the other.
   std::map<int, std::vector<const ListRecord*>> cells;
-  for (const ListRecord* rec : SchedulesByStart()) {
-    const int slot = state_.ScheduleSlot(*rec);
-    if (slot >= 0 && slot < kMonthRows * 7) cells[slot].push_back(rec);
+  for (const PlacedSchedule& p : placed_) {
+    if (p.slot < kMonthRows * 7) cells[p.slot].push_back(&p.record);
   }
   painter.setPen(Qt::black);
   for (const auto& [slot, recs] : cells) {
@@ -217,14 +209,13 @@ void CalendarMonthView::PaintWeek(QPainter& painter) {
   }
   std::map<int, int> lines;  // row -> lines taken
   painter.setPen(Qt::black);
-  for (const ListRecord* rec : SchedulesByStart()) {
-    const int k = state_.ScheduleSlot(*rec);
-    if (k < 0) continue;
+  for (const PlacedSchedule& p : placed_) {
+    const int k = p.slot;
     const QRect row = WeekRowRect(k);
     const int top = row.top() + 1 + lines[k]++ * metrics.height();
     if (top + metrics.height() > row.bottom() + 1) continue;  // the row is full
     painter.drawText(QRect(53, top, row.right() - 53, metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
-                     WeekLine(*rec));
+                     WeekLine(p.record));
   }
 }
 
