@@ -195,16 +195,26 @@ int CalendarView::ScheduleSlot(int32_t startKey, int32_t endKey) const {
 }
 
 std::vector<PlacedSchedule> PlaceSchedules(const CalendarView& view, const ScheduleList& list) {
-  std::vector<PlacedSchedule> placed;
-  for (int i = 0; i < list.size(); ++i) {
-    const int slot = view.ScheduleSlot(list.StartKey(i), list.EndKey(i));
-    if (slot >= 0) placed.push_back({slot, i, list.Record(i)});
-  }
-  auto start = [](const PlacedSchedule& p) {
-    return std::tuple(DateKey(p.record.start), p.record.start.hour, p.record.start.min);
+  // Sorted as small entries by the start read in place; decoded afterwards.
+  struct Found {
+    int32_t day;
+    std::pair<int, int> clock;
+    int slot, index;
   };
-  std::stable_sort(placed.begin(), placed.end(),
-                   [&](const auto& a, const auto& b) { return start(a) < start(b); });
+  std::vector<Found> found;
+  for (int i = 0; i < list.size(); ++i) {
+    const int32_t start = list.StartKey(i);
+    const int slot = view.ScheduleSlot(start, list.EndKey(i));
+    if (slot >= 0) found.push_back({start, list.StartClock(i), slot, i});
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Found& a, const Found& b) { return std::tie(a.day, a.clock) < std::tie(b.day, b.clock); });
+  std::vector<PlacedSchedule> placed;
+  placed.reserve(found.size());
+  for (const Found& f : found) {
+    const ListRecord rec = list.Record(f.index);
+    placed.push_back({f.slot, f.index, rec.PlainTitle(), rec.start, rec.end});
+  }
   return placed;
 }
 

@@ -110,7 +110,8 @@ class CalendarView {
 struct PlacedSchedule {
   int slot = 0;   // as ScheduleSlot
   int index = 0;  // in the list, newest first
-  ListRecord record;
+  std::string title;  // plain
+  DateTime start, end;
 };
 // The schedules of the shown month or week in the order of their starts
 // (the newer first among equal starts), for drawing one below the other;

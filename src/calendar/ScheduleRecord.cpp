@@ -4,24 +4,10 @@
 
 #include "calendar/CalendarDate.h"
 #include "store/ListFile.h"
-#include "store/RecordField.h"
 #include "users/UserRecord.h"
 
 namespace yoriai {
 namespace {
-
-constexpr size_t kScheduleStartOffset = 152;
-constexpr size_t kScheduleEndOffset = 170;
-
-// The date key of the date-time block at `offset`, read in place: day of
-// month, month and year are its fields 3, 4 and 5.
-int32_t DateKeyAt(std::span<const uint8_t> rec, size_t offset) {
-  DateTime d;
-  d.mday = GetInt16(rec, offset + 6);
-  d.mon = GetInt16(rec, offset + 8);
-  d.year = GetInt16(rec, offset + 10);
-  return DateKey(d);
-}
 
 // Start and end keep the date and the time of day only.
 DateTime ScheduleTime(const DateTime& d) { return DateTime{0, d.min, d.hour, d.mday, d.mon, d.year}; }
@@ -97,13 +83,7 @@ bool ScheduleList::Read(const SharedDir& dir, std::string_view userText) {
   // Looked at before reading: a change during the reading shows next time.
   const Seen seen = Look(dir, path);
   whole_.reset();
-  bytes_.clear();
-  std::vector<uint8_t> pieces;
-  const bool ok = ForEachListChunk(dir, path, [&](std::span<const uint8_t> bytes, int64_t, int64_t count) {
-    if (pieces.empty()) pieces.reserve(size_t(count) * kListRecordSize);
-    pieces.insert(pieces.begin(), bytes.begin(), bytes.end());
-  });
-  bytes_ = std::move(pieces);
+  const bool ok = ReadListBytes(dir, path, bytes_);
   if (ok) whole_ = seen;
   return ok;
 }
@@ -115,9 +95,9 @@ bool ScheduleList::ReadIfChanged(const SharedDir& dir, std::string_view userText
   return Read(dir, userText);
 }
 
-int32_t ScheduleList::StartKey(int i) const { return DateKeyAt(Raw(i), kScheduleStartOffset); }
-
-int32_t ScheduleList::EndKey(int i) const { return DateKeyAt(Raw(i), kScheduleEndOffset); }
+std::pair<int, int> ScheduleList::StartClock(int i) const {
+  return {GetInt16(Raw(i), kScheduleStartOffset + 4), GetInt16(Raw(i), kScheduleStartOffset + 2)};
+}
 
 bool ReadSchedules(const SharedDir& dir, std::string_view userText, std::vector<ListRecord>& newestFirst) {
   ScheduleList list;

@@ -24,10 +24,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
+#include "calendar/CalendarDate.h"
 #include "store/ListRecord.h"
+#include "store/RecordField.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {
@@ -66,7 +69,7 @@ int AppendSchedule(const SharedDir& dir, const ScheduleEntry& entry, Status& sta
 class ScheduleList {
  public:
   // Reads the user's list; missing, damaged and unreadable lists as
-  // ReadSchedules (a failed read keeps the records read before it).
+  // ReadSchedules, except that a failed read keeps no records.
   [[nodiscard]] bool Read(const SharedDir& dir, std::string_view userText);
 
   // Reads the list only when the file is not the one the last whole
@@ -76,9 +79,11 @@ class ScheduleList {
 
   int size() const { return int(bytes_.size() / kListRecordSize); }
   ListRecord Record(int i) const { return DecodeListRecord(Raw(i)); }
-  // Date keys (calendar/CalendarDate.h) of the start and end.
-  int32_t StartKey(int i) const;
-  int32_t EndKey(int i) const;
+  // Date keys (calendar/CalendarDate.h) of the start and end, read in place.
+  int32_t StartKey(int i) const { return DateKeyAt(i, kScheduleStartOffset); }
+  int32_t EndKey(int i) const { return DateKeyAt(i, kScheduleEndOffset); }
+  // The start's hours and minutes, as stored.
+  std::pair<int, int> StartClock(int i) const;
   // Whether the schedule covers a day of keys first..last.
   bool Covers(int i, int32_t first, int32_t last) const { return StartKey(i) <= last && EndKey(i) >= first; }
 
@@ -87,6 +92,14 @@ class ScheduleList {
     return std::span<const uint8_t, kListRecordSize>(bytes_.data() + size_t(size() - 1 - i) * kListRecordSize,
                                                      kListRecordSize);
   }
+  static constexpr size_t kScheduleStartOffset = 152;
+  static constexpr size_t kScheduleEndOffset = 170;
+  // Day of month, month and year are fields 3, 4 and 5 of a date-time block.
+  int32_t DateKeyAt(int i, size_t offset) const {
+    const auto rec = Raw(i);
+    return DateKey(GetInt16(rec, offset + 10), GetInt16(rec, offset + 8), GetInt16(rec, offset + 6));
+  }
+
   // What a stat of the list file tells, to know it unchanged.
   struct Seen {
     bool exists = false;
@@ -105,7 +118,7 @@ class ScheduleList {
 // The records of the user's schedule list, newest first. A missing list is
 // empty. A length that is not a whole number of records shows
 // "ファイルの形式が違います", a failed read "ファイルの入力に失敗しました"; both return
-// false and keep the records read before the error.
+// false with no records.
 [[nodiscard]] bool ReadSchedules(const SharedDir& dir, std::string_view userText,
                                  std::vector<ListRecord>& newestFirst);
 

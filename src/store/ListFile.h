@@ -70,13 +70,6 @@ struct ListLine {
 // The line of one record; `read` is the reader's bitmap (posts only).
 std::string FormatListLine(int type, const ListRecord& rec, int index, const ReadBitmap& read);
 
-// Calls `visit` with the raw records of the list file at `path` in pieces,
-// newest piece first, all read under one shared lock: the bytes of records
-// `first` onwards (oldest first within the piece) and the list's record
-// count. Missing files and errors as ForEachListRecord.
-[[nodiscard]] bool ForEachListChunk(
-    const SharedDir& dir, const std::string& path,
-    const std::function<void(std::span<const uint8_t> records, int64_t first, int64_t count)>& visit);
 // Calls `visit` with each record of the list file at `path` and its index,
 // newest first, all read under one shared lock. A missing file is an empty
 // list; a length that is not a whole number of records shows
@@ -84,6 +77,10 @@ std::string FormatListLine(int type, const ListRecord& rec, int index, const Rea
 // false after the records visited before the error.
 [[nodiscard]] bool ForEachListRecord(const SharedDir& dir, const std::string& path,
                                      const std::function<void(const ListRecord&, int)>& visit);
+// The list's raw records, oldest first, in one read under a shared lock
+// into `bytes` (whose room is kept from call to call). Missing files and
+// errors as ForEachListRecord; `bytes` is empty after an error.
+[[nodiscard]] bool ReadListBytes(const SharedDir& dir, const std::string& path, std::vector<uint8_t>& bytes);
 // The same records collected, newest first.
 [[nodiscard]] bool ReadListRecords(const SharedDir& dir, const std::string& path,
                                    std::vector<ListRecord>& newestFirst);

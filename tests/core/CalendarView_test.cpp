@@ -219,7 +219,9 @@ TEST(CalendarView, SchedulesPlacedFromTheRawList) {
   auto placed = [&](const CalendarView& view) {
     std::vector<std::pair<int, int>> slots;  // slot, serial
     for (const PlacedSchedule& p : PlaceSchedules(view, list)) {
-      slots.emplace_back(p.slot, p.record.itemNumber);
+      slots.emplace_back(p.slot, records[size_t(p.index)].itemNumber);
+      EXPECT_EQ(p.title, records[size_t(p.index)].PlainTitle());
+      EXPECT_EQ(p.start, records[size_t(p.index)].start);
       EXPECT_EQ(p.slot, view.ScheduleSlot(records[size_t(p.index)]));
     }
     return slots;

@@ -30,9 +30,9 @@ QFont TitleFont(const QFont& base, int bandHeight) {
   return font;
 }
 
-QString WeekLine(const ListRecord& rec) {
-  return QString::asprintf("%02d:%02d ～ %02d:%02d ", rec.start.hour, rec.start.min, rec.end.hour, rec.end.min) +
-         FromSjis(rec.PlainTitle());
+QString WeekLine(const PlacedSchedule& p) {
+  return QString::asprintf("%02d:%02d ～ %02d:%02d ", p.start.hour, p.start.min, p.end.hour, p.end.min) +
+         FromSjis(p.title);
 }
 
 }  // namespace
@@ -169,9 +169,9 @@ void CalendarMonthView::PaintMonth(QPainter& painter) {
   }
   // Titles in their cells, right of the day number: one title wraps in
   // its cell; several on one day take a line each, one below the other.
-  std::map<int, std::vector<const ListRecord*>> cells;
+  std::map<int, std::vector<const PlacedSchedule*>> cells;
   for (const PlacedSchedule& p : placed_) {
-    if (p.slot < kMonthRows * 7) cells[p.slot].push_back(&p.record);
+    if (p.slot < kMonthRows * 7) cells[p.slot].push_back(&p);
   }
   painter.setPen(Qt::black);
   for (const auto& [slot, recs] : cells) {
@@ -179,12 +179,12 @@ void CalendarMonthView::PaintMonth(QPainter& painter) {
     painter.save();
     painter.setClipRect(cell);
     if (recs.size() == 1) {
-      painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, FromSjis(recs[0]->PlainTitle()));
+      painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, FromSjis(recs[0]->title));
     } else {
       for (size_t i = 0; i < recs.size(); ++i) {
         const QRect line(cell.left(), cell.top() + int(i) * metrics.height(), cell.width(), metrics.height());
         painter.drawText(line, Qt::AlignLeft | Qt::TextSingleLine,
-                         metrics.elidedText(FromSjis(recs[i]->PlainTitle()), Qt::ElideRight, cell.width()));
+                         metrics.elidedText(FromSjis(recs[i]->title), Qt::ElideRight, cell.width()));
       }
     }
     painter.restore();
@@ -215,7 +215,7 @@ void CalendarMonthView::PaintWeek(QPainter& painter) {
     const int top = row.top() + 1 + lines[k]++ * metrics.height();
     if (top + metrics.height() > row.bottom() + 1) continue;  // the row is full
     painter.drawText(QRect(53, top, row.right() - 53, metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
-                     WeekLine(p.record));
+                     WeekLine(p));
   }
 }
 
