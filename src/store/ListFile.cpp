@@ -37,12 +37,7 @@ const LineTexts& Texts() {
 
 // Appends `value` as printf's "%<width>d" (pad ' ') or "%0<width>d" (pad
 // '0') does: the lines are built in one buffer, without formatting calls.
-void AppendNumber(std::string& line, int value, int width, char pad) {
-  if (width == 2 && value >= 0 && value < 100) {  // months, days, hours, minutes
-    line += value < 10 ? pad : char('0' + value / 10);
-    line += char('0' + value % 10);
-    return;
-  }
+void AppendAnyNumber(std::string& line, int value, int width, char pad) {
   char digits[12];
   int n = 0;
   unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
@@ -56,6 +51,13 @@ void AppendNumber(std::string& line, int value, int width, char pad) {
   if (value < 0) line += '-';
   if (pad == '0') line.append(fill, '0');
   while (n > 0) line += digits[--n];
+}
+
+// Months, days, hours and minutes (two digits) without the digit loop.
+inline void AppendNumber(std::string& line, int value, int width, char pad) {
+  if (width != 2 || value < 0 || value >= 100) return AppendAnyNumber(line, value, width, pad);
+  const char digits[2] = {value < 10 ? pad : char('0' + value / 10), char('0' + value % 10)};
+  line.append(digits, 2);
 }
 
 void AppendReceivedStatus(std::string& line, int status) {
