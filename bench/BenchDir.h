@@ -1,10 +1,13 @@
 #pragma once
 // A scratch network directory for one benchmark, removed afterwards, and
-// the bare lock the floors take.
+// the bare calls the floors take: the lock, an open, a whole read.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "store/SharedDir.h"
@@ -20,6 +23,25 @@ inline bool BareLock(int fd, short type = F_WRLCK) {
   fl.l_start = kLockOffset;
   fl.l_len = 1;
   return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// Open, lock and the identity check of an open: the descriptor's and the
+// name's identity agree. The file's size, or -1.
+inline int64_t BareOpen(const std::string& path, int flags, short lockType, int& fd) {
+  fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  struct stat byFd {}, byName {};
+  if (fd < 0 || !BareLock(fd, lockType) || ::fstat(fd, &byFd) != 0 || ::stat(path.c_str(), &byName) != 0 ||
+      byFd.st_ino != byName.st_ino) {
+    return -1;
+  }
+  return byFd.st_size;
+}
+
+// The whole file in one read into a buffer that is not zero-filled.
+inline std::unique_ptr<uint8_t[]> BareReadAll(int fd, int64_t size) {
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(size)]);
+  if (::pread(fd, buffer.get(), size_t(size), 0) != size) return nullptr;
+  return buffer;
 }
 
 class BenchDir {

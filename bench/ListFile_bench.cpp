@@ -1,22 +1,26 @@
 // Whole-list operations on a list of 10,000 records: building the lines a
 // list window shows, and deleting one entry (a locked rewrite of the list),
 // each beside a floor doing the same work in bare calls: the same opens,
-// locks, identity checks, reads, writes and syncs.
+// locks, identity checks, reads, writes, syncs and listings, the lines
+// built from the record bytes at the format's offsets (no record decoder,
+// no line formatter), and checked equal to the program's once.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "BareFormat.h"
 #include "BenchDir.h"
 #include "store/ListDelete.h"
 #include "store/ListFile.h"
 #include "store/ListRecord.h"
-#include "store/ReadBitmap.h"
 #include "store/SharedDir.h"
 
 namespace yoriai::bench {
@@ -69,47 +73,73 @@ void BM_LoadListBox10000(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadListBox10000)->Unit(benchmark::kMillisecond);
 
-// Open, lock and the identity check of an open: the descriptor's and the
-// name's identity agree. The file's size, or -1.
-int64_t BareOpen(const std::string& path, int flags, short lockType, int& fd) {
-  fd = ::open(path.c_str(), flags | O_CLOEXEC);
-  struct stat byFd {}, byName {};
-  if (fd < 0 || !BareLock(fd, lockType) || ::fstat(fd, &byFd) != 0 || ::stat(path.c_str(), &byName) != 0 ||
-      byFd.st_ino != byName.st_ino) {
-    return -1;
+
+// The received list's lines built from the record bytes as the format
+// lays them out, in bare code: no record decoder, no line formatter.
+const char kUnread[] = "\x96\xa2\x93\xc7";                     // 未読
+const char kSama[] = "\x97\x6c";                                 // 様
+const char kPhone[] = "\x97\x6c\x82\xa9\x82\xe7\x93\x64\x98\x62\x82\xc5\x82\xb7";  // 様から電話です
+
+std::string ReceivedLineBare(const uint8_t* rec) {
+  const int kind = rec[1], flags = rec[2];
+  std::string line;
+  line.reserve(160);
+  line += kind == 1 ? '1' : '2';
+  line += flags == 1 || flags == 3 ? '1' : '0';
+  if (rec[0] == 0) line += kUnread;
+  line += '\t';
+  Put2(line, Int16At(rec, 40 + 8) + 1);  // date block: month 0-11 ...
+  line += '/';
+  Put2(line, Int16At(rec, 40 + 6));  // ... day, hours, minutes
+  line += ' ';
+  Put2(line, Int16At(rec, 40 + 4));
+  line += ':';
+  Put2(line, Int16At(rec, 40 + 2));
+  line += '\t';
+  const size_t nameStart = line.size();
+  line += TextAt(rec, 14, 22);
+  line += kSama;
+  line.resize(nameStart + SjisFit(std::string_view(line).substr(nameStart), 10));
+  line += '\t';
+  const size_t titleStart = line.size();
+  line += TextAt(rec, 76, 180);
+  if (flags == 2 || flags == 3) {
+    for (size_t i = titleStart; i < line.size(); ++i) line[i] = char(uint8_t(line[i]) - 1);
   }
-  return byFd.st_size;
+  if (kind == 1) line += kPhone;
+  return line;
 }
 
-// The whole file in one read into a buffer that is not zero-filled.
-std::unique_ptr<uint8_t[]> BareReadAll(int fd, int64_t size) {
-  std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(size)]);
-  if (::pread(fd, buffer.get(), size_t(size), 0) != size) return nullptr;
-  return buffer;
-}
-
-std::span<const uint8_t, kListRecordSize> RecordAt(const uint8_t* bytes, int64_t n) {
-  return std::span<const uint8_t, kListRecordSize>(bytes + size_t(n) * kListRecordSize, kListRecordSize);
+// The lines of the list at `path`, newest first, in bare calls.
+bool LoadReceivedBare(const std::string& path, std::vector<ListLine>& lines) {
+  lines.clear();
+  int fd;
+  const int64_t size = BareOpen(path, O_RDONLY, F_RDLCK, fd);
+  auto bytes = size < 0 ? nullptr : BareReadAll(fd, size);
+  ::close(fd);
+  if (!bytes) return false;
+  const int64_t count = size / int64_t(kListRecordSize);
+  lines.reserve(size_t(count));
+  for (int64_t n = count - 1; n >= 0; --n) {
+    const uint8_t* rec = bytes.get() + size_t(n) * kListRecordSize;
+    lines.push_back({ReceivedLineBare(rec), int(n), EntryIdentity{Int16At(rec, 38), Int16At(rec, 36)}});
+  }
+  return true;
 }
 
 void BM_LoadListBox10000Bare(benchmark::State& state) {
   const FilledList list("rcvlst.yra", 2);
   const std::string path = list.tmp.path() + "/005/rcvlst.yra";
-  const ReadBitmap read;
-  std::vector<ListLine> lines;
+  std::vector<ListLine> lines, program;
+  // The floor builds exactly the program's lines.
+  if (!LoadReceivedBare(path, lines) || !LoadListBox(list.dir, "005", kListReceived, 5, program) ||
+      !std::equal(lines.begin(), lines.end(), program.begin(), program.end(), [](const auto& a, const auto& b) {
+        return a.text == b.text && a.index == b.index && a.identity == b.identity;
+      })) {
+    state.SkipWithError("the floor's lines differ from the program's");
+  }
   for (auto _ : state) {
-    lines.clear();
-    int fd;
-    const int64_t size = BareOpen(path, O_RDONLY, F_RDLCK, fd);
-    auto bytes = size < 0 ? nullptr : BareReadAll(fd, size);
-    if (!bytes) state.SkipWithError("bare read failed");
-    const int64_t count = size / int64_t(kListRecordSize);
-    lines.reserve(size_t(count));
-    for (int64_t n = count - 1; n >= 0; --n) {
-      const ListRecord rec = DecodeListRecord(RecordAt(bytes.get(), n));
-      lines.push_back({FormatListLine(kListReceived, rec, int(n), read), int(n), EntryIdentity::Of(rec)});
-    }
-    ::close(fd);
+    if (!LoadReceivedBare(path, lines)) state.SkipWithError("bare read failed");
     benchmark::DoNotOptimize(lines.data());
   }
 }
@@ -136,7 +166,8 @@ BENCHMARK(BM_DeleteEntry10000)->Unit(benchmark::kMillisecond);
 // What deleting the newest memo does, in bare calls: the list opened and
 // locked exclusively, read, the record found by its identity, the kept
 // records written to a temporary file that is flushed and renamed over the
-// list, the directory flushed; then the memo's body file is deleted (it
+// list (after the mailbox is listed for leftover temporary files, as the
+// rewrite does), the directory flushed; then the memo's body file is deleted (it
 // does not exist: one failed open).
 void BM_DeleteEntry10000Bare(benchmark::State& state) {
   const FilledList list("memolst.yra", 3);
@@ -154,7 +185,11 @@ void BM_DeleteEntry10000Bare(benchmark::State& state) {
     if (!bytes) state.SkipWithError("bare read failed");
     const int64_t count = size / int64_t(kListRecordSize);
     int64_t found = count - 1;
-    while (found >= 0 && !(EntryIdentity::Of(RecordAt(bytes.get(), found)) == shown)) --found;
+    auto identityAt = [&](int64_t n) {
+      const uint8_t* rec = bytes.get() + size_t(n) * kListRecordSize;
+      return EntryIdentity{Int16At(rec, 38), Int16At(rec, 36)};
+    };
+    while (found >= 0 && !(identityAt(found) == shown)) --found;
     if (found < 0) state.SkipWithError("not found");
     std::memmove(bytes.get() + found * int64_t(kListRecordSize), bytes.get() + (found + 1) * int64_t(kListRecordSize),
                  size_t(count - found - 1) * kListRecordSize);
@@ -163,6 +198,13 @@ void BM_DeleteEntry10000Bare(benchmark::State& state) {
     if (out < 0 || ::pwrite(out, bytes.get(), keptBytes, 0) != ssize_t(keptBytes) || ::fsync(out) != 0 ||
         ::close(out) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
       state.SkipWithError("bare rewrite failed");
+    }
+    // The rewrite looks for leftover temporary files first: a listing.
+    if (DIR* d = ::opendir(mailbox.c_str())) {
+      while (const dirent* e = ::readdir(d)) {
+        benchmark::DoNotOptimize(std::strncmp(e->d_name, "~yra", 4));
+      }
+      ::closedir(d);
     }
     const int dfd = ::open(mailbox.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ::fsync(dfd);

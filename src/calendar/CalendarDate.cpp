@@ -45,8 +45,6 @@ int DayOfWeek(int year, int mon, int mday) {
 
 int FirstWeekday(const DateTime& d) { return DayOfWeek(d.year, d.mon, 1); }
 
-int32_t DateKey(const DateTime& d) { return d.year * 10000 + (d.mon + 1) * 100 + d.mday; }
-
 DateTime PreviousMonth(DateTime d) {
   return d.mon <= 0 ? WithDay(d, d.year - 1, 11, d.mday) : WithDay(d, d.year, d.mon - 1, d.mday);
 }

@@ -25,7 +25,8 @@ int DayOfWeek(int year, int mon, int mday);
 inline int DayOfWeek(const DateTime& d) { return DayOfWeek(d.year, d.mon, d.mday); }
 // Weekday of the 1st of the date's month.
 int FirstWeekday(const DateTime& d);
-int32_t DateKey(const DateTime& d);
+inline int32_t DateKey(int year, int mon, int mday) { return year * 10000 + (mon + 1) * 100 + mday; }
+inline int32_t DateKey(const DateTime& d) { return DateKey(d.year, d.mon, d.mday); }
 
 // The same day of the previous or next month, year carried; the day is
 // kept even when the new month is shorter.

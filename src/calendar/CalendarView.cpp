@@ -1,6 +1,9 @@
 #include "calendar/CalendarView.h"
 
 #include <algorithm>
+#include <limits>
+#include <tuple>
+#include <type_traits>
 
 #include "calendar/CalendarDate.h"
 #include "store/ListFile.h"
@@ -15,14 +18,14 @@ DateTime DayOf(const DateTime& month, int mday) {
   return d;
 }
 
-// The first of `days` consecutive days from `first` that a schedule
-// starting at `startKey` covers: its start day, or the first day when it
-// began before. -1 when it starts after them.
-int FirstCoveredDay(const DateTime& first, int days, int32_t startKey) {
-  for (int i = 0; i < days; ++i) {
-    if (DateKey(AddDays(first, i)) >= startKey) return i;
-  }
-  return -1;
+// The indexes of lines in the text order of the lines (stable).
+std::vector<int> LineOrder(std::vector<std::pair<std::string, int>> lines) {
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> order;
+  order.reserve(lines.size());
+  for (const auto& line : lines) order.push_back(line.second);
+  return order;
 }
 
 // The indexes of the records `keep` takes, in the text order of their lines.
@@ -32,15 +35,30 @@ std::vector<int> SortedByLine(const std::vector<ListRecord>& records, bool (*kee
   for (size_t i = 0; i < records.size(); ++i) {
     if (keep(records[i], key)) lines.emplace_back(ScheduleLine(records[i]), int(i));
   }
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<int> order;
-  for (const auto& line : lines) order.push_back(line.second);
-  return order;
+  return LineOrder(std::move(lines));
 }
 
-std::vector<std::string> LinesOf(const std::vector<ListRecord>& records, const std::vector<int>& order) {
+// The same for the list's schedules covering the days first..last, chosen
+// by the dates read in place before any is decoded.
+std::vector<int> SortedByLine(const ScheduleList& list, int32_t first, int32_t last) {
+  std::vector<std::pair<std::string, int>> lines;
+  for (int i = 0; i < list.size(); ++i) {
+    if (list.Covers(i, first, last)) lines.emplace_back(ScheduleLine(list.Record(i)), i);
+  }
+  return LineOrder(std::move(lines));
+}
+
+template <class Records>
+std::vector<std::string> LinesOf(const Records& records, const std::vector<int>& order) {
   std::vector<std::string> lines;
-  for (int i : order) lines.push_back(ScheduleLine(records[size_t(i)]));
+  lines.reserve(order.size());
+  for (int i : order) {
+    if constexpr (std::is_same_v<Records, ScheduleList>) {
+      lines.push_back(ScheduleLine(records.Record(i)));
+    } else {
+      lines.push_back(ScheduleLine(records[size_t(i)]));
+    }
+  }
   return lines;
 }
 
@@ -57,6 +75,10 @@ void CalendarView::Recompute() {
   displayed_.wday = DayOfWeek(displayed_);
   daysInMonth_ = DaysInMonth(displayed_.year, displayed_.mon);
   firstWeekday_ = FirstWeekday(displayed_);
+  const DateTime first = mode_ == kCalendarWeek ? WeekSunday() : DayOf(displayed_, 1);
+  const int days = mode_ == kCalendarWeek ? 7 : daysInMonth_;
+  shownDays_.clear();
+  for (int i = 0; i < days; ++i) shownDays_.push_back(DateKey(AddDays(first, i)));
   if (mode_ == kCalendarWeek) {
     column_ = 0;
     row_ = displayed_.wday;
@@ -161,18 +183,44 @@ bool CalendarView::StatusEntryEnabled(const DateTime& today) const {
 }
 
 int CalendarView::ScheduleSlot(const ListRecord& rec) const {
-  const bool week = mode_ == kCalendarWeek;
-  const DateTime first = week ? WeekSunday() : DayOf(displayed_, 1);
-  const int days = week ? 7 : daysInMonth_;
-  if (days == 0) return -1;
-  const int32_t firstKey = DateKey(first), lastKey = DateKey(AddDays(first, days - 1));
-  if (DateKey(rec.start) > lastKey || DateKey(rec.end) < firstKey) return -1;
-  const int i = FirstCoveredDay(first, days, DateKey(rec.start));
-  if (i < 0) return -1;
-  return week ? i : firstWeekday_ + i;
+  return ScheduleSlot(DateKey(rec.start), DateKey(rec.end));
 }
 
-std::string ScheduleLine(const ListRecord& rec) { return FormatListLine(kListSchedules, rec, 0, ReadBitmap()); }
+// The first shown day a schedule covers: its start day, or the first day
+// when it began before.
+int CalendarView::ScheduleSlot(int32_t startKey, int32_t endKey) const {
+  if (shownDays_.empty() || startKey > shownDays_.back() || endKey < shownDays_.front()) return -1;
+  const int i = int(std::lower_bound(shownDays_.begin(), shownDays_.end(), startKey) - shownDays_.begin());
+  return mode_ == kCalendarWeek ? i : firstWeekday_ + i;
+}
+
+std::vector<PlacedSchedule> PlaceSchedules(const CalendarView& view, const ScheduleList& list) {
+  // Sorted as small entries by the start read in place; decoded afterwards.
+  struct Found {
+    int32_t day;
+    std::pair<int, int> clock;
+    int slot, index;
+  };
+  std::vector<Found> found;
+  for (int i = 0; i < list.size(); ++i) {
+    const int32_t start = list.StartKey(i);
+    const int slot = view.ScheduleSlot(start, list.EndKey(i));
+    if (slot >= 0) found.push_back({start, list.StartClock(i), slot, i});
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Found& a, const Found& b) { return std::tie(a.day, a.clock) < std::tie(b.day, b.clock); });
+  std::vector<PlacedSchedule> placed;
+  placed.reserve(found.size());
+  for (const Found& f : found) {
+    const ListRecord rec = list.Record(f.index);
+    placed.push_back({f.slot, f.index, rec.PlainTitle(), rec.start, rec.end});
+  }
+  return placed;
+}
+
+std::string ScheduleLine(const ListRecord& rec) {
+  return FormatListLine(kListSchedules, rec, 0, ReadBitmap());
+}
 
 std::vector<int> DayListOrder(const std::vector<ListRecord>& newestFirst, int32_t key) {
   return SortedByLine(
@@ -181,7 +229,18 @@ std::vector<int> DayListOrder(const std::vector<ListRecord>& newestFirst, int32_
 }
 
 std::vector<int> AllSchedulesOrder(const std::vector<ListRecord>& newestFirst) {
-  return SortedByLine(newestFirst, [](const ListRecord&, int32_t) { return true; }, 0);
+  return SortedByLine(
+      newestFirst, [](const ListRecord&, int32_t) { return true; }, 0);
+}
+
+std::vector<int> DayListOrder(const ScheduleList& list, int32_t key) { return SortedByLine(list, key, key); }
+
+std::vector<std::string> DayListLines(const ScheduleList& list, int32_t key) {
+  return LinesOf(list, DayListOrder(list, key));
+}
+
+std::vector<int> AllSchedulesOrder(const ScheduleList& list) {
+  return SortedByLine(list, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
 }
 
 std::vector<std::string> DayListLines(const std::vector<ListRecord>& newestFirst, int32_t key) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/ScheduleRecord.h"
 #include "store/ListRecord.h"
 
 namespace yoriai {
@@ -89,6 +90,8 @@ class CalendarView {
   // that began before the shown month or week is drawn on the first day
   // it covers there.
   int ScheduleSlot(const ListRecord& rec) const;
+  // The same by the date keys of a schedule's start and end.
+  int ScheduleSlot(int32_t startKey, int32_t endKey) const;
 
  private:
   void Recompute();
@@ -100,7 +103,20 @@ class CalendarView {
   DateTime displayed_;
   int firstWeekday_ = 0;
   int daysInMonth_ = 0;
+  std::vector<int32_t> shownDays_;  // date keys of the days shown, in order
 };
+
+// A schedule drawn in the shown month or week.
+struct PlacedSchedule {
+  int slot = 0;   // as ScheduleSlot
+  int index = 0;  // in the list, newest first
+  std::string title;  // plain
+  DateTime start, end;
+};
+// The schedules of the shown month or week in the order of their starts
+// (the newer first among equal starts), for drawing one below the other;
+// only these are decoded and sorted.
+std::vector<PlacedSchedule> PlaceSchedules(const CalendarView& view, const ScheduleList& list);
 
 // The schedule line of a record.
 std::string ScheduleLine(const ListRecord& rec);
@@ -108,7 +124,10 @@ std::string ScheduleLine(const ListRecord& rec);
 // that covers the day, in the text order of their lines; and the lines.
 std::vector<int> DayListOrder(const std::vector<ListRecord>& newestFirst, int32_t key);
 std::vector<std::string> DayListLines(const std::vector<ListRecord>& newestFirst, int32_t key);
+std::vector<int> DayListOrder(const ScheduleList& list, int32_t key);
+std::vector<std::string> DayListLines(const ScheduleList& list, int32_t key);
 // Every schedule, in text order (the list after a double-click).
+std::vector<int> AllSchedulesOrder(const ScheduleList& list);
 std::vector<int> AllSchedulesOrder(const std::vector<ListRecord>& newestFirst);
 std::vector<std::string> AllScheduleLines(const std::vector<ListRecord>& newestFirst);
 

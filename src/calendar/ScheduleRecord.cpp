@@ -71,8 +71,41 @@ int AppendSchedule(const SharedDir& dir, const ScheduleEntry& entry, Status& sta
   return status.ok() ? serial : 0;
 }
 
+ScheduleList::Seen ScheduleList::Look(const SharedDir& dir, const std::string& path) {
+  Seen seen;
+  int err = 0;
+  seen.exists = dir.env().Stat(dir.Resolve(path), seen.id, err) == 0;
+  return seen;
+}
+
+bool ScheduleList::Read(const SharedDir& dir, std::string_view userText) {
+  const std::string path = dir.MakeUserPath(ScheduleDirectory(userText), kScheduleListName);
+  // Looked at before reading: a change during the reading shows next time.
+  const Seen seen = Look(dir, path);
+  whole_.reset();
+  const bool ok = ReadListBytes(dir, path, bytes_);
+  if (ok) whole_ = seen;
+  return ok;
+}
+
+bool ScheduleList::ReadIfChanged(const SharedDir& dir, std::string_view userText) {
+  if (whole_ && *whole_ == Look(dir, dir.MakeUserPath(ScheduleDirectory(userText), kScheduleListName))) {
+    return true;
+  }
+  return Read(dir, userText);
+}
+
+std::pair<int, int> ScheduleList::StartClock(int i) const {
+  return {GetInt16(Raw(i), kScheduleStartOffset + 4), GetInt16(Raw(i), kScheduleStartOffset + 2)};
+}
+
 bool ReadSchedules(const SharedDir& dir, std::string_view userText, std::vector<ListRecord>& newestFirst) {
-  return ReadListRecords(dir, dir.MakeUserPath(ScheduleDirectory(userText), kScheduleListName), newestFirst);
+  ScheduleList list;
+  const bool ok = list.Read(dir, userText);
+  newestFirst.clear();
+  newestFirst.reserve(size_t(list.size()));
+  for (int i = 0; i < list.size(); ++i) newestFirst.push_back(list.Record(i));
+  return ok;
 }
 
 }  // namespace yoriai

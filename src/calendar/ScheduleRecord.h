@@ -20,11 +20,17 @@
 //
 // Every other byte is zero. Start and end hold month - 1 and years since
 // 1900; readers take them as they stand, unchecked.
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
+#include "calendar/CalendarDate.h"
 #include "store/ListRecord.h"
+#include "store/RecordField.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {
@@ -57,10 +63,62 @@ ListRecord MakeScheduleRecord(const ScheduleEntry& entry, int serial, const Date
 // share one. The serial, or 0 with `status` set.
 int AppendSchedule(const SharedDir& dir, const ScheduleEntry& entry, Status& status);
 
+// A schedule list as read, kept as its raw records, so a view decodes only
+// the schedules it shows and finds them by the dates read in place.
+// Record 0 is the newest, as in ReadSchedules.
+class ScheduleList {
+ public:
+  // Reads the user's list; missing, damaged and unreadable lists as
+  // ReadSchedules, except that a failed read keeps no records.
+  [[nodiscard]] bool Read(const SharedDir& dir, std::string_view userText);
+
+  // Reads the list only when the file is not the one the last whole
+  // reading saw (another file, size or modification time, or one appeared
+  // or went), so redrawing and activation cost a stat; as Read otherwise.
+  [[nodiscard]] bool ReadIfChanged(const SharedDir& dir, std::string_view userText);
+
+  int size() const { return int(bytes_.size() / kListRecordSize); }
+  ListRecord Record(int i) const { return DecodeListRecord(Raw(i)); }
+  // Date keys (calendar/CalendarDate.h) of the start and end, read in place.
+  int32_t StartKey(int i) const { return DateKeyAt(i, kScheduleStartOffset); }
+  int32_t EndKey(int i) const { return DateKeyAt(i, kScheduleEndOffset); }
+  // The start's hours and minutes, as stored.
+  std::pair<int, int> StartClock(int i) const;
+  // Whether the schedule covers a day of keys first..last.
+  bool Covers(int i, int32_t first, int32_t last) const { return StartKey(i) <= last && EndKey(i) >= first; }
+
+ private:
+  std::span<const uint8_t, kListRecordSize> Raw(int i) const {
+    return std::span<const uint8_t, kListRecordSize>(bytes_.data() + size_t(size() - 1 - i) * kListRecordSize,
+                                                     kListRecordSize);
+  }
+  static constexpr size_t kScheduleStartOffset = 152;
+  static constexpr size_t kScheduleEndOffset = 170;
+  // Day of month, month and year are fields 3, 4 and 5 of a date-time block.
+  int32_t DateKeyAt(int i, size_t offset) const {
+    const auto rec = Raw(i);
+    return DateKey(GetInt16(rec, offset + 10), GetInt16(rec, offset + 8), GetInt16(rec, offset + 6));
+  }
+
+  // What a stat of the list file tells, to know it unchanged.
+  struct Seen {
+    bool exists = false;
+    FileIdentity id;
+    bool operator==(const Seen& o) const {
+      return exists == o.exists && (!exists || (id == o.id && id.size == o.id.size &&
+                                                id.mtime == o.id.mtime && id.mtimeNsec == o.id.mtimeNsec));
+    }
+  };
+  static Seen Look(const SharedDir& dir, const std::string& path);
+
+  std::vector<uint8_t> bytes_;  // as in the file, oldest first
+  std::optional<Seen> whole_;   // the file as the last whole reading found it
+};
+
 // The records of the user's schedule list, newest first. A missing list is
 // empty. A length that is not a whole number of records shows
 // "ファイルの形式が違います", a failed read "ファイルの入力に失敗しました"; both return
-// false and keep the records read before the error.
+// false with no records.
 [[nodiscard]] bool ReadSchedules(const SharedDir& dir, std::string_view userText,
                                  std::vector<ListRecord>& newestFirst);
 

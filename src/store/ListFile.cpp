@@ -37,7 +37,7 @@ const LineTexts& Texts() {
 
 // Appends `value` as printf's "%<width>d" (pad ' ') or "%0<width>d" (pad
 // '0') does: the lines are built in one buffer, without formatting calls.
-void AppendNumber(std::string& line, int value, int width, char pad) {
+void AppendAnyNumber(std::string& line, int value, int width, char pad) {
   char digits[12];
   int n = 0;
   unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
@@ -51,6 +51,13 @@ void AppendNumber(std::string& line, int value, int width, char pad) {
   if (value < 0) line += '-';
   if (pad == '0') line.append(fill, '0');
   while (n > 0) line += digits[--n];
+}
+
+// Months, days, hours and minutes (two digits) without the digit loop.
+inline void AppendNumber(std::string& line, int value, int width, char pad) {
+  if (width != 2 || value < 0 || value >= 100) return AppendAnyNumber(line, value, width, pad);
+  const char digits[2] = {value < 10 ? pad : char('0' + value / 10), char('0' + value % 10)};
+  line.append(digits, 2);
 }
 
 void AppendReceivedStatus(std::string& line, int status) {
@@ -91,14 +98,24 @@ void AppendNameColumn(std::string& line, const std::string& name) {
   line.resize(start + SjisPrefixLength(std::string_view(line).substr(start), kNameColumnBytes));
 }
 
+// The title as the user reads it, unscrambled in the line itself: no copy
+// of it is made on the way.
+void AppendTitle(std::string& line, const ListRecord& rec) {
+  const size_t start = line.size();
+  line += rec.title;
+  if (rec.TitleScrambled()) {
+    for (size_t i = start; i < line.size(); ++i) line[i] = char(uint8_t(uint8_t(line[i]) - kScrambleShift));
+  }
+}
+
 // TAB "%2d/%2d %2d:%2d" TAB name column TAB title, of a mail or phone memo.
-void AppendMailColumns(std::string& line, const ListRecord& rec, const std::string& title) {
+void AppendMailColumns(std::string& line, const ListRecord& rec) {
   line += '\t';
   AppendMonthDayTime(line, rec.date, ' ');
   line += '\t';
   AppendNameColumn(line, rec.name);
   line += '\t';
-  line += title;
+  AppendTitle(line, rec);
 }
 
 // "%02d/%02d/%02d %02d:%02d" of a schedule's start or end.
@@ -141,7 +158,6 @@ std::span<const int> ListTabStops(int type) {
 }
 
 std::string FormatListLine(int type, const ListRecord& rec, int index, const ReadBitmap& read) {
-  const std::string title = rec.PlainTitle();
   const DateTime& d = rec.date;
   std::string line;
   line.reserve(kLineReserve);
@@ -155,12 +171,12 @@ std::string FormatListLine(int type, const ListRecord& rec, int index, const Rea
       } else {
         AppendSentStatus(line, rec.status);
       }
-      AppendMailColumns(line, rec, title);
+      AppendMailColumns(line, rec);
       if (rec.kind == 1) line += Texts().phone;
       break;
     case kListPhoneMemos:
       AppendReceivedStatus(line, rec.status);
-      AppendMailColumns(line, rec, title);
+      AppendMailColumns(line, rec);
       line += Texts().phone;
       line += '\t';
       AppendNumber(line, index, 4, '0');
@@ -172,15 +188,15 @@ std::string FormatListLine(int type, const ListRecord& rec, int index, const Rea
       line += '\t';
       line += rec.name;
       line += '\t';
-      line += title;
+      AppendTitle(line, rec);
       break;
     case kListMemos:
       AppendMonthDayTime(line, d, '0');
       line += '\t';
-      line += title;
+      AppendTitle(line, rec);
       break;
     case kListGroups:
-      line += title;
+      AppendTitle(line, rec);
       break;
     case kListSchedules:
       AppendScheduleTime(line, rec.start);
@@ -189,7 +205,11 @@ std::string FormatListLine(int type, const ListRecord& rec, int index, const Rea
       line += ' ';
       AppendScheduleTime(line, rec.end);
       line += ' ';
-      line.append(title, 0, SjisPrefixLength(title, kScheduleTitleMax));
+      {
+        const size_t start = line.size();
+        AppendTitle(line, rec);
+        line.resize(start + SjisPrefixLength(std::string_view(line).substr(start), kScheduleTitleMax));
+      }
       break;
     default:
       break;
@@ -197,44 +217,77 @@ std::string FormatListLine(int type, const ListRecord& rec, int index, const Rea
   return line;
 }
 
-bool ForEachListRecord(const SharedDir& dir, const std::string& path,
-                       const std::function<void(const ListRecord&, int)>& visit) {
-  SharedFile f = dir.OpenShared(path, kOpenRead);
+namespace {
+
+// Opens the list at `path` for reading and checks its length: the record
+// count, 0 for a missing file, -1 after the message of a failure (the file
+// closed again).
+int64_t OpenList(const SharedDir& dir, const std::string& path, SharedFile& f) {
+  f = dir.OpenShared(path, kOpenRead);
   if (!f.ok()) {
     const int dos = f.status().dos;
-    if (dos == kDosFileNotFound || dos == kDosPathNotFound) return true;
+    if (dos == kDosFileNotFound || dos == kDosPathNotFound) return 0;
     dir.prompt().ShowMessage("ファイルの入力に失敗しました", MessageIcon::kWarning);
-    return false;
+    return -1;
   }
   const int64_t size = f.Size();
   if (size < 0 || size % int64_t(kListRecordSize) != 0 || size / int64_t(kListRecordSize) > kMaxListRecords) {
     (void)dir.CloseShared(f);
     dir.prompt().ShowMessage(size < 0 ? "ファイルの入力に失敗しました" : "ファイルの形式が違います",
                              MessageIcon::kWarning);
-    return false;
+    return -1;
   }
+  return size / int64_t(kListRecordSize);
+}
+
+bool ReadFailed(const SharedDir& dir, SharedFile& f) {
+  (void)dir.CloseShared(f);
+  dir.prompt().ShowMessage("ファイルの入力に失敗しました", MessageIcon::kWarning);
+  return false;
+}
+
+}  // namespace
+
+bool ForEachListRecord(const SharedDir& dir, const std::string& path,
+                       const std::function<void(const ListRecord&, int)>& visit) {
+  SharedFile f;
+  const int64_t count = OpenList(dir, path, f);
+  if (count <= 0) return count == 0;
   // Newest first, read in as few calls as the bound allows (one for any
   // list of usual size) while the shared lock is held. Not zero-filled:
   // every byte used is read over.
-  const int64_t count = size / int64_t(kListRecordSize);
   const int64_t chunk = std::min(count, kReadChunkRecords);
   const std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(chunk) * kListRecordSize]);
+  ListRecord rec;  // one record decoded over and over
   for (int64_t end = count; end > 0;) {
     const int64_t begin = std::max<int64_t>(0, end - chunk);
     const std::span<uint8_t> bytes(buffer.get(), size_t(end - begin) * kListRecordSize);
-    if (f.ReadAt(begin * int64_t(kListRecordSize), bytes) != int64_t(bytes.size())) {
-      (void)dir.CloseShared(f);
-      dir.prompt().ShowMessage("ファイルの入力に失敗しました", MessageIcon::kWarning);
-      return false;
-    }
+    if (f.ReadAt(begin * int64_t(kListRecordSize), bytes) != int64_t(bytes.size())) return ReadFailed(dir, f);
     for (int64_t n = end - 1; n >= begin; --n) {
-      visit(DecodeListRecord(std::span<const uint8_t, kListRecordSize>(
-                bytes.data() + size_t(n - begin) * kListRecordSize, kListRecordSize)),
-            int(n));
+      DecodeListRecordInto(std::span<const uint8_t, kListRecordSize>(
+                               bytes.data() + size_t(n - begin) * kListRecordSize, kListRecordSize),
+                           rec);
+      visit(rec, int(n));
     }
     end = begin;
   }
   (void)dir.CloseShared(f);  // read-only: nothing to lose
+  return true;
+}
+
+bool ReadListBytes(const SharedDir& dir, const std::string& path, std::vector<uint8_t>& bytes) {
+  SharedFile f;
+  const int64_t count = OpenList(dir, path, f);
+  if (count <= 0) {
+    bytes.clear();
+    return count == 0;
+  }
+  bytes.resize(size_t(count) * kListRecordSize);  // a kept buffer is not filled again
+  if (f.ReadAt(0, bytes) != int64_t(bytes.size())) {
+    bytes.clear();
+    return ReadFailed(dir, f);
+  }
+  (void)dir.CloseShared(f);
   return true;
 }
 
@@ -250,6 +303,7 @@ bool LoadListBox(const SharedDir& dir, std::string_view directory, int type, int
   if (name.empty()) return false;
   const ReadBitmap read = type == kListPosts ? ReadBitmap::Load(dir, directory, reader) : ReadBitmap();
   return ForEachListRecord(dir, dir.MakeUserPath(directory, name), [&](const ListRecord& rec, int n) {
+    if (lines.empty()) lines.reserve(size_t(n) + 1);  // the newest comes first: its index is the count - 1
     if (type == kListPhoneMemos && rec.kind != 1) return;
     lines.push_back({FormatListLine(type, rec, n, read), n, EntryIdentity::Of(rec)});
   });

@@ -77,6 +77,10 @@ std::string FormatListLine(int type, const ListRecord& rec, int index, const Rea
 // false after the records visited before the error.
 [[nodiscard]] bool ForEachListRecord(const SharedDir& dir, const std::string& path,
                                      const std::function<void(const ListRecord&, int)>& visit);
+// The list's raw records, oldest first, in one read under a shared lock
+// into `bytes` (whose room is kept from call to call). Missing files and
+// errors as ForEachListRecord; `bytes` is empty after an error.
+[[nodiscard]] bool ReadListBytes(const SharedDir& dir, const std::string& path, std::vector<uint8_t>& bytes);
 // The same records collected, newest first.
 [[nodiscard]] bool ReadListRecords(const SharedDir& dir, const std::string& path,
                                    std::vector<ListRecord>& newestFirst);

@@ -1,6 +1,7 @@
 #include "store/ListRecord.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "store/RecordField.h"
 #include "store/SharedDir.h"
@@ -68,19 +69,30 @@ std::string ListRecord::PlainTitle() const {
 
 ListRecord DecodeListRecord(std::span<const uint8_t, kListRecordSize> bytes) {
   ListRecord r;
+  DecodeListRecordInto(bytes, r);
+  return r;
+}
+
+// The texts are assigned in place, so a record decoded again and again
+// keeps its strings' room instead of allocating for each.
+void DecodeListRecordInto(std::span<const uint8_t, kListRecordSize> bytes, ListRecord& r) {
+  auto assignText = [&](std::string& text, size_t offset, size_t width) {
+    const char* field = reinterpret_cast<const char*>(bytes.data() + offset);
+    const void* nul = std::memchr(field, 0, width);
+    text.assign(field, nul ? static_cast<const char*>(nul) : field + width);
+  };
   std::copy(bytes.begin(), bytes.end(), r.raw.begin());
   r.status = ListRecordStatus(bytes);
   r.kind = bytes[kKindOffset];
   r.flags = bytes[kFlagsOffset];
   r.partner = GetInt16(bytes, kPartnerOffset);
-  r.name = GetText(bytes, kNameOffset, kListNameWidth);
+  assignText(r.name, kNameOffset, kListNameWidth);
   r.senderSerial = ListRecordSenderSerial(bytes);
   r.itemNumber = ListRecordItemNumber(bytes);
   r.date = DecodeDateTime(bytes, kDateOffset);
-  r.title = GetText(bytes, kTitleOffset, kListRecordSize - kTitleOffset);
+  assignText(r.title, kTitleOffset, kListRecordSize - kTitleOffset);
   r.start = DecodeDateTime(bytes, kStartOffset);
   r.end = DecodeDateTime(bytes, kEndOffset);
-  return r;
 }
 
 int ListRecordStatus(std::span<const uint8_t, kListRecordSize> bytes) { return bytes[kStatusOffset]; }

@@ -93,6 +93,8 @@ struct ListRecord {
 };
 
 ListRecord DecodeListRecord(std::span<const uint8_t, kListRecordSize> bytes);
+// The same into `record`, every field written over.
+void DecodeListRecordInto(std::span<const uint8_t, kListRecordSize> bytes, ListRecord& record);
 // Single fields read in place, for scans that need no whole record.
 int ListRecordStatus(std::span<const uint8_t, kListRecordSize> bytes);
 int ListRecordSenderSerial(std::span<const uint8_t, kListRecordSize> bytes);

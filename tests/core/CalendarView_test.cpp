@@ -1,11 +1,14 @@
 // The calendar's date arithmetic and its moves, the day list and where
 // schedules are drawn.
+#include "calendar/CalendarView.h"
+
 #include <gtest/gtest.h>
 
 #include "Bytes.h"
+#include "RecordingPrompt.h"
 #include "ScheduleBytes.h"
+#include "TempDir.h"
 #include "calendar/CalendarDate.h"
-#include "calendar/CalendarView.h"
 
 using namespace yoriai;
 using test::Day;
@@ -185,6 +188,61 @@ TEST(CalendarView, DayListInTextOrder) {
   const auto all = AllScheduleLines(newestFirst);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0], Sjis("2026/01/05 09:00 ～ 2026/01/05 10:00 一月"));
+}
+
+// The calendar places and lists schedules from the raw list: the shown
+// month's or week's only, by start, the newer first among equal starts;
+// the day list as the decoded records give it.
+TEST(CalendarView, SchedulesPlacedFromTheRawList) {
+  test::TempDir tmp;
+  test::MakeDirs(tmp / "005/sch");
+  test::Bytes file;
+  auto add = [&](int serial, int mday, int mon0, int hour, int endMday, int endMon0) {
+    test::Bytes b = test::ScheduleBytes(0, serial, Sjis("予定") + std::to_string(serial));
+    b.Date(152, 0, 0, hour, mday, mon0, 126).Date(170, 0, 0, hour + 1, endMday, endMon0, 126);
+    file.Append(b);
+  };
+  add(1, 30, 2, 9, 2, 3);   // 30 March to 2 April
+  add(2, 2, 3, 13, 2, 3);   // 2 April afternoon
+  add(3, 2, 3, 9, 2, 3);    // 2 April morning
+  add(4, 2, 3, 9, 2, 3);    // 2 April morning, newer
+  add(5, 1, 4, 9, 1, 4);    // 1 May
+  add(6, 25, 2, 9, 28, 2);  // 25 to 28 March
+  test::WriteFileBytes(tmp / "005/sch/schlst.yra", file.data());
+  test::RecordingPrompt prompt;
+  const SharedDir dir(DefaultEnv(), prompt, tmp.path());
+  ScheduleList list;
+  ASSERT_TRUE(list.Read(dir, "005"));
+  std::vector<ListRecord> records;
+  ASSERT_TRUE(ReadSchedules(dir, "005", records));
+
+  auto placed = [&](const CalendarView& view) {
+    std::vector<std::pair<int, int>> slots;  // slot, serial
+    for (const PlacedSchedule& p : PlaceSchedules(view, list)) {
+      slots.emplace_back(p.slot, records[size_t(p.index)].itemNumber);
+      EXPECT_EQ(p.title, records[size_t(p.index)].PlainTitle());
+      EXPECT_EQ(p.start, records[size_t(p.index)].start);
+      EXPECT_EQ(p.slot, view.ScheduleSlot(records[size_t(p.index)]));
+    }
+    return slots;
+  };
+  // April 2026 begins on a Wednesday (3).
+  EXPECT_EQ(placed(CalendarView(Day(2026, 4, 20))),
+            (std::vector<std::pair<int, int>>{{3, 1}, {4, 4}, {4, 3}, {4, 2}}));
+  CalendarView week(Day(2026, 3, 31));  // Sunday 29 March to Saturday 4 April
+  week.SetMode(kCalendarWeek);
+  EXPECT_EQ(placed(week), (std::vector<std::pair<int, int>>{{1, 1}, {4, 4}, {4, 3}, {4, 2}}));
+  week.ClickWeekRow(0);
+  week.Key(CalendarKey::kUp, Day(2026, 3, 31));  // Saturday 28 March: the week before
+  EXPECT_EQ(placed(week), (std::vector<std::pair<int, int>>{{3, 6}}));
+
+  for (int key : {1260328, 1260330, 1260402, 1260501, 1260601}) {
+    EXPECT_EQ(DayListLines(list, key), DayListLines(records, key)) << key;
+    EXPECT_EQ(DayListOrder(list, key), DayListOrder(records, key)) << key;
+  }
+  EXPECT_EQ(AllSchedulesOrder(list), AllSchedulesOrder(records));
+  EXPECT_EQ(DayListLines(list, 1260402).size(), 4u);
+  EXPECT_TRUE(prompt.messages.empty());
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
-#include <gtest/gtest.h>
+#include "calendar/ScheduleRecord.h"
 
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
@@ -8,7 +13,6 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "calendar/ScheduleRecord.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -77,6 +81,55 @@ TEST_F(ScheduleRecordTest, ReaderGivesNewestFirstAndRefusesDamage) {
   test::WriteFileBytes(tmp / "005/sch/schlst.yra", file.data());
   EXPECT_FALSE(ReadSchedules(dir, "005", records));
   EXPECT_EQ(prompt.messages, std::vector<std::string>{"ファイルの形式が違います"});
+}
+
+// The calendar keeps its list between paints: it is read again only when
+// the file changed, and a reading that failed is never kept.
+TEST_F(ScheduleRecordTest, ListIsReadAgainOnlyWhenTheFileChanged) {
+  test::MakeDirs(tmp / "005/sch");
+  const std::string path = tmp / "005/sch/schlst.yra";
+  Bytes file = ScheduleBytes(0, 1, Sjis("会議"));
+  file.Date(170, 0, 0, 18, 5, 3, 126);  // ends 5 April
+  test::WriteFileBytes(path, file.data());
+  ScheduleList list;
+  ASSERT_TRUE(list.ReadIfChanged(dir, "005"));
+  ASSERT_EQ(list.size(), 1);
+  EXPECT_EQ(list.StartKey(0), 1260330);  // read in place
+  EXPECT_EQ(list.EndKey(0), 1260405);
+  EXPECT_TRUE(list.Covers(0, 1260405, 1260430));
+  EXPECT_FALSE(list.Covers(0, 1260406, 1260430));
+
+  int reads = 0;
+  env.readFault = [&](const std::string& p) {
+    return p.find("schlst") != std::string::npos && ++reads ? EIO : 0;
+  };
+  EXPECT_TRUE(list.ReadIfChanged(dir, "005"));  // unchanged: a stat, no reading
+  EXPECT_EQ(reads, 0);
+  env.readFault = nullptr;
+
+  Status s;
+  ASSERT_EQ(AppendSchedule(dir, entry, s), 2);  // another copy adds one
+  ASSERT_TRUE(list.ReadIfChanged(dir, "005"));
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list.Record(0).itemNumber, 2);  // newest first
+
+  // Replaced through a rename by a list of the same length.
+  Bytes other = ScheduleBytes(0, 7, Sjis("面談"));
+  other.Append(ScheduleBytes(0, 8, Sjis("面談")));
+  test::WriteFileBytes(tmp / "005/sch/new.tmp", other.data());
+  ASSERT_EQ(::rename((tmp / "005/sch/new.tmp").c_str(), path.c_str()), 0);
+  ASSERT_TRUE(list.ReadIfChanged(dir, "005"));
+  EXPECT_EQ(list.Record(1).itemNumber, 7);
+
+  other.Append(Bytes(10));
+  test::WriteFileBytes(path, other.data());
+  EXPECT_FALSE(list.ReadIfChanged(dir, "005"));
+  EXPECT_FALSE(list.ReadIfChanged(dir, "005"));  // a damaged list is not kept as read
+  EXPECT_EQ(prompt.messages.size(), 2u);
+
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_TRUE(list.ReadIfChanged(dir, "005"));
+  EXPECT_EQ(list.size(), 0);
 }
 
 }  // namespace

@@ -243,8 +243,8 @@ TEST_F(CalendarWindowTest, SchedulesEnteredChangedAndDeleted) {
   EXPECT_EQ(boxes[0].text, "終了が開始より前になっています");
   EXPECT_TRUE(boxes[1].text.startsWith("予定を保存できませんでした\n")) << boxes[1].text.toStdString();
   EXPECT_EQ(Lines(w), std::vector<QString>{"2026/03/31 10:00 ～ 2026/03/31 11:30 定例会議"});
-  ASSERT_EQ(w->view()->schedules().size(), 1u);
-  EXPECT_EQ(w->view()->state().ScheduleSlot(w->view()->schedules()[0]), 30);  // 31 March: the 1st is a Sunday
+  ASSERT_EQ(w->view()->schedules().size(), 1);
+  EXPECT_EQ(w->view()->state().ScheduleSlot(w->view()->schedules().Record(0)), 30);  // 31 March: the 1st is a Sunday
   EXPECT_EQ(ReadFileBytes(listPath)[2], 2);  // scrambled, as yoriai-cli writes it
 
   // Escape asks; No keeps the dialog, ｷｬﾝｾﾙ closes at once.
@@ -307,7 +307,7 @@ TEST_F(CalendarWindowTest, SchedulesEnteredChangedAndDeleted) {
   ui::Control<QPushButton>(w, 1302)->click();
   EXPECT_EQ(BoxTexts(), (std::vector<QString>{"削除しますか？", "削除しますか？"}));
   EXPECT_TRUE(Lines(w).empty());
-  EXPECT_TRUE(w->view()->schedules().empty());
+  EXPECT_EQ(w->view()->schedules().size(), 0);
   EXPECT_TRUE(ReadFileBytes(listPath).empty());
   w->close();
 }

@@ -30,9 +30,9 @@ QFont TitleFont(const QFont& base, int bandHeight) {
   return font;
 }
 
-QString WeekLine(const ListRecord& rec) {
-  return QString::asprintf("%02d:%02d ～ %02d:%02d ", rec.start.hour, rec.start.min, rec.end.hour, rec.end.min) +
-         FromSjis(rec.PlainTitle());
+QString WeekLine(const PlacedSchedule& p) {
+  return QString::asprintf("%02d:%02d ～ %02d:%02d ", p.start.hour, p.start.min, p.end.hour, p.end.min) +
+         FromSjis(p.title);
 }
 
 }  // namespace
@@ -63,7 +63,8 @@ void CalendarMonthView::Refresh() {
   SilentPrompt silent;
   Prompt& prompt = damaged_ ? static_cast<Prompt&>(silent) : App().prompt;
   const SharedDir dir(App().net.env(), prompt, App().net.root(), App().net.options());
-  damaged_ = !ReadSchedules(dir, App().state.userNumberText, schedules_);
+  damaged_ = !list_.ReadIfChanged(dir, App().state.userNumberText);
+  placed_ = PlaceSchedules(state_, list_);
   update();
   emit changed();
 }
@@ -134,14 +135,6 @@ void CalendarMonthView::keyPressEvent(QKeyEvent* event) {
   Refresh();  // also after a refused move: Home and a move into the next month changed the date
 }
 
-std::vector<const ListRecord*> CalendarMonthView::SchedulesByStart() const {
-  std::vector<const ListRecord*> sorted;
-  for (const ListRecord& rec : schedules_) sorted.push_back(&rec);
-  auto start = [](const ListRecord* r) { return std::tuple(DateKey(r->start), r->start.hour, r->start.min); };
-  std::stable_sort(sorted.begin(), sorted.end(), [&](auto* a, auto* b) { return start(a) < start(b); });
-  return sorted;
-}
-
 void CalendarMonthView::PaintTitle(QPainter& painter, int bandBottom) {
   const DateTime& d = state_.displayed();
   painter.setFont(TitleFont(font(), bandBottom - 5));
@@ -176,10 +169,9 @@ void CalendarMonthView::PaintMonth(QPainter& painter) {
   }
   // Titles in their cells, right of the day number: one title wraps in
   // its cell; several on one day take a line each, one below the other.
-  std::map<int, std::vector<const ListRecord*>> cells;
-  for (const ListRecord* rec : SchedulesByStart()) {
-    const int slot = state_.ScheduleSlot(*rec);
-    if (slot >= 0 && slot < kMonthRows * 7) cells[slot].push_back(rec);
+  std::map<int, std::vector<const PlacedSchedule*>> cells;
+  for (const PlacedSchedule& p : placed_) {
+    if (p.slot < kMonthRows * 7) cells[p.slot].push_back(&p);
   }
   painter.setPen(Qt::black);
   for (const auto& [slot, recs] : cells) {
@@ -187,12 +179,12 @@ void CalendarMonthView::PaintMonth(QPainter& painter) {
     painter.save();
     painter.setClipRect(cell);
     if (recs.size() == 1) {
-      painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, FromSjis(recs[0]->PlainTitle()));
+      painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, FromSjis(recs[0]->title));
     } else {
       for (size_t i = 0; i < recs.size(); ++i) {
         const QRect line(cell.left(), cell.top() + int(i) * metrics.height(), cell.width(), metrics.height());
         painter.drawText(line, Qt::AlignLeft | Qt::TextSingleLine,
-                         metrics.elidedText(FromSjis(recs[i]->PlainTitle()), Qt::ElideRight, cell.width()));
+                         metrics.elidedText(FromSjis(recs[i]->title), Qt::ElideRight, cell.width()));
       }
     }
     painter.restore();
@@ -217,14 +209,13 @@ void CalendarMonthView::PaintWeek(QPainter& painter) {
   }
   std::map<int, int> lines;  // row -> lines taken
   painter.setPen(Qt::black);
-  for (const ListRecord* rec : SchedulesByStart()) {
-    const int k = state_.ScheduleSlot(*rec);
-    if (k < 0) continue;
+  for (const PlacedSchedule& p : placed_) {
+    const int k = p.slot;
     const QRect row = WeekRowRect(k);
     const int top = row.top() + 1 + lines[k]++ * metrics.height();
     if (top + metrics.height() > row.bottom() + 1) continue;  // the row is full
     painter.drawText(QRect(53, top, row.right() - 53, metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
-                     WeekLine(*rec));
+                     WeekLine(p));
   }
 }
 

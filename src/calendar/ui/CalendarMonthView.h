@@ -5,13 +5,16 @@
 // displayed date (calendar/CalendarView.h holds the rules). Clicks and
 // keys that land on no day beep.
 //
-// The schedule list is read again whenever the view changes and when the
-// window is activated, so schedules another copy added show up. A damaged
-// list is reported once until it reads cleanly again.
+// The schedule list is looked at again whenever the view changes and when
+// the window is activated, so schedules another copy added show up; it is
+// read only when the file changed, and the shown month's or week's
+// schedules are placed once per change, not at each paint. A damaged list
+// is reported once until it reads cleanly again.
 #include <QWidget>
 #include <vector>
 
 #include "calendar/CalendarView.h"
+#include "calendar/ScheduleRecord.h"
 #include "store/ListRecord.h"
 
 namespace yoriai::ui {
@@ -22,7 +25,7 @@ class CalendarMonthView : public QWidget {
   explicit CalendarMonthView(QWidget* parent);
 
   const CalendarView& state() const { return state_; }
-  const std::vector<ListRecord>& schedules() const { return schedules_; }
+  const ScheduleList& schedules() const { return list_; }
 
   // A button command: 1199-1202 move by year or month, 1204 and 1205
   // switch the mode.
@@ -64,14 +67,13 @@ class CalendarMonthView : public QWidget {
   bool OnDay(QPoint point) const;
   QPoint CellPoint(const GridCell& cell) const;
 
-  // The schedules in the order of their starts, for drawing one below the other.
-  std::vector<const ListRecord*> SchedulesByStart() const;
   void PaintTitle(QPainter& painter, int bandBottom);
   void PaintMonth(QPainter& painter);
   void PaintWeek(QPainter& painter);
 
   CalendarView state_;
-  std::vector<ListRecord> schedules_;
+  ScheduleList list_;
+  std::vector<PlacedSchedule> placed_;  // the shown schedules, by start
   bool damaged_ = false;  // the last reading met a damaged list
 };
 

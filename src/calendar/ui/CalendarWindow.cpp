@@ -114,11 +114,11 @@ void CalendarWindow::RunCommand(int id) {
 void CalendarWindow::ChangeSelected(bool deleting) {
   const int row = dayList_->currentRow();
   if (row < 0 || size_t(row) >= shown_.size() || !dayList_->currentItem()->isSelected()) return;
-  const std::vector<ListRecord>& records = view_->schedules();
+  const ScheduleList& records = view_->schedules();
   const int i = shown_[size_t(row)];
-  const ShownSchedule shown = ShownSchedule::Of(records[size_t(i)], int(records.size()) - 1 - i);
+  const ListRecord old = records.Record(i);  // the records are read again while the dialog is open
+  const ShownSchedule shown = ShownSchedule::Of(old, records.size() - 1 - i);
   if (!deleting) {
-    const ListRecord old = records[size_t(i)];  // the records are read again while the dialog is open
     (void)ChangeSchedule(this, old, shown);
   } else if (AskOkCancel(this, "削除しますか？")) {
     Status s;
@@ -140,7 +140,7 @@ void CalendarWindow::ChangeSelected(bool deleting) {
 void CalendarWindow::ShowLines(std::vector<int> order) {
   shown_ = std::move(order);
   dayList_->clear();
-  for (int i : shown_) dayList_->addItem(FromSjis(ScheduleLine(view_->schedules()[size_t(i)])));
+  for (int i : shown_) dayList_->addItem(FromSjis(ScheduleLine(view_->schedules().Record(i))));
   EnableLineButtons();
 }
 
