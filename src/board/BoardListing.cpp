@@ -30,33 +30,6 @@ std::string Clock(ClockTime t) {
   return buf;
 }
 
-bool WrittenBefore(time_t mtime, Date today) { return LocalDate(mtime) < today; }
-
-// Under bord.yra's lock, so a status entered meanwhile is never replaced:
-// when bord.yra is still from before today, today's dated file (a whole
-// record) takes its place with its own date, and goes.
-void PromoteAdvanceStatus(const SharedDir& dir, const std::string& numberText, Date today) {
-  SharedFile current = dir.OpenShared(dir.MakeUserPath(numberText, kStatusFileName), kOpenReadWrite);
-  if (!current.ok()) return;
-  const std::string datedPath = DatedStatusPath(dir, numberText, today);
-  (void)dir.MakeDirectory(dir.MakeUserPath(numberText, kDatedStatusDirName));
-  if (WrittenBefore(current.ModTime(), today) && dir.FileExists(datedPath)) {
-    std::array<uint8_t, kBoardRecordSize> bytes{};
-    time_t datedTime = 0;
-    bool whole = false;
-    if (SharedFile dated = dir.OpenShared(datedPath, kOpenRead); dated.ok()) {
-      whole = dated.ReadAt(0, bytes) == int64_t(kBoardRecordSize);
-      datedTime = dated.ModTime();
-      (void)dir.CloseShared(dated);
-    }
-    if (whole && current.WriteAt(0, bytes).ok() && current.Truncate(kBoardRecordSize).ok() &&
-        current.SetModTime(datedTime).ok()) {
-      (void)dir.DeleteShared(datedPath);
-    }
-  }
-  (void)dir.CloseShared(current);
-}
-
 }  // namespace
 
 int NextBoardMode(int mode) { return mode == kBoardOneLine ? kBoardTwoLines : kBoardOneLine; }
@@ -85,33 +58,6 @@ std::string FormatBoardRow(const BoardRecord& r) {
                 r.written.minute);
   return r.name + "\t" + destination + "\t" + back + "\t" + Clock(r.arrival) + "\t" + Clock(r.departure) +
          "\t" + written + "\t" + r.writer;
-}
-
-bool ReadCurrentStatus(const SharedDir& dir, const std::string& numberText, BoardRecord& out) {
-  if (!IsUserNumberText(numberText)) return false;
-  const std::string path = dir.MakeUserPath(numberText, kStatusFileName);
-  const Date today = LocalDate(dir.env().Now());
-  struct Reading {
-    bool opened = false, whole = false, stale = false;
-  };
-  auto read = [&] {
-    Reading r;
-    SharedFile f = dir.OpenShared(path, kOpenRead);
-    if (!f.ok()) return r;
-    std::array<uint8_t, kBoardRecordSize> bytes{};
-    r.opened = true;
-    r.whole = f.ReadAt(0, bytes) == int64_t(kBoardRecordSize);
-    r.stale = WrittenBefore(f.ModTime(), today);
-    (void)dir.CloseShared(f);
-    if (r.whole) out = DecodeBoardRecord(bytes);
-    return r;
-  };
-  Reading r = read();
-  if (r.opened && r.stale) {
-    PromoteAdvanceStatus(dir, numberText, today);
-    r = read();
-  }
-  return r.whole;
 }
 
 std::vector<BoardRow> ListBoard(const SharedDir& dir, const std::string& userText) {

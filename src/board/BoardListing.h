@@ -40,10 +40,6 @@ std::vector<std::string> BoardRowLines(const std::string& row, int mode);
 // The row of one record (destination cut, free text in place of the return time).
 std::string FormatBoardRow(const BoardRecord& record);
 
-// Reads the person's current status, first promoting DST\<today>.yra over a
-// bord.yra written before today. False when there is no whole bord.yra.
-bool ReadCurrentStatus(const SharedDir& dir, const std::string& numberText, BoardRecord& out);
-
 // The header and a row for every person of the user's display list (only
 // the header when that list cannot be read).
 std::vector<BoardRow> ListBoard(const SharedDir& dir, const std::string& userText);

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "platform/Cp932.h"
+#include "store/WholeFile.h"
 #include "users/UserRecord.h"
 
 namespace yoriai {
 namespace {
-
 
 std::string DatedFileName(Date date) {
   char name[32];
@@ -22,6 +22,45 @@ BoardRecord EmptyRecord(const std::string& personName) {
   BoardRecord r;
   r.name = personName;
   return r;
+}
+
+struct Reading {
+  bool opened = false, missing = false, whole = false;
+  time_t mtime = 0;
+};
+
+// The record at `path` under a shared hold; `out` is set only from a whole one.
+Reading ReadWholeRecord(const SharedDir& dir, const std::string& path, BoardRecord& out) {
+  Reading r;
+  SharedFile f = dir.OpenShared(path, kOpenRead);
+  if (!f.ok()) {
+    r.missing = f.status().dos == kDosFileNotFound;
+    return r;
+  }
+  std::array<uint8_t, kBoardRecordSize> bytes{};
+  r.opened = true;
+  r.whole = f.ReadAt(0, bytes) == int64_t(kBoardRecordSize);
+  r.mtime = f.ModTime();
+  (void)dir.CloseShared(f);
+  if (r.whole) out = DecodeBoardRecord(bytes);
+  return r;
+}
+
+// Under bord.yra's hold (`held`, whose bytes are `content`): when it is
+// empty, not a whole record or written before today, today's dated file, a
+// whole record, becomes its content. True when it did.
+bool TakeAdvanceStatus(const SharedDir& dir, const std::string& numberText, Date today,
+                       const SharedFile& held, std::vector<uint8_t>& content) {
+  if (content.size() == kBoardRecordSize && !(LocalDate(held.ModTime()) < today)) return false;
+  (void)dir.MakeDirectory(dir.MakeUserPath(numberText, kDatedStatusDirName));
+  SharedFile dated = dir.OpenShared(DatedStatusPath(dir, numberText, today), kOpenRead);
+  if (!dated.ok()) return false;
+  std::vector<uint8_t> bytes(kBoardRecordSize);
+  // A damaged advance entry is left where it is for a look.
+  const bool whole = dated.ReadAt(0, bytes) == int64_t(kBoardRecordSize);
+  (void)dir.CloseShared(dated);
+  if (whole) content = std::move(bytes);
+  return whole;
 }
 
 }  // namespace
@@ -50,37 +89,69 @@ bool LoadBoardRecord(const SharedDir& dir, const std::string& numberText, const 
                      Date date, BoardRecord& out) {
   out = EmptyRecord(personName);
   if (!IsUserNumberText(numberText)) return false;
-  const Date today = Today(dir);
-  if (date != today) (void)dir.MakeDirectory(dir.MakeUserPath(numberText, kDatedStatusDirName));
-  SharedFile f = dir.OpenShared(StatusFilePath(dir, numberText, date, today), kOpenRead);
-  if (!f.ok()) return false;
-  std::array<uint8_t, kBoardRecordSize> bytes{};
-  const bool whole = f.ReadAt(0, bytes) == int64_t(kBoardRecordSize);
-  (void)dir.CloseShared(f);
-  if (!whole) return false;
-  out = DecodeBoardRecord(bytes);
-  return true;
+  if (date == Today(dir)) {
+    if (ReadCurrentStatus(dir, numberText, out)) return true;
+    out = EmptyRecord(personName);
+    return false;
+  }
+  (void)dir.MakeDirectory(dir.MakeUserPath(numberText, kDatedStatusDirName));
+  return ReadWholeRecord(dir, DatedStatusPath(dir, numberText, date), out).whole;
 }
 
-bool SaveBoardRecord(const SharedDir& dir, const std::string& numberText, Date date,
-                     const BoardRecord& record) {
+bool ReadCurrentStatus(const SharedDir& dir, const std::string& numberText, BoardRecord& out) {
+  if (!IsUserNumberText(numberText)) return false;
+  const Date today = Today(dir);
+  Reading r = ReadWholeRecord(dir, dir.MakeUserPath(numberText, kStatusFileName), out);
+  const bool mayPromote = r.missing || (r.opened && (!r.whole || LocalDate(r.mtime) < today));
+  if (mayPromote && dir.FileExists(DatedStatusPath(dir, numberText, today))) {
+    // The promotion decides again under the hold: another copy may have
+    // promoted or entered a status since.
+    (void)ChangeBoardRecord(dir, numberText, {}, today, nullptr);
+    r = ReadWholeRecord(dir, dir.MakeUserPath(numberText, kStatusFileName), out);
+  }
+  return r.whole;
+}
+
+bool ChangeBoardRecord(const SharedDir& dir, const std::string& numberText, const std::string& personName,
+                       Date date, const std::function<void(BoardRecord&)>& change) {
   const Date today = Today(dir);
   // A number text from a damaged file never names a path outside its directory.
   const std::string path = IsUserNumberText(numberText) ? StatusFilePath(dir, numberText, date, today)
                                                         : dir.MakeNetPath(numberText);
   auto fail = [&](const char* format) {
-    dir.prompt().ShowMessage(path + " " + format, MessageIcon::kWarning);
+    // A reader's promotion that failed leaves the status as it was: the
+    // reader goes on without a word, and the next one tries again.
+    if (change) dir.prompt().ShowMessage(path + " " + format, MessageIcon::kWarning);
     return false;
   };
   if (!IsUserNumberText(numberText)) return fail("ファイルを保存できません。");
   if (date != today) (void)dir.MakeDirectory(dir.MakeUserPath(numberText, kDatedStatusDirName));
-  SharedFile f = dir.OpenShared(path, kOpenCreate | kOpenWrite);
-  if (!f.ok()) return fail("ファイルを保存できません。");
-  const auto bytes = EncodeBoardRecord(record);
-  const Status written = f.WriteAt(0, bytes);
-  const Status closed = dir.CloseShared(f);
-  if (!written.ok() || !closed.ok()) return fail("ファイルへの書き込み時にエラーが発生しました。");
+  bool promoted = false;
+  bool opened = false;
+  const Status s = UpdateWholeFile(
+      dir, path, int64_t(kBoardRecordSize), [&](const SharedFile& held, std::vector<uint8_t>& content) {
+        opened = true;
+        if (date == today) promoted = TakeAdvanceStatus(dir, numberText, today, held, content);
+        // Without a change only a promotion is written.
+        if (!change) return promoted;
+        BoardRecord r = EmptyRecord(personName);
+        if (content.size() == kBoardRecordSize) {
+          r = DecodeBoardRecord(std::span<const uint8_t, kBoardRecordSize>(content.data(), kBoardRecordSize));
+        }
+        change(r);
+        const auto bytes = EncodeBoardRecord(r);
+        content.assign(bytes.begin(), bytes.end());
+        return true;
+      });
+  if (!opened) return fail("ファイルを保存できません。");
+  if (!s.ok()) return fail("ファイルへの書き込み時にエラーが発生しました。");
+  if (promoted) (void)dir.DeleteShared(DatedStatusPath(dir, numberText, today));
   return true;
+}
+
+bool SaveBoardRecord(const SharedDir& dir, const std::string& numberText, Date date,
+                     const BoardRecord& record) {
+  return ChangeBoardRecord(dir, numberText, record.name, date, [&](BoardRecord& r) { r = record; });
 }
 
 void StampBoardRecord(BoardRecord& record, const std::string& writerName, time_t now) {
@@ -90,14 +161,12 @@ void StampBoardRecord(BoardRecord& record, const std::string& writerName, time_t
 
 bool MarkPresent(const SharedDir& dir, const std::string& numberText, const std::string& personName,
                  const std::string& writerName) {
-  const Date today = Today(dir);
-  BoardRecord r;
-  (void)LoadBoardRecord(dir, numberText, personName, today, r);
-  r.destination = ProgramTextSjis("在席");
-  r.freeText.clear();
-  r.returnTime = {};
-  StampBoardRecord(r, writerName, dir.env().Now());
-  return SaveBoardRecord(dir, numberText, today, r);
+  return ChangeBoardRecord(dir, numberText, personName, Today(dir), [&](BoardRecord& r) {
+    r.destination = ProgramTextSjis("在席");
+    r.freeText.clear();
+    r.returnTime = {};
+    StampBoardRecord(r, writerName, dir.env().Now());
+  });
 }
 
 }  // namespace yoriai

@@ -5,6 +5,7 @@
 // bord.yra, any other the dated file.
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "board/BoardRecord.h"
@@ -31,14 +32,31 @@ std::string DatedStatusPath(const SharedDir& dir, const std::string& numberText,
 // Reads the person's status for `date` (today from the clock). False when
 // the file cannot be opened or is not a whole record; `out` is then all
 // zero but for the person's display name. A dated file's directory is
-// created first (errors ignored).
+// created first (errors ignored). Today's status is read as
+// ReadCurrentStatus reads it, promoting one entered in advance.
 bool LoadBoardRecord(const SharedDir& dir, const std::string& numberText, const std::string& personName,
                      Date date, BoardRecord& out);
 
-// Writes the status for `date`, replacing the file under its lock (so a
-// reader never finds it missing). False after telling the prompt
-// "<path> ファイルを保存できません。" or
-// "<path> ファイルへの書き込み時にエラーが発生しました。".
+// Reads the person's current status (bord.yra), first promoting
+// DST\<today>.yra, a whole record, over a bord.yra that is missing, not a
+// whole record or written before today: under bord.yra's hold, so a status
+// entered meanwhile is never replaced; the dated file goes once it took
+// bord.yra's place. False when there is no whole bord.yra.
+bool ReadCurrentStatus(const SharedDir& dir, const std::string& numberText, BoardRecord& out);
+
+// Changes the person's status for `date` in one exclusive hold of its file:
+// the record as stored (today's after the promotion above; a missing or
+// damaged one all zero but for `personName`) goes through `change`, and the
+// result replaces the file (store/WholeFile.h), so a writer that waited for
+// the hold changes what this one wrote and a failure or a crash leaves the
+// old status whole. False after telling the prompt
+// "<path> ファイルを保存できません。" (the file cannot be opened) or
+// "<path> ファイルへの書き込み時にエラーが発生しました。". Without a
+// `change` only today's promotion is done, and its failure is not told.
+bool ChangeBoardRecord(const SharedDir& dir, const std::string& numberText, const std::string& personName,
+                       Date date, const std::function<void(BoardRecord&)>& change);
+
+// Writes `record` as the status for `date` (ChangeBoardRecord replacing it whole).
 bool SaveBoardRecord(const SharedDir& dir, const std::string& numberText, Date date,
                      const BoardRecord& record);
 

@@ -79,19 +79,28 @@ int StatusSetCommand(Session& session, const Args& args) {
     if (!parsed) return Fail(kExitRefused, "日付はYYYY-MM-DDで入力してください: " + *typed);
     date = *parsed;
   }
-  BoardRecord r;
-  (void)LoadBoardRecord(session.dir(), target->numberText, target->name, date, r);
-  r.name = target->name;
-  // A new return time shows only without the old free text.
-  if (args.Has("--return")) r.freeText.clear();
-  if (!TakeText(args, "--dest", kDestinationMax, "行先", r.destination) ||
-      !TakeText(args, "--note", kFreeTextMax, "戻り時間の文字", r.freeText) ||
-      !TakeClock(args, "--return", r.returnTime) || !TakeClock(args, "--arrive", r.arrival) ||
-      !TakeClock(args, "--leave", r.departure)) {
+  // Checked first, then applied to the status as stored, in one hold of its
+  // file: another copy's change made meanwhile stays.
+  BoardRecord given;
+  if (!TakeText(args, "--dest", kDestinationMax, "行先", given.destination) ||
+      !TakeText(args, "--note", kFreeTextMax, "戻り時間の文字", given.freeText) ||
+      !TakeClock(args, "--return", given.returnTime) || !TakeClock(args, "--arrive", given.arrival) ||
+      !TakeClock(args, "--leave", given.departure)) {
     return kExitRefused;
   }
-  StampBoardRecord(r, writer->name, session.dir().env().Now());
-  return SaveBoardRecord(session.dir(), target->numberText, date, r) ? kExitOk : kExitRefused;
+  const time_t now = session.dir().env().Now();
+  const bool saved = ChangeBoardRecord(session.dir(), target->numberText, target->name, date, [&](BoardRecord& r) {
+    r.name = target->name;
+    // A new return time shows only without the old free text.
+    if (args.Has("--return")) r.freeText.clear();
+    if (args.Has("--dest")) r.destination = given.destination;
+    if (args.Has("--note")) r.freeText = given.freeText;
+    if (args.Has("--return")) r.returnTime = given.returnTime;
+    if (args.Has("--arrive")) r.arrival = given.arrival;
+    if (args.Has("--leave")) r.departure = given.departure;
+    StampBoardRecord(r, writer->name, now);
+  });
+  return saved ? kExitOk : kExitRefused;
 }
 
 int StatusPresentCommand(Session& session, const Args& args) {

@@ -1,6 +1,7 @@
 #include "store/BodyFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace yoriai {
@@ -11,6 +12,16 @@ BodyView BodyViewOf(std::optional<std::span<const uint8_t>> bytes, int scrambleK
   std::string text(bytes->begin(), std::find(bytes->begin(), bytes->end(), uint8_t{0}));
   if (scrambleKind >= 1 && scrambleKind <= 3) ScrambleText(text, -kScrambleShift);
   return {BodyView::Change::kSet, std::move(text)};
+}
+
+Status ReplaceBodyFile(const SharedDir& dir, std::string_view directory, std::string_view text,
+                       int itemNumber, int prefixCode, int scrambleKind) {
+  std::string body(text);
+  if (scrambleKind >= 1 && scrambleKind <= 3) ScrambleText(body, kScrambleShift);
+  const std::string path = dir.MakeItemPath(directory, itemNumber, prefixCode, kExtTxt);
+  // No reader would show a longer one.
+  if (int64_t(body.size()) > kMaxSharedFileBytes) return Status::Fail(kDosGeneralFailure, path, EFBIG);
+  return dir.ReplaceFile(path, std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
 }
 
 Status ShowBodyFile(const SharedDir& dir, const std::string& path, int scrambleKind, BodyView& view) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "store/SharedDir.h"
 
@@ -22,6 +23,14 @@ struct BodyView {
 
 // What the view does with a file of `bytes` (nullopt: the file is missing).
 BodyView BodyViewOf(std::optional<std::span<const uint8_t>> bytes, int scrambleKind);
+
+// Replaces the body item file (prefix rcv, snd, bbs or mem, ".txt") of an
+// item that exists with `text`, scrambled for scramble kinds 1, 2 and 3 as
+// WriteBodyFile stores it, through SharedDir::ReplaceFile: a failure or a
+// crash leaves the old text or the new one whole. The caller holds the
+// lock that orders the item's changes (its list's).
+Status ReplaceBodyFile(const SharedDir& dir, std::string_view directory, std::string_view text, int itemNumber,
+                       int prefixCode, int scrambleKind);
 
 // Reads the file at `path` under the shared lock. A file that exists but
 // cannot be read empties the view as a missing one does, and its failure

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <cstdlib>
 #include <ctime>
 
@@ -38,6 +42,13 @@ test::Bytes StatusBytes(const std::string& name, const std::string& dest, int ba
   b.Text(78, Sjis("記入者")).U16(100, 126).U8(102, 2).U8(103, 9).U8(104, 17).U8(105, 45).U8(106, 30);
   b.U8(112, 9).U8(113, 0).U8(115, 18).U8(116, 30).Text(128, free);
   return b;
+}
+
+std::vector<std::string> FileNames(const std::string& dirPath) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dirPath)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 class Board : public ::testing::Test {
@@ -156,14 +167,16 @@ TEST_F(Board, AdvanceStatusBecomesCurrentOnItsDay) {
   // Yesterday's bord.yra and an advance entry for today: promoted.
   WriteStatus("001/bord.yra", StatusBytes(Sjis("山田"), Sjis("昨日"), 0, 0), kYesterday);
   WriteStatus("001/DST/20260310.yra", advance, kYesterday - 3600);
-  // No bord.yra at all: not promoted.
-  WriteStatus("002/DST/20260310.yra", StatusBytes(Sjis("佐藤"), Sjis("出張"), 17, 0), kYesterday);
+  // No bord.yra at all: promoted too.
+  const test::Bytes sato = StatusBytes(Sjis("佐藤"), Sjis("研修"), 17, 0);
+  WriteStatus("002/DST/20260310.yra", sato, kYesterday);
   auto rows = Rows();
   EXPECT_NE(rows[1].find(Sjis("出張")), std::string::npos);
   EXPECT_EQ(test::ReadFileBytes(tmp / "001/bord.yra"), advance.data());
   EXPECT_FALSE(test::PathExists(tmp / "001/DST/20260310.yra"));
-  EXPECT_NE(rows[2].find(Sjis("行き先データがありません")), std::string::npos);
-  EXPECT_TRUE(test::PathExists(tmp / "002/DST/20260310.yra"));
+  EXPECT_NE(rows[2].find(Sjis("研修")), std::string::npos);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "002/bord.yra"), sato.data());
+  EXPECT_FALSE(test::PathExists(tmp / "002/DST/20260310.yra"));
 
   // A damaged advance entry is left where it is for a look.
   WriteStatus("002/bord.yra", StatusBytes(Sjis("佐藤"), Sjis("昨日"), 0, 0), kYesterday);
@@ -283,3 +296,110 @@ TEST(Destinations, PersonalListWrittenWithCrLf) {
 }
 
 }  // namespace
+
+// Every reader of today's status takes the advance entry first: the entry
+// dialog's load, the present action and a change (the CLI's status set),
+// whether bord.yra is from yesterday, cut short or missing.
+TEST_F(Board, EveryReaderOfTodayPromotesTheAdvanceEntry) {
+  const test::Bytes advance = StatusBytes(Sjis("佐藤"), Sjis("出張"), 17, 0);
+  struct Current {
+    const char* what;
+    std::optional<test::Bytes> bytes;
+  };
+  const Current currents[] = {{"yesterday's", StatusBytes(Sjis("佐藤"), Sjis("昨日"), 0, 0)},
+                              {"cut short", test::Bytes(0)},
+                              {"missing", std::nullopt}};
+  const std::vector<std::pair<const char*, std::function<BoardRecord()>>> readers = {
+      {"load",
+       [&] {
+         BoardRecord r;
+         EXPECT_TRUE(LoadBoardRecord(dir, "002", Sjis("佐藤"), kToday, r));
+         return r;
+       }},
+      {"present",
+       [&] {
+         EXPECT_TRUE(MarkPresent(dir, "002", Sjis("佐藤"), Sjis("山田")));
+         BoardRecord r;
+         EXPECT_TRUE(LoadBoardRecord(dir, "002", Sjis("佐藤"), kToday, r));
+         EXPECT_EQ(r.destination, Sjis("在席"));
+         return r;
+       }},
+      {"change",
+       [&] {
+         EXPECT_TRUE(ChangeBoardRecord(dir, "002", Sjis("佐藤"), kToday, [](BoardRecord& r) { r.arrival = {10, 0}; }));
+         BoardRecord r;
+         EXPECT_TRUE(LoadBoardRecord(dir, "002", Sjis("佐藤"), kToday, r));
+         EXPECT_EQ(r.destination, Sjis("出張"));
+         EXPECT_EQ(r.arrival, (ClockTime{10, 0}));
+         r.arrival = {9, 0};
+         return r;
+       }},
+  };
+  test::MakeDirs(tmp / "002/DST");
+  for (const Current& current : currents) {
+    for (const auto& [name, read] : readers) {
+      SCOPED_TRACE(std::string(current.what) + " bord.yra, " + name);
+      std::remove((tmp / "002/bord.yra").c_str());
+      if (current.bytes) WriteStatus("002/bord.yra", *current.bytes, kYesterday);
+      WriteStatus("002/DST/20260310.yra", advance, kYesterday);
+      const BoardRecord r = read();
+      EXPECT_EQ(r.returnTime, (ClockTime{name == std::string("present") ? 0 : 17, 0}));
+      EXPECT_EQ(r.arrival, (ClockTime{9, 0}));  // the advance entry's
+      EXPECT_FALSE(test::PathExists(tmp / "002/DST/20260310.yra"));
+    }
+  }
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+// A save that fails anywhere (no room, the flush, the rename) keeps the
+// status that was there whole, or leaves no file where there was none, and
+// leaves no temporary file; a reader's promotion that fails says nothing
+// and keeps both files.
+TEST_F(Board, FailedSavesKeepTheOldStatusWhole) {
+  const test::Bytes old = StatusBytes(Sjis("山田"), Sjis("外出"), 15, 30);
+  struct Fault {
+    const char* what;
+    std::function<void()> set;
+  };
+  const Fault faults[] = {
+      {"full disk", [&] { env.writeBudget = 100; }},
+      {"flush", [&] { env.syncFault = [](const std::string&) { return EIO; }; }},
+      {"rename", [&] { env.renameFault = [](const std::string&) { return EIO; }; }},
+  };
+  BoardRecord r;
+  r.name = Sjis("山田");
+  r.destination = Sjis("会議");
+  for (const Fault& fault : faults) {
+    for (bool existed : {true, false}) {
+      SCOPED_TRACE(std::string(fault.what) + (existed ? ", over a status" : ", first status"));
+      std::remove((tmp / "001/bord.yra").c_str());
+      if (existed) WriteStatus("001/bord.yra", old, kNow - 60);
+      prompt.messages.clear();
+      fault.set();
+      EXPECT_FALSE(SaveBoardRecord(dir, "001", kToday, r));
+      EXPECT_FALSE(MarkPresent(dir, "001", Sjis("山田"), Sjis("山田")));
+      env.writeBudget = -1;
+      env.syncFault = env.renameFault = nullptr;
+      EXPECT_EQ(prompt.messages, std::vector<std::string>(2, tmp / "001/bord.yra" + " ファイルへの書き込み時にエラーが発生しました。"));
+      EXPECT_EQ(test::PathExists(tmp / "001/bord.yra"), existed);
+      if (existed) {
+        EXPECT_EQ(test::ReadFileBytes(tmp / "001/bord.yra"), old.data());
+      }
+      for (const std::string& name : FileNames(tmp / "001")) EXPECT_FALSE(IsTemporaryFileName(name)) << name;
+    }
+  }
+  // Today's advance entry over yesterday's status, on a full disk: the
+  // board still shows yesterday's, and both files stay for the next reader.
+  WriteDisplayList();
+  test::MakeDirs(tmp / "001/DST");
+  WriteStatus("001/bord.yra", old, kYesterday);
+  WriteStatus("001/DST/20260310.yra", StatusBytes(Sjis("山田"), Sjis("出張"), 17, 0), kYesterday);
+  prompt.messages.clear();
+  env.writeBudget = 0;
+  EXPECT_NE(Rows()[1].find(Sjis("外出")), std::string::npos);
+  EXPECT_TRUE(prompt.messages.empty());
+  EXPECT_EQ(test::ReadFileBytes(tmp / "001/bord.yra"), old.data());
+  EXPECT_TRUE(test::PathExists(tmp / "001/DST/20260310.yra"));
+  env.writeBudget = -1;
+  EXPECT_NE(Rows()[1].find(Sjis("出張")), std::string::npos);
+}
