@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "store/WholeFile.h"
+
 namespace yoriai {
 namespace {
 
@@ -32,17 +34,13 @@ ReadBitmap ReadBitmap::Load(const SharedDir& dir, std::string_view boardDir, int
 Status ReadBitmap::MarkRead(const SharedDir& dir, std::string_view boardDir, int userNumber, int post) {
   const std::string path = PathOf(dir, boardDir, userNumber);
   if (!ValidPost(post)) return Status::Fail(kDosGeneralFailure, path);
-  SharedFile f = dir.OpenShared(path, kOpenOrCreate);
-  if (!f.ok()) return f.status();
-  uint8_t byte = 0;
-  const int64_t offset = int64_t(ByteOf(post));
-  int64_t n = f.ReadAt(offset, std::span<uint8_t>(&byte, 1));
-  if (n < 0) return Status::Fail(kDosGeneralFailure, f.path());
-  byte = uint8_t((n == 1 ? byte : 0) | BitOf(post));
-  // Writing past the end fills the gap with zeros: those posts stay unread.
-  Status s = f.WriteAt(offset, std::span<const uint8_t>(&byte, 1));
-  Status c = dir.CloseShared(f);
-  return s.ok() ? c : s;
+  return UpdateWholeFile(dir, path, int64_t(kReadBitmapSize),
+                         [&](const SharedFile&, std::vector<uint8_t>& bytes) {
+                           // Written at its full size: the bytes a shorter file lacks are posts not read.
+                           bytes.resize(kReadBitmapSize, 0);
+                           bytes[ByteOf(post)] |= BitOf(post);
+                           return true;
+                         });
 }
 
 bool ReadBitmap::IsRead(int post) const {

@@ -83,7 +83,9 @@ TEST_F(BbsTest, NewPostWritesItsRecordBodyAndPosterMarks) {
   const std::string stored = Scrambled(body);
   EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0001.txt"), std::vector<uint8_t>(stored.begin(), stored.end()));
   EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0001.chk"), LogBytes(1, 126, 0, 1, 9, 0, 0).data());
-  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/chk0001.chk"), std::vector<uint8_t>{1});
+  std::vector<uint8_t> bitmap(2000, 0);
+  bitmap[0] = 1;
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/chk0001.chk"), bitmap);
   EXPECT_FALSE(test::PathExists(tmp / "bbs/fil0001.lst"));
 
   // No body, no body file; an empty title is refused and writes nothing.

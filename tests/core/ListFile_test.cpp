@@ -245,9 +245,33 @@ TEST_F(ListFileTest, ReadBitmapBitsAndMarking) {
   ASSERT_TRUE(ReadBitmap::MarkRead(dir, "bbs", 5, 12).ok());
   ASSERT_TRUE(ReadBitmap::MarkRead(dir, "bbs", 5, 15).ok());
   ASSERT_TRUE(ReadBitmap::MarkRead(dir, "bbs", 5, 1).ok());
-  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/chk0005.chk"), (std::vector<uint8_t>{1, 0, 2 | 16}));
+  // Made at its full size.
+  std::vector<uint8_t> expected(2000, 0);
+  expected[0] = 1;
+  expected[2] = 2 | 16;
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/chk0005.chk"), expected);
   ASSERT_TRUE(ReadBitmap::MarkRead(dir, "bbs", 5, 9999).ok());
-  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/chk0005.chk").size(), 2000u);
+  expected[1999] = 8;
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/chk0005.chk"), expected);
   EXPECT_TRUE(ReadBitmap::Load(dir, "bbs", 5).IsRead(9999));
   EXPECT_FALSE(ReadBitmap::MarkRead(dir, "bbs", 5, 10000).ok());
+
+  // A shorter one another copy wrote keeps its marks and grows to the full size.
+  test::WriteFileBytes(tmp / "bbs/chk0006.chk", {16, 1});
+  ASSERT_TRUE(ReadBitmap::MarkRead(dir, "bbs", 6, 20).ok());
+  std::vector<uint8_t> grown(2000, 0);
+  grown[0] = 16;
+  grown[1] = 1;
+  grown[3] = 16;
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/chk0006.chk"), grown);
+
+  // No room: the marks stay as they were, and a bitmap that was not there
+  // is not left behind empty.
+  test::FaultEnv full;
+  full.writeBudget = 0;
+  const SharedDir fullDir(full, prompt, tmp.path());
+  EXPECT_FALSE(ReadBitmap::MarkRead(fullDir, "bbs", 5, 2).ok());
+  EXPECT_FALSE(ReadBitmap::MarkRead(fullDir, "bbs", 7, 2).ok());
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/chk0005.chk"), expected);
+  EXPECT_FALSE(test::PathExists(tmp / "bbs/chk0007.chk"));
 }
