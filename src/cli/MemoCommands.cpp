@@ -103,10 +103,7 @@ int MemoUpdateCommand(Session& session, const Args& args) {
 int MemoDeleteCommand(Session& session, const Args& args) {
   auto shown = LineArg(session, args.positional[0]);
   if (!shown) return kExitRefused;
-  if (!DeleteMemo(session.dir(), session.userNumber(), *shown)) {
-    return Fail(kExitRefused, "メモを削除できませんでした");
-  }
-  return kExitOk;
+  return DeleteMemo(session.dir(), session.userNumber(), *shown) ? kExitOk : kExitRefused;  // it said why
 }
 
 int MemoSearchCommand(Session& session, const Args& args) {

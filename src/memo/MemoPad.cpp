@@ -38,10 +38,14 @@ int FindShown(const std::vector<ListRecord>& records, const ShownMemo& shown) {
   return it == records.end() ? -1 : int(it - records.begin());
 }
 
+std::string ListPath(const SharedDir& dir, int owner) {
+  return dir.MakeUserPath(Mailbox(owner), kMemoListName);
+}
+
 // The records of the list under a shared lock; a missing list is empty.
 Status ReadMemoList(const SharedDir& dir, int owner, std::vector<ListRecord>& records) {
   records.clear();
-  SharedFile f = dir.OpenShared(dir.MakeUserPath(Mailbox(owner), kMemoListName), kOpenRead);
+  SharedFile f = dir.OpenShared(ListPath(dir, owner), kOpenRead);
   if (!f.ok()) return f.status();
   std::vector<uint8_t> bytes;
   Status s = f.ReadAll(bytes);
@@ -133,7 +137,7 @@ Status LoadMemoText(const SharedDir& dir, int owner, const ListRecord& memo, Bod
 bool UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::string_view title,
                 std::string_view text) {
   const DateTime now = LocalDateTime(dir.env().Now());
-  SharedFile f = dir.OpenShared(dir.MakeUserPath(Mailbox(owner), kMemoListName), kOpenReadWrite);
+  SharedFile f = dir.OpenShared(ListPath(dir, owner), kOpenReadWrite);
   if (!f.ok()) return false;
   std::vector<uint8_t> bytes;
   Status s = f.ReadAll(bytes);
@@ -145,16 +149,26 @@ bool UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::st
   }
   ListRecord& memo = records[size_t(index)];
   SetMemoUpdate(memo, title, now);
-  s = f.WriteAt(int64_t(index) * int64_t(kListRecordSize), EncodeListRecord(memo));
+  // The text is replaced first, under the list's hold that orders the
+  // memo's changes; a text that could not be stored leaves the memo as it was.
+  if (!text.empty()) s = ReplaceBodyFile(dir, Mailbox(owner), text, memo.itemNumber, kPrefixMem, kMemoFlags);
+  if (s.ok()) s = f.WriteAt(int64_t(index) * int64_t(kListRecordSize), EncodeListRecord(memo));
   Status c = dir.CloseShared(f);
   if (s.ok()) s = c;
-  if (s.ok() && !text.empty()) s = dir.WriteBodyFile(Mailbox(owner), text, memo.itemNumber, kPrefixMem, kMemoFlags);
   if (!s.ok()) SayNotStored(dir, s);
   return s.ok();
 }
 
 bool DeleteMemo(const SharedDir& dir, int owner, const ShownMemo& shown) {
-  return DeleteEntry(dir, ListContext{owner, {}}, kListMemos, shown.lineCount, shown.line, shown.identity);
+  if (DeleteEntry(dir, ListContext{owner, {}}, kListMemos, shown.lineCount, shown.line, shown.identity)) {
+    return true;
+  }
+  // Not removed now: gone already (another copy of the user deleted it),
+  // or the list could not be changed.
+  std::vector<ListRecord> records;
+  if (ReadMemoList(dir, owner, records).ok() && FindShown(records, shown) < 0) return true;
+  dir.prompt().ShowMessage(std::string(kMemoNotDeleted) + "\n" + ListPath(dir, owner), MessageIcon::kWarning);
+  return false;
 }
 
 }  // namespace yoriai

@@ -44,6 +44,7 @@ constexpr size_t kMemoUpdatedOffset = 58;
 
 inline constexpr char kMemoNoTitle[] = "表題がありません";
 inline constexpr char kMemoNotStored[] = "メモを保存できませんでした";
+inline constexpr char kMemoNotDeleted[] = "メモを削除できませんでした";
 
 // The user whose memos they are; `name` is his display name (Shift-JIS).
 struct MemoOwner {
@@ -80,15 +81,18 @@ std::optional<ListRecord> ReadShownMemo(const SharedDir& dir, int owner, const S
 // What the text view shows for a memo (store/BodyFile.h).
 Status LoadMemoText(const SharedDir& dir, int owner, const ListRecord& memo, BodyView& view);
 
-// Overwrites the shown memo's title and update time under one exclusive
-// open of the list, then its text when `text` is not empty (an emptied
-// text keeps the old one). An empty title is stored as it is. False when
-// the list cannot be opened or the memo is gone; a failed write says
-// "メモを保存できませんでした".
+// Under one exclusive open of the list: replaces the shown memo's text
+// when `text` is not empty (an emptied text keeps the old one; the file is
+// replaced whole, never rewritten in place), then overwrites its record's
+// title and update time. An empty title is stored as it is. False when the
+// list cannot be opened or the memo is gone; a failed write says
+// "メモを保存できませんでした" and leaves the old text whole.
 bool UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::string_view title,
                 std::string_view text);
 
-// Deletes the shown memo and its text file.
+// Deletes the shown memo and its text file. True when the memo is no
+// longer listed (also when another copy deleted it first); false after
+// saying "メモを削除できませんでした" with the list's path.
 bool DeleteMemo(const SharedDir& dir, int owner, const ShownMemo& shown);
 
 }  // namespace yoriai

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 
 #include "Bytes.h"
 #include "FaultEnv.h"
@@ -181,4 +184,55 @@ TEST_F(MemoPadTest, FailedWriteSaysSoAndLeavesNoText) {
   ASSERT_EQ(prompt.messages.size(), 1u);
   EXPECT_EQ(prompt.messages[0].rfind("メモを保存できませんでした", 0), 0u);
   EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));
+}
+
+// An update that fails anywhere in storing the new text (no room, the
+// flush, the rename) says so and leaves the memo as it was: old text whole,
+// old title, no temporary file.
+TEST_F(MemoPadTest, FailedUpdateKeepsTheOldMemoWhole) {
+  const Bytes list = MemoBytes(7, "old");
+  const std::vector<std::pair<const char*, std::function<void()>>> faults = {
+      {"full disk", [&] { env.writeBudget = 3; }},
+      {"flush", [&] { env.syncFault = [](const std::string&) { return EIO; }; }},
+      {"rename", [&] { env.renameFault = [](const std::string&) { return EIO; }; }},
+  };
+  for (const auto& [what, set] : faults) {
+    SCOPED_TRACE(what);
+    test::WriteFileBytes(Net("memolst.yra"), list.data());
+    test::WriteFileText(Net("mem0007.txt"), Scrambled("old text"));
+    prompt.messages.clear();
+    set();
+    EXPECT_FALSE(UpdateMemo(dir, 5, Shown(0), "new", "new text"));
+    env.writeBudget = -1;
+    env.syncFault = env.renameFault = nullptr;
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].rfind(kMemoNotStored, 0), 0u);
+    EXPECT_EQ(File("mem0007.txt"), Scrambled("old text"));
+    EXPECT_EQ(test::ReadFileBytes(Net("memolst.yra")), list.data());
+    for (const auto& e : std::filesystem::directory_iterator(tmp / "net/005")) {
+      EXPECT_FALSE(IsTemporaryFileName(e.path().filename().string())) << e.path();
+    }
+  }
+}
+
+// A memo whose list cannot be rewritten stays, with its text, and the user
+// is told; one another copy deleted first counts as deleted, silently.
+TEST_F(MemoPadTest, DeletionThatFailsKeepsTheMemoAndSaysWhy) {
+  const Bytes list = MemoBytes(1, "one").Append(MemoBytes(2, "two"));
+  test::WriteFileBytes(Net("memolst.yra"), list.data());
+  test::WriteFileText(Net("mem0001.txt"), Scrambled("text"));
+  const ShownMemo one = Shown(1);
+  env.renameFault = [](const std::string& to) { return to.ends_with("memolst.yra") ? ENOSPC : 0; };
+  EXPECT_FALSE(DeleteMemo(dir, 5, one));
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{std::string(kMemoNotDeleted) + "\n" + Net("memolst.yra")});
+  EXPECT_EQ(test::ReadFileBytes(Net("memolst.yra")), list.data());
+  EXPECT_EQ(File("mem0001.txt"), Scrambled("text"));
+
+  env.renameFault = nullptr;
+  prompt.messages.clear();
+  EXPECT_TRUE(DeleteMemo(dir, 5, one));
+  EXPECT_TRUE(DeleteMemo(dir, 5, one));  // gone meanwhile
+  EXPECT_TRUE(prompt.messages.empty());
+  EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));
+  EXPECT_EQ(Lines().size(), 1u);
 }

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 
 #include "Bytes.h"
+#include "FaultEnv.h"
 #include "GuiTest.h"
 #include "app/ui/MainWindow.h"
 #include "platform/Profile.h"
@@ -18,6 +19,10 @@ namespace {
 class MemoWindowTest : public GuiTest {
  protected:
   MemoWindowTest() {
+    context = std::make_unique<ui::AppContext>(env);
+    context->net.SetRoot(office);
+    context->state.netDir = office;
+    ui::SetApp(context.get());
     MakeDirs(office + "/005");
     context->state.userNumber = 5;
     context->state.userNumberText = "005";
@@ -58,6 +63,7 @@ class MemoWindowTest : public GuiTest {
     return {b.begin(), b.end()};
   }
 
+  FaultEnv env;
   QPointer<QWidget> window;
 };
 
@@ -106,6 +112,29 @@ TEST_F(MemoWindowTest, StoreSelectUpdateAndDelete) {
   EXPECT_FALSE(PathExists(office + "/005/mem0001.txt"));
   EXPECT_EQ(ReadFileBytes(office + "/005/memolst.yra").size(), 256u);
   EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A memo that cannot be deleted keeps its line, selected, and the user is
+// told why; one that cannot be updated keeps its text.
+TEST_F(MemoWindowTest, FailuresKeepTheLineAndSayWhy) {
+  Open();
+  Enter("会議", "議題");
+  Click(ui::kMemoAdd);
+  List()->setCurrentRow(0);
+  env.renameFault = [](const std::string&) { return ENOSPC; };
+  Click(ui::kMemoDelete);
+  EXPECT_EQ(List()->count(), 1);
+  EXPECT_EQ(List()->currentRow(), 0);
+  EXPECT_EQ(Title()->text(), "会議");
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_TRUE(BoxTexts()[0].startsWith("メモを削除できませんでした\n")) << BoxTexts()[0].toStdString();
+
+  Enter("会議", "新しい議題");
+  Click(ui::kMemoUpdate);
+  ASSERT_EQ(BoxTexts().size(), 2u);
+  EXPECT_TRUE(BoxTexts()[1].startsWith("メモを保存できませんでした\n")) << BoxTexts()[1].toStdString();
+  EXPECT_EQ(File("mem0001.txt"), Scrambled(Sjis("議題")));
+  env.renameFault = nullptr;
 }
 
 TEST_F(MemoWindowTest, TitleRulesAndTextThatCannotBeStored) {

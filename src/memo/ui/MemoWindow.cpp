@@ -165,15 +165,18 @@ void MemoWindow::Update() {
 }
 
 // The line goes and the title is emptied; the text stays, and so do 更新,
-// 印刷 and 電話.
+// 印刷 and 電話. A line whose memo could not be deleted stays as it was
+// (the prompt said why).
 void MemoWindow::Delete() {
   auto shown = Shown();
   if (!shown) return;
   QtPrompt prompt(this);
+  bool deleted = false;
   {
     WaitCursor wait;
-    (void)DeleteMemo(NetOwnedBy(prompt), App().state.userNumber, *shown);
+    deleted = DeleteMemo(NetOwnedBy(prompt), App().state.userNumber, *shown);
   }
+  if (!deleted) return;
   title_->clear();
   const QSignalBlocker quiet(list_);
   delete list_->takeItem(shown->line);
