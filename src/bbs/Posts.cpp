@@ -12,11 +12,32 @@ std::string PostListPath(const SharedDir& dir, std::string_view board) {
   return dir.MakeUserPath(board, ListFileName(kListPosts));
 }
 
-// Sets the bit first: a bitmap that cannot be written leaves the post
-// unread, and then no read-log record is written either.
+std::optional<ListRecord> FindListedPost(const SharedDir& dir, std::string_view board,
+                                         const EntryIdentity& shown) {
+  std::optional<ListRecord> found;
+  (void)ForEachListRecord(dir, PostListPath(dir, board), [&](const ListRecord& rec, int) {
+    if (!found && EntryIdentity::Of(rec) == shown) found = rec;
+  });
+  return found;
+}
+
+// The read log first: a reader whose mark is set is in the log, and one
+// whose mark could not be set is logged again (the read check shows his
+// first reading) when he opens the post the next time.
 Status MarkPostRead(const SharedDir& dir, std::string_view board, int reader, int serial) {
-  if (Status s = ReadBitmap::MarkRead(dir, board, reader, serial); !s.ok()) return s;
-  return AppendReadLog(dir, board, serial, {reader, LocalDateTime(dir.env().Now())});
+  if (Status s = AppendReadLog(dir, board, serial, {reader, LocalDateTime(dir.env().Now())}); !s.ok())
+    return s;
+  return ReadBitmap::MarkRead(dir, board, reader, serial);
+}
+
+void SayNotStored(const SharedDir& dir, const Status& s) {
+  dir.prompt().ShowMessage(std::string(kPostNotStored) + "\n" + s.path, MessageIcon::kWarning);
+}
+
+// Removes what a post that was never listed left.
+void RemovePostFiles(const SharedDir& dir, std::string_view board, int serial) {
+  (void)dir.DeleteShared(dir.MakeItemPath(board, serial, kPrefixBbs, kExtTxt));
+  DeleteAttachments(dir, board, serial);
 }
 
 // The stored copies of the attachments listed for `serial`.
@@ -27,7 +48,8 @@ std::vector<ListedAttachment> StoredCopies(const SharedDir& dir, std::string_vie
 
 // An attachment whose source file has gone is taken from its old stored
 // copy, so changing the post does not lose it.
-std::vector<OutgoingAttachment> WithSurvivingCopies(const SharedDir& dir, std::vector<OutgoingAttachment> list,
+std::vector<OutgoingAttachment> WithSurvivingCopies(const SharedDir& dir,
+                                                    std::vector<OutgoingAttachment> list,
                                                     const std::vector<ListedAttachment>& old) {
   for (OutgoingAttachment& a : list) {
     if (dir.FileExists(a.file)) continue;
@@ -75,6 +97,49 @@ Status ScrambleRecordInPlace(const SharedDir& dir, std::string_view board, const
   return s.ok() ? c : s;
 }
 
+// A plain post's body as stored, for storing it again scrambled when its
+// record becomes scrambled; empty when it has none.
+Status PlainBody(const SharedDir& dir, std::string_view board, int serial, std::string& text) {
+  BodyView view;
+  Status s = ShowBodyFile(dir, dir.MakeItemPath(board, serial, kPrefixBbs, kExtTxt), 0, view);
+  text = view.change == BodyView::Change::kSet ? view.text : std::string();
+  return s;
+}
+
+// ChangePost without its message. Each file is replaced whole, so a change
+// that fails part way leaves the post whole, and doing it again finishes it.
+Status ChangeStoredPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
+                        const std::string& body, const std::vector<OutgoingAttachment>& attachments) {
+  const std::optional<ListRecord> rec = FindListedPost(dir, board, shown);
+  if (!rec) return Status::Fail(kDosFileNotFound, PostListPath(dir, board));
+  const int serial = rec->itemNumber;
+  // The body the post keeps is stored scrambled before its record says so.
+  std::string text = body;
+  if (text.empty() && rec->flags == 0) {
+    if (Status s = PlainBody(dir, board, serial, text); !s.ok()) return s;
+  }
+  if (!text.empty()) {
+    if (Status s = ReplaceBodyFile(dir, board, text, serial, kPrefixBbs, kPostFlagsScrambled); !s.ok())
+      return s;
+  }
+  int listed = 0;
+  if (Status s = ScrambleRecordInPlace(dir, board, shown, listed); !s.ok()) return s;
+  const std::string listPath = dir.MakeItemPath(board, serial, kPrefixFil, kExtLst);
+  const std::vector<ListedAttachment> old = StoredCopies(dir, board, serial);
+  if (body.empty() && attachments.empty()) return DropList(dir, listPath);
+  // The new copies are made, and listed, before the old ones go: a change
+  // that fails keeps the old copies, and an attachment can be taken from
+  // its old copy.
+  Status s = attachments.empty()
+                 ? DropList(dir, listPath)
+                 : StoreAttachments(dir, board, serial, WithSurvivingCopies(dir, attachments, old));
+  if (!s.ok()) return s;
+  for (const ListedAttachment& o : old) {
+    if (!o.file.empty()) (void)dir.DeleteShared(o.file);
+  }
+  return s;
+}
+
 }  // namespace
 
 int AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, const PostContent& post) {
@@ -86,12 +151,16 @@ int AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, 
   // A serial is in use while any file of the post exists (its read log
   // from its posting until its deletion).
   const int serial = dir.NextItemSerial(board, kCounterBbs);
-  if (serial == 0) return 0;
-  // The files go first, so a reader never finds a listed post without them.
-  if (!post.body.empty() && !dir.WriteBodyFile(board, post.body, serial, kPrefixBbs, kPostFlagsScrambled).ok()) {
+  if (serial == 0) {
+    SayNotStored(dir, Status::Fail(kDosGeneralFailure,
+                                   dir.MakeUserPath(board, SharedDir::CounterFileName(kCounterBbs))));
     return 0;
   }
-  if (!post.attachments.empty() && !StoreAttachments(dir, board, serial, post.attachments).ok()) return 0;
+  // The files go first and the record last: a reader never finds a listed
+  // post without them, and a post that failed leaves nothing.
+  Status s = post.body.empty() ? Status::Ok()
+                               : dir.WriteBodyFile(board, post.body, serial, kPrefixBbs, kPostFlagsScrambled);
+  if (s.ok() && !post.attachments.empty()) s = StoreAttachments(dir, board, serial, post.attachments);
   ListRecord rec;
   rec.kind = kKindPost;
   rec.flags = kPostFlagsScrambled;
@@ -101,36 +170,27 @@ int AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, 
   rec.date = LocalDateTime(dir.env().Now());
   ScrambleText(title, kScrambleShift);
   rec.title = title;
-  if (!dir.AppendRecord(PostListPath(dir, board), EncodeListRecord(rec)).ok()) return 0;
-  if (!MarkPostRead(dir, board, poster.number, serial).ok()) return 0;
+  if (s.ok()) s = dir.AppendRecord(PostListPath(dir, board), EncodeListRecord(rec));
+  if (!s.ok()) {
+    RemovePostFiles(dir, board, serial);
+    SayNotStored(dir, s);
+    return 0;
+  }
+  // Posted: what fails now is only the poster's own mark.
+  if (Status marked = MarkPostRead(dir, board, poster.number, serial); !marked.ok()) {
+    dir.prompt().ShowMessage(std::string(kPostNotMarked) + "\n" + marked.path, MessageIcon::kWarning);
+  }
   return serial;
 }
 
 std::optional<ListRecord> FindPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown) {
-  std::optional<ListRecord> found;
-  (void)ForEachListRecord(dir, PostListPath(dir, board), [&](const ListRecord& rec, int) {
-    if (!found && EntryIdentity::Of(rec) == shown) found = rec;
-  });
-  return found;
+  return FindListedPost(dir, board, shown);
 }
 
 Status ChangePost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
                   const std::string& body, const std::vector<OutgoingAttachment>& attachments) {
-  int serial = 0;
-  if (Status s = ScrambleRecordInPlace(dir, board, shown, serial); !s.ok()) return s;
-  if (!body.empty()) {
-    if (Status s = dir.WriteBodyFile(board, body, serial, kPrefixBbs, kPostFlagsScrambled); !s.ok()) return s;
-  }
-  const std::string listPath = dir.MakeItemPath(board, serial, kPrefixFil, kExtLst);
-  const std::vector<ListedAttachment> old = StoredCopies(dir, board, serial);
-  if (body.empty() && attachments.empty()) return DropList(dir, listPath);
-  // The new copies are made before the old ones go, so an attachment can
-  // be taken from its old copy.
-  Status s = attachments.empty() ? DropList(dir, listPath)
-                                 : StoreAttachments(dir, board, serial, WithSurvivingCopies(dir, attachments, old));
-  for (const ListedAttachment& o : old) {
-    if (!o.file.empty()) (void)dir.DeleteShared(o.file);
-  }
+  Status s = ChangeStoredPost(dir, board, shown, body, attachments);
+  if (!s.ok()) SayNotStored(dir, s);
   return s;
 }
 
@@ -138,7 +198,8 @@ PostView OpenPost(const SharedDir& dir, std::string_view board, int reader, cons
   PostView v;
   v.record = record;
   const int serial = record.itemNumber;
-  v.bodyStatus = ShowBodyFile(dir, dir.MakeItemPath(board, serial, kPrefixBbs, kExtTxt), record.flags, v.body);
+  v.bodyStatus =
+      ShowBodyFile(dir, dir.MakeItemPath(board, serial, kPrefixBbs, kExtTxt), record.flags, v.body);
   if (!ReadBitmap::Load(dir, board, reader).IsRead(serial)) {
     v.readStatus = MarkPostRead(dir, board, reader, serial);
     v.marked = v.readStatus.ok();

@@ -31,6 +31,8 @@ inline constexpr int kPostFlagsScrambled = 2;
 inline constexpr size_t kPostTitleMax = 50;
 inline constexpr char kNoPostTitle[] = "表題がありません";
 inline constexpr char kNoUnreadPost[] = "この掲示板に未読はありません";
+inline constexpr char kPostNotStored[] = "掲示板に登録できませんでした";
+inline constexpr char kPostNotMarked[] = "登録しましたが、既読にできませんでした";
 
 struct Poster {
   int number = 0;
@@ -43,21 +45,27 @@ struct PostContent {
   std::vector<OutgoingAttachment> attachments;
 };
 
-// Writes a new post: body, attachments, the record, then the poster's read
-// mark and read-log record. The serial, or 0 after a refusal (an empty
-// title says kNoPostTitle) or failure.
+// Writes a new post: body, attachments, the record (the post is listed
+// from here on), then the poster's read-log record and read mark. The
+// serial, or 0 after a refusal (an empty title says kNoPostTitle) or a
+// failure before the record, which says kPostNotStored with the path and
+// leaves no file of the post. A listed post whose mark failed keeps its
+// serial and says kPostNotMarked: it is posted, and posting it again would
+// post it twice.
 int AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, const PostContent& post);
 
 // The record of the post shown with `shown`, newest match first; nullopt
 // when the list cannot be read or the post is gone.
 std::optional<ListRecord> FindPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown);
 
-// Changes an own post in place: a plain record becomes scrambled (flags 2)
-// with the same title; a body that is not empty replaces the old one. When
-// the body is not empty or attachments are given, the attachments are
-// stored anew and the old stored copies removed; one whose source file is
-// gone is copied again from its old stored copy. Otherwise the attachment
-// list is dropped and its stored copies stay.
+// Changes an own post: a body that is not empty replaces the old one (the
+// file is replaced whole), then a plain record becomes scrambled (flags 2)
+// with the same title, its body stored again scrambled. When the body is
+// not empty or attachments are given, the attachments are stored anew and
+// only then the old stored copies removed; one whose source file is gone is
+// copied again from its old stored copy. Otherwise the attachment list is
+// dropped and its stored copies stay. A failure says kPostNotStored with
+// the path and removes no old copy; the change can be made again.
 Status ChangePost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
                   const std::string& body, const std::vector<OutgoingAttachment>& attachments);
 

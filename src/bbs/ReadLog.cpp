@@ -53,8 +53,12 @@ Status AppendReadLog(const SharedDir& dir, std::string_view board, int serial, c
   return dir.AppendRecord(LogPath(dir, board, serial), EncodeReadLogRecord(entry));
 }
 
-std::vector<std::string> ReadCheckLines(const SharedDir& dir, std::string_view board, int serial) {
+std::vector<std::string> ReadCheckLines(const SharedDir& dir, std::string_view board, int serial,
+                                        bool* complete) {
   std::vector<std::string> lines;
+  bool ignored;
+  bool& whole = complete ? *complete : ignored;
+  whole = false;
   std::vector<UserRecord> users;
   if (Status s = ReadUserRegistry(dir, users); !s.ok()) {
     dir.prompt().ShowMessage(SjisToUtf8Lossy(s.path), MessageIcon::kWarning);
@@ -84,6 +88,7 @@ std::vector<std::string> ReadCheckLines(const SharedDir& dir, std::string_view b
     }
     lines.push_back(u.name + "\t" + (first ? CheckTime(first->when) : unread));
   }
+  whole = true;
   return lines;
 }
 

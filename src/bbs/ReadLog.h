@@ -45,6 +45,9 @@ Status AppendReadLog(const SharedDir& dir, std::string_view board, int serial, c
 // A registry that cannot be read says its path; a log that is not whole
 // records says "ファイルの形式が違います", a failed read
 // "ファイルの入力に失敗しました"; the lines built before stay.
-std::vector<std::string> ReadCheckLines(const SharedDir& dir, std::string_view board, int serial);
+// `complete`, when given, tells whether the check was built without such a
+// message.
+std::vector<std::string> ReadCheckLines(const SharedDir& dir, std::string_view board, int serial,
+                                        bool* complete = nullptr);
 
 }  // namespace yoriai

@@ -110,10 +110,11 @@ int BbsShowCommand(Session& session, const Args& args) {
 int BbsReadersCommand(Session& session, const Args& args) {
   auto post = SelectPost(session, args);
   if (!post) return kExitRefused;
-  for (const std::string& l : ReadCheckLines(session.dir(), post->board, post->record.itemNumber)) {
+  bool complete = false;
+  for (const std::string& l : ReadCheckLines(session.dir(), post->board, post->record.itemNumber, &complete)) {
     std::cout << Out(l) << '\n';
   }
-  return kExitOk;
+  return complete ? kExitOk : kExitRefused;  // the prompt said why
 }
 
 int BbsDeleteCommand(Session& session, const Args& args) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "CliRun.h"
+#include "OtherCopyLock.h"
 #include "TempDir.h"
 
 namespace yoriai::test {
@@ -103,6 +104,28 @@ TEST_F(BbsCliTest, DemoOfficeHasBoardsAndPosts) {
   EXPECT_GE(UndatedList(1).size(), 2u);
   EXPECT_EQ(UndatedList(1, " --board 1").size(), 1u);
   EXPECT_NE(As(1, "bbs show 0").out.find("添付\t"), std::string::npos);
+}
+
+// Failures exit 1 and say why on standard error: a post whose list another
+// copy holds (and it leaves no body behind), a read log of a wrong length.
+TEST_F(BbsCliTest, FailuresExitOneAndSayWhy) {
+  MakeDirs(tmp / "config/yoriai");
+  WriteFileText(tmp / "config/yoriai/yra.ini", "[Environment]\r\nLockWaitMs=50\r\n");
+  ASSERT_EQ(As(1, "bbs post --title 一件目").exit, 0);
+  {
+    OtherCopyLock held(office + "/bbs/bbslst.yra");
+    ASSERT_TRUE(held.locked());
+    CliResult r = As(1, "bbs post --title 二件目 --body-file '" + tmp / "body.txt" + "'");
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err.rfind("掲示板に登録できませんでした\n", 0), 0u) << r.err;
+  }
+  EXPECT_FALSE(PathExists(office + "/bbs/bbs0002.txt"));
+  EXPECT_EQ(UndatedList(1).size(), 1u);
+
+  WriteFileBytes(office + "/bbs/bbs0001.chk", std::vector<uint8_t>(40, 0));
+  CliResult readers = As(1, "bbs readers 0");
+  EXPECT_EQ(readers.exit, 1);
+  EXPECT_EQ(readers.err, "ファイルの形式が違います\n");
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // list and the read check.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 #include "Bytes.h"
 #include "FaultEnv.h"
@@ -13,6 +16,7 @@
 #include "bbs/BoardList.h"
 #include "bbs/Posts.h"
 #include "bbs/ReadLog.h"
+#include "store/ReadBitmap.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -135,8 +139,11 @@ TEST_F(BbsTest, PlainPostOfAnotherCopyIsShownAndChangedToScrambled) {
   Bytes expected = PostBytes(7, 1, Sjis("山田"), Scrambled(Sjis("旧式")), 2);
   EXPECT_EQ(rec, expected.data());
   EXPECT_EQ(Post(7).PlainTitle(), Sjis("旧式"));
-  // An emptied body keeps the old file as it was.
-  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0007.txt"), std::vector<uint8_t>(body.begin(), body.end()));
+  // An emptied body keeps the old text, stored again scrambled as the
+  // record now says, so it still reads back as it was.
+  const std::string stored = Scrambled(body);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0007.txt"), std::vector<uint8_t>(stored.begin(), stored.end()));
+  EXPECT_EQ(OpenPost(dir, "bbs", 1, Post(7)).body.text, body);
 }
 
 TEST_F(BbsTest, ChangedPostKeepsAnAttachmentWhoseSourceHasGone) {
@@ -217,3 +224,120 @@ TEST_F(BbsTest, ReadCheckListsEveryUserWithTheFirstReading) {
 }
 
 }  // namespace
+
+// A post that fails before its record (no room for the body, the
+// attachments or the record, a list held by another copy) says so and
+// leaves no file of it; posted again it is listed once.
+TEST_F(BbsTest, PostThatFailsLeavesNothingAndSaysWhy) {
+  test::WriteFileText(tmp / "a.txt", "ATTACHED");
+  const std::vector<std::pair<const char*, std::function<void()>>> faults = {
+      {"no room for the body", [&] { env.writeBudget = 2; }},
+      // The counters take 2 bytes each, the body 11, the copy 8, its record 1024.
+      {"no room for the attachment", [&] { env.writeBudget = 2 + 11 + 2 + 3; }},
+      {"no room for the record", [&] { env.writeBudget = 2 + 11 + 2 + 8 + 1024 + 10; }},
+      {"list held", [&] {
+         env.lockFault = [](const std::string& p) { return p.ends_with("bbslst.yra") ? EAGAIN : 0; };
+       }},
+  };
+  const PostContent post{Sjis("題"), "body text\r\n", {{tmp / "a.txt", "a.txt", ""}}};
+  for (const auto& [what, set] : faults) {
+    SCOPED_TRACE(what);
+    prompt.messages.clear();
+    set();
+    EXPECT_EQ(AddPost(dir, "bbs", yamada, post), 0);
+    env.writeBudget = -1;
+    env.lockFault = nullptr;
+    ASSERT_FALSE(prompt.messages.empty());
+    EXPECT_EQ(prompt.messages.back().rfind(kPostNotStored, 0), 0u) << prompt.messages.back();
+    for (const auto& e : std::filesystem::directory_iterator(tmp / "bbs")) {
+      const std::string name = e.path().filename();
+      EXPECT_TRUE(name.ends_with("num.yra") || (name == "bbslst.yra" && e.file_size() == 0)) << name;
+    }
+  }
+  prompt.messages.clear();
+  const int serial = AddPost(dir, "bbs", yamada, post);
+  ASSERT_NE(serial, 0);
+  EXPECT_TRUE(prompt.messages.empty());
+  EXPECT_EQ(Rows(1).size(), 1u);
+  EXPECT_EQ(OpenPost(dir, "bbs", 1, Post(serial)).attachments->size(), 1u);
+}
+
+// Once the record is appended the post is posted: a poster's mark that
+// fails is told as that, and the serial is returned, so posting again
+// would not post it twice.
+TEST_F(BbsTest, PostWhoseMarkFailsIsStillPosted) {
+  env.openFault = [](const std::string& p) { return p.ends_with("chk0001.chk") ? EIO : 0; };
+  EXPECT_EQ(AddPost(dir, "bbs", yamada, {Sjis("題"), "", {}}), 1);
+  env.openFault = nullptr;
+  ASSERT_FALSE(prompt.messages.empty());
+  EXPECT_EQ(prompt.messages.back().rfind(kPostNotMarked, 0), 0u) << prompt.messages.back();
+  EXPECT_EQ(Rows(1).size(), 1u);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0001.chk").size(), 32u);  // the log has him
+}
+
+// A reader is marked only once the read log has him: a log that cannot be
+// appended leaves the post unread, and opening it again logs him then.
+TEST_F(BbsTest, ReaderIsMarkedOnlyAfterTheLogHasHim) {
+  ASSERT_EQ(AddPost(dir, "bbs", yamada, {Sjis("題"), "", {}}), 1);
+  env.lockFault = [](const std::string& p) { return p.ends_with("bbs0001.chk") ? EAGAIN : 0; };  // the log held
+  PostView v = OpenPost(dir, "bbs", 2, Post(1));
+  env.lockFault = nullptr;
+  EXPECT_FALSE(v.marked);
+  EXPECT_FALSE(v.readStatus.ok());
+  EXPECT_FALSE(ReadBitmap::Load(dir, "bbs", 2).IsRead(1));
+  EXPECT_EQ(ReadCheckLines(dir, "bbs", 1)[1], Sjis("佐藤\t未読"));
+  v = OpenPost(dir, "bbs", 2, Post(1));
+  EXPECT_TRUE(v.marked);
+  EXPECT_TRUE(ReadBitmap::Load(dir, "bbs", 2).IsRead(1));
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0001.chk").size(), 64u);
+}
+
+// A change that fails (no room for the body, for the new copies, or the
+// rename) says so and removes no old copy; the body stays whole.
+TEST_F(BbsTest, ChangeThatFailsKeepsTheOldPost) {
+  test::WriteFileText(tmp / "a.txt", "OLD");
+  test::WriteFileText(tmp / "b.txt", "NEW");
+  ASSERT_EQ(AddPost(dir, "bbs", yamada, {Sjis("題"), "old body", {{tmp / "a.txt", "a.txt", ""}}}), 1);
+  const std::vector<uint8_t> oldBody = test::ReadFileBytes(tmp / "bbs/bbs0001.txt");
+  const OutgoingAttachment b{tmp / "b.txt", "b.txt", ""};
+  struct Case {
+    const char* what;
+    std::string body;
+    std::function<void()> set;
+  };
+  const Case cases[] = {
+      {"no room for the body", "new body", [&] { env.writeBudget = 3; }},
+      {"body not renamed", "new body", [&] { env.renameFault = [](const std::string&) { return EIO; }; }},
+      {"no room for the copies", "", [&] { env.writeBudget = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompt.messages.clear();
+    c.set();
+    EXPECT_FALSE(ChangePost(dir, "bbs", {1, 1}, c.body, {b}).ok());
+    env.writeBudget = -1;
+    env.renameFault = nullptr;
+    ASSERT_FALSE(prompt.messages.empty());
+    EXPECT_EQ(prompt.messages.back().rfind(kPostNotStored, 0), 0u) << prompt.messages.back();
+    EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0001.txt"), oldBody);
+    EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/att0001.txt"), (std::vector<uint8_t>{'O', 'L', 'D'}));
+  }
+  // Done again without the fault, it finishes: the new copy listed, the old one gone.
+  ASSERT_TRUE(ChangePost(dir, "bbs", {1, 1}, "new body", {b}).ok());
+  const PostView v = OpenPost(dir, "bbs", 1, Post(1));
+  EXPECT_EQ(v.body.text, "new body");
+  ASSERT_EQ(v.attachments->size(), 1u);
+  EXPECT_EQ(test::ReadFileBytes((*v.attachments)[0].file), (std::vector<uint8_t>{'N', 'E', 'W'}));
+  EXPECT_FALSE(test::PathExists(tmp / "bbs/att0001.txt"));
+}
+
+TEST_F(BbsTest, ReadCheckTellsWhetherItIsComplete) {
+  ASSERT_EQ(AddPost(dir, "bbs", yamada, {Sjis("題"), "", {}}), 1);
+  bool complete = false;
+  EXPECT_EQ(ReadCheckLines(dir, "bbs", 1, &complete).size(), 3u);
+  EXPECT_TRUE(complete);
+  test::WriteFileBytes(tmp / "bbs/bbs0001.chk", std::vector<uint8_t>(40, 0));
+  EXPECT_TRUE(ReadCheckLines(dir, "bbs", 1, &complete).empty());
+  EXPECT_FALSE(complete);
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{"ファイルの形式が違います"});
+}
