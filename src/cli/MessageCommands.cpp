@@ -54,8 +54,9 @@ int MsgSendCommand(Session& session, const Args& args) {
   }
   const std::string sender = FindUserByNumber(session.dir(), session.userNumber());
   const int shownBefore = session.prompt().shown();
-  SendMessages(session.dir(), recipients, sender, *message);
-  return session.prompt().shown() == shownBefore ? kExitOk : kExitRefused;
+  // Nobody got it, or someone's copy failed: exit 1 (each was told).
+  const bool sent = SendMessages(session.dir(), recipients, sender, *message);
+  return sent && session.prompt().shown() == shownBefore ? kExitOk : kExitRefused;
 }
 
 int MsgTakeCommand(Session& session, const Args&) {

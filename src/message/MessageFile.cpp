@@ -43,8 +43,18 @@ Status WriteMessage(const SharedDir& dir, const std::string& recipientNumberText
   const int64_t end = file.Size();
   Status written = end < 0 ? Status::Fail(kDosGeneralFailure, file.path())
                            : file.WriteAt(end, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  if (!written.ok() && end >= 0) {
+    // No cut text for the recipient, and no empty file that would refuse
+    // the next sender as "waiting": back to what was there, or to nothing.
+    int err;
+    if (end > 0 || dir.env().Unlink(file.path(), err) != 0) (void)file.Truncate(end);
+  }
   Status closed = dir.CloseShared(file);
-  return written.ok() ? closed : written;
+  Status s = written.ok() ? closed : written;
+  if (!s.ok())
+    dir.prompt().ShowMessage(file.path() + " ファイルへの書き込み時にエラーが発生しました。",
+                             MessageIcon::kWarning);
+  return s;
 }
 
 bool SendMessages(const SharedDir& dir, const std::vector<std::string>& recipientNumberTexts,

@@ -104,6 +104,39 @@ TEST_F(MessageFile, RecipientsThatDoNotRunOrHaveAMessageWaitingAreSkipped) {
   }
 }
 
+// A write that fails (a full disk part way or from the start) says so and
+// leaves the message file as it was: no cut text for the recipient, and no
+// empty file that turns the next sender away as "waiting".
+TEST_F(MessageFile, FailedWriteLeavesTheFileAsItWas) {
+  Running("002");
+  const std::string waiting = Scrambled("earlier\r\n");
+  for (bool existed : {false, true}) {
+    for (int64_t budget : {0, 10}) {
+      SCOPED_TRACE(std::to_string(existed) + " " + std::to_string(budget));
+      std::remove(MessagePath("002").c_str());
+      if (existed) WriteFileText(MessagePath("002"), waiting);
+      prompt.messages.clear();
+      env.writeBudget = budget;
+      EXPECT_FALSE(WriteMessage(dir, "002", "S", "hello").ok());
+      env.writeBudget = -1;
+      EXPECT_EQ(prompt.messages,
+                std::vector<std::string>{MessagePath("002") + " ファイルへの書き込み時にエラーが発生しました。"});
+      EXPECT_EQ(PathExists(MessagePath("002")), existed);
+      if (existed) {
+        EXPECT_EQ(FileText(MessagePath("002")), waiting);
+      }
+    }
+  }
+  // With room again the next sender gets through.
+  std::remove(MessagePath("002").c_str());
+  env.writeBudget = 0;
+  EXPECT_FALSE(SendMessages(dir, {"002"}, "S", "hello"));
+  env.writeBudget = -1;
+  prompt.messages.clear();
+  EXPECT_TRUE(SendMessages(dir, {"002"}, "S", "hello"));
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
 TEST_F(MessageFile, NoRecipientOrNoMessageRefusesTheSend) {
   Running("002");
   EXPECT_FALSE(SendMessages(dir, {}, "S", "hello"));
