@@ -39,7 +39,14 @@ Status WriteMessage(const SharedDir& dir, const std::string& recipientNumberText
   text.resize(std::min(text.size(), text.find('\0')));
   ScrambleText(text, kScrambleShift);
   SharedFile file = dir.OpenAppend(MessagePath(dir, recipientNumberText));
-  if (!file.ok()) return file.status();
+  auto told = [&](const Status& s) {
+    if (!s.ok())
+      dir.prompt().ShowMessage(s.path + " ファイルへの書き込み時にエラーが発生しました。",
+                               MessageIcon::kWarning);
+    return s;
+  };
+  // Told also when the open failed silently (another copy holds the file).
+  if (!file.ok()) return told(file.status());
   const int64_t end = file.Size();
   Status written = end < 0 ? Status::Fail(kDosGeneralFailure, file.path())
                            : file.WriteAt(end, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
@@ -50,11 +57,7 @@ Status WriteMessage(const SharedDir& dir, const std::string& recipientNumberText
     if (end > 0 || dir.env().Unlink(file.path(), err) != 0) (void)file.Truncate(end);
   }
   Status closed = dir.CloseShared(file);
-  Status s = written.ok() ? closed : written;
-  if (!s.ok())
-    dir.prompt().ShowMessage(file.path() + " ファイルへの書き込み時にエラーが発生しました。",
-                             MessageIcon::kWarning);
-  return s;
+  return told(written.ok() ? closed : written);
 }
 
 bool SendMessages(const SharedDir& dir, const std::vector<std::string>& recipientNumberTexts,

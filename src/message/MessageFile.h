@@ -45,11 +45,12 @@ inline constexpr char kRecipientHasWaiting[] = "相手のメッセージファ�
 std::string FormatMessageText(const std::string& senderName, const std::string& message, time_t when);
 
 // Appends the scrambled text of one message, sent now, to the recipient's
-// message file (created with its directory when missing). A failed open is
-// reported by OpenShared and returned; a failed write says
-// "<path> ファイルへの書き込み時にエラーが発生しました。" and leaves the file
-// as it was (none when it was made for this message), so no partial text
-// reaches the recipient and no empty file turns the next sender away.
+// message file (created with its directory when missing). A failure says
+// "<path> ファイルへの書き込み時にエラーが発生しました。" (after OpenShared's
+// own report of an open that failed loudly) and is returned; a failed
+// write leaves the file as it was (none when it was made for this
+// message), so no partial text reaches the recipient and no empty file
+// turns the next sender away.
 Status WriteMessage(const SharedDir& dir, const std::string& recipientNumberText,
                     const std::string& senderName, const std::string& message);
 
