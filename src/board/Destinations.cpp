@@ -1,6 +1,7 @@
 #include "board/Destinations.h"
 
 #include "platform/Cp932.h"
+#include "store/WholeFile.h"
 
 namespace yoriai {
 
@@ -44,8 +45,13 @@ Status SaveDestinations(const SharedDir& dir, const std::string& userText,
                         const std::vector<std::string>& entries) {
   std::string text;
   for (const auto& e : entries) text += e + "\r\n";
-  return dir.ReplaceFile(PersonalDestinationsPath(dir, userText),
-                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  // Under the old list's hold: two copies of the user saving at once each
+  // leave a whole list.
+  return UpdateWholeFile(dir, PersonalDestinationsPath(dir, userText), 0,
+                         [&](const SharedFile&, std::vector<uint8_t>& content) {
+                           content.assign(text.begin(), text.end());
+                           return true;
+                         });
 }
 
 }  // namespace yoriai

@@ -29,7 +29,8 @@ std::string PersonalDestinationsPath(const SharedDir& dir, const std::string& us
 // Appends the entries of the list at `path`; false when it cannot be opened.
 bool LoadDestinations(const SharedDir& dir, const std::string& path, std::vector<std::string>& out);
 
-// Replaces the user's personal list: every entry followed by CR LF.
+// Replaces the user's personal list whole (store/WholeFile.h): every entry
+// followed by CR LF. A failure leaves the old list as it was.
 Status SaveDestinations(const SharedDir& dir, const std::string& userText, const std::vector<std::string>& entries);
 
 }  // namespace yoriai

@@ -282,5 +282,21 @@ TEST_F(StatusEntryTest, PersonalListEditedAndSavedWithOk) {
   EXPECT_EQ(ReadFileBytes(office + "/001/dest.yra"), bytes);
 }
 
+// A personal list that cannot be written is told, and the dialog stays
+// open with the entries as they were.
+TEST_F(StatusEntryTest, PersonalListThatCannotBeSavedIsToldAndStays) {
+  context->state.userNumberText = "009";  // no mailbox directory
+  const int result = RunDialog([] { return ui::RunDestinationListDialog(nullptr); }, [&](QDialog* d) {
+    Type(d, 1060, "営業所");
+    Click(d, 1061);
+    Click(d, 1);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(Lines(ui::Control<QListWidget>(d, 1059)), QStringList{"営業所"});
+  });
+  EXPECT_NE(result, 1);  // never accepted
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{QString::fromStdString(office + "/009/dest.yra ファイルを保存できません。")});
+  EXPECT_FALSE(PathExists(office + "/009"));
+}
+
 }  // namespace
 }  // namespace yoriai::test

@@ -24,7 +24,8 @@ QPushButton* AddButton(QGridLayout* grid, int id, const char* text, int row) {
 
 std::vector<std::string> Entries(const QListWidget* list) {
   std::vector<std::string> entries;
-  for (int i = 0; i < list->count(); ++i) entries.push_back(ToSjis(list->item(i)->text()).value_or(std::string{}));
+  for (int i = 0; i < list->count(); ++i)
+    entries.push_back(ToSjis(list->item(i)->text()).value_or(std::string{}));
   return entries;
 }
 
@@ -35,10 +36,15 @@ int RunDestinationListDialog(QWidget* owner) {
   const std::string& user = App().state.userNumberText;
   auto* list = new QListWidget;
   CheckedDialog dialog(owner, [&] {
-    WaitCursor wait;
-    // A list that cannot be written stays as it was, without a word.
-    (void)SaveDestinations(net, user, Entries(list));
-    return true;
+    Status s;
+    {
+      WaitCursor wait;
+      s = SaveDestinations(net, user, Entries(list));
+    }
+    // A list that cannot be written stays as it was; the dialog stays open
+    // with the entries as the user left them.
+    if (!s.ok()) ShowWarning(&dialog, FromLocalPath(s.path) + " ファイルを保存できません。");
+    return s.ok();
   });
   dialog.setWindowTitle("Yoriai　行先登録");
   auto* layout = new QVBoxLayout(&dialog);
@@ -62,8 +68,10 @@ int RunDestinationListDialog(QWidget* owner) {
   });
   QObject::connect(AddButton(grid, 1062, "削除", 1), &QPushButton::clicked, &dialog,
                    [list] { DeleteSelectedLines(list); });
-  QObject::connect(AddButton(grid, 1063, "上", 2), &QPushButton::clicked, &dialog, [list] { MoveLineUp(list); });
-  QObject::connect(AddButton(grid, 1064, "下", 3), &QPushButton::clicked, &dialog, [list] { MoveLineDown(list); });
+  QObject::connect(AddButton(grid, 1063, "上", 2), &QPushButton::clicked, &dialog,
+                   [list] { MoveLineUp(list); });
+  QObject::connect(AddButton(grid, 1064, "下", 3), &QPushButton::clicked, &dialog,
+                   [list] { MoveLineDown(list); });
   layout->addLayout(grid);
   layout->addWidget(OkCancelRow(&dialog));
   FitCaption(&dialog);
