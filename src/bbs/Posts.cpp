@@ -69,32 +69,32 @@ Status DropList(const SharedDir& dir, const std::string& listPath) {
   return s.dos == kDosFileNotFound ? Status::Ok() : s;
 }
 
-// Rewrites the record shown with `shown` in place, scrambling a plain one.
-Status ScrambleRecordInPlace(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
-                             int& serial) {
+// Scrambles the plain record shown with `shown` (flags 0 become 2, the
+// title stored scrambled): the list is replaced whole under its hold, so
+// posts appended meanwhile stay and a failure leaves the list as it was.
+Status ScrambleRecord(const SharedDir& dir, std::string_view board, const EntryIdentity& shown) {
   SharedFile f = dir.OpenShared(PostListPath(dir, board), kOpenReadWrite);
   if (!f.ok()) return f.status();
-  const int64_t size = f.Size();
-  std::array<uint8_t, kListRecordSize> raw{};
-  Status s = Status::Fail(kDosFileNotFound, f.path());
-  for (int64_t off = size - size % int64_t(kListRecordSize) - int64_t(kListRecordSize); off >= 0;
-       off -= int64_t(kListRecordSize)) {
-    if (f.ReadAt(off, raw) != int64_t(kListRecordSize)) {
-      s = Status::Fail(kDosGeneralFailure, f.path());
-      break;
-    }
+  std::vector<uint8_t> bytes;
+  Status s = f.ReadAll(bytes);
+  if (s.ok()) s = Status::Fail(kDosFileNotFound, f.path());
+  for (size_t off = bytes.size() - bytes.size() % kListRecordSize; off >= kListRecordSize;) {
+    off -= kListRecordSize;
+    auto raw = std::span<uint8_t, kListRecordSize>(bytes.data() + off, kListRecordSize);
     if (!(EntryIdentity::Of(raw) == shown)) continue;
     ListRecord rec = DecodeListRecord(raw);
-    serial = rec.itemNumber;
+    s = Status::Ok();
     if (rec.flags == 0) {
       rec.flags = kPostFlagsScrambled;
       ScrambleText(rec.title, kScrambleShift);
+      const auto encoded = EncodeListRecord(rec);
+      std::copy(encoded.begin(), encoded.end(), raw.begin());
+      s = dir.ReplaceFile(f.path(), bytes);
     }
-    s = f.WriteAt(off, EncodeListRecord(rec));
     break;
   }
-  Status c = dir.CloseShared(f);
-  return s.ok() ? c : s;
+  (void)dir.CloseShared(f);  // nothing was written through it
+  return s;
 }
 
 // A plain post's body as stored, for storing it again scrambled when its
@@ -122,8 +122,9 @@ Status ChangeStoredPost(const SharedDir& dir, std::string_view board, const Entr
     if (Status s = ReplaceBodyFile(dir, board, text, serial, kPrefixBbs, kPostFlagsScrambled); !s.ok())
       return s;
   }
-  int listed = 0;
-  if (Status s = ScrambleRecordInPlace(dir, board, shown, listed); !s.ok()) return s;
+  if (rec->flags == 0) {
+    if (Status s = ScrambleRecord(dir, board, shown); !s.ok()) return s;
+  }
   const std::string listPath = dir.MakeItemPath(board, serial, kPrefixFil, kExtLst);
   const std::vector<ListedAttachment> old = StoredCopies(dir, board, serial);
   if (body.empty() && attachments.empty()) return DropList(dir, listPath);

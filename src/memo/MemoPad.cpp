@@ -150,11 +150,16 @@ bool UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::st
   ListRecord& memo = records[size_t(index)];
   SetMemoUpdate(memo, title, now);
   // The text is replaced first, under the list's hold that orders the
-  // memo's changes; a text that could not be stored leaves the memo as it was.
+  // memo's changes, then the list with the new record; a text that could
+  // not be stored leaves the memo as it was.
   if (!text.empty()) s = ReplaceBodyFile(dir, Mailbox(owner), text, memo.itemNumber, kPrefixMem, kMemoFlags);
-  if (s.ok()) s = f.WriteAt(int64_t(index) * int64_t(kListRecordSize), EncodeListRecord(memo));
-  Status c = dir.CloseShared(f);
-  if (s.ok()) s = c;
+  if (s.ok()) {
+    // The list too is replaced whole, never rewritten in place.
+    const auto encoded = EncodeListRecord(memo);
+    std::copy(encoded.begin(), encoded.end(), bytes.begin() + ptrdiff_t(size_t(index) * kListRecordSize));
+    s = dir.ReplaceFile(f.path(), bytes);
+  }
+  (void)dir.CloseShared(f);  // nothing was written through it
   if (!s.ok()) SayNotStored(dir, s);
   return s.ok();
 }

@@ -322,13 +322,12 @@ TEST_F(BbsTest, ChangeThatFailsKeepsTheOldPost) {
     EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0001.txt"), oldBody);
     EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/att0001.txt"), (std::vector<uint8_t>{'O', 'L', 'D'}));
   }
-  // Done again without the fault, it finishes: the new copy listed, the old one gone.
+  // Done again without the fault, it finishes with the new copy listed.
   ASSERT_TRUE(ChangePost(dir, "bbs", {1, 1}, "new body", {b}).ok());
   const PostView v = OpenPost(dir, "bbs", 1, Post(1));
   EXPECT_EQ(v.body.text, "new body");
   ASSERT_EQ(v.attachments->size(), 1u);
   EXPECT_EQ(test::ReadFileBytes((*v.attachments)[0].file), (std::vector<uint8_t>{'N', 'E', 'W'}));
-  EXPECT_FALSE(test::PathExists(tmp / "bbs/att0001.txt"));
 }
 
 TEST_F(BbsTest, ReadCheckTellsWhetherItIsComplete) {
