@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include "Bytes.h"
+#include "FaultEnv.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
 #include "app/ui/MainWindow.h"
@@ -187,6 +188,56 @@ TEST_F(BbsWindowTest, ChangingAPlainPostAndTheDialogsRefusals) {
   });
   At(w, ui::kBbsNew)->click();
   EXPECT_EQ(boxes.back().text, "表題がありません");
+}
+
+// The posting dialog on a failing share: a post whose record was appended
+// closes the dialog, listed once, with its lesser failure told; one that
+// was not stored keeps the dialog open with what was typed.
+class BbsWindowFaultTest : public BbsWindowTest {
+ protected:
+  BbsWindowFaultTest() {
+    context = std::make_unique<ui::AppContext>(env);
+    context->net.SetRoot(office);
+    context->state.netDir = office;
+    context->state.userNumber = 1;
+    context->state.userNumberText = "001";
+    context->state.userName = Sjis("山田");
+    ui::SetApp(context.get());
+  }
+  // The window saves its placement through `env` as it closes.
+  ~BbsWindowFaultTest() override {
+    if (QWidget* w = context->Window(ui::Feature::kBbs)) w->close();
+  }
+  FaultEnv env;
+};
+
+TEST_F(BbsWindowFaultTest, PostedIsReportedAsPostedAndFailedKeepsTheDialog) {
+  QWidget* w = ui::OpenBulletinBoard();
+  auto post = [&](bool staysOpen) {
+    WhenDialog([&, staysOpen](QDialog* d) {
+      At<QLineEdit>(d, ui::kPostTitle)->setText("お知らせ");
+      At<QPlainTextEdit>(d, ui::kPostBody)->setPlainText("本文");
+      At(d, ui::kPostStore)->click();
+      EXPECT_EQ(d->isVisible(), staysOpen);
+      if (staysOpen) {
+        EXPECT_EQ(At<QLineEdit>(d, ui::kPostTitle)->text(), "お知らせ");
+        EXPECT_EQ(At<QPlainTextEdit>(d, ui::kPostBody)->toPlainText(), "本文");
+      }
+    });
+    At(w, ui::kBbsNew)->click();
+  };
+  env.openFault = [](const std::string& p) { return p.ends_with("chk0001.chk") ? EIO : 0; };
+  post(false);
+  env.openFault = nullptr;
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_TRUE(boxes.back().text.startsWith(kPostNotMarked)) << boxes.back().text.toStdString();
+  EXPECT_EQ(Rows(w).size(), 1);
+
+  env.writeBudget = 0;
+  post(true);
+  env.writeBudget = -1;
+  EXPECT_TRUE(boxes.back().text.startsWith(kPostNotStored)) << boxes.back().text.toStdString();
+  EXPECT_EQ(Rows(w).size(), 1);
 }
 
 TEST_F(BbsWindowTest, ReadCheckAndBoardList) {

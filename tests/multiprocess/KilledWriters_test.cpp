@@ -119,11 +119,12 @@ TEST_F(KilledWriters, StatusSetKilledLeavesAWholeStatusOfOneWrite) {
 
 TEST_F(KilledWriters, BbsPostKilledListsOnlyWholePosts) {
   const std::string body = BigText("body.txt", 'p', 1 << 18), attached = BigText("att.txt", 'q', 1 << 18);
-  ASSERT_EQ(Run(AsUser(1, {"bbs", "post", "--title", "whole", "--body-file", body, "--attach", attached})), 0);
+  ASSERT_EQ(Run(AsUser(1, {"bbs", "post", "--title", "whole", "--body-file", body, "--attach", attached})),
+            0);
   const size_t bodySize = Bytes("bbs/bbs0001.txt").size();
   for (int round = 0; round < kKills; ++round) {
-    KillAfter(AsUser(1, {"bbs", "post", "--title", "p" + std::to_string(round), "--body-file", body, "--attach",
-                         attached}),
+    KillAfter(AsUser(1, {"bbs", "post", "--title", "p" + std::to_string(round), "--body-file", body,
+                         "--attach", attached}),
               KillDelayUs(round));
   }
   const std::vector<uint8_t> list = Bytes("bbs/bbslst.yra");
