@@ -194,9 +194,14 @@ TEST_F(StatusEntryTest, TextShiftJisCannotHoldIsToldAndStays) {
   EXPECT_EQ(ReadFileBytes(office + "/002/bord.yra"), before);
 }
 
-TEST_F(StatusEntryTest, SaveErrorIsToldAndTheDialogStillEnds) {
-  const int result = Run({Sjis("不在"), "003"}, Today(), [](QDialog* d) { Click(d, 1); });  // no mailbox
-  EXPECT_EQ(result, 1);
+TEST_F(StatusEntryTest, SaveErrorIsToldAndTheDialogStaysOpen) {
+  const int result = Run({Sjis("不在"), "003"}, Today(), [](QDialog* d) {  // no mailbox
+    ui::Control<QComboBox>(d, 1021)->lineEdit()->setText("会議");
+    Click(d, 1);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(ui::Control<QComboBox>(d, 1021)->lineEdit()->text(), "会議");
+  });
+  EXPECT_NE(result, 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text.toStdString(), office + "/003/bord.yra ファイルを保存できません。");
   EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);

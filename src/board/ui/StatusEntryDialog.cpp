@@ -294,8 +294,9 @@ class StatusEntryDialog : public ComposeDialog {
     record_.departure = times[2];
     StampBoardRecord(record_, App().state.userName, App().net.env().Now());
     QtPrompt prompt(this);
-    (void)SaveBoardRecord(NetOwnedBy(prompt), target_.numberText, date_, record_);
-    done(1);
+    // A status that could not be saved was told; the dialog stays open with
+    // what was entered, to try again or cancel.
+    if (SaveBoardRecord(NetOwnedBy(prompt), target_.numberText, date_, record_)) done(1);
   }
 
   StatusTarget target_;
