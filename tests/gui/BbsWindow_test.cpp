@@ -237,7 +237,17 @@ TEST_F(BbsWindowFaultTest, PostedIsReportedAsPostedAndFailedKeepsTheDialog) {
   post(true);
   env.writeBudget = -1;
   EXPECT_TRUE(boxes.back().text.startsWith(kPostNotStored)) << boxes.back().text.toStdString();
-  EXPECT_EQ(Rows(w).size(), 1);
+  ASSERT_EQ(Rows(w).size(), 1);
+
+  // Its poster's mark failed, so it is unread for him; reading it while
+  // his mark still cannot be set says so and leaves it unread.
+  EXPECT_TRUE(Rows(w)[0].startsWith("未読\t"));
+  env.openFault = [](const std::string& p) { return p.ends_with("chk0001.chk") ? EIO : 0; };
+  At<QListWidget>(w, ui::kBbsPosts)->setCurrentRow(0);
+  env.openFault = nullptr;
+  EXPECT_EQ(At<QPlainTextEdit>(w, ui::kBbsBody)->toPlainText(), "本文");
+  EXPECT_TRUE(boxes.back().text.startsWith("既読にできませんでした\n")) << boxes.back().text.toStdString();
+  EXPECT_TRUE(Rows(w)[0].startsWith("未読\t"));
 }
 
 TEST_F(BbsWindowTest, ReadCheckAndBoardList) {

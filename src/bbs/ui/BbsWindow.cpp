@@ -163,6 +163,12 @@ void BbsWindow::ShowPost() {
     posts_->item(row)->setText(FromSjis(text));
   }
   if (view.attachments) ShowAttachments(*view.attachments);
+  // Neither failure passes in silence: an empty body is not a missing one,
+  // and a post left unread is shown again as unread.
+  if (!view.bodyStatus.ok()) {
+    ShowMessage(this, "ファイルの入力に失敗しました\n" + FromLocalPath(view.bodyStatus.path));
+  }
+  if (!view.readStatus.ok()) ShowMessage(this, "既読にできませんでした\n" + FromLocalPath(view.readStatus.path));
 }
 
 void BbsWindow::ClearAttachments() {
