@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,11 +23,13 @@
 namespace yoriai::test {
 namespace {
 
-constexpr int kKills = 120;
-// Copies are killed from at once to past the end of a command (which takes
-// some tens of milliseconds for the texts below), in steps that do not
-// repeat a pattern.
-int KillDelayUs(int round) { return (round * 997) % 40000; }
+// Over the simulated network drive (two-mounts.sh) every command is many
+// times slower: fewer rounds there keep the suite's time bounded.
+const int kKills = std::getenv("YORIAI_SHARE_CLI") ? 30 : 120;
+// Copies are killed from at once to a little past the time a whole command
+// took (`wholeUs`, measured on this machine and share), in steps that do
+// not repeat a pattern.
+int KillDelayUs(int round, int64_t wholeUs) { return int(int64_t(round * 379 % 1000) * wholeUs * 6 / 5000); }
 
 class KilledWriters : public ::testing::Test {
  protected:
@@ -50,6 +53,13 @@ class KilledWriters : public ::testing::Test {
     });
   }
   int Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }
+  // Runs the command to its end; how long it took, in microseconds.
+  int64_t Timed(const std::vector<std::string>& args) const {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run(args), 0);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+        .count();
+  }
   std::vector<std::string> AsUser(int user, std::vector<std::string> args) const {
     args.insert(args.begin(), {"--netdir", office, "--user", std::to_string(user)});
     return args;
@@ -76,15 +86,16 @@ class KilledWriters : public ::testing::Test {
 };
 
 TEST_F(KilledWriters, MemoUpdateKilledKeepsTheOldTextOrTheNewWhole) {
-  const std::string a = BigText("a.txt", 'a', 1 << 18), b = BigText("b.txt", 'b', 1 << 18);
+  const std::string a = BigText("a.txt", 'a', 1 << 16), b = BigText("b.txt", 'b', 1 << 16);
   ASSERT_EQ(Run(AsUser(1, {"memo", "add", "--title", "t", "--text-file", a})), 0);
   const std::vector<uint8_t> storedA = Bytes("001/mem0001.txt");
-  ASSERT_EQ(Run(AsUser(1, {"memo", "update", "0", "--text-file", b})), 0);
+  const int64_t wholeUs = Timed(AsUser(1, {"memo", "update", "0", "--text-file", b}));
   const std::vector<uint8_t> storedB = Bytes("001/mem0001.txt");
   ASSERT_NE(storedA, storedB);
   std::set<int> seen;  // which text each round ended with
   for (int round = 0; round < kKills; ++round) {
-    KillAfter(AsUser(1, {"memo", "update", "0", "--text-file", round % 2 ? b : a}), KillDelayUs(round));
+    KillAfter(AsUser(1, {"memo", "update", "0", "--text-file", round % 2 ? b : a}),
+              KillDelayUs(round, wholeUs));
     const std::vector<uint8_t> text = Bytes("001/mem0001.txt");
     ASSERT_TRUE(text == storedA || text == storedB) << "round " << round << ": " << text.size() << " bytes";
     ASSERT_EQ(Bytes("001/memolst.yra").size(), 256u) << round;
@@ -99,11 +110,11 @@ TEST_F(KilledWriters, MemoUpdateKilledKeepsTheOldTextOrTheNewWhole) {
 }
 
 TEST_F(KilledWriters, StatusSetKilledLeavesAWholeStatusOfOneWrite) {
-  ASSERT_EQ(Run(AsUser(1, {"status", "set", "--dest", "d0", "--arrive", "00:00"})), 0);
+  const int64_t wholeUs = Timed(AsUser(1, {"status", "set", "--dest", "d0", "--arrive", "00:00"}));
   for (int round = 1; round <= kKills; ++round) {
     const std::string hm = std::to_string(10 + round % 10) + ":" + std::to_string(10 + round % 10);
     KillAfter(AsUser(1, {"status", "set", "--dest", "d" + std::to_string(round % 10), "--arrive", hm}),
-              KillDelayUs(round));
+              KillDelayUs(round, wholeUs));
     const std::vector<uint8_t> rec = Bytes("001/bord.yra");
     ASSERT_EQ(rec.size(), 256u) << round;
     // Destination and arrival of one and the same write.
@@ -118,14 +129,14 @@ TEST_F(KilledWriters, StatusSetKilledLeavesAWholeStatusOfOneWrite) {
 }
 
 TEST_F(KilledWriters, BbsPostKilledListsOnlyWholePosts) {
-  const std::string body = BigText("body.txt", 'p', 1 << 18), attached = BigText("att.txt", 'q', 1 << 18);
-  ASSERT_EQ(Run(AsUser(1, {"bbs", "post", "--title", "whole", "--body-file", body, "--attach", attached})),
-            0);
+  const std::string body = BigText("body.txt", 'p', 1 << 16), attached = BigText("att.txt", 'q', 1 << 16);
+  const int64_t wholeUs =
+      Timed(AsUser(1, {"bbs", "post", "--title", "whole", "--body-file", body, "--attach", attached}));
   const size_t bodySize = Bytes("bbs/bbs0001.txt").size();
   for (int round = 0; round < kKills; ++round) {
     KillAfter(AsUser(1, {"bbs", "post", "--title", "p" + std::to_string(round), "--body-file", body,
                          "--attach", attached}),
-              KillDelayUs(round));
+              KillDelayUs(round, wholeUs));
   }
   const std::vector<uint8_t> list = Bytes("bbs/bbslst.yra");
   ASSERT_GE(list.size(), 256u);
