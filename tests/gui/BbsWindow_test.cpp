@@ -248,6 +248,13 @@ TEST_F(BbsWindowFaultTest, PostedIsReportedAsPostedAndFailedKeepsTheDialog) {
   EXPECT_EQ(At<QPlainTextEdit>(w, ui::kBbsBody)->toPlainText(), "本文");
   EXPECT_TRUE(boxes.back().text.startsWith("既読にできませんでした\n")) << boxes.back().text.toStdString();
   EXPECT_TRUE(Rows(w)[0].startsWith("未読\t"));
+
+  // A deletion whose list cannot be rewritten is told, and the post stays.
+  env.renameFault = [](const std::string& to) { return to.ends_with("bbslst.yra") ? ENOSPC : 0; };
+  At(w, ui::kBbsDelete)->click();
+  env.renameFault = nullptr;
+  EXPECT_EQ(boxes.back().text, "投稿を削除できませんでした");
+  EXPECT_EQ(Rows(w).size(), 1);
 }
 
 TEST_F(BbsWindowTest, ReadCheckAndBoardList) {
