@@ -12,15 +12,6 @@ std::string PostListPath(const SharedDir& dir, std::string_view board) {
   return dir.MakeUserPath(board, ListFileName(kListPosts));
 }
 
-std::optional<ListRecord> FindListedPost(const SharedDir& dir, std::string_view board,
-                                         const EntryIdentity& shown) {
-  std::optional<ListRecord> found;
-  (void)ForEachListRecord(dir, PostListPath(dir, board), [&](const ListRecord& rec, int) {
-    if (!found && EntryIdentity::Of(rec) == shown) found = rec;
-  });
-  return found;
-}
-
 // The read log first: a reader whose mark is set is in the log, and one
 // whose mark could not be set is logged again (the read check shows his
 // first reading) when he opens the post the next time.
@@ -110,7 +101,7 @@ Status PlainBody(const SharedDir& dir, std::string_view board, int serial, std::
 // that fails part way leaves the post whole, and doing it again finishes it.
 Status ChangeStoredPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
                         const std::string& body, const std::vector<OutgoingAttachment>& attachments) {
-  const std::optional<ListRecord> rec = FindListedPost(dir, board, shown);
+  const std::optional<ListRecord> rec = FindPost(dir, board, shown);
   if (!rec) return Status::Fail(kDosFileNotFound, PostListPath(dir, board));
   const int serial = rec->itemNumber;
   // The body the post keeps is stored scrambled before its record says so.
@@ -185,7 +176,11 @@ int AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, 
 }
 
 std::optional<ListRecord> FindPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown) {
-  return FindListedPost(dir, board, shown);
+  std::optional<ListRecord> found;
+  (void)ForEachListRecord(dir, PostListPath(dir, board), [&](const ListRecord& rec, int) {
+    if (!found && EntryIdentity::Of(rec) == shown) found = rec;
+  });
+  return found;
 }
 
 Status ChangePost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
