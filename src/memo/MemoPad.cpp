@@ -112,10 +112,11 @@ int AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view title
   s = text.empty() ? Status::Ok() : dir.WriteBodyFile(mailbox, text, number, kPrefixMem, kMemoFlags);
   if (s.ok()) {
     const auto bytes = EncodeListRecord(MakeMemoRecord(owner, number, title, LocalDateTime(dir.env().Now())));
-    s = dir.AppendRecord(dir.MakeUserPath(mailbox, kMemoListName), bytes);
-    if (!s.ok() && !text.empty()) (void)dir.DeleteShared(TextPath(dir, owner.number, number));
+    s = dir.AppendRecord(ListPath(dir, owner.number), bytes);
   }
   if (!s.ok()) {
+    // A memo that was not listed leaves no text, whole or cut.
+    if (!text.empty()) (void)dir.DeleteShared(TextPath(dir, owner.number, number));
     SayNotStored(dir, s);
     return 0;
   }

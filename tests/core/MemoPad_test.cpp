@@ -184,6 +184,14 @@ TEST_F(MemoPadTest, FailedWriteSaysSoAndLeavesNoText) {
   ASSERT_EQ(prompt.messages.size(), 1u);
   EXPECT_EQ(prompt.messages[0].rfind("メモを保存できませんでした", 0), 0u);
   EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));
+
+  // No room for the whole text: no cut text is left behind either.
+  env.openFault = nullptr;
+  env.writeBudget = 2 + 3;  // the counter and part of the text
+  EXPECT_EQ(AddMemo(dir, me, "t", "text"), 0);
+  env.writeBudget = -1;
+  EXPECT_EQ(prompt.messages.size(), 2u);
+  for (const char* name : {"mem0001.txt", "mem0002.txt"}) EXPECT_FALSE(test::PathExists(Net(name))) << name;
 }
 
 // An update that fails anywhere in storing the new text (no room, the
