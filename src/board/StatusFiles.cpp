@@ -119,9 +119,7 @@ bool ChangeBoardRecord(const SharedDir& dir, const std::string& numberText, cons
   const std::string path = IsUserNumberText(numberText) ? StatusFilePath(dir, numberText, date, today)
                                                         : dir.MakeNetPath(numberText);
   auto fail = [&](const char* format) {
-    // A reader's promotion that failed leaves the status as it was: the
-    // reader goes on without a word, and the next one tries again.
-    if (change) dir.prompt().ShowMessage(path + " " + format, MessageIcon::kWarning);
+    dir.prompt().ShowMessage(path + " " + format, MessageIcon::kWarning);
     return false;
   };
   if (!IsUserNumberText(numberText)) return fail("ファイルを保存できません。");
@@ -145,7 +143,14 @@ bool ChangeBoardRecord(const SharedDir& dir, const std::string& numberText, cons
       });
   if (!opened) return fail("ファイルを保存できません。");
   if (!s.ok()) return fail("ファイルへの書き込み時にエラーが発生しました。");
-  if (promoted) (void)dir.DeleteShared(DatedStatusPath(dir, numberText, today));
+  if (promoted) {
+    // Promoted: a dated file left behind is not promoted again (bord.yra is
+    // today's now), but it is told.
+    const std::string dated = DatedStatusPath(dir, numberText, today);
+    if (Status d = dir.DeleteShared(dated); !d.ok() && d.dos != kDosFileNotFound) {
+      dir.prompt().ShowMessage(dated + " ファイルを削除できません。", MessageIcon::kWarning);
+    }
+  }
   return true;
 }
 

@@ -41,7 +41,8 @@ bool LoadBoardRecord(const SharedDir& dir, const std::string& numberText, const 
 // DST\<today>.yra, a whole record, over a bord.yra that is missing, not a
 // whole record or written before today: under bord.yra's hold, so a status
 // entered meanwhile is never replaced; the dated file goes once it took
-// bord.yra's place. False when there is no whole bord.yra.
+// bord.yra's place. A promotion that fails is told (ChangeBoardRecord) and
+// the status is read as it was. False when there is no whole bord.yra.
 bool ReadCurrentStatus(const SharedDir& dir, const std::string& numberText, BoardRecord& out);
 
 // Changes the person's status for `date` in one exclusive hold of its file:
@@ -52,7 +53,9 @@ bool ReadCurrentStatus(const SharedDir& dir, const std::string& numberText, Boar
 // old status whole. False after telling the prompt
 // "<path> ファイルを保存できません。" (the file cannot be opened) or
 // "<path> ファイルへの書き込み時にエラーが発生しました。". Without a
-// `change` only today's promotion is done, and its failure is not told.
+// `change` only today's promotion is done (and told the same way when it
+// fails); a promoted dated file that cannot be removed says
+// "<path> ファイルを削除できません。".
 bool ChangeBoardRecord(const SharedDir& dir, const std::string& numberText, const std::string& personName,
                        Date date, const std::function<void(BoardRecord&)>& change);
 

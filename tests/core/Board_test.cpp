@@ -389,7 +389,8 @@ TEST_F(Board, FailedSavesKeepTheOldStatusWhole) {
     }
   }
   // Today's advance entry over yesterday's status, on a full disk: the
-  // board still shows yesterday's, and both files stay for the next reader.
+  // board still shows yesterday's, says why, and both files stay for the
+  // next reader.
   WriteDisplayList();
   test::MakeDirs(tmp / "001/DST");
   WriteStatus("001/bord.yra", old, kYesterday);
@@ -397,7 +398,7 @@ TEST_F(Board, FailedSavesKeepTheOldStatusWhole) {
   prompt.messages.clear();
   env.writeBudget = 0;
   EXPECT_NE(Rows()[1].find(Sjis("外出")), std::string::npos);
-  EXPECT_TRUE(prompt.messages.empty());
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{tmp / "001/bord.yra" + " ファイルへの書き込み時にエラーが発生しました。"});
   EXPECT_EQ(test::ReadFileBytes(tmp / "001/bord.yra"), old.data());
   EXPECT_TRUE(test::PathExists(tmp / "001/DST/20260310.yra"));
   env.writeBudget = -1;
