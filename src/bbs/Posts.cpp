@@ -12,12 +12,14 @@ std::string PostListPath(const SharedDir& dir, std::string_view board) {
   return dir.MakeUserPath(board, ListFileName(kListPosts));
 }
 
-// The read log first: a reader whose mark is set is in the log, and one
-// whose mark could not be set is logged again (the read check shows his
-// first reading) when he opens the post the next time.
+// The read log first: a reader whose mark is set is in the log. One whose
+// mark could not be set after his record went in is not logged again when
+// he opens the post the next time.
 Status MarkPostRead(const SharedDir& dir, std::string_view board, int reader, int serial) {
-  if (Status s = AppendReadLog(dir, board, serial, {reader, LocalDateTime(dir.env().Now())}); !s.ok())
-    return s;
+  if (!ReadLogHas(dir, board, serial, reader)) {
+    const Status s = AppendReadLog(dir, board, serial, {reader, LocalDateTime(dir.env().Now())});
+    if (!s.ok()) return s;
+  }
   return ReadBitmap::MarkRead(dir, board, reader, serial);
 }
 

@@ -53,6 +53,18 @@ Status AppendReadLog(const SharedDir& dir, std::string_view board, int serial, c
   return dir.AppendRecord(LogPath(dir, board, serial), EncodeReadLogRecord(entry));
 }
 
+bool ReadLogHas(const SharedDir& dir, std::string_view board, int serial, int reader) {
+  SharedFile f = dir.OpenShared(LogPath(dir, board, serial), kOpenRead);
+  if (!f.ok()) return false;
+  std::vector<uint8_t> log;
+  const bool read = f.ReadAll(log).ok();
+  (void)dir.CloseShared(f);
+  for (size_t off = 0; read && off + kReadLogRecordSize <= log.size(); off += kReadLogRecordSize) {
+    if (GetInt16(std::span<const uint8_t>(log).subspan(off, 2), 0) == reader) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> ReadCheckLines(const SharedDir& dir, std::string_view board, int serial,
                                         bool* complete) {
   std::vector<std::string> lines;

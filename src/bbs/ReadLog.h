@@ -39,6 +39,10 @@ ReadLogEntry DecodeReadLogRecord(std::span<const uint8_t, kReadLogRecordSize> re
 // open, creating the log when missing.
 Status AppendReadLog(const SharedDir& dir, std::string_view board, int serial, const ReadLogEntry& entry);
 
+// Whether the read log of post `serial` has a record of `reader` (false
+// too when it cannot be read).
+bool ReadLogHas(const SharedDir& dir, std::string_view board, int serial, int reader);
+
 // The read check of post `serial`: for every registered user in registry
 // order, the display name, a TAB, and the time of the first reading as
 // "YYYY/MM/DD hh:mm:ss" (the full year) or "未読".

@@ -273,6 +273,10 @@ TEST_F(BbsTest, PostWhoseMarkFailsIsStillPosted) {
   EXPECT_EQ(prompt.messages.back().rfind(kPostNotMarked, 0), 0u) << prompt.messages.back();
   EXPECT_EQ(Rows(1).size(), 1u);
   EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0001.chk").size(), 32u);  // the log has him
+  // Opened again, he is marked now and not logged twice.
+  EXPECT_TRUE(OpenPost(dir, "bbs", 1, Post(1)).marked);
+  EXPECT_TRUE(ReadBitmap::Load(dir, "bbs", 1).IsRead(1));
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0001.chk").size(), 32u);
 }
 
 // A reader is marked only once the read log has him: a log that cannot be
