@@ -33,6 +33,7 @@ inline constexpr char kNoPostTitle[] = "表題がありません";
 inline constexpr char kNoUnreadPost[] = "この掲示板に未読はありません";
 inline constexpr char kPostNotStored[] = "掲示板に登録できませんでした";
 inline constexpr char kPostNotMarked[] = "登録しましたが、既読にできませんでした";
+inline constexpr char kPostNotDeleted[] = "投稿を削除できませんでした";
 
 struct Poster {
   int number = 0;
@@ -86,7 +87,8 @@ struct PostView {
 PostView OpenPost(const SharedDir& dir, std::string_view board, int reader, const ListRecord& record);
 
 // Deletes line `line` of `lines` with its files when `user` posted it.
-// False when the post is gone or another user's.
+// False when the post is gone or another user's, and after saying
+// kPostNotDeleted with the list's path when it stays listed.
 bool DeleteOwnPost(const SharedDir& dir, std::string_view board, int user, const std::vector<ListLine>& lines,
                    int line);
 

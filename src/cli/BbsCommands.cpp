@@ -121,8 +121,9 @@ int BbsDeleteCommand(Session& session, const Args& args) {
   auto post = SelectPost(session, args);
   if (!post) return kExitRefused;
   if (post->record.partner != session.userNumber()) return Fail(kExitRefused, "他の人の投稿は削除できません");
+  const int shownBefore = session.prompt().shown();
   if (!DeleteOwnPost(session.dir(), post->board, session.userNumber(), post->lines, post->line)) {
-    return Fail(kExitRefused, "投稿を削除できませんでした");
+    return session.prompt().shown() != shownBefore ? kExitRefused : Fail(kExitRefused, kPostNotDeleted);
   }
   return kExitOk;
 }

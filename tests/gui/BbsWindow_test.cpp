@@ -253,7 +253,7 @@ TEST_F(BbsWindowFaultTest, PostedIsReportedAsPostedAndFailedKeepsTheDialog) {
   env.renameFault = [](const std::string& to) { return to.ends_with("bbslst.yra") ? ENOSPC : 0; };
   At(w, ui::kBbsDelete)->click();
   env.renameFault = nullptr;
-  EXPECT_EQ(boxes.back().text, "投稿を削除できませんでした");
+  EXPECT_TRUE(boxes.back().text.startsWith(kPostNotDeleted)) << boxes.back().text.toStdString();
   EXPECT_EQ(Rows(w).size(), 1);
 }
 

@@ -232,13 +232,8 @@ void BbsWindow::ChangePost() {
 
 void BbsWindow::DeletePost() {
   if (!shown_ || !AskOkCancel(this, "削除しますか？")) return;
-  const int row = posts_->currentRow();
-  // A post still listed after a deletion that failed is told; one another
-  // copy deleted first simply goes from the list.
-  if (!DeleteOwnPost(App().net, boardDir_, App().state.userNumber, lines_, row) && row >= 0 &&
-      size_t(row) < lines_.size() && FindPost(App().net, boardDir_, lines_[size_t(row)].identity)) {
-    ShowMessage(this, "投稿を削除できませんでした");
-  }
+  // A post that stays listed says why (through the net's prompt).
+  (void)DeleteOwnPost(App().net, boardDir_, App().state.userNumber, lines_, posts_->currentRow());
   LoadPosts();
   ClearAttachments();
 }
