@@ -116,8 +116,15 @@ Status TakeMessages(const SharedDir& dir, const std::string& userNumberText, std
   }
   bytes.resize(got);
   int err;
-  // A file that cannot be removed is emptied, so its texts are not shown twice.
-  if (dir.env().Unlink(file.path(), err) != 0) (void)file.Truncate(0);
+  // A file that cannot be removed is emptied, so its texts are not shown
+  // twice; one that can be neither stays whole for the next take, and
+  // nothing is taken now.
+  if (dir.env().Unlink(file.path(), err) != 0) {
+    if (Status emptied = file.Truncate(0); !emptied.ok()) {
+      (void)dir.CloseShared(file);
+      return emptied;
+    }
+  }
   (void)dir.CloseShared(file);
   std::erase(bytes, '\0');  // damage; each text ends before its first NUL
   ScrambleText(bytes, -kScrambleShift);

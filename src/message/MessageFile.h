@@ -70,7 +70,8 @@ bool SendMessages(const SharedDir& dir, const std::vector<std::string>& recipien
 // take finds. `text` gets the unscrambled texts (empty when none wait).
 // Fails with kDosInvalidDrive when the network directory is gone, and with
 // the open's status when the file exists but cannot be taken (reported by
-// OpenShared; the file stays for the next take).
+// OpenShared; the file stays for the next take), or can be neither removed
+// nor emptied (then nothing is taken and the file stays whole).
 Status TakeMessages(const SharedDir& dir, const std::string& userNumberText, std::string& text);
 
 }  // namespace yoriai
