@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/Cp932.h"
+#include "store/WholeFile.h"
 #include "users/ConnectedUsers.h"
 #include "users/UserRecord.h"
 
@@ -38,26 +39,20 @@ Status WriteMessage(const SharedDir& dir, const std::string& recipientNumberText
   std::string text = FormatMessageText(senderName, message, dir.env().Now());
   text.resize(std::min(text.size(), text.find('\0')));
   ScrambleText(text, kScrambleShift);
-  SharedFile file = dir.OpenAppend(MessagePath(dir, recipientNumberText));
-  auto told = [&](const Status& s) {
-    if (!s.ok())
-      dir.prompt().ShowMessage(s.path + " ファイルへの書き込み時にエラーが発生しました。",
-                               MessageIcon::kWarning);
-    return s;
-  };
+  // The file with the text added replaces it whole (store/WholeFile.h):
+  // the recipient never finds a cut text, a failure leaves the file as it
+  // was, and one made for this message and not written goes again, so no
+  // empty file turns the next sender away as "waiting".
+  const std::string path = MessagePath(dir, recipientNumberText);
+  const Status s = UpdateWholeFile(dir, path, int64_t(kMessageTakeMaxBytes),
+                                   [&](const SharedFile&, std::vector<uint8_t>& content) {
+                                     content.insert(content.end(), text.begin(), text.end());
+                                     return true;
+                                   });
   // Told also when the open failed silently (another copy holds the file).
-  if (!file.ok()) return told(file.status());
-  const int64_t end = file.Size();
-  Status written = end < 0 ? Status::Fail(kDosGeneralFailure, file.path())
-                           : file.WriteAt(end, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-  if (!written.ok() && end >= 0) {
-    // No cut text for the recipient, and no empty file that would refuse
-    // the next sender as "waiting": back to what was there, or to nothing.
-    int err;
-    if (end > 0 || dir.env().Unlink(file.path(), err) != 0) (void)file.Truncate(end);
-  }
-  Status closed = dir.CloseShared(file);
-  return told(written.ok() ? closed : written);
+  if (!s.ok())
+    dir.prompt().ShowMessage(path + " ファイルへの書き込み時にエラーが発生しました。", MessageIcon::kWarning);
+  return s;
 }
 
 bool SendMessages(const SharedDir& dir, const std::vector<std::string>& recipientNumberTexts,

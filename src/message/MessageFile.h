@@ -45,7 +45,7 @@ inline constexpr char kRecipientHasWaiting[] = "相手のメッセージファ�
 std::string FormatMessageText(const std::string& senderName, const std::string& message, time_t when);
 
 // Appends the scrambled text of one message, sent now, to the recipient's
-// message file (created with its directory when missing). A failure says
+// message file, replacing the file whole. A failure says
 // "<path> ファイルへの書き込み時にエラーが発生しました。" (after OpenShared's
 // own report of an open that failed loudly) and is returned; a failed
 // write leaves the file as it was (none when it was made for this

@@ -17,12 +17,14 @@ Status UpdateWholeFile(
     if (n <= 0) s = Status::Fail(kDosGeneralFailure, held.path());
     got += n > 0 ? size_t(n) : 0;
   }
-  const bool replaced = s.ok() && edit(held, content);
-  if (replaced) s = dir.ReplaceFile(held.path(), content);
-  // Empty: made by this hold (or left so by a crash) and holding nothing;
-  // removed only while the path still names an empty file.
+  const bool edited = s.ok() && edit(held, content);
+  if (edited) s = dir.ReplaceFile(held.path(), content);
+  // Empty (made by this hold, or left so by a crash) and not replaced: the
+  // path still names the held file, which no one else can replace or remove
+  // while it is held, so it goes. Once replaced, the path may already name
+  // a file another copy has just made, and nothing is removed.
   FileIdentity now;
-  if (size == 0 && dir.StatEntry(held.path(), now).ok() && now.size == 0) {
+  if (size == 0 && (!edited || !s.ok()) && dir.StatEntry(held.path(), now).ok() && now.size == 0) {
     int err;
     dir.env().Unlink(held.path(), err);
   }

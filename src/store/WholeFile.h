@@ -17,8 +17,8 @@ namespace yoriai {
 // file is created empty to be held, and reads as empty) and hands them to
 // `edit`, which may look at the held file (its time, say) and changes
 // `content`; when it returns true, `content` replaces the file before the
-// hold ends. A file this call created that is still empty at the end (the
-// replacement failed, or `edit` wrote nothing) is removed again, so a
+// hold ends. An empty file this call held and did not replace (the
+// replacement failed, or `edit` returned false) is removed again, so a
 // failure leaves no trace. The open's failure is returned as OpenShared
 // reported it; other failures are returned without a word.
 Status UpdateWholeFile(
