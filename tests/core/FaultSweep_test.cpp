@@ -352,8 +352,7 @@ const std::vector<Row>& Rows() {
          PostContent post{
              Sjis("休日"), Sjis("本文\r\n"), {{o.Outside("見積.txt"), Sjis("C:\\見積.txt"), Sjis("地図")}}};
          return Of(AddPost(o.net, "bbs", {1, FindUserByNumber(o.net, 1)}, post) != 0);
-       },
-       "posting fails without a word"},
+       }},
       {"PostChange",
        [](Office& o) {
          auto lines = Lines(o, "bbs", kListPosts, 1);
@@ -385,9 +384,7 @@ const std::vector<Row>& Rows() {
          }
          PostView v = OpenPost(o.net, "bbs", 4, posts[0]);
          return Outcome{v.marked && v.readStatus.ok() && v.bodyStatus.ok(), v.readStatus.path};
-       },
-       "reading writes the read bitmap in place (cut by a failure), and a failed mark makes the next read "
-       "fail"},
+       }},
       // The memo pad.
       {"MemoAdd",
        [](Office& o) {
@@ -398,8 +395,7 @@ const std::vector<Row>& Rows() {
          auto lines = Lines(o, "001", kListMemos, 1);
          return Of(UpdateMemo(o.net, 1, {int(lines.size()), 0, lines.at(0).identity}, Sjis("会議2"),
                               Sjis("新しい議題\r\n")));
-       },
-       "the memo text is rewritten in place: a failure leaves it cut"},
+       }},
       {"MemoDelete",
        [](Office& o) {
          auto lines = Lines(o, "001", kListMemos, 1);
@@ -414,8 +410,7 @@ const std::vector<Row>& Rows() {
          r.destination = Sjis("会議室");
          StampBoardRecord(r, FindUserByNumber(o.net, 1), o.env.Now());
          return Of(SaveBoardRecord(o.net, "002", today, r));
-       },
-       "bord.yra is rewritten in place: a failure leaves it cut or empty"},
+       }},
       {"StatusInAdvance",
        [](Office& o) {
          const Date later = LocalDate(o.env.Now() + 3 * 86400);
@@ -433,7 +428,7 @@ const std::vector<Row>& Rows() {
          return Of(LoadBoardRecord(o.net, "002", FindUserByNumber(o.net, 2), LocalDate(o.env.Now()), r) &&
                    r.destination == Sjis("出張"));
        },
-       "a status entered in advance is not promoted when today's status is read",
+       nullptr,
        [](Office& o) {
          // Entered in advance for the day the clock then moves to.
          const Date tomorrow = LocalDate(o.env.Now() + 86400);
@@ -446,8 +441,7 @@ const std::vector<Row>& Rows() {
       {"StatusPresent",
        [](Office& o) {
          return Of(MarkPresent(o.net, "002", FindUserByNumber(o.net, 2), FindUserByNumber(o.net, 1)));
-       },
-       "bord.yra is rewritten in place: a failure leaves it cut or empty"},
+       }},
       {"DestinationsSave",
        [](Office& o) {
          return Of(SaveDestinations(o.net, "001", {Sjis("会議室"), Sjis("外出")}));
