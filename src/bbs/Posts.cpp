@@ -213,13 +213,7 @@ bool DeleteOwnPost(const SharedDir& dir, std::string_view board, int user, const
   const EntryIdentity shown = lines[size_t(line)].identity;
   const std::optional<ListRecord> rec = FindPost(dir, board, shown);
   if (!rec || rec->partner != user) return false;
-  if (DeleteEntry(dir, {user, std::string(board)}, kListPosts, int(lines.size()), line, shown)) return true;
-  // Gone meanwhile, or the list could not be rewritten: only the latter is told.
-  if (FindPost(dir, board, shown)) {
-    dir.prompt().ShowMessage(std::string(kPostNotDeleted) + "\n" + PostListPath(dir, board),
-                             MessageIcon::kWarning);
-  }
-  return false;
+  return DeleteEntry(dir, {user, std::string(board)}, kListPosts, int(lines.size()), line, shown);
 }
 
 int FindNextUnread(const std::vector<std::string>& rows, int selected) {

@@ -87,8 +87,8 @@ struct PostView {
 PostView OpenPost(const SharedDir& dir, std::string_view board, int reader, const ListRecord& record);
 
 // Deletes line `line` of `lines` with its files when `user` posted it.
-// False when the post is gone or another user's, and after saying
-// kPostNotDeleted with the list's path when it stays listed.
+// False when the post is gone or another user's, or after DeleteEntry
+// said why it stays listed.
 bool DeleteOwnPost(const SharedDir& dir, std::string_view board, int user, const std::vector<ListLine>& lines,
                    int line);
 

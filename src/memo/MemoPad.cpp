@@ -170,11 +170,9 @@ bool DeleteMemo(const SharedDir& dir, int owner, const ShownMemo& shown) {
     return true;
   }
   // Not removed now: gone already (another copy of the user deleted it),
-  // or the list could not be changed.
+  // or the list could not be changed (DeleteEntry said so).
   std::vector<ListRecord> records;
-  if (ReadMemoList(dir, owner, records).ok() && FindShown(records, shown) < 0) return true;
-  dir.prompt().ShowMessage(std::string(kMemoNotDeleted) + "\n" + ListPath(dir, owner), MessageIcon::kWarning);
-  return false;
+  return ReadMemoList(dir, owner, records).ok() && FindShown(records, shown) < 0;
 }
 
 }  // namespace yoriai

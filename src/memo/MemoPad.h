@@ -44,7 +44,6 @@ constexpr size_t kMemoUpdatedOffset = 58;
 
 inline constexpr char kMemoNoTitle[] = "表題がありません";
 inline constexpr char kMemoNotStored[] = "メモを保存できませんでした";
-inline constexpr char kMemoNotDeleted[] = "メモを削除できませんでした";
 
 // The user whose memos they are; `name` is his display name (Shift-JIS).
 struct MemoOwner {
@@ -92,7 +91,7 @@ bool UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::st
 
 // Deletes the shown memo and its text file. True when the memo is no
 // longer listed (also when another copy deleted it first); false after
-// saying "メモを削除できませんでした" with the list's path.
+// DeleteEntry said why it stays.
 bool DeleteMemo(const SharedDir& dir, int owner, const ShownMemo& shown);
 
 }  // namespace yoriai

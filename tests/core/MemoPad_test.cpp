@@ -12,6 +12,7 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "store/ListDelete.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -232,7 +233,7 @@ TEST_F(MemoPadTest, DeletionThatFailsKeepsTheMemoAndSaysWhy) {
   const ShownMemo one = Shown(1);
   env.renameFault = [](const std::string& to) { return to.ends_with("memolst.yra") ? ENOSPC : 0; };
   EXPECT_FALSE(DeleteMemo(dir, 5, one));
-  EXPECT_EQ(prompt.messages, std::vector<std::string>{std::string(kMemoNotDeleted) + "\n" + Net("memolst.yra")});
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{kDeleteFailed});
   EXPECT_EQ(test::ReadFileBytes(Net("memolst.yra")), list.data());
   EXPECT_EQ(File("mem0001.txt"), Scrambled("text"));
 

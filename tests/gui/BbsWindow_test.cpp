@@ -21,6 +21,7 @@
 #include "bbs/ui/BbsWindow.h"
 #include "ui/Printing.h"
 #include "bbs/ui/PostDialog.h"
+#include "store/ListDelete.h"
 #include "ui/QtText.h"
 
 namespace yoriai::test {
@@ -253,7 +254,7 @@ TEST_F(BbsWindowFaultTest, PostedIsReportedAsPostedAndFailedKeepsTheDialog) {
   env.renameFault = [](const std::string& to) { return to.ends_with("bbslst.yra") ? ENOSPC : 0; };
   At(w, ui::kBbsDelete)->click();
   env.renameFault = nullptr;
-  EXPECT_TRUE(boxes.back().text.startsWith(kPostNotDeleted)) << boxes.back().text.toStdString();
+  EXPECT_EQ(boxes.back().text, kDeleteFailed);
   EXPECT_EQ(Rows(w).size(), 1);
 }
 

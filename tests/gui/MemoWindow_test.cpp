@@ -11,6 +11,7 @@
 #include "GuiTest.h"
 #include "app/ui/MainWindow.h"
 #include "platform/Profile.h"
+#include "store/ListDelete.h"
 #include "ui/Printing.h"
 
 namespace yoriai::test {
@@ -127,7 +128,7 @@ TEST_F(MemoWindowTest, FailuresKeepTheLineAndSayWhy) {
   EXPECT_EQ(List()->currentRow(), 0);
   EXPECT_EQ(Title()->text(), "会議");
   ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_TRUE(BoxTexts()[0].startsWith("メモを削除できませんでした\n")) << BoxTexts()[0].toStdString();
+  EXPECT_EQ(BoxTexts()[0], kDeleteFailed);
 
   Enter("会議", "新しい議題");
   Click(ui::kMemoUpdate);

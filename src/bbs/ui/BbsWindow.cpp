@@ -232,7 +232,7 @@ void BbsWindow::ChangePost() {
 
 void BbsWindow::DeletePost() {
   if (!shown_ || !AskOkCancel(this, "削除しますか？")) return;
-  // A post that stays listed says why (through the net's prompt).
+  // A post that stays listed says why (DeleteEntry, through the net's prompt).
   (void)DeleteOwnPost(App().net, boardDir_, App().state.userNumber, lines_, posts_->currentRow());
   LoadPosts();
   ClearAttachments();
