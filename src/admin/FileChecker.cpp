@@ -164,6 +164,12 @@ void FileChecker::CheckTitle(const std::string& rel, std::span<const uint8_t> re
 void FileChecker::CheckCounter(const std::string& rel) {
   std::vector<uint8_t> bytes;
   if (!Read(rel, bytes)) return;
+  if (bytes.empty()) {
+    // Created and never written: a copy stopped while drawing its first
+    // number. It stands for no number, as a missing counter does.
+    Report(rel, "番号を引く途中で残った空のカウンタです", Repair::kRemoveFile);
+    return;
+  }
   if (bytes.size() != 2) {
     Report(rel, Format("カウンタの長さが %lld バイトです（2 バイトでなければなりません）", (long long)bytes.size()));
     return;

@@ -187,9 +187,11 @@ int MailShowCommand(Session& session, const Args& args) {
   ListRecord record;
   const int count = int(lines->size());
   const EntryIdentity shown = (*lines)[size_t(*line)].identity;
+  bool markWritten = true;
   const OpenedItem opened =
       sent ? OpenSentItem(session.dir(), session.userNumber(), count, *line, shown, ask, record)
-           : OpenReceivedItem(session.dir(), session.userNumber(), count, *line, shown, ask, record);
+           : OpenReceivedItem(session.dir(), session.userNumber(), count, *line, shown, ask, record,
+                              &markWritten);
   switch (opened) {
     case OpenedItem::kListUnavailable:
       return Fail(kExitRefused, "一覧を開けません");
@@ -207,7 +209,7 @@ int MailShowCommand(Session& session, const Args& args) {
   if (!view.attachmentStatus.ok()) {
     return Fail(kExitRefused, "添付ファイルの一覧を読み込めません: " + view.attachmentStatus.path);
   }
-  return kExitOk;
+  return markWritten ? kExitOk : kExitRefused;  // the missing mark was said
 }
 
 int MailDeleteCommand(Session& session, const Args& args) {

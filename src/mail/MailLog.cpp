@@ -81,7 +81,14 @@ LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, c
   Status s = !log.ok() ? log.status() : end < 0 ? Status::Fail(kDosGeneralFailure, logPath) : Status::Ok();
   if (encoding == LogEncoding::kUtf8) text = Utf8WithLf(text);
   if (s.ok()) s = log.WriteAt(end, Bytes(text));
-  if (!s.ok() && end >= 0) (void)log.Truncate(end);
+  if (!s.ok() && end == 0) {
+    // A log this item began holds nothing: it goes, so the next export
+    // starts it again without asking to append to it.
+    int err;
+    (void)dir.env().Unlink(log.path(), err);
+  } else if (!s.ok() && end > 0) {
+    (void)log.Truncate(end);
+  }
   if (log.ok()) {
     Status c = dir.CloseShared(log);
     if (s.ok()) s = c;
@@ -95,7 +102,10 @@ LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, c
 
 LogExport ExportMailLog(const SharedDir& dir, int user, int type, const std::vector<ListLine>& lines,
                         const std::vector<int>& selected, const std::string& logPath, LogEncoding encoding) {
-  if (dir.FileExists(logPath) && !dir.prompt().AskYesNo(kAppendToLog)) return LogExport::kCancelled;
+  // An empty log (one a stopped export began) holds nothing to append to.
+  FileIdentity log;
+  const bool empty = dir.StatEntry(logPath, log).ok() && log.kind == FileKind::kRegular && log.size == 0;
+  if (dir.FileExists(logPath) && !empty && !dir.prompt().AskYesNo(kAppendToLog)) return LogExport::kCancelled;
   const int count = int(lines.size());
   LogExport result = LogExport::kDone;
   for (int i = count - 1; i >= 0; --i) {

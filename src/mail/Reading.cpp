@@ -12,19 +12,22 @@ namespace {
 // Marks the sender's copy read, within one exclusive open of his sent list.
 // It is found by both serials: a sender serial alone may recur once its
 // counter has wrapped.
-void MarkSentCopyRead(const SharedDir& dir, const ListRecord& received, const DateTime& when) {
-  if (received.partner < 1 || received.partner > kMaxUserNumber) return;
+// True also when he keeps no copy to mark.
+bool MarkSentCopyRead(const SharedDir& dir, const ListRecord& received, const DateTime& when) {
+  if (received.partner < 1 || received.partner > kMaxUserNumber) return true;
   SharedFile f =
       dir.OpenShared(dir.MakeUserPath(UserNumberText(received.partner), kSentListName), kOpenReadWrite);
-  if (!f.ok()) return;
+  if (!f.ok()) return f.status().dos == kDosFileNotFound || f.status().dos == kDosPathNotFound;
   ListRecord rec;
   const int64_t off = FindListed(f, -1, EntryIdentity::Of(received), rec);
+  Status s = off == kListUnreadable ? Status::Fail(kDosGeneralFailure, f.path()) : Status::Ok();
   if (off >= 0) {
     rec.status = kSentStatusRead;
     SetReadTime(rec, when);
-    (void)f.WriteAt(off, EncodeListRecord(rec));
+    s = f.WriteAt(off, EncodeListRecord(rec));
   }
-  (void)dir.CloseShared(f);
+  const Status c = dir.CloseShared(f);
+  return s.ok() && c.ok();
 }
 
 OpenedItem Show(const ListRecord& rec, const PasswordAsk& ask) {
@@ -42,7 +45,9 @@ std::string Formatted(const char* format, int a, int b, int c, int d) {
 }  // namespace
 
 OpenedItem OpenReceivedItem(const SharedDir& dir, int user, int lineCount, int line,
-                            const EntryIdentity& shown, const PasswordAsk& ask, ListRecord& record) {
+                            const EntryIdentity& shown, const PasswordAsk& ask, ListRecord& record,
+                            bool* markWritten) {
+  if (markWritten) *markWritten = true;
   SharedFile f = dir.OpenShared(dir.MakeUserPath(UserNumberText(user), kReceivedListName), kOpenReadWrite);
   if (!f.ok()) return OpenedItem::kListUnavailable;
   const int64_t offset = FindListed(f, SelectedRecordOffset(lineCount, line), shown, record);
@@ -52,13 +57,19 @@ OpenedItem OpenReceivedItem(const SharedDir& dir, int user, int lineCount, int l
   }
   const bool marking = record.status == 0;
   const DateTime now = LocalDateTime(dir.env().Now());
+  bool written = true;
   if (marking) {
     record.status = 1;
     SetReadTime(record, now);
-    (void)f.WriteAt(offset, EncodeListRecord(record));
+    written = f.WriteAt(offset, EncodeListRecord(record)).ok();
   }
-  (void)dir.CloseShared(f);
-  if (marking) MarkSentCopyRead(dir, record, now);
+  written = dir.CloseShared(f).ok() && written;
+  // Only a mark this open made reaches the sender's copy.
+  if (marking && written) written = MarkSentCopyRead(dir, record, now);
+  if (!written) {
+    dir.prompt().ShowMessage(kReadMarkNotWritten, MessageIcon::kWarning);
+    if (markWritten) *markWritten = false;
+  }
   return Show(record, ask);
 }
 
@@ -81,9 +92,9 @@ MailView LoadMailView(const SharedDir& dir, int user, const ListRecord& record, 
   view.title = record.PlainTitle();
   view.presetRecipient = UserNumberText(record.partner);
   const int number = sent ? record.senderSerial : record.itemNumber;
-  view.attachments = ReadAttachmentList(
-      dir, dir.MakeItemPath(mailbox, number, sent ? kPrefixSfl : kPrefixFil, kExtLst), mailbox,
-      &view.attachmentStatus);
+  view.attachments =
+      ReadAttachmentList(dir, dir.MakeItemPath(mailbox, number, sent ? kPrefixSfl : kPrefixFil, kExtLst),
+                         mailbox, &view.attachmentStatus);
   view.bodyStatus =
       ShowBodyFile(dir, dir.MakeItemPath(mailbox, number, sent ? kPrefixSnd : kPrefixRcv, kExtTxt),
                    BodyScrambleKind(record), view.body);

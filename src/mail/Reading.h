@@ -36,8 +36,13 @@ using PasswordAsk = std::function<bool()>;
 // into `record`. When another copy has rewritten the list since it was
 // shown, the record at that place no longer has the identity `shown`; the
 // record that has it is opened instead, and nothing when none has.
+// A read mark that could not be written (in the user's list or the
+// sender's copy) is said (kReadMarkNotWritten) and sets `markWritten`
+// false; the item still opens.
+inline constexpr char kReadMarkNotWritten[] = "メールは開きましたが、既読の印を付けられませんでした";
 OpenedItem OpenReceivedItem(const SharedDir& dir, int user, int lineCount, int line,
-                            const EntryIdentity& shown, const PasswordAsk& ask, ListRecord& record);
+                            const EntryIdentity& shown, const PasswordAsk& ask, ListRecord& record,
+                            bool* markWritten = nullptr);
 OpenedItem OpenSentItem(const SharedDir& dir, int user, int lineCount, int line, const EntryIdentity& shown,
                         const PasswordAsk& ask, ListRecord& record);
 

@@ -18,11 +18,15 @@ std::string PartnerDirectory(int partner) {
   return partner >= 1 && partner <= kMaxUserNumber ? UserNumberText(partner) : std::string();
 }
 
-void DeleteItemFile(const SharedDir& dir, std::string_view directory, int number, int prefix, int ext) {
-  (void)dir.DeleteShared(dir.MakeItemPath(directory, number, prefix, ext));  // missing: nothing to do
+bool Gone(const Status& s) { return s.ok() || s.dos == kDosFileNotFound || s.dos == kDosPathNotFound; }
+
+// True when the file is gone (also when it was missing).
+bool DeleteItemFile(const SharedDir& dir, std::string_view directory, int number, int prefix, int ext) {
+  return Gone(dir.DeleteShared(dir.MakeItemPath(directory, number, prefix, ext)));
 }
 
-enum class Removal { kRemoved, kGone, kFailed };
+// kPartly: the record is removed, some of the rest was not done (said).
+enum class Removal { kRemoved, kPartly, kGone, kFailed };
 
 // Removes the record the user saw: the one at `index` when it still has
 // the identity, else the first that has it. The removed record, as it was
@@ -52,27 +56,28 @@ Removal RemoveShown(const SharedDir& dir, const std::string& listPath, int index
 }
 
 // Marks the sender's copy of a received mail "deleted by the recipient",
-// under one exclusive open of his sent list.
-void MarkSentCopyDeleted(const SharedDir& dir, const std::string& senderDir, const EntryIdentity& mail) {
+// under one exclusive open of his sent list; true also when he keeps no
+// copy to mark.
+bool MarkSentCopyDeleted(const SharedDir& dir, const std::string& senderDir, const EntryIdentity& mail) {
   SharedFile f = dir.OpenShared(dir.MakeUserPath(senderDir, "sndlst.yra"), kOpenReadWrite);
-  if (!f.ok()) return;
+  if (!f.ok()) return Gone(f.status());
   std::vector<uint8_t> bytes;
-  if (f.ReadAll(bytes, kMaxListFileBytes).ok()) {
-    for (size_t off = 0; off + kListRecordSize <= bytes.size(); off += kListRecordSize) {
-      auto rec = std::span<const uint8_t, kListRecordSize>(bytes.data() + off, kListRecordSize);
-      if (EntryIdentity::Of(rec) == mail) {
-        const uint8_t status = kSentDeletedByRecipient;
-        (void)f.WriteAt(int64_t(off), std::span<const uint8_t>(&status, 1));
-        break;
-      }
+  Status s = f.ReadAll(bytes, kMaxListFileBytes);
+  for (size_t off = 0; s.ok() && off + kListRecordSize <= bytes.size(); off += kListRecordSize) {
+    auto rec = std::span<const uint8_t, kListRecordSize>(bytes.data() + off, kListRecordSize);
+    if (EntryIdentity::Of(rec) == mail) {
+      const uint8_t status = kSentDeletedByRecipient;
+      s = f.WriteAt(int64_t(off), std::span<const uint8_t>(&status, 1));
+      break;
     }
   }
-  (void)dir.CloseShared(f);
+  const Status c = dir.CloseShared(f);
+  return s.ok() && c.ok();
 }
 
-void DeleteReceivedFiles(const SharedDir& dir, std::string_view mailbox, int itemNumber) {
-  DeleteItemFile(dir, mailbox, itemNumber, kPrefixRcv, kExtTxt);
-  DeleteAttachments(dir, mailbox, itemNumber);
+bool DeleteReceivedFiles(const SharedDir& dir, std::string_view mailbox, int itemNumber) {
+  const bool body = DeleteItemFile(dir, mailbox, itemNumber, kPrefixRcv, kExtTxt);
+  return DeleteAttachments(dir, mailbox, itemNumber) && body;
 }
 
 // Removes the recipient's copy of a sent mail if he has not read it yet;
@@ -110,21 +115,23 @@ bool DeleteRecipientCopy(const SharedDir& dir, const std::string& recipientDir, 
 
 }  // namespace
 
-void DeleteAttachments(const SharedDir& dir, std::string_view directory, int itemNumber) {
+bool DeleteAttachments(const SharedDir& dir, std::string_view directory, int itemNumber) {
   const std::string listPath = dir.MakeItemPath(directory, itemNumber, kPrefixFil, kExtLst);
   SharedFile f = dir.OpenShared(listPath, kOpenRead);
-  if (!f.ok()) return;
+  if (!f.ok()) return Gone(f.status());
   std::vector<uint8_t> bytes;
   const bool read = f.ReadAll(bytes).ok();
   (void)dir.CloseShared(f);  // closed first: deleting it needs the exclusive lock
-  if (!read) return;
+  if (!read) return false;
+  bool gone = true;
   for (size_t off = 0; off + kAttachmentRecordSize <= bytes.size(); off += kAttachmentRecordSize) {
     auto rec = std::span<const uint8_t>(bytes.data() + off, kAttachmentRecordSize);
     if (auto name = StoredAttachmentName(rec, directory)) {
-      (void)dir.DeleteShared(dir.MakeUserPath(directory, *name));
+      gone = Gone(dir.DeleteShared(dir.MakeUserPath(directory, *name))) && gone;
     }
   }
-  (void)dir.DeleteShared(listPath);
+  // The list goes last: while a copy is left, it names it.
+  return gone && Gone(dir.DeleteShared(listPath));
 }
 
 namespace {
@@ -143,9 +150,12 @@ Removal DeleteOne(const SharedDir& dir, const ListContext& context, int type, in
   const EntryIdentity mail = EntryIdentity::Of(kept);
   switch (type) {
     case kListReceived: {
-      DeleteReceivedFiles(dir, directory, n);
+      const bool files = DeleteReceivedFiles(dir, directory, n);
       const std::string sender = PartnerDirectory(kept.partner);
-      if (!sender.empty()) MarkSentCopyDeleted(dir, sender, mail);
+      const bool marked = sender.empty() || MarkSentCopyDeleted(dir, sender, mail);
+      if (!files) dir.prompt().ShowMessage(kMailFilesNotDeleted, MessageIcon::kWarning);
+      if (!marked) dir.prompt().ShowMessage(kSentCopyNotMarked, MessageIcon::kWarning);
+      if (!files || !marked) return Removal::kPartly;
       break;
     }
     case kListSent: {
@@ -167,7 +177,10 @@ Removal DeleteOne(const SharedDir& dir, const ListContext& context, int type, in
       DeleteItemFile(dir, directory, n, kPrefixMem, kExtTxt);
       break;
     case kListGroups:
-      DeleteItemFile(dir, directory, n, kPrefixGrp, kExtLst);
+      if (!DeleteItemFile(dir, directory, n, kPrefixGrp, kExtLst)) {
+        dir.prompt().ShowMessage(kGroupMembersNotDeleted, MessageIcon::kWarning);
+        return Removal::kPartly;
+      }
       break;
   }
   return Removal::kRemoved;
@@ -177,7 +190,8 @@ Removal DeleteOne(const SharedDir& dir, const ListContext& context, int type, in
 
 bool DeleteEntry(const SharedDir& dir, const ListContext& context, int type, int lineCount, int line,
                  const EntryIdentity& shown) {
-  return DeleteOne(dir, context, type, lineCount, line, shown) == Removal::kRemoved;
+  const Removal removal = DeleteOne(dir, context, type, lineCount, line, shown);
+  return removal == Removal::kRemoved || removal == Removal::kPartly;
 }
 
 bool DeleteMarkedEntries(const SharedDir& dir, const ListContext& context, int type,
@@ -186,8 +200,8 @@ bool DeleteMarkedEntries(const SharedDir& dir, const ListContext& context, int t
   bool written = true;
   for (int i = count - 1; i >= 0; --i) {
     if (std::find(selected.begin(), selected.end(), i) == selected.end()) continue;
-    written =
-        DeleteOne(dir, context, type, count, i, lines[size_t(i)].identity) != Removal::kFailed && written;
+    const Removal removal = DeleteOne(dir, context, type, count, i, lines[size_t(i)].identity);
+    written = removal != Removal::kFailed && removal != Removal::kPartly && written;
     --count;
   }
   return written;

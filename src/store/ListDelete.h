@@ -38,6 +38,12 @@ namespace yoriai {
 inline constexpr char kDeleteFailed[] = "一覧を書き込めないため、削除できませんでした";
 inline constexpr char kRecipientCopyNotDeleted[] =
     "送信先の一覧を書き込めないため、送信先のメールは削除できませんでした";
+inline constexpr char kMailFilesNotDeleted[] =
+    "メールは一覧から削除しましたが、本文または添付ファイルを削除できませんでした";
+inline constexpr char kSentCopyNotMarked[] =
+    "メールは削除しましたが、送信者の送信控えに削除を記録できませんでした";
+inline constexpr char kGroupMembersNotDeleted[] =
+    "グループは一覧から削除しましたが、メンバーの一覧を削除できませんでした";
 
 struct ListContext {
   int user = 0;       // the current user's number; his mailbox holds the lists
@@ -46,14 +52,18 @@ struct ListContext {
 
 // Deletes line `line` of a list of `lineCount` lines (newest first, so the
 // record index is lineCount - line - 1) whose record had the identity
-// `shown`. True when a record was removed from the list.
+// `shown`. True when a record was removed from the list, also when a file
+// of a mail or group could not be deleted or the sender's copy could not
+// be marked afterwards (said: kMailFilesNotDeleted, kSentCopyNotMarked,
+// kGroupMembersNotDeleted; what is left, fsck names).
 bool DeleteEntry(const SharedDir& dir, const ListContext& context, int type, int lineCount, int line,
                  const EntryIdentity& shown);
 
 // Deletes every line of `lines` whose index is in `selected`, from the
 // last line up, so the indexes of the lines still to go stay valid. False
 // when a list could not be rewritten (said through the prompt), also the
-// recipient's when his copy was to go too; a line whose record another
+// recipient's when his copy was to go too, and when a removed record's
+// files or marks were not all done (said); a line whose record another
 // copy removed meanwhile is no failure.
 [[nodiscard]] bool DeleteMarkedEntries(const SharedDir& dir, const ListContext& context, int type,
                                        const std::vector<ListLine>& lines, const std::vector<int>& selected);
@@ -62,7 +72,8 @@ bool DeleteEntry(const SharedDir& dir, const ListContext& context, int type, int
 // it names. A stored path counts only when it names an attachment file of
 // `directory` (StoredAttachmentName); that file is deleted inside
 // `directory`, never where the path points, and any other path deletes
-// nothing (fsck reports the list).
-void DeleteAttachments(const SharedDir& dir, std::string_view directory, int itemNumber);
+// nothing (fsck reports the list). True when the list and its files are
+// gone (or were missing).
+bool DeleteAttachments(const SharedDir& dir, std::string_view directory, int itemNumber);
 
 }  // namespace yoriai

@@ -72,6 +72,17 @@ int SharedDir::NextSerial(std::string_view dir, int counterKind,
   const uint8_t out[2] = {uint8_t(number & 0xFF), uint8_t(number >> 8)};
   Status w = f.WriteAt(0, out);
   if (w.ok() && got > 2) w = f.Truncate(2);
+  if (!w.ok()) {
+    // Still under the lock: a counter this draw created goes again (a
+    // copy waiting for it opens it anew), one that held a number gets it
+    // back, so a failed draw leaves no cut counter.
+    int err;
+    if (got == 0) {
+      (void)env_->Unlink(f.path(), err);
+    } else {
+      (void)f.WriteAt(0, std::span<const uint8_t>(bytes, size_t(std::min<int64_t>(got, 2))));
+    }
+  }
   Status c = CloseShared(f);
   return w.ok() && c.ok() ? number : 0;
 }

@@ -238,9 +238,21 @@ ShownSchedule FirstSchedule(Office& o, int user) {
 
 ChatMember Member(Office& o, int number) { return MakeChatMember(FindUserByNumber(o.net, number), number); }
 
+// A delivery that names recipients it could not reach is sent again to
+// them alone, as its message asks; one listed for everybody without its
+// flag or the sender's copy is not sent twice.
+Outcome OfDelivery(const DeliveryResult& r, Outcome (*resend)(Office&, std::vector<std::string> only)) {
+  Outcome out{r.complete(), ""};
+  if (r.delivered && !r.complete()) {
+    out.retry = [missed = r.undelivered, resend](Office& again) {
+      return missed.empty() ? Outcome{true, ""} : resend(again, missed);
+    };
+  }
+  return out;
+}
+
 // The mail to the recipients of `numbers` whose names `only` holds (all
-// when empty). A delivery that names recipients it could not reach is sent
-// again to them alone, as its message asks.
+// when empty).
 Outcome SendMail(Office& o, std::vector<std::string> only = {}) {
   std::vector<RecipientEntry> to = Recipients(o, {"002", "003"});
   if (!only.empty()) {
@@ -252,16 +264,20 @@ Outcome SendMail(Office& o, std::vector<std::string> only = {}) {
                     Sjis("本文です\r\n"),
                     {{o.Outside("見積.txt"), Sjis("C:\\見積.txt"), Sjis("見積書")}},
                     kMailFlagsNormal};
-  const DeliveryResult r = DeliverMail(o.net, {1, FindUserByNumber(o.net, 1)}, mail);
-  Outcome out{r.complete(), ""};
-  if (r.delivered && !r.complete()) {
-    // Sent again to those who did not get it; a mail listed without its
-    // flag or the sender's copy is not sent twice.
-    out.retry = [missed = r.undelivered](Office& again) {
-      return missed.empty() ? Outcome{true, ""} : SendMail(again, missed);
-    };
+  return OfDelivery(DeliverMail(o.net, {1, FindUserByNumber(o.net, 1)}, mail), SendMail);
+}
+
+Outcome SendPhoneMemo(Office& o, std::vector<std::string> only = {}) {
+  std::vector<RecipientEntry> to = Recipients(o, {"002"});
+  if (!only.empty()) {
+    std::erase_if(to,
+                  [&](const RecipientEntry& e) { return std::count(only.begin(), only.end(), e.name) == 0; });
   }
-  return out;
+  OutgoingPhoneMemo memo{to, Sjis("山田商事"), kCallBackPlease, "03-1234-5678",
+                         Sjis("折り返しお願いします\r\n")};
+  return OfDelivery(
+      DeliverPhoneMemo(o.net, {1, FindUserByNumber(o.net, 1)}, memo, LocalDateTime(o.env.Now())),
+      SendPhoneMemo);
 }
 
 Outcome DeleteLine0(Office& o, const std::string& box, int user, int type, const std::string& board = "bbs") {
@@ -273,11 +289,8 @@ Outcome DeleteLine0(Office& o, const std::string& box, int user, int type, const
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       // Mail.
-      {"MailSend", [](Office& o) { return SendMail(o); },
-       "a new counter whose first write fails is left cut (filnum); sent again after a failure, the sender "
-       "keeps files a clean run does not leave"},
-      {"MailDeleteReceived", [](Office& o) { return DeleteLine0(o, "002", 2, kListReceived); },
-       "reports success when the body could not be removed or the sender's copy could not be marked"},
+      {"MailSend", [](Office& o) { return SendMail(o); }},
+      {"MailDeleteReceived", [](Office& o) { return DeleteLine0(o, "002", 2, kListReceived); }},
       {"MailOpen",
        [](Office& o) {
          auto lines = Lines(o, "002", kListReceived, 2);
@@ -285,31 +298,19 @@ const std::vector<Row>& Rows() {
          const OpenedItem item = OpenReceivedItem(
              o.net, 2, int(lines.size()), 0, lines.at(0).identity, [] { return true; }, rec);
          return Of(item == OpenedItem::kMail || item == OpenedItem::kPhoneMemo);
-       },
-       "opening reports success when the read mark could not be written in either copy"},
+       }},
       {"MailExport",
        [](Office& o) {
          auto lines = Lines(o, "002", kListReceived, 2);
          return Of(ExportMailLog(o.net, 2, kListReceived, lines, {0}, o.Outside("log.txt")));
-       },
-       "after a failed export the log cannot be written again without a fault"},
-      {"PhoneMemoSend",
-       [](Office& o) {
-         OutgoingPhoneMemo memo{Recipients(o, {"002"}), Sjis("山田商事"), kCallBackPlease, "03-1234-5678",
-                                Sjis("折り返しお願いします\r\n")};
-         const DeliveryResult r =
-             DeliverPhoneMemo(o.net, {1, FindUserByNumber(o.net, 1)}, memo, LocalDateTime(o.env.Now()));
-         return Outcome{r.complete(), ""};
-       },
-       "sent again after a failure, the recipient keeps files a clean run does not leave"},
+       }},
+      {"PhoneMemoSend", [](Office& o) { return SendPhoneMemo(o); }},
       {"GroupAdd",
        [](Office& o) {
          std::vector<GroupMember> members = MembersOf(Recipients(o, {"002", "003"}));
          return Of(CreateGroup(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("営業"), members) != 0);
-       },
-       "a new counter whose first write fails is left cut or empty (grpnum)"},
-      {"GroupDelete", [](Office& o) { return DeleteLine0(o, UserNumberText(1), 1, kListGroups); },
-       "reports success when the member list could not be removed",
+       }},
+      {"GroupDelete", [](Office& o) { return DeleteLine0(o, UserNumberText(1), 1, kListGroups); }, nullptr,
        [](Office& o) {
          ASSERT_NE(CreateGroup(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("営業"),
                                MembersOf(Recipients(o, {"002"}))),
