@@ -89,6 +89,10 @@ struct Outcome {
   std::string why;  // what the operation itself gave as the reason
   // What a user does again after this failure; empty: the same operation.
   std::function<Outcome(Office&)> retry = nullptr;
+  // Directories where the operation told a lesser failure it leaves (a
+  // sender's copy, a new-mail flag not written): doing again what failed
+  // does not make it up, so they are not compared with a clean run's.
+  std::set<std::string> toldShort = {};
 };
 
 Outcome Of(const Status& s) { return {s.ok(), s.ok() ? "" : s.path + " " + std::to_string(s.sysErrno)}; }
@@ -110,6 +114,11 @@ struct Row {
   // A finding of the office check that a failure may leave because nothing
   // can undo it once the disk stops, and that loses nothing.
   const char* tolerated = nullptr;
+  // Its items for several recipients take the numbers their draws give, so
+  // one that failed shifts the numbers of those after it: after a failure,
+  // a file it made or records it appended are judged by the office check
+  // and by the run again, not by a clean run's bytes.
+  bool renumbers = false;
 };
 
 // Test listings name a row, not its bytes.
@@ -186,6 +195,30 @@ bool PartOfTheAppends(const std::optional<std::vector<uint8_t>>& before,
   return true;
 }
 
+// Records appended whole after what the list held, no more than a clean
+// run appends (whatever numbers they carry).
+bool WholeAppends(const std::optional<std::vector<uint8_t>>& before,
+                  const std::optional<std::vector<uint8_t>>& clean,
+                  const std::optional<std::vector<uint8_t>>& now) {
+  const size_t old = before ? before->size() : 0;
+  return clean && now && now->size() >= old && now->size() <= clean->size() &&
+         (now->size() - old) % kListRecordSize == 0 &&
+         (!before || std::equal(before->begin(), before->end(), now->begin()));
+}
+
+// A counter (2 bytes) between what it held and what a clean run leaves: a
+// number was drawn for an item that then failed. It is skipped; nothing is
+// lost.
+bool DrawnMeanwhile(const std::string& path, const std::optional<std::vector<uint8_t>>& before,
+                    const std::optional<std::vector<uint8_t>>& clean,
+                    const std::optional<std::vector<uint8_t>>& now) {
+  auto value = [](const std::optional<std::vector<uint8_t>>& c) {
+    return c && c->size() == 2 ? int((*c)[0] | (*c)[1] << 8) : -1;
+  };
+  const int was = before ? value(before) : 0, is = value(now);
+  return path.ends_with("num.yra") && was >= 0 && is > was && is <= value(clean);
+}
+
 void Restore(const std::string& from, const std::string& to) {
   fs::remove_all(to);
   fs::copy(from, to, fs::copy_options::recursive);
@@ -239,14 +272,19 @@ ShownSchedule FirstSchedule(Office& o, int user) {
 ChatMember Member(Office& o, int number) { return MakeChatMember(FindUserByNumber(o.net, number), number); }
 
 // A delivery that names recipients it could not reach is sent again to
-// them alone, as its message asks; one listed for everybody without its
-// flag or the sender's copy is not sent twice.
-Outcome OfDelivery(const DeliveryResult& r, Outcome (*resend)(Office&, std::vector<std::string> only)) {
-  Outcome out{r.complete(), ""};
-  if (r.delivered && !r.complete()) {
-    out.retry = [missed = r.undelivered, resend](Office& again) {
-      return missed.empty() ? Outcome{true, ""} : resend(again, missed);
-    };
+// them alone, as its message asks; one listed for everybody has succeeded,
+// saying what of the rest (a flag, the sender's copy) it could not write.
+Outcome OfDelivery(const DeliveryResult& r, const std::vector<RecipientEntry>& to,
+                   Outcome (*resend)(Office&, std::vector<std::string> only)) {
+  // Listed for everybody, with what did not follow told.
+  Outcome out{r.delivered && r.undelivered.empty(), ""};
+  if (r.delivered && !out.ok) {
+    out.retry = [missed = r.undelivered, resend](Office& again) { return resend(again, missed); };
+  }
+  if (!r.noSentCopy.empty()) out.toldShort.insert("net/001");
+  for (const RecipientEntry& e : to) {
+    if (std::count(r.unflagged.begin(), r.unflagged.end(), e.name))
+      out.toldShort.insert("net/" + e.numberText);
   }
   return out;
 }
@@ -264,7 +302,7 @@ Outcome SendMail(Office& o, std::vector<std::string> only = {}) {
                     Sjis("本文です\r\n"),
                     {{o.Outside("見積.txt"), Sjis("C:\\見積.txt"), Sjis("見積書")}},
                     kMailFlagsNormal};
-  return OfDelivery(DeliverMail(o.net, {1, FindUserByNumber(o.net, 1)}, mail), SendMail);
+  return OfDelivery(DeliverMail(o.net, {1, FindUserByNumber(o.net, 1)}, mail), to, SendMail);
 }
 
 Outcome SendPhoneMemo(Office& o, std::vector<std::string> only = {}) {
@@ -276,7 +314,7 @@ Outcome SendPhoneMemo(Office& o, std::vector<std::string> only = {}) {
   OutgoingPhoneMemo memo{to, Sjis("山田商事"), kCallBackPlease, "03-1234-5678",
                          Sjis("折り返しお願いします\r\n")};
   return OfDelivery(
-      DeliverPhoneMemo(o.net, {1, FindUserByNumber(o.net, 1)}, memo, LocalDateTime(o.env.Now())),
+      DeliverPhoneMemo(o.net, {1, FindUserByNumber(o.net, 1)}, memo, LocalDateTime(o.env.Now())), to,
       SendPhoneMemo);
 }
 
@@ -289,7 +327,7 @@ Outcome DeleteLine0(Office& o, const std::string& box, int user, int type, const
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       // Mail.
-      {"MailSend", [](Office& o) { return SendMail(o); }},
+      {"MailSend", [](Office& o) { return SendMail(o); }, nullptr, nullptr, {}, nullptr, true},
       {"MailDeleteReceived", [](Office& o) { return DeleteLine0(o, "002", 2, kListReceived); }},
       {"MailOpen",
        [](Office& o) {
@@ -643,7 +681,11 @@ TEST_P(FaultSweep, EveryFaultPointLeavesTheOfficeWholeAndTold) {
         // A file created empty where there was none holds nothing; where
         // that is wrong for its format, the office check says so.
         const bool emptyForNone = now && now->empty() && !At(before, p);
-        if (now != At(before, p) && now != At(clean, p) && !strays.count(p) && !emptyForNone &&
+        const bool renumbered =
+            row.renumbers && !out.ok &&
+            (!At(before, p) || (p.ends_with("lst.yra") && WholeAppends(At(before, p), At(clean, p), now)));
+        if (now != At(before, p) && now != At(clean, p) && !strays.count(p) && !emptyForNone && !renumbered &&
+            !DrawnMeanwhile(p, At(before, p), At(clean, p), now) &&
             !(p.ends_with("lst.yra") && PartOfTheAppends(At(before, p), At(clean, p), now))) {
           find(p + " is neither what was stored nor what the operation writes");
         }
@@ -668,6 +710,7 @@ TEST_P(FaultSweep, EveryFaultPointLeavesTheOfficeWholeAndTold) {
       std::string differ;
       for (const auto* side : {&shape, &cleanShape}) {
         for (const auto& [d, sizes] : *side) {
+          if (out.toldShort.count(d)) continue;
           auto other = (side == &shape ? cleanShape : shape).find(d);
           if ((other == (side == &shape ? cleanShape : shape).end() || other->second != sizes) &&
               differ.find(" " + d + ";") == std::string::npos) {

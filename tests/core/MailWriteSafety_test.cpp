@@ -20,6 +20,7 @@
 #include "mail/Delivery.h"
 #include "mail/Groups.h"
 #include "mail/MailRecord.h"
+#include "mail/Reading.h"
 #include "phone/PhoneMemo.h"
 #include "platform/Cp932.h"
 #include "store/ListDelete.h"
@@ -444,8 +445,18 @@ TEST_F(MailWriteSafetyTest, DeletionFailingAtEveryChangeKeepsAListedMailWholeAnd
       if (fault != Fault::kStop && deleted) {
         EXPECT_FALSE(listed);
       }
-      if (fault != Fault::kStop && !deleted) {
+      if (fault != Fault::kStop && !deleted && listed) {
         EXPECT_EQ(prompt.messages.back(), kDeleteFailed);
+      }
+      if (fault != Fault::kStop && !deleted && !listed) {
+        // Gone from the list, and what did not follow is said as what it is.
+        const bool filesLeft =
+            Exists("006/rcv0001.txt") || Exists("006/fil0001.lst") || Exists("006/att0001.txt");
+        const bool unmarked = Read("005/sndlst.yra")[0] != 2;
+        EXPECT_TRUE(filesLeft || unmarked);
+        EXPECT_EQ(std::count(prompt.messages.begin(), prompt.messages.end(), kMailFilesNotDeleted),
+                  filesLeft);
+        EXPECT_EQ(std::count(prompt.messages.begin(), prompt.messages.end(), kSentCopyNotMarked), unmarked);
       }
       if (!env.hit) {
         EXPECT_TRUE(deleted);
@@ -471,6 +482,44 @@ TEST_F(MailWriteSafetyTest, ARecipientsCopyThatCannotBeDeletedWithTheSentOneIsTo
   EXPECT_EQ(Read("006/rcvlst.yra"), before.at("006/rcvlst.yra"));
   EXPECT_EQ(Read("006/rcv0001.txt"), before.at("006/rcv0001.txt"));
   EXPECT_EQ(Read("006/att0001.txt"), before.at("006/att0001.txt"));
+}
+
+TEST_F(MailWriteSafetyTest, OpeningWhoseReadMarkCannotBeWrittenOpensTheMailAndSaysSo) {
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("I/O error at change " + std::to_string(k));
+    ASSERT_LT(k, 20);
+    FreshOffice();
+    std::vector<ListLine> lines;
+    ASSERT_TRUE(LoadListBox(*dir, "006", kListReceived, 6, lines));
+    env.fault = Fault::kIoError;
+    env.at = k;
+    ListRecord rec;
+    bool markWritten = false;
+    EXPECT_EQ(OpenReceivedItem(
+                  *dir, 6, 1, 0, lines[0].identity, [] { return true; }, rec, &markWritten),
+              OpenedItem::kMail);
+    EXPECT_EQ(markWritten, !env.hit);
+    EXPECT_EQ(prompt.messages,
+              env.hit ? std::vector<std::string>{kReadMarkNotWritten} : std::vector<std::string>{});
+    if (!env.hit) {
+      EXPECT_EQ(Read("006/rcvlst.yra")[0], 1);  // both copies say read
+      EXPECT_EQ(Read("005/sndlst.yra")[0], 1);
+      break;
+    }
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(MailWriteSafetyTest, AGroupWhoseMemberListCannotBeDeletedIsGoneFromTheListAndTold) {
+  FreshOffice();
+  ASSERT_NE(CreateGroup(*dir, {5, Sjis("山田")}, "g", {{Sjis("佐藤"), "006", 6}}), 0);
+  std::vector<ListLine> lines;
+  ASSERT_TRUE(LoadListBox(*dir, "005", kListGroups, 5, lines));
+  base.unlinkFault = [](const std::string& p) { return p.ends_with("grp0001.lst") ? EIO : 0; };
+  EXPECT_FALSE(DeleteMarkedEntries(*dir, {5, "bbs"}, kListGroups, lines, {0}));
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{kGroupMembersNotDeleted});
+  EXPECT_TRUE(Read("005/grplst.yra").empty());
+  EXPECT_TRUE(Exists("005/grp0001.lst"));  // left for fsck, which names it
 }
 
 TEST_F(MailWriteSafetyTest, AGroupThatCannotBeSavedIsToldAndLeavesNothing) {

@@ -99,6 +99,10 @@ TEST_F(OfficeRepairTest, UnnamedItemFilesLeftoversAndPartRecordsAreMendedAndNoth
   Old("bbs/bbs0002.txt", {'q'});
   Old("bbs/bbs0002.chk", {});
   Old("001/~yra0badcafe.tmp", {'t'});
+  // A counter a copy stopped drawing from before its first number; one
+  // that holds a number.
+  Old("001/grpnum.yra", {});
+  Old("001/rcvnum.yra", {1, 0});
   // The chat room's member file, appended to by every entering member.
   MakeDirs(tmp / "cha");
   Old("cha/user.yra", Bytes(64).Text(0, Sjis("山田")).Text(21, "001").U16(26, 1).Append(Bytes(20)).data());
@@ -112,6 +116,8 @@ TEST_F(OfficeRepairTest, UnnamedItemFilesLeftoversAndPartRecordsAreMendedAndNoth
   EXPECT_EQ(before.count("001/att0002.txt"), 0u);
   EXPECT_NE(before.at("001/rcvlst.yra").find("追加の途中"), std::string::npos);
   EXPECT_NE(before.count("001/~yra0badcafe.tmp"), 0u);
+  EXPECT_NE(before.count("001/grpnum.yra"), 0u);
+  EXPECT_EQ(before.count("001/rcvnum.yra"), 0u);
   for (const char* named : {"001/rcv0001.txt", "001/fil0001.lst", "001/att0001.txt", "002/snd0001.txt",
                             "001/mem0001.txt", "001/grp0001.lst", "bbs/bbs0001.txt", "bbs/bbs0001.chk"}) {
     EXPECT_EQ(before.count(named), 0u) << named << ": " << before.at(named);
@@ -120,11 +126,13 @@ TEST_F(OfficeRepairTest, UnnamedItemFilesLeftoversAndPartRecordsAreMendedAndNoth
   for (const FileProblem& p : RepairOffice(dir)) EXPECT_TRUE(p.repaired) << p.path << ": " << p.what;
   for (const char* gone :
        {"001/rcv0002.txt", "001/fil0002.lst", "001/att0002.txt", "001/att0003.doc", "002/snd0004.txt",
-        "001/mem0002.txt", "001/grp0003.lst", "bbs/bbs0002.txt", "bbs/bbs0002.chk", "001/~yra0badcafe.tmp"}) {
+        "001/mem0002.txt", "001/grp0003.lst", "bbs/bbs0002.txt", "bbs/bbs0002.chk", "001/~yra0badcafe.tmp",
+        "001/grpnum.yra"}) {
     EXPECT_FALSE(PathExists(tmp / gone)) << gone;
   }
   EXPECT_EQ(ReadFileBytes(tmp / "001/rcvlst.yra"), Record(2, 1).data());
   EXPECT_EQ(ReadFileBytes(tmp / "cha/user.yra").size(), 64u);
+  EXPECT_EQ(ReadFileBytes(tmp / "001/rcvnum.yra"), (std::vector<uint8_t>{1, 0}));
   EXPECT_EQ(ReadFileBytes(tmp / "001/att0001.txt"), std::vector<uint8_t>{'x'});
   EXPECT_EQ(ReadFileBytes(tmp / "bbs/bbs0001.txt"), std::vector<uint8_t>{'p'});
   EXPECT_TRUE(CheckOffice(dir).empty()) << Found(CheckOffice(dir)).begin()->second;

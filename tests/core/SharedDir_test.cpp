@@ -297,6 +297,36 @@ TEST_F(SharedDirTest, NextSerialFromEveryCounterState) {
   EXPECT_TRUE(prompt.messages.empty());
 }
 
+TEST_F(SharedDirTest, NextSerialWhoseWriteFailsLeavesTheCounterAsItWas) {
+  using test::FaultMode;
+  struct Case {
+    FaultMode mode;  // at the counter's write
+    std::optional<std::vector<uint8_t>> before;
+  } cases[] = {
+      {FaultMode::kIoError, std::nullopt},      {FaultMode::kIoError, Bytes2({5, 0})},
+      {FaultMode::kIoError, Bytes2({5})},       {FaultMode::kIoError, Bytes2({5, 0, 7})},
+      {FaultMode::kFullDisk, std::nullopt},     // half the number lands
+      {FaultMode::kFullDisk, Bytes2({5})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(test::FaultModeName(c.mode)) + ", " +
+                 (c.before ? std::to_string(c.before->size()) + " bytes" : "missing"));
+    const std::string counter = At("005/rcvnum.yra");
+    test::MakeDirs(At("005"));
+    ::unlink(counter.c_str());
+    if (c.before) WriteFileBytes(counter, *c.before);
+    env.SetPlan({c.mode, 1});
+    EXPECT_EQ(dir.NextSerial("005", kCounterRcv), 0);
+    env.SetPlan({FaultMode::kNone, 0});
+    // One this draw created is gone, never left cut or empty.
+    if (c.before) {
+      EXPECT_EQ(ReadFileBytes(counter), *c.before);
+    } else {
+      EXPECT_FALSE(test::PathExists(counter));
+    }
+  }
+}
+
 TEST_F(SharedDirTest, NextSerialCreatesOneMissingDirectoryLevelOnly) {
   EXPECT_EQ(dir.NextSerial("bbs", kCounterBbs), 1);
   EXPECT_EQ(ReadFileBytes(At("bbs/bbsnum.yra")), Bytes2({1, 0}));
