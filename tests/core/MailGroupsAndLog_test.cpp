@@ -124,4 +124,24 @@ TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
   EXPECT_EQ(File(tmp / "small.txt"), header("【送信】", "鈴木様へ", "one"));
 }
 
+TEST_F(MailFilesTest, AFailedLogExportLeavesNothingThatStopsTheNextOne) {
+  ASSERT_TRUE(DeliverMail(dir, me, {{{Sjis("鈴木"), "007"}}, "one", "body", {}, 3}).delivered);
+  std::vector<ListLine> received;
+  ASSERT_TRUE(LoadListBox(dir, "007", kListReceived, 7, received));
+  const std::string log = tmp / "log.txt";
+  // The new log's first write fails: no log is left, and nothing is asked
+  // the next time.
+  env.SetPlan({test::FaultMode::kIoError, 1});
+  EXPECT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0}, log), LogExport::kFailed);
+  env.SetPlan({test::FaultMode::kNone, 0});
+  EXPECT_FALSE(test::PathExists(log));
+  EXPECT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0}, log), LogExport::kDone);
+  // An empty log (what a stopped export leaves) is no log to append to.
+  const std::string stopped = tmp / "stopped.txt";
+  test::WriteFileText(stopped, "");
+  EXPECT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0}, stopped), LogExport::kDone);
+  EXPECT_EQ(File(stopped), File(log));
+  EXPECT_TRUE(prompt.questions.empty());
+}
+
 }  // namespace

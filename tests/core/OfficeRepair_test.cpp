@@ -124,10 +124,9 @@ TEST_F(OfficeRepairTest, UnnamedItemFilesLeftoversAndPartRecordsAreMendedAndNoth
   }
 
   for (const FileProblem& p : RepairOffice(dir)) EXPECT_TRUE(p.repaired) << p.path << ": " << p.what;
-  for (const char* gone :
-       {"001/rcv0002.txt", "001/fil0002.lst", "001/att0002.txt", "001/att0003.doc", "002/snd0004.txt",
-        "001/mem0002.txt", "001/grp0003.lst", "bbs/bbs0002.txt", "bbs/bbs0002.chk", "001/~yra0badcafe.tmp",
-        "001/grpnum.yra"}) {
+  for (const char* gone : {"001/rcv0002.txt", "001/fil0002.lst", "001/att0002.txt", "001/att0003.doc",
+                           "002/snd0004.txt", "001/mem0002.txt", "001/grp0003.lst", "bbs/bbs0002.txt",
+                           "bbs/bbs0002.chk", "001/~yra0badcafe.tmp", "001/grpnum.yra"}) {
     EXPECT_FALSE(PathExists(tmp / gone)) << gone;
   }
   EXPECT_EQ(ReadFileBytes(tmp / "001/rcvlst.yra"), Record(2, 1).data());
