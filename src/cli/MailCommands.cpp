@@ -31,7 +31,7 @@ std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
   }
   const std::string full = std::filesystem::absolute(path).string();
   auto source = ArgToSjis(full);
-  auto sjisTitle = ArgToSjis(title);
+  auto sjisTitle = OneLineArg(title);
   if (!source || !sjisTitle) return std::nullopt;
   return OutgoingAttachment{full, *source, *sjisTitle};
 }
@@ -150,7 +150,7 @@ void PrintView(const MailView& view) {
     std::cout << "添付\t" << Out(a.shownTitle) << '\t' << Out(a.entry.storedPath) << '\n';
   }
   std::cout << '\n';
-  if (view.body.change == BodyView::Change::kSet) std::cout << OutText(view.body.text);
+  if (view.body.change == BodyView::Change::kSet) std::cout << Out(view.body.text, kText);
   if (!view.body.text.empty() && view.body.text.back() != '\n') std::cout << '\n';
 }
 
@@ -161,7 +161,7 @@ int MailSendCommand(Session& session, const Args& args) {
   auto title = args.Value("--title");
   if (!to || !title) return Fail(kExitUsage, "usage: yoriai-cli mail send --to N[,N...] --title T ...");
   auto recipients = Recipients(session, *to);
-  auto sjisTitle = ArgToSjis(*title);
+  auto sjisTitle = OneLineArg(*title);
   if (!recipients || !sjisTitle) return kExitRefused;
   OutgoingMail mail{*recipients, *sjisTitle, "", {}, args.Has("--confidential") ? 3 : 2};
   if (!ReadBodyAndAttachments(args, mail.body, mail.attachments)) return kExitRefused;
@@ -173,7 +173,7 @@ int MailSendCommand(Session& session, const Args& args) {
 int MailListCommand(Session& session, const Args& args) {
   auto lines = Lines(session, ListType(args));
   if (!lines) return kExitRefused;
-  for (const ListLine& l : *lines) std::cout << Out(l.text) << '\n';
+  for (const ListLine& l : *lines) std::cout << Out(l.text, kLine) << '\n';
   return kExitOk;
 }
 
