@@ -40,8 +40,9 @@ UserRecord MakeUserRecord(std::string name, int number, std::string login = {});
 std::array<uint8_t, kUserRecordSize> EncodeUserRecord(const UserRecord& record);
 UserRecord DecodeUserRecord(std::span<const uint8_t, kUserRecordSize> bytes);
 
-inline constexpr char kUserTextHasControl[] = "名前とＬＯＧＩＮ名に制御文字（タブ・改行など）は使えません";
-// Names and login names hold no control character (platform/OneLineText.h).
+// Names and login names hold no control character (platform/OneLineText.h),
+// refused with the one message of every one-line text.
+inline constexpr const char* kUserTextHasControl = kControlCharacterRefused;
 
 // "%03d" of a user number.
 std::string UserNumberText(int number);

@@ -114,7 +114,7 @@ void BbsWindow::FillBoards() {
   boards_->clear();
   boardNumbers_->clear();
   for (const BoardChoice& b : LoadBoardChoices(App().net)) {
-    boards_->addItem(FromSjis(b.title));
+    boards_->addItem(FromSjisOneLine(b.title));
     boardNumbers_->addItem(QString::fromStdString(b.number));
   }
 }
@@ -184,7 +184,7 @@ void BbsWindow::ShowAttachments(const std::vector<ListedAttachment>& list) {
   attachments_ = list;
   for (const ListedAttachment& a : list) {
     paths_->addItem(FromSjis(a.entry.sourcePath));
-    titles_->addItem(FromSjis(a.shownTitle));
+    titles_->addItem(FromSjisOneLine(a.shownTitle));
     stored_->addItem(FromSjis(a.entry.storedPath));
   }
   for (int id : kAttachmentCommands) Button(id)->show();

@@ -108,8 +108,6 @@ void ChatWindow::ShowMembers() {
 void ChatWindow::SayTypedLine() {
   auto text = EditSjis(input_);
   if (!text || text->empty()) return;
-  // A pasted line break would start a line that looks like someone else's.
-  std::replace_if(text->begin(), text->end(), [](char c) { return ChatTextHasControl({&c, 1}); }, ' ');
   if (SayLine(App().net, me_.handle, *text).ok()) input_->clear();
 }
 

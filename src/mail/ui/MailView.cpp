@@ -153,8 +153,8 @@ class MailViewDialog final : public QDialog {
 
   void Fill() {
     Control<QLabel>(this, kViewTime)->setText(FromSjis(view_.timeLine));
-    Control<QLabel>(this, kViewPartner)->setText(FromSjis(view_.partnerLine));
-    title_->setText(FromSjis(view_.title));
+    Control<QLabel>(this, kViewPartner)->setText(FromSjisOneLine(view_.partnerLine));
+    title_->setText(FromSjisOneLine(view_.title));
     App().presetRecipient = view_.presetRecipient;
     if (view_.body.change == BodyView::Change::kSet) body_->setPlainText(FromSjisLines(view_.body.text));
     // A body or attachment list that is there but cannot be read is not
@@ -163,7 +163,7 @@ class MailViewDialog final : public QDialog {
     if (view_.attachments) {
       for (const ListedAttachment& a : *view_.attachments) {
         sources_->addItem(FromSjis(a.entry.sourcePath));
-        titles_->addItem(FromSjis(a.shownTitle));
+        titles_->addItem(FromSjisOneLine(a.shownTitle));
         stored_->addItem(FromSjis(a.entry.storedPath));
       }
     } else {
