@@ -19,6 +19,7 @@
 #include "mail/Delivery.h"
 #include "mail/MailRecord.h"
 #include "mail/ui/MailDialog.h"
+#include "mail/ui/AttachmentActions.h"
 #include "mail/ui/MailView.h"
 #include "mail/ui/ReceivedList.h"
 #include "ui/DesktopNotification.h"
@@ -358,7 +359,7 @@ TEST_F(MailListsTest, ViewCopiesAttachmentsOutAndRefusesUnassociatedOnes) {
   EXPECT_EQ(titles, (QStringList{"見積書", "C:\\README"}));
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].caption, "Yoriai　添付ファイル複写");
-  EXPECT_EQ(requests[0].directory, "report.doc");
+  EXPECT_EQ(requests[0].directory, ui::DownloadFolder() + "/report.doc");
   EXPECT_EQ(requests[0].filter, "doc (*.doc);;All (*)");
   EXPECT_EQ(ReadFileText(tmp / "out.doc"), "document");
 }

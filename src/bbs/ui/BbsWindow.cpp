@@ -7,6 +7,7 @@
 #include "bbs/PostSearch.h"
 #include "bbs/ui/PostDialog.h"
 #include "launcher/LaunchProgram.h"
+#include "mail/ui/AttachmentActions.h"
 #include "platform/Cp932.h"
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
@@ -246,16 +247,12 @@ void BbsWindow::MailPoster() {
 void BbsWindow::CopyOut() {
   const ListedAttachment* a = SelectedAttachment();
   if (!a) return;
-  QStringList filters;
-  for (const auto& [label, pattern] : CopyOutFilters(a->entry)) filters << QString::fromStdString(label);
-  const QString target =
-      GetSaveFile(this, "Yoriai　添付ファイル複写", filters.join(";;"), FromSjis(SuggestedFileName(a->entry)));
-  if (!target.isEmpty()) (void)CopyOutAttachment(App().net, *a, ToLocalPath(target));
+  CopyOutAttachmentByDialog(this, *a);
 }
 
 void BbsWindow::OpenSelected() {
   if (const ListedAttachment* a = SelectedAttachment()) {
-    OpenAttachment(App().net, App().config, *a, DefaultProgramStarter());
+    OpenAttachmentOf(this, *a);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "mail/Reading.h"
+#include "mail/ui/AttachmentActions.h"
 #include "mail/ui/MailDialog.h"
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
@@ -199,17 +200,13 @@ class MailViewDialog final : public QDialog {
   void CopyOut() {
     const ListedAttachment* a = Selected();
     if (!a) return;
-    QStringList filters;
-    for (const auto& [description, pattern] : CopyOutFilters(a->entry)) filters << FromSjis(description);
-    const QString target =
-        GetSaveFile(this, kCopyOutCaption, filters.join(";;"), FromSjis(SuggestedFileName(a->entry)));
-    if (!target.isEmpty()) (void)CopyOutAttachment(App().net, *a, ToLocalPath(target));
+    CopyOutAttachmentByDialog(this, *a);
   }
 
   void Open() {
     const ListedAttachment* a = Selected();
     if (!a) return;
-    OpenAttachment(App().net, App().config, *a, Starter() ? *Starter() : DefaultProgramStarter());
+    OpenAttachmentOf(this, *a, Starter() ? *Starter() : DefaultProgramStarter());
   }
 
   void Compose(int id) {
