@@ -126,7 +126,6 @@ void BbsWindow::ChooseBoard(int index) {
   boardTitle_ = boards_->itemText(index);
   boardDir_ = BoardDirectoryOf(boardNumbers_->itemText(index).toStdString());
   LoadPosts();
-  ClearAttachments();
 }
 
 void BbsWindow::LoadPosts() {
@@ -138,6 +137,7 @@ void BbsWindow::LoadPosts() {
   for (int id : kPostCommands) Button(id)->setEnabled(false);
   body_->clear();
   shown_.reset();
+  ClearAttachments();  // the list is the shown post's, and none is shown now
 }
 
 void BbsWindow::ShowPost() {
@@ -236,7 +236,6 @@ void BbsWindow::DeletePost() {
   // A post that stays listed says why (DeleteEntry, through the net's prompt).
   (void)DeleteOwnPost(App().net, boardDir_, App().state.userNumber, lines_, posts_->currentRow());
   LoadPosts();
-  ClearAttachments();
 }
 
 void BbsWindow::MailPoster() {
