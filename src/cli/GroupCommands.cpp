@@ -30,7 +30,7 @@ int GroupOfLine(Session& session, const std::string& arg, int& line, std::vector
     return 0;
   }
   line = *n;
-  return GroupNumberOfLine(session.dir(), session.userNumber(), int(lines.size()), line);
+  return lines[size_t(line)].identity.itemNumber;  // the group the line was made from
 }
 
 }  // namespace

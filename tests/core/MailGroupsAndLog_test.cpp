@@ -52,7 +52,6 @@ TEST_F(MailFilesTest, GroupRecordAndMemberFile) {
                             .U16(26, 6)
                             .Append(Bytes(64).Text(0, Sjis("鈴木")).Text(21, "007").U16(26, 7));
   EXPECT_EQ(Read("005/grp0001.lst"), members.data());
-  EXPECT_EQ(GroupNumberOfLine(dir, 5, 1, 0), 1);
 }
 
 TEST_F(MailFilesTest, SelectingAGroupReplacesTheSelectionAndSkipsWhoLeft) {

@@ -1,5 +1,6 @@
-// The chat member file and the conversation of any content: reading the
-// members, polling both and reading the whole conversation never crash,
+// The chat member file and the conversation of any content: polling both
+// (the members read as the window reads them) and reading the whole
+// conversation never crash,
 // and a poll that moves on moves to the file's end.
 #include <cstdlib>
 
@@ -19,8 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t length = size > 0 ? size - 1 : 0;
   net.Put("chat/user.yra", body, length);
   net.Put("chat/chat.yra", body, length);
-  std::vector<ChatMember> members;
-  (void)ReadChatMembers(dir, members);
   std::vector<ChatMember> shown;
   (void)PollMembers(dir, shown);
   int64_t shownLength = shownBefore;
