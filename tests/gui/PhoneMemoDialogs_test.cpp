@@ -216,8 +216,10 @@ TEST_F(PhoneMemoTest, APersonsListFindsEachMemoByWhatItWasMadeFrom) {
   WhenDialog([&](QDialog* d) {
     auto* memos = Control<QListWidget>(d, kTelMemoList);
     ASSERT_EQ(memos->count(), 2);
+    EXPECT_TRUE(memos->item(0)->text().endsWith("\t山田様\t悪意〓0様から電話です")) << memos->item(0)->text().toStdString();
     memos->setCurrentRow(0);
     EXPECT_EQ(Text(d, kTelMessage), "二通目");
+    EXPECT_EQ(Text(d, kTelCaller), "悪意〓0");
     // The owner deletes the older memo: the newer one moves down a record.
     std::vector<uint8_t> rewritten(before.begin(), before.begin() + 256);
     rewritten.insert(rewritten.end(), before.begin() + 512, before.end());
@@ -226,8 +228,7 @@ TEST_F(PhoneMemoTest, APersonsListFindsEachMemoByWhatItWasMadeFrom) {
     EXPECT_EQ(Text(d, kTelCaller), "");
     EXPECT_EQ(Text(d, kTelMessage), "");
     memos->setCurrentRow(0);
-    EXPECT_NE(Text(d, kTelCaller), "");
-    EXPECT_FALSE(Text(d, kTelCaller).contains("昇給"));
+    EXPECT_EQ(Text(d, kTelCaller), "悪意〓0");
     EXPECT_EQ(Text(d, kTelMessage), "二通目");
     Click(d, kTelClose);
   });

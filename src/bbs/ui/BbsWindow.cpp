@@ -184,9 +184,9 @@ void BbsWindow::ClearAttachments() {
 void BbsWindow::ShowAttachments(const std::vector<ListedAttachment>& list) {
   attachments_ = list;
   for (const ListedAttachment& a : list) {
-    paths_->addItem(FromSjis(a.entry.sourcePath));
+    paths_->addItem(FromSjisOneLine(a.entry.sourcePath));
     titles_->addItem(FromSjisOneLine(a.shownTitle));
-    stored_->addItem(FromSjis(a.entry.storedPath));
+    stored_->addItem(FromSjisOneLine(a.entry.storedPath));
   }
   for (int id : kAttachmentCommands) Button(id)->show();
   Button(kBbsCopyOut)->setEnabled(false);

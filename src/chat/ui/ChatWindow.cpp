@@ -102,7 +102,7 @@ void ChatWindow::ShowNewText() {
 void ChatWindow::ShowMembers() {
   if (!PollMembers(App().net, shownMembers_)) return;
   members_->clear();
-  for (const ChatMember& m : shownMembers_) members_->addItem(FromSjis(m.handle));
+  for (const ChatMember& m : shownMembers_) members_->addItem(FromSjisOneLine(m.handle));
 }
 
 void ChatWindow::SayTypedLine() {

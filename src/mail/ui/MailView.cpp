@@ -163,9 +163,9 @@ class MailViewDialog final : public QDialog {
     if (!view_.bodyStatus.ok() || !view_.attachmentStatus.ok()) ShowWarning(this, "ファイルの入力に失敗しました");
     if (view_.attachments) {
       for (const ListedAttachment& a : *view_.attachments) {
-        sources_->addItem(FromSjis(a.entry.sourcePath));
+        sources_->addItem(FromSjisOneLine(a.entry.sourcePath));
         titles_->addItem(FromSjisOneLine(a.shownTitle));
-        stored_->addItem(FromSjis(a.entry.storedPath));
+        stored_->addItem(FromSjisOneLine(a.entry.storedPath));
       }
     } else {
       for (QPushButton* b : {copyOut_, open_, switch_}) b->hide();
