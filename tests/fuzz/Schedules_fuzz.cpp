@@ -1,5 +1,6 @@
 // A schedule list of any content: reading it, its calendar lines and its
-// iCalendar export never crash, and the export is whole CR LF lines.
+// iCalendar export never crash, and the export, unfolded, is whole CR LF
+// lines.
 #include <cstdlib>
 
 #include "FuzzNetDir.h"
@@ -19,10 +20,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < records.size(); ++i)
     (void)FormatListLine(kListSchedules, records[i], int(i), ReadBitmap());
   const IcalExport exported = ExportSchedules(records, "005", "UTC", dir.env().Now());
-  size_t start = 0;
-  for (size_t end; (end = exported.text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    if (exported.text.find('\n', start) < end) std::abort();
+  // Unfolded (a line break before a space continues the line), the
+  // export is whole CR LF lines.
+  std::string unfolded;
+  for (size_t i = 0; i < exported.text.size(); ++i) {
+    if (exported.text.compare(i, 3, "\r\n ") == 0) {
+      i += 2;
+      continue;
+    }
+    unfolded += exported.text[i];
   }
-  if (start != exported.text.size()) std::abort();
+  for (size_t i = 0; i < unfolded.size(); ++i) {
+    const bool lf = unfolded[i] == '\n', cr = unfolded[i] == '\r';
+    if ((lf && (i == 0 || unfolded[i - 1] != '\r')) ||
+        (cr && (i + 1 == unfolded.size() || unfolded[i + 1] != '\n'))) {
+      std::abort();
+    }
+  }
+  if (!unfolded.empty() && unfolded.back() != '\n') std::abort();
   return 0;
 }
