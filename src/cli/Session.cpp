@@ -36,6 +36,7 @@ std::optional<std::string> OneLineArg(const std::string& utf8) {
 }
 
 std::string Out(const std::string& sjis, OutShape shape) {
+  if (shape == kLocal) return MarkControlCharactersUtf8(sjis);
   if (shape == kField) return SjisToUtf8Lossy(MarkControlCharacters(sjis));
   if (shape == kLine) return SjisToUtf8Lossy(MarkControlCharacters(sjis, "\t"));
   std::string lf;

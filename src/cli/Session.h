@@ -61,14 +61,16 @@ std::optional<std::string> ArgToSjis(const std::string& utf8);
 // character is refused with kControlCharacterRefused.
 std::optional<std::string> OneLineArg(const std::string& utf8);
 // What a stored text printed is: one field, a line of a list (its tabs are
-// the columns the system put there), or a text of several lines.
-enum OutShape { kField, kLine, kText };
+// the columns the system put there), a text of several lines, or a text
+// in the file system's bytes (UTF-8: a file's name, a finding of fsck).
+enum OutShape { kField, kLine, kText, kLocal };
 // The one way a stored Shift-JIS text reaches standard output, as UTF-8 (a
 // damaged byte shows as U+FFFD). Another user wrote it, so none of its
 // control characters reaches a terminal or a pipe as itself: each shows as
 // "〓", except a line's tabs and, in a text, tabs and line ends (CR LF
 // becomes the terminal's line end; a lone CR is marked, it would
-// overwrite the line).
+// overwrite the line). kLocal text is not converted; its C1 characters are
+// marked too.
 std::string Out(const std::string& sjis, OutShape shape = kField);
 // A UTF-8 text file (`-`: standard input) as an edit holds its text:
 // Shift-JIS with CR LF line ends. An error line when it cannot be read or

@@ -25,5 +25,7 @@ bool HasControlCharacterUtf8(std::string_view utf8);
 // `sjis` with each control character not in `keep` replaced by the mark
 // "〓" (the character a text shows for one it cannot show).
 std::string MarkControlCharacters(std::string_view sjis, std::string_view keep = {});
+// UTF-8 `utf8` with each C0 or C1 control character or DEL replaced by "〓".
+std::string MarkControlCharactersUtf8(std::string_view utf8);
 
 }  // namespace yoriai
