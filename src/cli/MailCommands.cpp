@@ -236,11 +236,13 @@ int MailExportCommand(Session& session, const Args& args) {
   if (!selected) return kExitRefused;
   session.prompt().AnswerYes(true);  // the command appends to an existing file
   const std::string log = std::filesystem::absolute(args.positional[0]).string();
+  bool refused = false;
+  const PasswordAsk ask = [&] { return AskPassword(session)() || !(refused = true); };
   // What was not written whole was said through the prompt.
-  return ExportMailLog(session.dir(), session.userNumber(), type, *lines, *selected, log, *encoding) ==
-                 LogExport::kDone
-             ? kExitOk
-             : kExitRefused;
+  const LogExport done =
+      ExportMailLog(session.dir(), session.userNumber(), type, *lines, *selected, log, ask, *encoding);
+  if (refused) return Fail(kExitRefused, "パスワードが違います: 機密のメールは書き出していません");
+  return done == LogExport::kDone ? kExitOk : kExitRefused;
 }
 
 int MailSearchCommand(Session& session, const Args& args) {

@@ -290,7 +290,7 @@ const std::vector<Row>& Rows() {
       {"MailExport",
        [](Office& o) {
          auto lines = Lines(o, "002", kListReceived, 2);
-         return Of(ExportMailLog(o.net, 2, kListReceived, lines, {0}, o.Outside("log.txt")));
+         return Of(ExportMailLog(o.net, 2, kListReceived, lines, {0}, o.Outside("log.txt"), [] { return true; }));
        },
        "after a failed export the log cannot be written again without a fault"},
       {"PhoneMemoSend",

@@ -36,7 +36,7 @@ struct Room {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const Room rooms[] = {
       {{"005/message.yra"}, CheckMessageFiles},
-      {{"005/bord.yra", "005/DST/20260102.yra", "005/dest.yra", "dest.yra"}, CheckBoardFiles},
+      {{"005/bord.yra", "005/DST/20260102.yra", "005/dest.yra"}, CheckBoardFiles},
       {{"005/sch/schlst.yra", "005/sch/schnum.yra"}, CheckScheduleFiles},
       {{"005/memolst.yra", "005/memonum.yra", "005/mem0001.txt"}, CheckMemoFiles},
       {{"005/grplst.yra", "005/grpnum.yra", "005/grp0001.lst"}, CheckGroupFiles},

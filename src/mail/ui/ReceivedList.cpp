@@ -238,7 +238,8 @@ void MailListWindow::ExportLog() {
     if (format == kLogMbox) {
       ExportMbox(ToLocalPath(path));
     } else {
-      (void)ExportMailLog(app.net, app.state.userNumber, type_, lines_, SelectedRows(), ToLocalPath(path),
+      const PasswordAsk ask = [this] { return RunPasswordDialog(this) == 1; };
+      (void)ExportMailLog(app.net, app.state.userNumber, type_, lines_, SelectedRows(), ToLocalPath(path), ask,
                           format == kLogUtf8 ? LogEncoding::kUtf8 : LogEncoding::kShiftJis);
     }
     log_->setEnabled(false);  // until a line is selected again
