@@ -3,9 +3,8 @@
 // cancelling, the fills of reply and forward, the body editors' buttons,
 // and the broadcast group dialogs behind 同報.
 #include <QApplication>
-#include <sys/stat.h>
-
 #include <filesystem>
+#include <sys/stat.h>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
