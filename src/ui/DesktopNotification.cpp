@@ -88,6 +88,8 @@ QString NoticeSummary(NoticeKind kind) {
       return "メッセージ";
     case NoticeKind::kBoard:
       return "掲示板";
+    case NoticeKind::kReminder:
+      return "Yoriai　予定";
   }
   return kCaption;
 }

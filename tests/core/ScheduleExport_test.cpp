@@ -94,7 +94,7 @@ TEST(ScheduleExport, ControlCharactersInATitleNeverBreakTheFile) {
     records.push_back(Schedule(std::string(size_t(lead % 40), 'x') + "a\rb\nc\td\x1B", {0, 0, 9, 1, 0, 126},
                                {0, 0, 10, 1, 0, 126}, lead % 2 == 0));
   }
-  const IcalExport ics = ExportSchedules(records, "005", "", 1767225600);
+  const IcalExport ics = ExportSchedules(records, "0123456789abcdef", "005", "", 1767225600);
   for (size_t i = 0; i < ics.text.size(); ++i) {
     const bool lf = ics.text[i] == '\n', cr = ics.text[i] == '\r';
     ASSERT_TRUE(!lf || (i > 0 && ics.text[i - 1] == '\r')) << i;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ReadSchedules(dir, "005", records);
   for (size_t i = 0; i < records.size(); ++i)
     (void)FormatListLine(kListSchedules, records[i], int(i), ReadBitmap());
-  const IcalExport exported = ExportSchedules(records, "005", "UTC", dir.env().Now());
+  const IcalExport exported = ExportSchedules(records, "0123456789abcdef", "005", "UTC", dir.env().Now());
   // Unfolded (a line break before a space continues the line), the
   // export is whole CR LF lines.
   std::string unfolded;
