@@ -139,7 +139,7 @@ int MailMboxExport(Session& session, const Args& args) {
   const MboxExport done =
       ExportMbox(session.dir(), session.userNumber(), FindUserByNumber(session.dir(), session.userNumber()),
                  *office, type, *lines, selected, path, AskPassword(session));
-  for (const auto& [line, why] : done.problems) std::cerr << Out(line) << '\t' << why << '\n';
+  for (const auto& [line, why] : done.problems) std::cerr << Out(line, kLine) << '\t' << why << '\n';
   if (!done.status.ok()) return Fail(kExitRefused, "ファイルに書き込めませんでした: " + path);
   return done.problems.empty() ? kExitOk : kExitRefused;
 }
