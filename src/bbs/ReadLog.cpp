@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/Cp932.h"
+#include "platform/OneLineText.h"
 #include "store/RecordField.h"
 #include "users/UserRegistry.h"
 
@@ -98,7 +99,8 @@ std::vector<std::string> ReadCheckLines(const SharedDir& dir, std::string_view b
       ReadLogEntry e = DecodeReadLogRecord(std::span<const uint8_t, kReadLogRecordSize>(log.data() + off, kReadLogRecordSize));
       if (e.reader == u.number) first = e;
     }
-    lines.push_back(u.name + "\t" + (first ? CheckTime(first->when) : unread));
+    // A damaged registry's name stays in its column.
+    lines.push_back(MarkControlCharacters(u.name) + "\t" + (first ? CheckTime(first->when) : unread));
   }
   whole = true;
   return lines;

@@ -51,13 +51,16 @@ std::vector<std::string> BoardRowLines(const std::string& row, int mode) {
 }
 
 std::string FormatBoardRow(const BoardRecord& r) {
-  const std::string destination = r.destination.substr(0, SjisPrefixLength(r.destination, kBoardDestinationShown));
-  const std::string back = r.freeText.empty() ? Clock(r.returnTime) : r.freeText;
+  // Every text of a status is someone's typing: a control character shows
+  // as a mark, never as a column or a row of its own.
+  const std::string destination =
+      MarkControlCharacters(r.destination.substr(0, SjisPrefixLength(r.destination, kBoardDestinationShown)));
+  const std::string back = r.freeText.empty() ? Clock(r.returnTime) : MarkControlCharacters(r.freeText);
   char written[32];
   std::snprintf(written, sizeof written, "%2d/%2d %2d:%2d", r.written.month0 + 1, r.written.day, r.written.hour,
                 r.written.minute);
-  return r.name + "\t" + destination + "\t" + back + "\t" + Clock(r.arrival) + "\t" + Clock(r.departure) +
-         "\t" + written + "\t" + r.writer;
+  return MarkControlCharacters(r.name) + "\t" + destination + "\t" + back + "\t" + Clock(r.arrival) + "\t" + Clock(r.departure) +
+         "\t" + written + "\t" + MarkControlCharacters(r.writer);
 }
 
 std::vector<BoardRow> ListBoard(const SharedDir& dir, const std::string& userText) {

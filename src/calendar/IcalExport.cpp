@@ -7,6 +7,7 @@
 
 #include "calendar/CalendarDate.h"
 #include "platform/Cp932.h"
+#include "platform/OneLineText.h"
 
 namespace yoriai {
 namespace {
@@ -103,7 +104,10 @@ IcalExport ExportSchedules(const std::vector<ListRecord>& newestFirst, const std
       icalcomponent_add_property(event, WithZone(icalproperty_new_dtstart(IcalTime(rec.start, zone)), zone));
       icalcomponent_add_property(event, WithZone(icalproperty_new_dtend(IcalTime(rec.end, zone)), zone));
     }
-    icalcomponent_add_property(event, icalproperty_new_summary(SjisToUtf8Lossy(rec.PlainTitle()).c_str()));
+    // A control character in a title would break the file's lines (the
+    // library's folding passes a lone CR or LF on): shown as the mark.
+    const std::string summary = SjisToUtf8Lossy(MarkControlCharacters(rec.PlainTitle()));
+    icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
     icalcomponent_add_component(cal.get(), event);
   }
   char* text = icalcomponent_as_ical_string_r(cal.get());

@@ -1,5 +1,7 @@
 #include "chat/ChatRoom.h"
 
+#include "platform/OneLineText.h"
+
 #include <algorithm>
 
 namespace yoriai {
@@ -172,9 +174,7 @@ Status ReadConversation(const SharedDir& dir, std::string& text) {
   return s;
 }
 
-bool ChatTextHasControl(std::string_view sjis) {
-  return std::any_of(sjis.begin(), sjis.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; });
-}
+bool ChatTextHasControl(std::string_view sjis) { return HasControlCharacter(sjis); }
 
 bool ChatPollCounter::Tick(int chatCheckSec) {
   const bool poll = counter_ == 0;

@@ -33,7 +33,7 @@ int FsckCommand(Session& session, const Args& args) {
   std::vector<FileProblem> problems = repair ? RepairOffice(session.dir()) : CheckOffice(session.dir());
   bool remains = false;
   for (const auto& p : problems) {
-    std::cout << p.path << ": " << p.what;
+    std::cout << Out(p.path, kLocal) << ": " << Out(p.what, kLocal);
     if (repair && p.repair == Repair::kNone) std::cout << "（確実には修復できないので、そのままにしました）";
     std::cout << '\n';
     remains = remains || !p.repaired;
@@ -44,9 +44,9 @@ int FsckCommand(Session& session, const Args& args) {
     const char* done =
         p.repair == Repair::kRemoveFile ? "削除しました" : "最後の不完全なレコードを切り詰めました";
     if (p.repaired) {
-      std::cout << p.path << ": " << done << '\n';
+      std::cout << Out(p.path, kLocal) << ": " << done << '\n';
     } else {
-      std::cerr << p.path << ": 修復できませんでした\n";
+      std::cerr << Out(p.path, kLocal) << ": 修復できませんでした\n";
     }
   }
   return remains ? kExitRefused : kExitOk;

@@ -72,13 +72,13 @@ int BbsListCommand(Session& session, const Args& args) {
   auto board = Board(session, args);
   std::vector<ListLine> lines;
   if (!board || !LoadListBox(session.dir(), *board, kListPosts, session.userNumber(), lines)) return kExitRefused;
-  for (const ListLine& l : lines) std::cout << Out(l.text) << '\n';
+  for (const ListLine& l : lines) std::cout << Out(l.text, kLine) << '\n';
   return kExitOk;
 }
 
 int BbsPostCommand(Session& session, const Args& args) {
   auto board = Board(session, args);
-  auto title = ArgToSjis(args.Value("--title").value_or(""));
+  auto title = OneLineArg(args.Value("--title").value_or(""));
   if (!board || !title) return kExitRefused;
   PostContent post{*title, "", {}};
   if (!ReadBodyAndAttachments(args, post.body, post.attachments)) return kExitRefused;
@@ -99,7 +99,7 @@ int BbsShowCommand(Session& session, const Args& args) {
   }
   std::cout << '\n';
   if (view.body.change == BodyView::Change::kSet) {
-    std::cout << OutText(view.body.text);
+    std::cout << Out(view.body.text, kText);
     if (!view.body.text.empty() && view.body.text.back() != '\n') std::cout << '\n';
   }
   if (!view.bodyStatus.ok()) return Fail(kExitRefused, "本文を読み込めません: " + view.bodyStatus.path);
@@ -112,7 +112,7 @@ int BbsReadersCommand(Session& session, const Args& args) {
   if (!post) return kExitRefused;
   bool complete = false;
   for (const std::string& l : ReadCheckLines(session.dir(), post->board, post->record.itemNumber, &complete)) {
-    std::cout << Out(l) << '\n';
+    std::cout << Out(l, kLine) << '\n';
   }
   return complete ? kExitOk : kExitRefused;  // the prompt said why
 }

@@ -45,7 +45,7 @@ std::optional<ClockTime> ParseClock(const std::string& text) {
 bool TakeText(const Args& args, const char* option, size_t max, const char* what, std::string& field) {
   auto value = args.Value(option);
   if (!value) return true;
-  auto sjis = ArgToSjis(*value);
+  auto sjis = OneLineArg(*value);
   if (!sjis) return false;
   if (sjis->size() > max) {
     Fail(kExitRefused, std::string(what) + "は" + std::to_string(max) + "バイト以内で入力してください");
@@ -111,7 +111,7 @@ int StatusPresentCommand(Session& session, const Args& args) {
 }
 
 int BoardCommand(Session& session, const Args&) {
-  for (const BoardRow& row : ListBoard(session.dir(), session.userText())) std::cout << Out(row.text) << '\n';
+  for (const BoardRow& row : ListBoard(session.dir(), session.userText())) std::cout << Out(row.text, kLine) << '\n';
   return kExitOk;
 }
 

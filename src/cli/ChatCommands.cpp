@@ -54,7 +54,7 @@ int ChatLogCommand(Session& session, const Args&) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::cout << Out(line) << '\n';
+    std::cout << Out(line, kLine) << '\n';
     start = end + 1;
   }
   return kExitOk;

@@ -30,13 +30,13 @@ int GroupOfLine(Session& session, const std::string& arg, int& line, std::vector
     return 0;
   }
   line = *n;
-  return GroupNumberOfLine(session.dir(), session.userNumber(), int(lines.size()), line);
+  return lines[size_t(line)].identity.itemNumber;  // the group the line was made from
 }
 
 }  // namespace
 
 int GroupAddCommand(Session& session, const Args& args) {
-  auto name = ArgToSjis(args.positional[0]);
+  auto name = OneLineArg(args.positional[0]);
   if (!name) return kExitRefused;
   // The members as the group dialog selects them: in recipient-list order.
   std::vector<RecipientEntry> list = LoadRecipientList(session.dir(), "");
@@ -57,7 +57,7 @@ int GroupAddCommand(Session& session, const Args& args) {
 int GroupListCommand(Session& session, const Args&) {
   auto lines = GroupLines(session);
   if (!lines) return kExitRefused;
-  for (const ListLine& l : *lines) std::cout << Out(l.text) << '\n';
+  for (const ListLine& l : *lines) std::cout << Out(l.text, kLine) << '\n';
   return kExitOk;
 }
 

@@ -31,7 +31,7 @@ std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
   }
   const std::string full = std::filesystem::absolute(path).string();
   auto source = ArgToSjis(full);
-  auto sjisTitle = ArgToSjis(title);
+  auto sjisTitle = OneLineArg(title);
   if (!source || !sjisTitle) return std::nullopt;
   return OutgoingAttachment{full, *source, *sjisTitle};
 }
@@ -139,7 +139,7 @@ int MailMboxExport(Session& session, const Args& args) {
   const MboxExport done =
       ExportMbox(session.dir(), session.userNumber(), FindUserByNumber(session.dir(), session.userNumber()),
                  *office, type, *lines, selected, path, AskPassword(session));
-  for (const auto& [line, why] : done.problems) std::cerr << Out(line) << '\t' << why << '\n';
+  for (const auto& [line, why] : done.problems) std::cerr << Out(line, kLine) << '\t' << why << '\n';
   if (!done.status.ok()) return Fail(kExitRefused, "ファイルに書き込めませんでした: " + path);
   return done.problems.empty() ? kExitOk : kExitRefused;
 }
@@ -150,7 +150,7 @@ void PrintView(const MailView& view) {
     std::cout << "添付\t" << Out(a.shownTitle) << '\t' << Out(a.entry.storedPath) << '\n';
   }
   std::cout << '\n';
-  if (view.body.change == BodyView::Change::kSet) std::cout << OutText(view.body.text);
+  if (view.body.change == BodyView::Change::kSet) std::cout << Out(view.body.text, kText);
   if (!view.body.text.empty() && view.body.text.back() != '\n') std::cout << '\n';
 }
 
@@ -161,7 +161,7 @@ int MailSendCommand(Session& session, const Args& args) {
   auto title = args.Value("--title");
   if (!to || !title) return Fail(kExitUsage, "usage: yoriai-cli mail send --to N[,N...] --title T ...");
   auto recipients = Recipients(session, *to);
-  auto sjisTitle = ArgToSjis(*title);
+  auto sjisTitle = OneLineArg(*title);
   if (!recipients || !sjisTitle) return kExitRefused;
   OutgoingMail mail{*recipients, *sjisTitle, "", {}, args.Has("--confidential") ? 3 : 2};
   if (!ReadBodyAndAttachments(args, mail.body, mail.attachments)) return kExitRefused;
@@ -173,7 +173,7 @@ int MailSendCommand(Session& session, const Args& args) {
 int MailListCommand(Session& session, const Args& args) {
   auto lines = Lines(session, ListType(args));
   if (!lines) return kExitRefused;
-  for (const ListLine& l : *lines) std::cout << Out(l.text) << '\n';
+  for (const ListLine& l : *lines) std::cout << Out(l.text, kLine) << '\n';
   return kExitOk;
 }
 
@@ -238,11 +238,13 @@ int MailExportCommand(Session& session, const Args& args) {
   if (!selected) return kExitRefused;
   session.prompt().AnswerYes(true);  // the command appends to an existing file
   const std::string log = std::filesystem::absolute(args.positional[0]).string();
+  bool refused = false;
+  const PasswordAsk ask = [&] { return AskPassword(session)() || !(refused = true); };
   // What was not written whole was said through the prompt.
-  return ExportMailLog(session.dir(), session.userNumber(), type, *lines, *selected, log, *encoding) ==
-                 LogExport::kDone
-             ? kExitOk
-             : kExitRefused;
+  const LogExport done =
+      ExportMailLog(session.dir(), session.userNumber(), type, *lines, *selected, log, ask, *encoding);
+  if (refused) return Fail(kExitRefused, "パスワードが違います: 機密のメールは書き出していません");
+  return done == LogExport::kDone ? kExitOk : kExitRefused;
 }
 
 int MailSearchCommand(Session& session, const Args& args) {

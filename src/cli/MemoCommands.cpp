@@ -14,7 +14,7 @@ namespace {
 
 // The title as stored: Shift-JIS, at most 50 bytes.
 std::optional<std::string> TitleArg(const std::string& utf8) {
-  auto sjis = ArgToSjis(utf8);
+  auto sjis = OneLineArg(utf8);
   if (sjis && sjis->size() > kMemoTitleMax) {
     std::cerr << "表題は50バイト以内で入力してください: " << utf8 << '\n';
     return std::nullopt;
@@ -65,7 +65,7 @@ int MemoAddCommand(Session& session, const Args& args) {
 int MemoListCommand(Session& session, const Args&) {
   std::vector<ListLine> lines;
   if (!LoadLines(session, lines)) return kExitRefused;
-  for (const auto& line : lines) std::cout << Out(line.text) << '\n';
+  for (const auto& line : lines) std::cout << Out(line.text, kLine) << '\n';
   return kExitOk;
 }
 
@@ -79,7 +79,7 @@ int MemoShowCommand(Session& session, const Args& args) {
   }
   std::cout << Out(memo.PlainTitle()) << '\n';
   if (!view.text.empty()) {
-    std::string text = OutText(view.text);
+    std::string text = Out(view.text, kText);
     std::cout << text << (text.back() == '\n' ? "" : "\n");
   }
   return kExitOk;

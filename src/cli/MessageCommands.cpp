@@ -20,11 +20,6 @@ std::string WithCrLf(const std::string& text) {
   return out;
 }
 
-std::string WithoutCr(std::string text) {
-  std::erase(text, '\r');
-  return text;
-}
-
 }  // namespace
 
 int MsgSendCommand(Session& session, const Args& args) {
@@ -63,7 +58,7 @@ int MsgTakeCommand(Session& session, const Args&) {
   std::string text;
   Status s = TakeMessages(session.dir(), session.userText(), text);
   if (!s.ok()) return Fail(kExitRefused, s.path + " " + std::to_string(s.dos));
-  std::cout << WithoutCr(Out(text));
+  std::cout << Out(text, kText);
   return kExitOk;
 }
 

@@ -16,8 +16,8 @@ int PhoneSendCommand(Session& session, const Args& args) {
   auto choice = ParseNumber(args.Value("--choice").value_or("0"), kCallBackNone, kCallBackMessage);
   if (!choice) return Fail(kExitUsage, "--choice は 0 から 3 です");
   auto recipients = Recipients(session, *to);
-  auto sjisCaller = ArgToSjis(*caller);
-  auto number = ArgToSjis(args.Value("--number").value_or(""));
+  auto sjisCaller = OneLineArg(*caller);
+  auto number = OneLineArg(args.Value("--number").value_or(""));
   if (!recipients || !sjisCaller || !number) return kExitRefused;
   OutgoingPhoneMemo memo{*recipients, *sjisCaller, *choice, *number, ""};
   if (auto file = args.Value("--message-file")) {
@@ -37,7 +37,7 @@ int PhoneListCommand(Session& session, const Args& args) {
   if (!of) return Fail(kExitUsage, "usage: yoriai-cli phone list --of N");
   std::vector<ListLine> lines;
   if (!LoadListBox(session.dir(), UserNumberText(*of), kListPhoneMemos, 0, lines)) return kExitRefused;
-  for (const ListLine& l : lines) std::cout << Out(l.text) << '\n';
+  for (const ListLine& l : lines) std::cout << Out(l.text, kLine) << '\n';
   return kExitOk;
 }
 

@@ -101,7 +101,7 @@ int Written(const Status& s, bool changing = true) {
 }  // namespace
 
 int ScheduleAddCommand(Session& session, const Args& args) {
-  auto title = ArgToSjis(args.Value("--title").value_or(""));
+  auto title = OneLineArg(args.Value("--title").value_or(""));
   if (!title) return kExitRefused;
   if (title->empty()) return Fail(kExitRefused, kScheduleNoTitle);
   if (title->size() > kScheduleTitleMaxBytes) return Fail(kExitRefused, kScheduleTitleTooLong);
@@ -155,7 +155,7 @@ int ScheduleListCommand(Session& session, const Args& args) {
     }
     for (auto& l : listed) lines.push_back(std::move(l.text));
   }
-  for (const auto& line : lines) std::cout << Out(line) << '\n';
+  for (const auto& line : lines) std::cout << Out(line, kLine) << '\n';
   return kExitOk;
 }
 
@@ -168,7 +168,7 @@ int ScheduleExportCommand(Session& session, const Args& args) {
       ExportSchedules(records, *office, session.userText(), MachineTimeZone(), session.dir().env().Now());
   for (int i : ics.skipped) {
     std::cerr << "日時が正しくない予定は書き出しませんでした: "
-              << Out(FormatListLine(kListSchedules, records[size_t(i)], i, ReadBitmap())) << '\n';
+              << Out(FormatListLine(kListSchedules, records[size_t(i)], i, ReadBitmap()), kLine) << '\n';
   }
   const std::string& file = args.positional[0];
   if (file == "-") {

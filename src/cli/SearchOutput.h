@@ -13,7 +13,7 @@ namespace yoriai::cli {
 inline int PrintMatchingLines(Session& session, const ListSearch& search, const std::vector<ListLine>& lines,
                               const std::string& utf8Text) {
   for (int i : MatchingLines(session.dir(), search, lines, SearchText(utf8Text))) {
-    std::cout << i << '\t' << Out(lines[size_t(i)].text) << '\n';
+    std::cout << i << '\t' << Out(lines[size_t(i)].text, kLine) << '\n';
   }
   return std::cout.flush() ? kExitOk : kExitRefused;
 }

@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <iostream>
+#include <sstream>
 
 #include "cli/CliArgs.h"
 #include "platform/Cp932.h"
+#include "platform/OneLineText.h"
 #include "platform/Profile.h"
 #include "settings/LocalSettings.h"
 #include "settings/NetworkDrive.h"
@@ -26,7 +27,24 @@ std::optional<std::string> ArgToSjis(const std::string& utf8) {
   return sjis;
 }
 
-std::string Out(const std::string& sjis) { return SjisToUtf8Lossy(sjis); }
+std::optional<std::string> OneLineArg(const std::string& utf8) {
+  if (HasControlCharacterUtf8(utf8)) {
+    std::cerr << kControlCharacterRefused << '\n';
+    return std::nullopt;
+  }
+  return ArgToSjis(utf8);
+}
+
+std::string Out(const std::string& sjis, OutShape shape) {
+  if (shape == kLocal) return MarkControlCharactersUtf8(sjis);
+  if (shape == kField) return SjisToUtf8Lossy(MarkControlCharacters(sjis));
+  if (shape == kLine) return SjisToUtf8Lossy(MarkControlCharacters(sjis, "\t"));
+  std::string lf;
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    if (!(sjis[i] == '\r' && i + 1 < sjis.size() && sjis[i + 1] == '\n')) lf += sjis[i];
+  }
+  return SjisToUtf8Lossy(MarkControlCharacters(lf, "\t\n"));
+}
 
 namespace {
 
@@ -41,14 +59,6 @@ std::optional<std::string> EditorText(const std::string& utf8) {
 }
 
 }  // namespace
-
-std::string OutText(const std::string& sjis) {
-  std::string out;
-  for (char c : Out(sjis)) {
-    if (c != '\r') out += c;
-  }
-  return out;
-}
 
 std::optional<std::string> ReadTextFile(const std::string& name) {
   std::ostringstream text;

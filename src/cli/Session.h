@@ -57,10 +57,21 @@ int Fail(int code, const std::string& utf8);
 // Shift-JIS bytes from a UTF-8 argument; an error line when it has a
 // character Shift-JIS cannot hold.
 std::optional<std::string> ArgToSjis(const std::string& utf8);
-// Stored Shift-JIS text for output (a damaged byte shows as U+FFFD).
-std::string Out(const std::string& sjis);
-// Stored text of several lines for output: CR LF becomes the terminal's line end.
-std::string OutText(const std::string& sjis);
+// The same for a one-line text (a title, a caller, a name): a control
+// character is refused with kControlCharacterRefused.
+std::optional<std::string> OneLineArg(const std::string& utf8);
+// What a stored text printed is: one field, a line of a list (its tabs are
+// the columns the system put there), a text of several lines, or a text
+// in the file system's bytes (UTF-8: a file's name, a finding of fsck).
+enum OutShape { kField, kLine, kText, kLocal };
+// The one way a stored Shift-JIS text reaches standard output, as UTF-8 (a
+// damaged byte shows as U+FFFD). Another user wrote it, so none of its
+// control characters reaches a terminal or a pipe as itself: each shows as
+// "〓", except a line's tabs and, in a text, tabs and line ends (CR LF
+// becomes the terminal's line end; a lone CR is marked, it would
+// overwrite the line). kLocal text is not converted; its C1 characters are
+// marked too.
+std::string Out(const std::string& sjis, OutShape shape = kField);
 // A UTF-8 text file (`-`: standard input) as an edit holds its text:
 // Shift-JIS with CR LF line ends. An error line when it cannot be read or
 // holds a character Shift-JIS lacks.

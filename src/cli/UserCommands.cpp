@@ -57,7 +57,7 @@ int UserWhoCommand(Session& session, const Args&) {
   if (Status s = ConnectedUserLines(session.dir(), lines); !s.ok()) {
     return Fail(kExitRefused, session.dir().MakeNetPath("regist.yra"));
   }
-  for (const auto& line : lines) std::cout << Out(line) << '\n';
+  for (const auto& line : lines) std::cout << Out(line, kLine) << '\n';
   return kExitOk;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/Cp932.h"
+#include "platform/OneLineText.h"
 
 namespace yoriai {
 namespace {
@@ -100,9 +101,29 @@ std::optional<std::vector<ListedAttachment>> ReadAttachmentList(const SharedDir&
   return out;
 }
 
-std::string SuggestedFileName(const AttachmentEntry& entry) {
-  return std::string(LastComponent(entry.sourcePath));
+std::string SenderFileName(const AttachmentEntry& entry) {
+  const std::string_view name = LastComponent(entry.sourcePath);
+  if (entry.title.empty() || !IsAttachmentFileName(name)) return std::string(name);
+  // A forwarded stored copy: its title is the name, with the copy's
+  // extension when the title has none.
+  const std::string title = std::string(LastComponent(entry.title));
+  return title.find('.') == std::string::npos ? title + StoredExtension(name) : title;
 }
+
+std::string CleanSaveName(std::string_view sjis) {
+  const std::string_view last = LastComponent(sjis);
+  std::string name;
+  for (size_t i = 0; i < last.size();) {
+    const size_t width = IsSjisLeadByte(uint8_t(last[i])) ? 2 : 1;
+    const std::string_view character = last.substr(i, width);
+    if (character.size() == width && !HasControlCharacter(character) && SjisToUtf8(character)) name += character;
+    i += width;
+  }
+  name.erase(0, name.find_first_not_of('.'));  // neither hidden nor "." or ".."
+  return name.empty() ? ProgramTextSjis("添付ファイル") : name;
+}
+
+std::string SuggestedFileName(const AttachmentEntry& entry) { return CleanSaveName(SenderFileName(entry)); }
 
 std::vector<std::pair<std::string, std::string>> CopyOutFilters(const AttachmentEntry& entry) {
   const std::string ext = StoredExtension(entry.storedPath);
@@ -121,25 +142,27 @@ Status CopyOutAttachment(const SharedDir& dir, const ListedAttachment& attachmen
 }
 
 std::vector<std::string> OpenAttachmentCommand(const SharedDir& dir, const Profile& winIni,
-                                               const ListedAttachment& attachment) {
+                                               const ListedAttachment& attachment, const std::string& copy) {
   const std::string ext = StoredExtension(attachment.entry.storedPath);
   if (ext.empty() || attachment.file.empty()) {
     dir.prompt().ShowMessage(kNotAssociated, MessageIcon::kInformation);
     return {};
   }
-  // The stored copy is data from another copy: it is only ever handed to a
+  // The file is data from another copy: it is only ever handed to a
   // program as its argument, never started itself.
   std::vector<std::string> argv = AssociatedCommand(winIni, ext.substr(1));
   if (argv.empty()) argv.push_back(kDesktopOpener);
-  argv.push_back(dir.Resolve(attachment.file));
+  argv.push_back(copy);
   return argv;
 }
 
 void OpenAttachment(const SharedDir& dir, const SharedDir& config, const ListedAttachment& attachment,
-                    ProgramStarter& starter) {
+                    ProgramStarter& starter, const std::function<std::optional<std::string>()>& makeCopy) {
   const Profile winIni(config, config.MakeNetPath(kWinIniFileName));
-  std::vector<std::string> argv = OpenAttachmentCommand(dir, winIni, attachment);
-  if (!argv.empty()) starter.Start(argv);
+  if (OpenAttachmentCommand(dir, winIni, attachment, {}).empty()) return;  // said
+  const std::optional<std::string> copy = makeCopy();
+  if (!copy) return;
+  starter.Start(OpenAttachmentCommand(dir, winIni, attachment, *copy));
 }
 
 }  // namespace yoriai

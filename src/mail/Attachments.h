@@ -7,6 +7,7 @@
 // extension, and lists it in filnnnn.lst beside the item. A number counts
 // as in use while any stored file "attnnnn*" exists, so a counter that has
 // wrapped never overwrites a live attachment.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,7 +58,16 @@ std::optional<std::vector<ListedAttachment>> ReadAttachmentList(const SharedDir&
                                                                 std::string_view directory,
                                                                 Status* failure = nullptr);
 
-// The name offered when copying out: the source path's last component.
+// The name the file had on the sender's machine: the source path's last
+// component; for a forwarded stored copy (the source a stored attnnnn
+// name) its title, given the copy's extension when it has none.
+std::string SenderFileName(const AttachmentEntry& entry);
+// A name another user gave, made safe to create here: its last path
+// component, without control characters or bytes Shift-JIS cannot hold
+// and without leading dots (no hidden file, no "." or ".."); an empty
+// result is "添付ファイル".
+std::string CleanSaveName(std::string_view sjis);
+// The name offered when copying out or opening: the sender's, cleaned.
 std::string SuggestedFileName(const AttachmentEntry& entry);
 // The save dialog's filter pairs: "X (*E)" / "*E" and "All (*.*)" / "*.*",
 // E the stored copy's extension with its dot and X the same without it.
@@ -67,16 +77,19 @@ std::vector<std::pair<std::string, std::string>> CopyOutFilters(const Attachment
 // a failure says kDiskSpaceShort.
 Status CopyOutAttachment(const SharedDir& dir, const ListedAttachment& attachment, const std::string& target);
 
-// The command that opens the stored attachment: the association of its
-// extension in `winIni`'s [Extensions], else the desktop's opener, the file
-// its own last argument. Empty after kNotAssociated (no extension, or no
-// stored file).
+// The command that opens the attachment: the association of its stored
+// copy's extension in `winIni`'s [Extensions], else the desktop's opener,
+// `copy` (the file to hand over) its own last argument. Empty after
+// kNotAssociated (no extension, or no stored file).
 std::vector<std::string> OpenAttachmentCommand(const SharedDir& dir, const Profile& winIni,
-                                               const ListedAttachment& attachment);
+                                               const ListedAttachment& attachment, const std::string& copy);
 
-// Opens the stored attachment with OpenAttachmentCommand, the associations
-// read from win.ini in `config` (the configuration directory).
+// Opens the attachment with OpenAttachmentCommand, the associations read
+// from win.ini in `config` (the configuration directory). The program
+// gets the reader's own copy, never the shared stored one: `makeCopy`
+// makes it once an association is known, and returns its path (nullopt
+// after saying why it could not).
 void OpenAttachment(const SharedDir& dir, const SharedDir& config, const ListedAttachment& attachment,
-                    ProgramStarter& starter);
+                    ProgramStarter& starter, const std::function<std::optional<std::string>()>& makeCopy);
 
 }  // namespace yoriai

@@ -75,8 +75,13 @@ ComposeFill FillFromView(ComposeMode mode, std::string_view title, std::string_v
     case ComposeMode::kForward:
       fill.keepRecipients = false;
       fill.title = ForwardTitle(title);
+      // The stored copy is attached again; one without a title keeps the
+      // name its sender gave as its title, so the new recipients see that
+      // name, not the stored path.
       for (const ListedAttachment& a : attachments) {
-        fill.attachments.push_back({a.file, a.entry.storedPath, a.entry.title});
+        std::string named = a.entry.title.empty() ? SenderFileName(a.entry) : a.entry.title;
+        named.resize(SjisPrefixLength(named, kAttachmentTitleWidth - 1));
+        fill.attachments.push_back({a.file, a.entry.storedPath, named});
       }
       fill.body = std::string(partnerLine) + "\r\n" + QuoteAll(body);
       break;

@@ -104,16 +104,6 @@ std::optional<std::vector<GroupMember>> ReadGroupMembers(const SharedDir& dir, i
   return members;
 }
 
-int GroupNumberOfLine(const SharedDir& dir, int owner, int lineCount, int line) {
-  SharedFile f = dir.OpenShared(dir.MakeUserPath(UserNumberText(owner), kGroupListName), kOpenRead);
-  if (!f.ok()) return 0;
-  std::array<uint8_t, kListRecordSize> bytes{};
-  const int64_t offset = SelectedRecordOffset(lineCount, line);
-  const bool read = offset >= 0 && f.ReadAt(offset, bytes) == int64_t(kListRecordSize);
-  (void)dir.CloseShared(f);
-  return read ? DecodeListRecord(bytes).itemNumber : 0;
-}
-
 bool SelectGroupMembers(const SharedDir& dir, int owner, int group, std::vector<RecipientEntry>& list) {
   auto members = ReadGroupMembers(dir, owner, group);
   if (!members) return false;

@@ -54,10 +54,6 @@ Status WriteGroupMembers(const SharedDir& dir, int owner, int group, const std::
 // nullopt when the member file cannot be read.
 std::optional<std::vector<GroupMember>> ReadGroupMembers(const SharedDir& dir, int owner, int group);
 
-// The group number of line `line` of the group list (newest first); 0 when
-// there is no such record.
-int GroupNumberOfLine(const SharedDir& dir, int owner, int lineCount, int line);
-
 // Replaces the selection of `list` by the group's members (the first entry
 // with each member's number text); members no longer in the list are
 // skipped. A missing member file changes nothing and returns false.

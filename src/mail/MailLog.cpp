@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "mail/Attachments.h"
 #include "mail/MailRecord.h"
@@ -36,7 +37,7 @@ std::string Utf8WithLf(const std::string& sjis) {
 }
 
 LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, const ListLine& line,
-                      int lineIndex, const std::string& logPath, LogEncoding encoding) {
+                      int lineIndex, const std::string& logPath, const PasswordAsk& ask, LogEncoding encoding) {
   const std::string mailbox = UserNumberText(user);
   SharedFile list = dir.OpenShared(dir.MakeUserPath(mailbox, ListFileName(type)), kOpenRead);
   if (!list.ok()) {
@@ -51,6 +52,7 @@ LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, c
     dir.prompt().ShowMessage(kLogReadFailed, MessageIcon::kWarning);
     return LogItem::kShort;
   }
+  if (rec.Confidential() && !(ask && ask())) return LogItem::kWhole;  // nothing of it without the password
 
   std::string text = Header(type, rec);
   bool whole = true;
@@ -101,16 +103,22 @@ LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, c
 }
 
 LogExport ExportMailLog(const SharedDir& dir, int user, int type, const std::vector<ListLine>& lines,
-                        const std::vector<int>& selected, const std::string& logPath, LogEncoding encoding) {
+                        const std::vector<int>& selected, const std::string& logPath, const PasswordAsk& ask,
+                        LogEncoding encoding) {
   // An empty log (one a stopped export began) holds nothing to append to.
   FileIdentity log;
   const bool empty = dir.StatEntry(logPath, log).ok() && log.kind == FileKind::kRegular && log.size == 0;
   if (dir.FileExists(logPath) && !empty && !dir.prompt().AskYesNo(kAppendToLog)) return LogExport::kCancelled;
+  std::optional<bool> given;  // the password, asked once
+  const PasswordAsk once = [&] {
+    if (!given) given = ask && ask();
+    return *given;
+  };
   const int count = int(lines.size());
   LogExport result = LogExport::kDone;
   for (int i = count - 1; i >= 0; --i) {
     if (std::find(selected.begin(), selected.end(), i) == selected.end()) continue;
-    const LogItem item = ExportLogItem(dir, user, type, count, lines[size_t(i)], i, logPath, encoding);
+    const LogItem item = ExportLogItem(dir, user, type, count, lines[size_t(i)], i, logPath, once, encoding);
     if (item == LogItem::kUnwritten) return LogExport::kFailed;  // the next would fail alike
     if (item == LogItem::kShort) result = LogExport::kFailed;
   }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "mail/Reading.h"
 #include "store/ListFile.h"
 #include "store/SharedDir.h"
 
@@ -47,17 +48,19 @@ enum class LogExport { kDone, kCancelled, kFailed };
 // that fails is cut back, so the log only ever holds whole blocks. A body
 // that cannot be read or does not fit on the log's file system is left
 // out (the two lines are written) and kLogReadFailed or kDiskSpaceShort
-// said.
+// said. A confidential mail is written only when `ask` (the reader's
+// password, as opening it asks) answers true; otherwise nothing of it is.
 LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, const ListLine& line,
-                      int lineIndex, const std::string& logPath,
+                      int lineIndex, const std::string& logPath, const PasswordAsk& ask,
                       LogEncoding encoding = LogEncoding::kShiftJis);
 
 // Exports the lines `selected` of the list `lines` (newest first), after
 // asking kAppendToLog when the log exists (kCancelled when answered No).
 // kFailed when any item was not written whole; the export stops at a log
-// that cannot be written.
+// that cannot be written. The password is asked once, at the first
+// confidential mail; when it is not given no confidential mail is written.
 LogExport ExportMailLog(const SharedDir& dir, int user, int type, const std::vector<ListLine>& lines,
-                        const std::vector<int>& selected, const std::string& logPath,
+                        const std::vector<int>& selected, const std::string& logPath, const PasswordAsk& ask,
                         LogEncoding encoding = LogEncoding::kShiftJis);
 
 }  // namespace yoriai

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/Cp932.h"
+#include "platform/OneLineText.h"
 #include "store/WholeFile.h"
 #include "users/ConnectedUsers.h"
 #include "users/UserRecord.h"
@@ -13,6 +14,28 @@ namespace {
 
 std::string Prefix(const std::string& sjis, size_t maxBytes) {
   return sjis.substr(0, SjisPrefixLength(sjis, maxBytes));
+}
+
+// True when the text at `at` begins with a digit, half- or full-width: a
+// header line begins so ("%02d時%02d分 ").
+bool BeginsWithDigit(const std::string& sjis, size_t at) {
+  if (at < sjis.size() && sjis[at] >= '0' && sjis[at] <= '9') return true;
+  return at + 1 < sjis.size() && uint8_t(sjis[at]) == 0x82 && uint8_t(sjis[at + 1]) >= 0x4F &&
+         uint8_t(sjis[at + 1]) <= 0x58;
+}
+
+// The message as it is framed in a text: a line of it that begins as a
+// header does is indented by a full-width space, so no message shows a
+// line that reads as another message's header; every reader still shows
+// the text as it stands. Line breaks are the message's own.
+std::string FramedMessage(const std::string& message) {
+  std::string framed;
+  for (size_t i = 0; i < message.size(); ++i) {
+    const bool lineStart = i == 0 || message[i - 1] == '\n' || message[i - 1] == '\r';
+    if (lineStart && BeginsWithDigit(message, i)) framed += "\x81\x40";
+    framed += message[i];
+  }
+  return framed;
 }
 
 std::string MessagePath(const SharedDir& dir, const std::string& numberText) {
@@ -28,9 +51,10 @@ std::string FormatMessageText(const std::string& senderName, const std::string& 
   std::snprintf(clock, sizeof clock, "%02d時%02d分 ", local.tm_hour % 100, local.tm_min % 100);
   // The source's UTF-8 literals become the stored Shift-JIS.
   std::string text = *Utf8ToSjis(clock);
-  text += Prefix(senderName, kMessageSenderMaxBytes);
+  // The header is one line whatever a damaged registry says the name is.
+  text += Prefix(MarkControlCharacters(senderName), kMessageSenderMaxBytes);
   text += *Utf8ToSjis("様からメッセージです");
-  text += "\r\n" + Prefix(message, kMessageMaxBytes) + "\r\n";
+  text += "\r\n" + Prefix(FramedMessage(message), kMessageMaxBytes) + "\r\n";
   return text;
 }
 

@@ -9,7 +9,10 @@
 //                "%02d時%02d分 %s様からメッセージです" CR LF message CR LF
 //              with the sender's local hour and minute at sending, the
 //              sender's display name (at most 20 bytes) and the message as
-//              typed (at most 300 bytes, CR LF between its lines): at most
+//              typed (at most 300 bytes, CR LF between its lines; a line
+//              that begins with a digit, half- or full-width, as a header
+//              does, is indented by a full-width space within the 300, so
+//              no message imitates a header): at most
 //              9 + 20 + 20 + 2 + 300 + 2 = 353 bytes. A text is written up
 //              to its first NUL.
 //              Senders add only to a missing file, so it normally holds one

@@ -64,15 +64,16 @@ PhoneMemoView PhoneMemoViewOf(const SharedDir& dir, int user, const ListRecord& 
   return view;
 }
 
-PhoneMemoView ShowPhoneMemo(const SharedDir& dir, std::string_view owner, int64_t offset) {
-  if (!IsUserNumberText(owner) || offset < 0) return {};
+PhoneMemoView ShowListedPhoneMemo(const SharedDir& dir, std::string_view owner, int index,
+                                  const EntryIdentity& identity) {
+  if (!IsUserNumberText(owner) || index < 0) return {};
   SharedFile f = dir.OpenShared(dir.MakeUserPath(owner, kReceivedListName), kOpenRead);
   if (!f.ok()) return {};
-  std::array<uint8_t, kListRecordSize> bytes{};
-  const bool read = f.ReadAt(offset, bytes) == int64_t(kListRecordSize);
+  ListRecord rec;
+  const bool found = FindListed(f, int64_t(index) * int64_t(kListRecordSize), identity, rec) >= 0;
   (void)dir.CloseShared(f);
-  if (!read) return {};
-  return PhoneMemoViewOf(dir, std::stoi(std::string(owner)), DecodeListRecord(bytes), false);
+  if (!found || rec.kind != kKindPhoneMemo || rec.Confidential()) return {};
+  return PhoneMemoViewOf(dir, std::stoi(std::string(owner)), rec, false);
 }
 
 Status AddDemoPhoneMemo(const SharedDir& dir) {

@@ -78,9 +78,14 @@ struct PhoneMemoView {
 // sender serial).
 PhoneMemoView PhoneMemoViewOf(const SharedDir& dir, int user, const ListRecord& rec, bool sent);
 
-// The record at byte `offset` of `owner`'s received list, read under the
-// shared lock; an unreadable list or a short record shows nothing.
-PhoneMemoView ShowPhoneMemo(const SharedDir& dir, std::string_view owner, int64_t offset);
+// The phone memo a line of `owner`'s phone-memo list was made from: the
+// record at `index` when it still has the line's identity, else the one the
+// list now holds with it, read under the shared lock. Shows nothing when no
+// record has that identity any more, when the list cannot be read, or when
+// the record found is not a phone memo or is confidential (a memo never is:
+// such a record is a mail whose reader's password nobody asked).
+PhoneMemoView ShowListedPhoneMemo(const SharedDir& dir, std::string_view owner, int index,
+                                  const EntryIdentity& identity);
 
 // The demo office's memo: a call for the first user taken by the second.
 Status AddDemoPhoneMemo(const SharedDir& dir);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Cp932.h"
+#include "platform/OneLineText.h"
 
 namespace yoriai {
 namespace {
@@ -91,9 +92,19 @@ void AppendMonthDayTime(std::string& line, const DateTime& d, char pad) {
 
 // The partner's name with "様", cut to the column without splitting a
 // two-byte character (so a long name loses the "様").
+// Names and titles are other users' texts: a control character in one
+// shows as a mark, never as a column or a line of its own.
+void MarkFrom(std::string& line, size_t start) {
+  if (!HasControlCharacter(std::string_view(line).substr(start))) return;
+  const std::string marked = MarkControlCharacters(std::string_view(line).substr(start));
+  line.resize(start);
+  line += marked;
+}
+
 void AppendNameColumn(std::string& line, const std::string& name) {
   const size_t start = line.size();
   line += name;
+  MarkFrom(line, start);
   line += Texts().sama;
   line.resize(start + SjisPrefixLength(std::string_view(line).substr(start), kNameColumnBytes));
 }
@@ -106,6 +117,7 @@ void AppendTitle(std::string& line, const ListRecord& rec) {
   if (rec.TitleScrambled()) {
     for (size_t i = start; i < line.size(); ++i) line[i] = char(uint8_t(uint8_t(line[i]) - kScrambleShift));
   }
+  MarkFrom(line, start);
 }
 
 // TAB "%2d/%2d %2d:%2d" TAB name column TAB title, of a mail or phone memo.
@@ -186,7 +198,11 @@ std::string FormatListLine(int type, const ListRecord& rec, int index, const Rea
       line += '\t';
       AppendMonthDay(line, d, ' ');
       line += '\t';
-      line += rec.name;
+      {
+        const size_t start = line.size();
+        line += rec.name;
+        MarkFrom(line, start);
+      }
       line += '\t';
       AppendTitle(line, rec);
       break;

@@ -20,7 +20,8 @@
 //                     "%2d/%2d %2d:%2d" TAB name+"様" cut TAB title
 //                     "様から電話です" TAB "%04d" record index
 // Months are shown one-based; titles are unscrambled when the flags are 2
-// or 3.
+// or 3. A control character in a name or title shows as "〓"
+// (platform/OneLineText.h): the tabs of a line are its own.
 #include <cstdint>
 #include <functional>
 #include <span>

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 
+#include "ui/DesktopNotification.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowHelpers.h"
 
@@ -21,7 +22,7 @@ QString Title(Feature feature) {
 }  // namespace
 
 FeatureWindow::FeatureWindow(Feature feature, const char* section, QSize creationSize)
-    : QWidget(nullptr, Qt::Window), section_(section) {
+    : QWidget(nullptr, Qt::Window), feature_(feature), section_(section) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Title(feature));
   resize(creationSize);
@@ -31,6 +32,12 @@ FeatureWindow::FeatureWindow(Feature feature, const char* section, QSize creatio
 }
 
 bool FeatureWindow::event(QEvent* event) {
+  // The user has the list of what a notice told of before him: it is seen.
+  if (event->type() == QEvent::WindowActivate) {
+    if (feature_ == Feature::kRcvList) WithdrawNotice(NoticeKind::kMail);
+    if (feature_ == Feature::kMsg) WithdrawNotice(NoticeKind::kMessage);
+    if (feature_ == Feature::kBbs) WithdrawNotice(NoticeKind::kBoard);
+  }
   const bool framed = event->type() == QEvent::Show || event->type() == QEvent::Move;
   if (framed && placedFrame_.isValid() && windowState() == Qt::WindowNoState && !FrameExtra(this).isNull()) {
     ResizeFrame(this, placedFrame_);

@@ -6,7 +6,9 @@
 // the program ("受信簿 - Yoriai"). Every feature window opens at its
 // saved placement, paints the raised frame and saves its placement when
 // it closes. The placement is the frame's rectangle, the normal one also
-// when the window is closed minimized or maximized.
+// when the window is closed minimized or maximized. Activating the received
+// list, the messages or the bulletin board withdraws the desktop notice of
+// what arrived there.
 #include <QWidget>
 #include <functional>
 
@@ -26,6 +28,7 @@ class FeatureWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  const Feature feature_;
   const char* section_;
   // The frame size the window opened with, until the window manager's
   // frame is known: it is added only when the window is shown, and the

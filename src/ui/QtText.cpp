@@ -3,10 +3,13 @@
 #include <QFile>
 
 #include "platform/Cp932.h"
+#include "platform/OneLineText.h"
 
 namespace yoriai::ui {
 
 QString FromSjis(const std::string& sjis) { return QString::fromStdString(SjisToUtf8Lossy(sjis)); }
+
+QString FromSjisOneLine(const std::string& sjis) { return FromSjis(MarkControlCharacters(sjis)); }
 
 std::optional<std::string> ToSjis(const QString& text) { return Utf8ToSjis(text.toStdString()); }
 

@@ -14,6 +14,14 @@ QString FromSjis(const std::string& sjis);
 // Shift-JIS cannot hold.
 std::optional<std::string> ToSjis(const QString& text);
 
+// True for a C0 or C1 control character or DEL.
+constexpr bool IsControlCharacter(QChar c) {
+  return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+}
+// Stored one-line Shift-JIS text for a widget that shows it alone (an
+// edit, a label): each control character shows as "〓".
+QString FromSjisOneLine(const std::string& sjis);
+
 // A path of this machine, kept in the file system's bytes (UTF-8 on Linux).
 QString FromLocalPath(const std::string& path);
 std::string ToLocalPath(const QString& text);

@@ -12,10 +12,12 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QValidator>
+#include <algorithm>
 #include <climits>
 
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
+#include "platform/OneLineText.h"
 #include "settings/SettingsKeys.h"
 
 namespace yoriai::ui {
@@ -190,7 +192,11 @@ void LimitEditText(QLineEdit* edit, int maxBytes) { edit->setValidator(new ByteL
 void LimitEditPath(QLineEdit* edit, int maxBytes) { edit->setValidator(new ByteLimit(edit, maxBytes, PathBytes)); }
 
 std::optional<std::string> EditSjis(QLineEdit* edit) {
-  if (auto sjis = ToSjis(edit->text())) return sjis;
+  const QString text = edit->text();
+  const bool control = std::any_of(text.begin(), text.end(), [](QChar c) { return IsControlCharacter(c); });
+  if (!control) {
+    if (auto sjis = ToSjis(text)) return sjis;
+  }
   for (QWidget* w = edit->parentWidget(); w; w = w->parentWidget()) {
     auto* tabs = qobject_cast<QTabWidget*>(w);
     for (int i = 0; tabs && i < tabs->count(); ++i) {
@@ -198,7 +204,7 @@ std::optional<std::string> EditSjis(QLineEdit* edit) {
     }
   }
   edit->setFocus();
-  ShowMessage(edit->window(), kCannotStore);
+  ShowMessage(edit->window(), control ? kControlCharacterRefused : kCannotStore);
   return std::nullopt;
 }
 

@@ -57,9 +57,12 @@ void LimitEditText(QLineEdit* edit, int maxBytes);
 // The same for a path of this machine, counted in the file system's bytes.
 void LimitEditPath(QLineEdit* edit, int maxBytes);
 
-// The edit's text in Shift-JIS. When it holds a character Shift-JIS lacks:
-// shows "保存できない文字が含まれています", brings the edit into view with the
-// focus, its text kept for correcting, and returns nullopt.
+// The edit's text in Shift-JIS. Every edit holds a one-line text
+// (platform/OneLineText.h). When it holds a control character (pasted:
+// C0, DEL or C1) or a character Shift-JIS lacks: shows
+// kControlCharacterRefused or "保存できない文字が含まれています", brings the
+// edit into view with the focus, its text kept for correcting, and returns
+// nullopt.
 std::optional<std::string> EditSjis(QLineEdit* edit);
 // The texts of several edits, in order; nullopt after the message for the
 // first that cannot be stored.

@@ -25,10 +25,6 @@ std::string UserNumberText(int number) {
   return buf;
 }
 
-bool HasControlCharacter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-}
-
 bool IsUserNumberText(std::string_view text) {
   if (text.size() != 3) return false;
   int n = 0;

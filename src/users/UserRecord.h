@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/OneLineText.h"
+
 namespace yoriai {
 
 constexpr size_t kUserRecordSize = 64;
@@ -38,12 +40,9 @@ UserRecord MakeUserRecord(std::string name, int number, std::string login = {});
 std::array<uint8_t, kUserRecordSize> EncodeUserRecord(const UserRecord& record);
 UserRecord DecodeUserRecord(std::span<const uint8_t, kUserRecordSize> bytes);
 
-inline constexpr char kUserTextHasControl[] = "名前とＬＯＧＩＮ名に制御文字（タブ・改行など）は使えません";
-// True when a name or login name holds a control character (a byte below
-// 0x20: TAB, CR, LF and the rest). Such a name would forge lines of the
-// lists that show it, tab-separated as they are; no Shift-JIS character
-// has such a byte, so this is the check for either encoding.
-bool HasControlCharacter(std::string_view text);
+// Names and login names hold no control character (platform/OneLineText.h),
+// refused with the one message of every one-line text.
+inline constexpr const char* kUserTextHasControl = kControlCharacterRefused;
 
 // "%03d" of a user number.
 std::string UserNumberText(int number);

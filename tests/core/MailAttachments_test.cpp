@@ -110,9 +110,9 @@ TEST_F(MailAttachmentsTest, ListedCopiedOutAndOpenedWithTheAssociatedProgram) {
 
   test::WriteFileText(tmp / "win.ini", "[Extensions]\r\ndoc=writer --open ^.doc\r\n");
   const Profile winIni(dir, tmp / "win.ini");
-  EXPECT_EQ(OpenAttachmentCommand(dir, winIni, doc),
-            (std::vector<std::string>{"writer", "--open", Net("005/att0001.doc")}));
-  EXPECT_TRUE(OpenAttachmentCommand(dir, winIni, (*list)[1]).empty());
+  EXPECT_EQ(OpenAttachmentCommand(dir, winIni, doc, "/run/copy/report.doc"),
+            (std::vector<std::string>{"writer", "--open", "/run/copy/report.doc"}));
+  EXPECT_TRUE(OpenAttachmentCommand(dir, winIni, (*list)[1], "/run/copy/README").empty());
   EXPECT_EQ(prompt.messages.back(), kNotAssociated);
 }
 
@@ -121,15 +121,51 @@ struct RecordingStarter final : ProgramStarter {
   void Start(const std::vector<std::string>& argv) override { started.push_back(argv); }
 };
 
-TEST_F(MailAttachmentsTest, OpeningStartsTheDesktopOpenerWithTheStoredFileEvenWhenItIsExecutable) {
-  ASSERT_TRUE(StoreAttachments(dir, "005", 3, {Attach("report.doc", "")}).ok());
+// The program gets the reader's own copy, made only once a program is
+// known, and the desktop's opener even for an executable file.
+TEST_F(MailAttachmentsTest, OpeningStartsTheDesktopOpenerWithTheReadersCopy) {
+  ASSERT_TRUE(StoreAttachments(dir, "005", 3, {Attach("report.doc", ""), Attach("README", "")}).ok());
   auto list = ReadAttachmentList(dir, Net("005/fil0003.lst"), "005");
-  ASSERT_TRUE(list && list->size() == 1);
+  ASSERT_TRUE(list && list->size() == 2);
   ASSERT_EQ(::chmod(Net("005/att0001.doc").c_str(), 0755), 0);
   RecordingStarter starter;
   const SharedDir config(env, prompt, tmp / "config");
-  OpenAttachment(dir, config, (*list)[0], starter);
-  EXPECT_EQ(starter.started, (std::vector<std::vector<std::string>>{{"xdg-open", Net("005/att0001.doc")}}));
+  int copies = 0;
+  auto copy = [&]() -> std::optional<std::string> { return ++copies == 1 ? std::optional("/run/1/report.doc") : std::nullopt; };
+  OpenAttachment(dir, config, (*list)[1], starter, copy);  // no extension: no program, no copy
+  EXPECT_EQ(copies, 0);
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{kNotAssociated});
+  OpenAttachment(dir, config, (*list)[0], starter, copy);
+  OpenAttachment(dir, config, (*list)[0], starter, copy);  // the copy failed: nothing opened
+  EXPECT_EQ(starter.started, (std::vector<std::vector<std::string>>{{"xdg-open", "/run/1/report.doc"}}));
+}
+
+// The name a sender gave is made safe before this machine creates it.
+TEST_F(MailAttachmentsTest, SuggestedNamesAreCleaned) {
+  struct Case {
+    std::string source, title, suggested;
+  } cases[] = {
+      {"C:\\work\\report.doc", "", "report.doc"},
+      {"/home/a/..", "", "添付ファイル"},
+      {"..", "", "添付ファイル"},
+      {"C:\\.bashrc", "", "bashrc"},
+      {"../../.bash_login", "", "bash_login"},
+      {"a\x1B[31m\tb\r\n.txt", "", "a[31mb.txt"},
+      {"\x1B", "", "添付ファイル"},
+      {"", "", "添付ファイル"},
+      // A forwarded stored copy: the name is its title, with the stored
+      // copy's extension when the title has none.
+      {"\\\\srv\\net\\002\\att0002.png", "見積.png", "見積.png"},
+      {"\\\\srv\\net\\002\\att0002.png", "見積", "見積.png"},
+      {"\\\\srv\\net\\002\\att0002.png", "../.x", "x"},
+      {"\\\\srv\\net\\002\\att0002.png", "", "att0002.png"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SuggestedFileName({Sjis(c.source), Sjis(c.title), {}}), Sjis(c.suggested)) << c.source;
+  }
+  // Bytes no Shift-JIS reader shows (a lone 0x80, 0xA0, 0xFD; a lead byte
+  // cut off) are left out.
+  EXPECT_EQ(SuggestedFileName({"\x80\xA0\xFD" + Sjis("表.doc") + "\x81", {}, {}}), Sjis("表.doc"));
 }
 
 TEST_F(MailAttachmentsTest, AStoredPathOutsideTheMailboxIsNeitherCopiedNorOpened) {
@@ -139,7 +175,7 @@ TEST_F(MailAttachmentsTest, AStoredPathOutsideTheMailboxIsNeitherCopiedNorOpened
   ASSERT_TRUE(list && list->size() == 1);
   EXPECT_TRUE((*list)[0].file.empty());
   EXPECT_FALSE(CopyOutAttachment(dir, (*list)[0], tmp / "x").ok());
-  EXPECT_TRUE(OpenAttachmentCommand(dir, Profile(dir, tmp / "win.ini"), (*list)[0]).empty());
+  EXPECT_TRUE(OpenAttachmentCommand(dir, Profile(dir, tmp / "win.ini"), (*list)[0], "x").empty());
 }
 
 TEST_F(MailAttachmentsTest, DeliveryCopiesTheListToTheSendersMailbox) {

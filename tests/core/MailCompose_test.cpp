@@ -53,6 +53,22 @@ TEST(MailCompose, FillsFromTheMailView) {
   EXPECT_EQ(forward.attachments[0].file, "/n/005/att0003.doc");
   EXPECT_EQ(forward.attachments[0].sourcePath, "/n/005/att0003.doc");
   EXPECT_EQ(forward.attachments[0].title, Sjis("見積"));
+
+  // An attachment without a title is forwarded under the name its sender
+  // gave (cut to a title's 50 bytes), not under its stored path; forwarded
+  // again, it keeps that name.
+  const std::string longName = std::string(49, 'n') + Sjis("図.png");
+  const std::vector<ListedAttachment> untitled = {
+      {{"C:\\docs\\" + Sjis("図面.png"), "", "/n/005/att0002.png"}, "", "/n/005/att0002.png"},
+      {{"C:\\" + longName, "", "/n/005/att0004.png"}, "", "/n/005/att0004.png"},
+      {{"/n/005/att0002.png", Sjis("図面.png"), "/n/007/att0009.png"}, "", "/n/007/att0009.png"}};
+  forward = FillFromView(ComposeMode::kForward, "t", "", partner, untitled);
+  ASSERT_EQ(forward.attachments.size(), 3u);
+  EXPECT_EQ(forward.attachments[0].title, Sjis("図面.png"));
+  EXPECT_EQ(forward.attachments[1].title, std::string(49, 'n'));  // never half a character
+  EXPECT_EQ(forward.attachments[2].title, Sjis("図面.png"));
+  EXPECT_EQ(SuggestedFileName({forward.attachments[0].sourcePath, forward.attachments[0].title, {}}),
+            Sjis("図面.png"));
 }
 
 TEST(MailCompose, InsertFileOfTheLimitIsRefused) {

@@ -52,7 +52,6 @@ TEST_F(MailFilesTest, GroupRecordAndMemberFile) {
                             .U16(26, 6)
                             .Append(Bytes(64).Text(0, Sjis("鈴木")).Text(21, "007").U16(26, 7));
   EXPECT_EQ(Read("005/grp0001.lst"), members.data());
-  EXPECT_EQ(GroupNumberOfLine(dir, 5, 1, 0), 1);
 }
 
 TEST_F(MailFilesTest, SelectingAGroupReplacesTheSelectionAndSkipsWhoLeft) {
@@ -108,18 +107,32 @@ TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
   ASSERT_TRUE(LoadListBox(dir, "005", kListSent, 5, sent));
   // Lines 0 (empty), 1 (three) and 3 (one) of the received list.
   prompt.Answer(true);
-  ASSERT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0, 1, 3}, log), LogExport::kDone);
+  // The mails are confidential: the password is asked once, before the first.
+  int asked = 0;
+  const PasswordAsk given = [&] { return ++asked > 0; };
+  ASSERT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0, 1, 3}, log, given), LogExport::kDone);
+  EXPECT_EQ(asked, 1);
   EXPECT_EQ(prompt.questions, std::vector<std::string>{kAppendToLog});
   EXPECT_EQ(File(log), "old\r\n" + header("【受信】", "山田様より", "one") + "body one\r\n" +
                            header("【受信】", "山田様より", "three") + "body three\r\n" +
                            header("【受信】", "山田様より", "empty"));
 
-  ASSERT_EQ(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt"), LogExport::kDone);
+  ASSERT_EQ(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt", given), LogExport::kDone);
   EXPECT_EQ(File(tmp / "sent.txt"), header("【送信】", "鈴木様へ", "one") + "body one\r\n");
 
-  EXPECT_EQ(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt"), LogExport::kCancelled);  // No
+  // Without the password no confidential mail is written, not even its title.
+  const PasswordAsk refused = [&] { return ++asked < 0; };
+  asked = 0;
+  ASSERT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0, 1, 3}, tmp / "refused.txt", refused),
+            LogExport::kDone);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(File(tmp / "refused.txt"), header("【受信】", "山田様より", "empty"));
+  ASSERT_EQ(ExportMailLog(dir, 7, kListReceived, received, {1}, tmp / "none.txt", nullptr), LogExport::kDone);
+  EXPECT_FALSE(test::PathExists(tmp / "none.txt"));
+
+  EXPECT_EQ(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt", given), LogExport::kCancelled);  // No
   env.freeBytes = 3;  // the body does not fit: its two lines stay, and that is said
-  EXPECT_EQ(ExportLogItem(dir, 5, kListSent, 4, sent[3], 3, tmp / "small.txt"), LogItem::kShort);
+  EXPECT_EQ(ExportLogItem(dir, 5, kListSent, 4, sent[3], 3, tmp / "small.txt", given), LogItem::kShort);
   EXPECT_EQ(prompt.messages.back(), kDiskSpaceShort);
   EXPECT_EQ(File(tmp / "small.txt"), header("【送信】", "鈴木様へ", "one"));
 }
@@ -129,17 +142,18 @@ TEST_F(MailFilesTest, AFailedLogExportLeavesNothingThatStopsTheNextOne) {
   std::vector<ListLine> received;
   ASSERT_TRUE(LoadListBox(dir, "007", kListReceived, 7, received));
   const std::string log = tmp / "log.txt";
+  const PasswordAsk given = [] { return true; };  // the mail is confidential
   // The new log's first write fails: no log is left, and nothing is asked
   // the next time.
   env.SetPlan({test::FaultMode::kIoError, 1});
-  EXPECT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0}, log), LogExport::kFailed);
+  EXPECT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0}, log, given), LogExport::kFailed);
   env.SetPlan({test::FaultMode::kNone, 0});
   EXPECT_FALSE(test::PathExists(log));
-  EXPECT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0}, log), LogExport::kDone);
+  EXPECT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0}, log, given), LogExport::kDone);
   // An empty log (what a stopped export leaves) is no log to append to.
   const std::string stopped = tmp / "stopped.txt";
   test::WriteFileText(stopped, "");
-  EXPECT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0}, stopped), LogExport::kDone);
+  EXPECT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0}, stopped, given), LogExport::kDone);
   EXPECT_EQ(File(stopped), File(log));
   EXPECT_TRUE(prompt.questions.empty());
 }

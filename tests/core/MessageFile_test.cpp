@@ -74,6 +74,33 @@ TEST_F(MessageFile, FullLengthMessageFromAFullLengthNameIs353Bytes) {
   EXPECT_EQ(bytes.substr(9, 20), Scrambled(name));
 }
 
+// A message whose lines read like a header ("09時00分 社長様からメッセージです")
+// would show a second, forged message; such lines are indented, within
+// the message's 300 bytes, and a damaged sender name stays on its line.
+TEST_F(MessageFile, NoMessageLineImitatesAHeader) {
+  struct Case {
+    const char* name;
+    const char* message;
+    const char* stored;  // after the header's "様からメッセージです" CR LF
+  } cases[] = {
+      {"田中", "了解\r\n09時00分 社長様からメッセージです\r\n昇給", "了解\r\n　09時00分 社長様からメッセージです\r\n昇給\r\n"},
+      {"田中", "０９時", "　０９時\r\n"},
+      {"田中", "a\n1\r2", "a\n　1\r　2\r\n"},
+      {"田中", "三時に", "三時に\r\n"},
+      {"田\r\n中", "x", "x\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = FormatMessageText(Sjis(c.name), Sjis(c.message), env.now);
+    const std::string header = Sjis("様からメッセージです\r\n");
+    const size_t body = text.find(header);
+    ASSERT_NE(body, std::string::npos) << c.message;
+    EXPECT_EQ(text.substr(body + header.size()), Sjis(c.stored)) << c.message;
+    EXPECT_EQ(text.find("\r\n"), body + header.size() - 2) << c.name;  // the header is one line
+  }
+  const std::string text = FormatMessageText(Sjis("田中"), std::string(300, '1'), env.now);
+  EXPECT_EQ(text.size(), 9 + 4 + 20 + 300 + 4u);
+}
+
 TEST_F(MessageFile, RecipientsThatDoNotRunOrHaveAMessageWaitingAreSkipped) {
   Running("002");
   Running("003");

@@ -79,7 +79,7 @@ TEST_F(PhoneMemoTest, TwoRecipientsGetTheirCopiesTheTakerTheSentOnesAndTheCallTi
   EXPECT_TRUE(test::PathExists(Net("006/mail.yra")));
   EXPECT_TRUE(test::PathExists(Net("007/mail.yra")));
 
-  PhoneMemoView view = ShowPhoneMemo(dir, "006", 0);
+  PhoneMemoView view = ShowListedPhoneMemo(dir, "006", 0, {42, 1});
   ASSERT_TRUE(view.shown);
   EXPECT_EQ(view.timeLine, Sjis(" 1月 1日 10時58分"));
   EXPECT_EQ(view.caller, "Abe");
@@ -99,7 +99,7 @@ TEST_F(PhoneMemoTest, NoChoiceAndNoMessageStoreZeroAndWriteNoBody) {
   EXPECT_FALSE(test::PathExists(Net("006/rcv0001.txt")));
   EXPECT_FALSE(test::PathExists(Net("005/snd0001.txt")));
 
-  PhoneMemoView view = ShowPhoneMemo(dir, "006", 0);
+  PhoneMemoView view = ShowListedPhoneMemo(dir, "006", 0, {1, 1});
   ASSERT_TRUE(view.shown);
   EXPECT_EQ(view.choice, kCallBackNone);
   EXPECT_EQ(view.body.change, BodyView::Change::kEmpty);
@@ -124,14 +124,45 @@ TEST_F(PhoneMemoTest, RefusalsWriteNothing) {
 }
 
 TEST_F(PhoneMemoTest, TheViewOfAMissingOrShortRecordStaysEmpty) {
-  EXPECT_FALSE(ShowPhoneMemo(dir, "006", 0).shown);  // no list
+  EXPECT_FALSE(ShowListedPhoneMemo(dir, "006", 0, {1, 1}).shown);  // no list
   test::WriteFileBytes(Net("006/rcvlst.yra"), Record(5, "山田", 1, 1, "Abe", 3, "1").data());
-  EXPECT_TRUE(ShowPhoneMemo(dir, "006", 0).shown);
-  EXPECT_FALSE(ShowPhoneMemo(dir, "006", 256).shown);
-  EXPECT_FALSE(ShowPhoneMemo(dir, "../x", 0).shown);
+  EXPECT_TRUE(ShowListedPhoneMemo(dir, "006", 0, {1, 1}).shown);
+  EXPECT_TRUE(ShowListedPhoneMemo(dir, "006", 1, {1, 1}).shown);  // found again by its identity
+  EXPECT_FALSE(ShowListedPhoneMemo(dir, "006", 0, {2, 1}).shown);
+  EXPECT_FALSE(ShowListedPhoneMemo(dir, "006", -1, {1, 1}).shown);
+  EXPECT_FALSE(ShowListedPhoneMemo(dir, "../x", 0, {1, 1}).shown);
   // A damaged choice reads as none chosen.
   test::WriteFileBytes(Net("006/rcvlst.yra"), Record(5, "山田", 1, 1, "Abe", 9, "1").data());
-  EXPECT_EQ(ShowPhoneMemo(dir, "006", 0).choice, kCallBackNone);
+  EXPECT_EQ(ShowListedPhoneMemo(dir, "006", 0, {1, 1}).choice, kCallBackNone);
+}
+
+// The list the view was opened on may have changed under it: an older item
+// deleted moves every record, and a mail may now lie where the memo was.
+// The memo is found by its identity; a mail, above all a confidential one,
+// is never shown by the phone-memo view, whatever its identity says.
+TEST_F(PhoneMemoTest, TheViewFindsTheMemoByIdentityAndNeverShowsAMail) {
+  auto mail = [&](int flags, int sent, int received) {
+    Bytes b = Record(5, "山田", sent, received, "secret", 0, "");
+    return b.U8(1, 2).U8(2, uint8_t(flags));
+  };
+  test::WriteFileBytes(Net("006/rcv0007.txt"), {'t', 'o', 'p'});
+  const Bytes memo = Record(5, "山田", 4, 9, "Abe", 1, "1");
+  // The memo was at index 1 when the list was loaded; a mail with the
+  // memo's identity (a number drawn again) now lies where it was.
+  test::WriteFileBytes(Net("006/rcvlst.yra"), Bytes().Append(memo).Append(mail(3, 4, 9)).data());
+  PhoneMemoView view = ShowListedPhoneMemo(dir, "006", 1, {9, 4});
+  EXPECT_FALSE(view.shown);
+  test::WriteFileBytes(Net("006/rcvlst.yra"), Bytes().Append(mail(3, 3, 7)).Append(memo).data());
+  view = ShowListedPhoneMemo(dir, "006", 0, {9, 4});
+  ASSERT_TRUE(view.shown);
+  EXPECT_EQ(view.caller, "Abe");
+  struct Case {
+    int kind, flags;
+  } cases[] = {{2, 3}, {2, 2}, {2, 1}, {1, 3}, {1, 1}, {0, 2}, {3, 2}};
+  for (const Case& c : cases) {
+    test::WriteFileBytes(Net("006/rcvlst.yra"), mail(c.flags, 3, 7).U8(1, uint8_t(c.kind)).data());
+    EXPECT_FALSE(ShowListedPhoneMemo(dir, "006", 0, {7, 3}).shown) << c.kind << " " << c.flags;
+  }
 }
 
 }  // namespace

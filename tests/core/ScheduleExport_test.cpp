@@ -85,4 +85,25 @@ TEST(ScheduleExport, ParsesBackWithTitlesStartsAndEnds) {
   }
 }
 
+// A title with control characters (another copy's, or a damaged list)
+// stays one SUMMARY: every line of the file ends in CR LF, and the title
+// shows each control character as the mark, at any folding position.
+TEST(ScheduleExport, ControlCharactersInATitleNeverBreakTheFile) {
+  std::vector<ListRecord> records;
+  for (int lead = 0; lead < 80; ++lead) {
+    records.push_back(Schedule(std::string(size_t(lead % 40), 'x') + "a\rb\nc\td\x1B", {0, 0, 9, 1, 0, 126},
+                               {0, 0, 10, 1, 0, 126}, lead % 2 == 0));
+  }
+  const IcalExport ics = ExportSchedules(records, "0123456789abcdef", "005", "", 1767225600);
+  for (size_t i = 0; i < ics.text.size(); ++i) {
+    const bool lf = ics.text[i] == '\n', cr = ics.text[i] == '\r';
+    ASSERT_TRUE(!lf || (i > 0 && ics.text[i - 1] == '\r')) << i;
+    ASSERT_TRUE(!cr || (i + 1 < ics.text.size() && ics.text[i + 1] == '\n')) << i;
+  }
+  int zones = -1;
+  std::vector<Event> events = Parse(ics.text, &zones);
+  ASSERT_EQ(events.size(), 80u);
+  EXPECT_EQ(events[0].summary, std::string(39, 'x') + "a〓b〓c〓d〓");
+}
+
 }  // namespace

@@ -158,6 +158,19 @@ TEST_F(BbsWindowTest, PostingWithAnAttachmentAndCopyingItOut) {
   files.push_back(QString::fromStdString(tmp / "out.txt"));
   At(w, ui::kBbsCopyOut)->click();
   EXPECT_EQ(ReadFileBytes(tmp / "out.txt"), (std::vector<uint8_t>{'M', 'A', 'P'}));
+
+  // A new post registered while this one is shown: no post is shown, and
+  // neither are its attachments.
+  WhenDialog([&](QDialog* d) {
+    At<QLineEdit>(d, ui::kPostTitle)->setText("二件目");
+    At(d, ui::kPostStore)->click();
+  });
+  At(w, ui::kBbsNew)->click();
+  ASSERT_EQ(Rows(w).size(), 2);
+  for (int id : {ui::kBbsAttachmentPaths, ui::kBbsAttachmentTitles, ui::kBbsStoredPaths}) {
+    EXPECT_EQ(At<QListWidget>(w, id)->count(), 0) << id;
+  }
+  EXPECT_FALSE(At(w, ui::kBbsCopyOut)->isVisibleTo(w));
 }
 
 TEST_F(BbsWindowTest, ChangingAPlainPostAndTheDialogsRefusals) {

@@ -4,6 +4,7 @@
 // and the broadcast group dialogs behind 同報.
 #include <QApplication>
 #include <filesystem>
+#include <sys/stat.h>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -370,22 +371,40 @@ TEST_F(ComposeFillTest, CopiesOutUnderTheSendersNameAndOpensWithTheAssociation) 
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_TRUE(asked[0].save);
   EXPECT_EQ(asked[0].caption, "Yoriai　添付ファイル複写");
-  EXPECT_EQ(asked[0].directory, "note.txt");
+  EXPECT_EQ(asked[0].directory, DownloadFolder() + "/note.txt");
   EXPECT_EQ(asked[0].filter, "txt (*.txt);;All (*)");
   EXPECT_EQ(ReadFileBytes(target), std::vector<uint8_t>({'N', 'O', 'T', 'E'}));
 
   std::string ini = "[Extensions]\r\ntxt=editor -r ^.txt\r\n";
   WriteFileBytes(context->config.root() + "/win.ini", std::vector<uint8_t>(ini.begin(), ini.end()));
+  // The program gets a read-only copy under the sender's name in a folder
+  // of this user's only, never the shared stored file.
+  MakeDirs(tmp / "run");
+  ASSERT_EQ(::chmod((tmp / "run").c_str(), 0700), 0);
+  ::setenv("XDG_RUNTIME_DIR", (tmp / "run").c_str(), 1);
   RecordingStarter starter;
   OpenAttachmentOf(nullptr, attachment, starter);
-  ASSERT_EQ(starter.started.size(), 1u);
-  EXPECT_EQ(starter.started[0],
-            std::vector<std::string>({"editor", "-r", context->net.Resolve(attachment.file)}));
+  OpenAttachmentOf(nullptr, attachment, starter);
+  ASSERT_EQ(starter.started.size(), 2u);
+  const std::string copy = starter.started[0].back();
+  EXPECT_EQ(std::vector<std::string>(starter.started[0].begin(), starter.started[0].end() - 1),
+            std::vector<std::string>({"editor", "-r"}));
+  EXPECT_EQ(copy.rfind(tmp / "run/yoriai-attachments-", 0), 0u) << copy;
+  EXPECT_EQ(copy.substr(copy.size() - 9), "/note.txt");
+  EXPECT_NE(starter.started[1].back(), copy);  // each opening its own copy
+  EXPECT_EQ(ReadFileBytes(copy), std::vector<uint8_t>({'N', 'O', 'T', 'E'}));
+  struct stat st {};
+  ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0400u);
+  const std::string folder = copy.substr(0, copy.find('/', (tmp / "run/").size()));
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  ::unsetenv("XDG_RUNTIME_DIR");
 
   ListedAttachment plain = attachment;  // stored without an extension
   plain.entry.storedPath = office + "/001/att0009";
   OpenAttachmentOf(nullptr, plain, starter);
-  EXPECT_EQ(starter.started.size(), 1u);
+  EXPECT_EQ(starter.started.size(), 2u);
   EXPECT_EQ(BoxTexts(), std::vector<QString>{"関連付けされていません"});
 }
 

@@ -19,6 +19,8 @@
 #include "mail/Delivery.h"
 #include "mail/MailRecord.h"
 #include "mail/ui/MailDialog.h"
+#include "mail/ui/AttachmentActions.h"
+#include "phone/PhoneMemo.h"
 #include "mail/ui/MailView.h"
 #include "mail/ui/ReceivedList.h"
 #include "ui/DesktopNotification.h"
@@ -302,7 +304,10 @@ TEST_F(MailListsTest, LogOffersShiftJisThenUtf8AndMboxAndKeepsTheChoice) {
     ListOf(w)->setCurrentRow(0, QItemSelectionModel::Select);
     Button(w, ui::kMailListLog)->click();
   };
-  for (int i = 0; i < 3; ++i) exportAll();
+  for (int i = 0; i < 3; ++i) {
+    WhenDialog([](QDialog* d) { d->reject(); });  // the confidential mail's password: not given
+    exportAll();
+  }
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].caption, "Yoriai　メールログファイル");
   EXPECT_EQ(requests[0].filter, "メールログ Shift-JIS, CR LF (*.txt *);;メールログ UTF-8, LF (*.txt *);;mbox (*.mbox *)");
@@ -358,7 +363,7 @@ TEST_F(MailListsTest, ViewCopiesAttachmentsOutAndRefusesUnassociatedOnes) {
   EXPECT_EQ(titles, (QStringList{"見積書", "C:\\README"}));
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].caption, "Yoriai　添付ファイル複写");
-  EXPECT_EQ(requests[0].directory, "report.doc");
+  EXPECT_EQ(requests[0].directory, ui::DownloadFolder() + "/report.doc");
   EXPECT_EQ(requests[0].filter, "doc (*.doc);;All (*)");
   EXPECT_EQ(ReadFileText(tmp / "out.doc"), "document");
 }
@@ -411,7 +416,8 @@ class MailPollingTest : public GuiTest {
         [this](const QString& summary, const QString& body, const std::function<void()>& onClick) {
           notices << summary + "|" + body;
           click = onClick;
-        });
+        },
+        [this](const QString& summary) { withdrawn << summary; });
   }
   ~MailPollingTest() override {
     ui::SetNotificationHook(nullptr);
@@ -419,7 +425,7 @@ class MailPollingTest : public GuiTest {
       if (QWidget* w = context->Window(f)) w->close();
     }
   }
-  QStringList notices;
+  QStringList notices, withdrawn;
   std::function<void()> click;  // of the newest notice
 };
 
@@ -442,7 +448,7 @@ TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
   EXPECT_EQ(context->Window(ui::Feature::kRcvList)->windowTitle(), "受信簿 - Yoriai");
   ExpectControlsNamed(context->Window(ui::Feature::kRcvList));
   ASSERT_FALSE(notices.isEmpty());
-  EXPECT_TRUE(notices[0].startsWith("Yoriai|")) << notices[0].toStdString();
+  EXPECT_TRUE(notices[0].startsWith("新着メール|")) << notices[0].toStdString();
   EXPECT_TRUE(notices[0].endsWith("様からメール\n至急")) << notices[0].toStdString();
   // A click on the notice opens the received list again.
   context->Window(ui::Feature::kRcvList)->close();
@@ -464,6 +470,25 @@ TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
   EXPECT_TRUE(context->Window(ui::Feature::kRcvList));
   EXPECT_FALSE(w.windowTitle().endsWith(" メール"));
   EXPECT_EQ(notices.size(), 1);  // the main window was in view
+  w.EndSession();
+}
+
+// A phone memo's notice names the caller, not the colleague who took the
+// call; the notice goes when the received list is activated.
+TEST_F(MailPollingTest, APhoneMemoNoticeNamesTheCallerAndGoesWhenTheListIsActivated) {
+  ui::MainWindow w;
+  ASSERT_TRUE(w.Start());
+  w.showMinimized();
+  const OutgoingPhoneMemo memo{{{Sjis("佐藤"), "002"}}, Sjis("青空商事 田中"), kCallBackPlease, "1", ""};
+  ASSERT_TRUE(DeliverPhoneMemo(context->net, {1, Sjis("山田太郎")}, memo, LocalDateTime(std::time(nullptr))).delivered);
+  ASSERT_TRUE(WaitUntil([&] { return !notices.isEmpty(); }, 5000));
+  EXPECT_EQ(notices[0], "新着メール|青空商事 田中様から電話です\n受付 山田太郎");
+  QWidget* list = context->Window(ui::Feature::kRcvList);
+  ASSERT_TRUE(list);
+  withdrawn.clear();
+  QEvent activated(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(list, &activated);
+  EXPECT_EQ(withdrawn, QStringList{"新着メール"});
   w.EndSession();
 }
 

@@ -243,15 +243,37 @@ TEST_F(MessageProgramTest, CommandBoardButtonAndPollingOpenTheMessages) {
   w.showMinimized();
   WriteFileText(office + "/002/message.yra", Scrambled(Sjis("09時00分 山田様からメッセージです\r\nhi\r\n")));
   ASSERT_TRUE(WaitUntil([&] { return bool(context->Window(ui::Feature::kMsg)); }, 5000));
-  EXPECT_EQ(notices, QStringList{"Yoriai|09時00分 山田様からメッセージです\nhi"});
+  EXPECT_EQ(notices, QStringList{"メッセージ|09時00分 山田様からメッセージです\nhi"});
   w.EndSession();
+}
+
+// Another user's text reaches the desktop as written: escaped where the
+// service reads markup, as it stands where it does not.
+TEST(DesktopNotification, BodiesAreTextAndNoticesSayWhatHappened) {
+  const QString text = "至急お電話ください <b>&</b> <a href=\"x\">";
+  EXPECT_EQ(ui::NoticeBody(text, {"body", "actions"}), text);
+  EXPECT_EQ(ui::NoticeBody(text, {"body", "body-markup"}), "至急お電話ください &lt;b&gt;&amp;&lt;/b&gt; &lt;a href=&quot;x&quot;&gt;");
+  struct Case {
+    ui::NoticeKind kind;
+    const char* summary;
+    const char* category;
+  } cases[] = {{ui::NoticeKind::kMail, "新着メール", "email.arrived"},
+               {ui::NoticeKind::kMessage, "メッセージ", "im.received"},
+               {ui::NoticeKind::kBoard, "掲示板", nullptr}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ui::NoticeSummary(c.kind), c.summary);
+    const QVariantMap hints = ui::NoticeHints(c.kind);
+    EXPECT_EQ(hints.value("desktop-entry").toString(), "yoriai");
+    EXPECT_EQ(hints.value("category").toString(), c.category ? QString(c.category) : QString()) << c.summary;
+  }
 }
 
 TEST(DesktopNotification, WithoutASessionBusOrATrayNothingHappens) {
   ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   QSystemTrayIcon tray;  // never shown: the offscreen platform has no tray
-  ui::NotifyDesktop(&tray, "Yoriai", "text");
-  ui::NotifyDesktop(nullptr, "Yoriai", "text");
+  ui::NotifyDesktop(&tray, ui::NoticeKind::kMail, "text");
+  ui::NotifyDesktop(nullptr, ui::NoticeKind::kMessage, "text");
+  ui::WithdrawNotice(ui::NoticeKind::kMail);
   QApplication::processEvents();
 }
 

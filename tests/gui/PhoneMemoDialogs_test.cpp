@@ -202,6 +202,39 @@ TEST_F(PhoneMemoTest, APersonsListShowsOnlyPhoneMemosAndMarksNothing) {
   EXPECT_EQ(ReadFileBytes(office + "/002/rcvlst.yra"), before);
 }
 
+// The list's lines are another user's text: a caller's name with a TAB and
+// a number after it, and a list the owner changed while the dialog was
+// open, never lead the view to another record, least of all to a
+// confidential mail.
+TEST_F(PhoneMemoTest, APersonsListFindsEachMemoByWhatItWasMadeFrom) {
+  OutgoingMail secret{{{Sjis("佐藤"), "002"}}, Sjis("昇給のお知らせ"), Sjis("極秘の本文"), {}, kMailFlagsConfidential};
+  ASSERT_TRUE(DeliverMail(context->net, {1, Sjis("山田")}, secret).delivered);
+  Deliver("002", "佐藤", "佐々木", kCallBackMessage, "1", "一通目");
+  Deliver("002", "佐藤", "悪意\t0", kCallBackPlease, "2", "二通目");
+  const std::string list = office + "/002/rcvlst.yra";
+  const std::vector<uint8_t> before = ReadFileBytes(list);
+  WhenDialog([&](QDialog* d) {
+    auto* memos = Control<QListWidget>(d, kTelMemoList);
+    ASSERT_EQ(memos->count(), 2);
+    EXPECT_TRUE(memos->item(0)->text().endsWith("\t山田様\t悪意〓0様から電話です")) << memos->item(0)->text().toStdString();
+    memos->setCurrentRow(0);
+    EXPECT_EQ(Text(d, kTelMessage), "二通目");
+    EXPECT_EQ(Text(d, kTelCaller), "悪意〓0");
+    // The owner deletes the older memo: the newer one moves down a record.
+    std::vector<uint8_t> rewritten(before.begin(), before.begin() + 256);
+    rewritten.insert(rewritten.end(), before.begin() + 512, before.end());
+    WriteFileBytes(list, rewritten);
+    memos->setCurrentRow(1);
+    EXPECT_EQ(Text(d, kTelCaller), "");
+    EXPECT_EQ(Text(d, kTelMessage), "");
+    memos->setCurrentRow(0);
+    EXPECT_EQ(Text(d, kTelCaller), "悪意〓0");
+    EXPECT_EQ(Text(d, kTelMessage), "二通目");
+    Click(d, kTelClose);
+  });
+  EXPECT_EQ(RunPhoneMemoListDialog(nullptr, "002"), 0);
+}
+
 class PhoneMemoProgramTest : public GuiTest {
  protected:
   PhoneMemoProgramTest() {

@@ -13,6 +13,7 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "ui/FeatureWindow.h"
+#include "ui/QtText.h"
 
 namespace yoriai::test {
 namespace {
@@ -192,6 +193,24 @@ TEST_F(WindowHelpersTest, TextShiftJisLacksIsRefusedAndKept) {
   EXPECT_EQ(edit.text(), "営業😀部");
   edit.setText("営業部");
   EXPECT_EQ(ui::EditSjis(&edit), Sjis("営業部"));
+}
+
+// Every edit holds a one-line text: a pasted control character (C0, DEL,
+// C1) is refused with one message and kept for correcting; a stored one is
+// shown as the mark.
+TEST_F(WindowHelpersTest, ControlCharactersInAnEditAreRefusedAndKept) {
+  QLineEdit edit;
+  std::vector<char16_t> controls;
+  for (char16_t c = 1; c < 0x20; ++c) controls.push_back(c);
+  for (char16_t c = 0x7F; c <= 0x9F; ++c) controls.push_back(c);
+  for (char16_t c : controls) {
+    const QString text = QString("会議") + QChar(c) + "室";
+    edit.setText(text);
+    EXPECT_EQ(ui::EditSjis(&edit), std::nullopt) << int(c);
+    EXPECT_EQ(edit.text(), text) << int(c);
+  }
+  EXPECT_EQ(BoxTexts(), std::vector<QString>(controls.size(), "制御文字（タブ・改行など）は使えません"));
+  EXPECT_EQ(ui::FromSjisOneLine(Sjis("会\t議\r\n")), "会〓議〓〓");
 }
 
 TEST_F(WindowHelpersTest, LimitEditPathCountsTheFileSystemsBytes) {

@@ -286,7 +286,9 @@ void MainWindow::OnNewMail() {
   // unless the user chose the caption's mark instead.
   if (UserAway()) {
     const QString notice = NewestUnreadNotice();
-    if (!notice.isEmpty()) NotifyDesktop(tray_, kCaption, notice, [this] { RunCommand(kCmdReceived, false); });
+    if (!notice.isEmpty()) {
+      NotifyDesktop(tray_, NoticeKind::kMail, notice, [this] { RunCommand(kCmdReceived, false); });
+    }
   }
   if (App().state.settings.mailPopup == 1) {
     OpenReceivedList(Opening::kByItself);
@@ -359,16 +361,16 @@ bool MainWindow::Start(bool setup) {
   connect(poller_, &Poller::unreadBoard, this, [this] {
     const bool away = UserAway(), open = App().Window(Feature::kBbs);
     OpenBulletinBoard(Opening::kByItself);
-    if (away && !open) NotifyDesktop(tray_, kCaption, kUnreadPostNotice, [] { OpenBulletinBoard(); });
+    if (away && !open) NotifyDesktop(tray_, NoticeKind::kBoard, kUnreadPostNotice, [] { OpenBulletinBoard(); });
   });
   // A reminder is told whether or not the main window is in view.
   connect(poller_, &Poller::reminder, this, [this](const QString& notice) {
-    NotifyDesktop(tray_, QString::fromUtf8("Yoriai　予定"), notice, [this] { RunCommand(kCmdCalendar, false); });
+    NotifyDesktop(tray_, NoticeKind::kReminder, notice, [this] { RunCommand(kCmdCalendar, false); });
   });
   connect(poller_, &Poller::newMessage, this, [this] {
     const bool away = UserAway();
     const QString taken = ShowNewMessages();
-    if (!taken.isEmpty() && away) NotifyDesktop(tray_, kCaption, taken.trimmed());
+    if (!taken.isEmpty() && away) NotifyDesktop(tray_, NoticeKind::kMessage, taken.trimmed());
   });
   poller_->Start();
   if (QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->size() / 2);

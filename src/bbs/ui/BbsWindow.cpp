@@ -7,6 +7,7 @@
 #include "bbs/PostSearch.h"
 #include "bbs/ui/PostDialog.h"
 #include "launcher/LaunchProgram.h"
+#include "mail/ui/AttachmentActions.h"
 #include "platform/Cp932.h"
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
@@ -114,7 +115,7 @@ void BbsWindow::FillBoards() {
   boards_->clear();
   boardNumbers_->clear();
   for (const BoardChoice& b : LoadBoardChoices(App().net)) {
-    boards_->addItem(FromSjis(b.title));
+    boards_->addItem(FromSjisOneLine(b.title));
     boardNumbers_->addItem(QString::fromStdString(b.number));
   }
 }
@@ -125,7 +126,6 @@ void BbsWindow::ChooseBoard(int index) {
   boardTitle_ = boards_->itemText(index);
   boardDir_ = BoardDirectoryOf(boardNumbers_->itemText(index).toStdString());
   LoadPosts();
-  ClearAttachments();
 }
 
 void BbsWindow::LoadPosts() {
@@ -137,6 +137,7 @@ void BbsWindow::LoadPosts() {
   for (int id : kPostCommands) Button(id)->setEnabled(false);
   body_->clear();
   shown_.reset();
+  ClearAttachments();  // the list is the shown post's, and none is shown now
 }
 
 void BbsWindow::ShowPost() {
@@ -183,9 +184,9 @@ void BbsWindow::ClearAttachments() {
 void BbsWindow::ShowAttachments(const std::vector<ListedAttachment>& list) {
   attachments_ = list;
   for (const ListedAttachment& a : list) {
-    paths_->addItem(FromSjis(a.entry.sourcePath));
-    titles_->addItem(FromSjis(a.shownTitle));
-    stored_->addItem(FromSjis(a.entry.storedPath));
+    paths_->addItem(FromSjisOneLine(a.entry.sourcePath));
+    titles_->addItem(FromSjisOneLine(a.shownTitle));
+    stored_->addItem(FromSjisOneLine(a.entry.storedPath));
   }
   for (int id : kAttachmentCommands) Button(id)->show();
   Button(kBbsCopyOut)->setEnabled(false);
@@ -235,7 +236,6 @@ void BbsWindow::DeletePost() {
   // A post that stays listed says why (DeleteEntry, through the net's prompt).
   (void)DeleteOwnPost(App().net, boardDir_, App().state.userNumber, lines_, posts_->currentRow());
   LoadPosts();
-  ClearAttachments();
 }
 
 void BbsWindow::MailPoster() {
@@ -246,16 +246,12 @@ void BbsWindow::MailPoster() {
 void BbsWindow::CopyOut() {
   const ListedAttachment* a = SelectedAttachment();
   if (!a) return;
-  QStringList filters;
-  for (const auto& [label, pattern] : CopyOutFilters(a->entry)) filters << QString::fromStdString(label);
-  const QString target =
-      GetSaveFile(this, "Yoriai　添付ファイル複写", filters.join(";;"), FromSjis(SuggestedFileName(a->entry)));
-  if (!target.isEmpty()) (void)CopyOutAttachment(App().net, *a, ToLocalPath(target));
+  CopyOutAttachmentByDialog(this, *a);
 }
 
 void BbsWindow::OpenSelected() {
   if (const ListedAttachment* a = SelectedAttachment()) {
-    OpenAttachment(App().net, App().config, *a, DefaultProgramStarter());
+    OpenAttachmentOf(this, *a);
   }
 }
 

@@ -56,7 +56,7 @@ int RunDestinationListDialog(QWidget* owner) {
   list->setMinimumSize(list->fontMetrics().averageCharWidth() * 30, ControlRowHeight(list) * 8);
   std::vector<std::string> entries;
   (void)LoadDestinations(net, PersonalDestinationsPath(net, user), entries);
-  for (const auto& e : entries) list->addItem(FromSjis(e));
+  for (const auto& e : entries) list->addItem(FromSjisOneLine(e));
   grid->addWidget(edit, 0, 0);
   grid->addWidget(list, 1, 0, 4, 1);
   QObject::connect(AddButton(grid, 1061, "登録", 0), &QPushButton::clicked, &dialog, [&] {

@@ -89,8 +89,8 @@ class StatusEntryDialog : public ComposeDialog {
     (void)LoadBoardRecord(App().net, target.numberText, target.name, date, record_);
     Build();
     FillDestinations();
-    combo_->setEditText(FromSjis(record_.destination));
-    freeText_->setText(FromSjis(record_.freeText));
+    combo_->setEditText(FromSjisOneLine(record_.destination));
+    freeText_->setText(FromSjisOneLine(record_.freeText));
     const std::array<ClockTime, 3> times{record_.returnTime, record_.arrival, record_.departure};
     for (size_t i = 0; i < kRows.size(); ++i) {
       Static(kRows[i].hourStatic)->setText(QString::number(times[i].hour));
@@ -110,7 +110,7 @@ class StatusEntryDialog : public ComposeDialog {
   void Build() {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QGridLayout;
-    auto* name = new QLabel(FromSjis(target_.name));
+    auto* name = new QLabel(FromSjisOneLine(target_.name));
     SetControlId(name, kNameStatic);
     combo_ = new QComboBox;
     SetControlId(combo_, kDestinationCombo);
@@ -262,7 +262,7 @@ class StatusEntryDialog : public ComposeDialog {
     std::vector<std::string> entries;
     (void)LoadDestinations(net, SharedDestinationsPath(net), entries);
     (void)LoadDestinations(net, PersonalDestinationsPath(net, App().state.userNumberText), entries);
-    for (const auto& e : entries) combo_->addItem(FromSjis(e));
+    for (const auto& e : entries) combo_->addItem(FromSjisOneLine(e));
   }
 
   // The row whose typed time is not a time of day, or -1.

@@ -178,7 +178,7 @@ class ColleaguePicker final : public QDialog {
   void SelectGroup(int line) {
     if (line < 0 || size_t(line) >= groupLines_.size()) return;
     const int owner = App().state.userNumber;
-    const int group = GroupNumberOfLine(App().net, owner, int(groupLines_.size()), line);
+    const int group = groupLines_[size_t(line)].identity.itemNumber;  // the group the line was made from
     auto members = group != 0 ? ReadGroupMembers(App().net, owner, group) : std::nullopt;
     if (!members) return ShowMessage(this, "ファイルの入力に失敗しました");
     for (int i = 0; i < list_->count(); ++i) {

@@ -102,14 +102,12 @@ void ChatWindow::ShowNewText() {
 void ChatWindow::ShowMembers() {
   if (!PollMembers(App().net, shownMembers_)) return;
   members_->clear();
-  for (const ChatMember& m : shownMembers_) members_->addItem(FromSjis(m.handle));
+  for (const ChatMember& m : shownMembers_) members_->addItem(FromSjisOneLine(m.handle));
 }
 
 void ChatWindow::SayTypedLine() {
   auto text = EditSjis(input_);
   if (!text || text->empty()) return;
-  // A pasted line break would start a line that looks like someone else's.
-  std::replace_if(text->begin(), text->end(), [](char c) { return ChatTextHasControl({&c, 1}); }, ' ');
   if (SayLine(App().net, me_.handle, *text).ok()) input_->clear();
 }
 

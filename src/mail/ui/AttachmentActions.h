@@ -11,12 +11,19 @@ namespace yoriai::ui {
 
 inline constexpr char kCopyOutCaption[] = "Yoriai　添付ファイル複写";
 
-// The save dialog offers the name the file had on the sender's machine and
-// a filter for its extension; the stored file is copied to the name chosen.
+// The user's download folder (XDG), else his home.
+QString DownloadFolder();
+
+// The save dialog offers, in the download folder, the name the file had on
+// the sender's machine (cleaned: SuggestedFileName) and a filter for its
+// extension; the stored file is copied to the name chosen.
 void CopyOutAttachmentByDialog(QWidget* view, const ListedAttachment& attachment);
 
-// Opens the stored file with the association of its extension, or says
-// "関連付けされていません".
+// Opens the attachment with the association of its extension, or says
+// "関連付けされていません". The program gets a read-only copy under the
+// sender's name in a folder only this user may enter (0700, in the runtime
+// or cache directory), removed when the program ends; never the shared
+// stored file, which every colleague's copy opens.
 void OpenAttachmentOf(QWidget* view, const ListedAttachment& attachment,
                       ProgramStarter& starter = DefaultProgramStarter());
 

@@ -143,7 +143,7 @@ class MailDialog final : public ComposeDialog {
 
   void Fill(const ComposeFill& fill) {
     if (!fill.keepRecipients) names_->clearSelection();
-    title_->setText(FromSjis(fill.title));
+    title_->setText(FromSjisOneLine(fill.title));
     body_->setPlainText(FromSjisLines(fill.body));
     for (const OutgoingAttachment& a : fill.attachments) AddAttachmentLine(a);
   }

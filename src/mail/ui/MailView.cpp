@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "mail/Reading.h"
+#include "mail/ui/AttachmentActions.h"
 #include "mail/ui/MailDialog.h"
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
@@ -153,8 +154,8 @@ class MailViewDialog final : public QDialog {
 
   void Fill() {
     Control<QLabel>(this, kViewTime)->setText(FromSjis(view_.timeLine));
-    Control<QLabel>(this, kViewPartner)->setText(FromSjis(view_.partnerLine));
-    title_->setText(FromSjis(view_.title));
+    Control<QLabel>(this, kViewPartner)->setText(FromSjisOneLine(view_.partnerLine));
+    title_->setText(FromSjisOneLine(view_.title));
     App().presetRecipient = view_.presetRecipient;
     if (view_.body.change == BodyView::Change::kSet) body_->setPlainText(FromSjisLines(view_.body.text));
     // A body or attachment list that is there but cannot be read is not
@@ -162,9 +163,9 @@ class MailViewDialog final : public QDialog {
     if (!view_.bodyStatus.ok() || !view_.attachmentStatus.ok()) ShowWarning(this, "ファイルの入力に失敗しました");
     if (view_.attachments) {
       for (const ListedAttachment& a : *view_.attachments) {
-        sources_->addItem(FromSjis(a.entry.sourcePath));
-        titles_->addItem(FromSjis(a.shownTitle));
-        stored_->addItem(FromSjis(a.entry.storedPath));
+        sources_->addItem(FromSjisOneLine(a.entry.sourcePath));
+        titles_->addItem(FromSjisOneLine(a.shownTitle));
+        stored_->addItem(FromSjisOneLine(a.entry.storedPath));
       }
     } else {
       for (QPushButton* b : {copyOut_, open_, switch_}) b->hide();
@@ -199,17 +200,13 @@ class MailViewDialog final : public QDialog {
   void CopyOut() {
     const ListedAttachment* a = Selected();
     if (!a) return;
-    QStringList filters;
-    for (const auto& [description, pattern] : CopyOutFilters(a->entry)) filters << FromSjis(description);
-    const QString target =
-        GetSaveFile(this, kCopyOutCaption, filters.join(";;"), FromSjis(SuggestedFileName(a->entry)));
-    if (!target.isEmpty()) (void)CopyOutAttachment(App().net, *a, ToLocalPath(target));
+    CopyOutAttachmentByDialog(this, *a);
   }
 
   void Open() {
     const ListedAttachment* a = Selected();
     if (!a) return;
-    OpenAttachment(App().net, App().config, *a, Starter() ? *Starter() : DefaultProgramStarter());
+    OpenAttachmentOf(this, *a, Starter() ? *Starter() : DefaultProgramStarter());
   }
 
   void Compose(int id) {

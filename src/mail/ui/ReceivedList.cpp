@@ -238,7 +238,8 @@ void MailListWindow::ExportLog() {
     if (format == kLogMbox) {
       ExportMbox(ToLocalPath(path));
     } else {
-      (void)ExportMailLog(app.net, app.state.userNumber, type_, lines_, SelectedRows(), ToLocalPath(path),
+      const PasswordAsk ask = [this] { return RunPasswordDialog(this) == 1; };
+      (void)ExportMailLog(app.net, app.state.userNumber, type_, lines_, SelectedRows(), ToLocalPath(path), ask,
                           format == kLogUtf8 ? LogEncoding::kUtf8 : LogEncoding::kShiftJis);
     }
     log_->setEnabled(false);  // until a line is selected again
@@ -302,8 +303,11 @@ QString NewestUnreadNotice() {
   const auto unread =
       std::find_if(records.begin(), records.end(), [](const ListRecord& r) { return r.status == 0; });
   if (unread == records.end()) return {};
-  return FromSjis(unread->name) + "様から" + (unread->kind == 1 ? "電話です" : "メール") + "\n" +
-         FromSjis(unread->PlainTitle());
+  // A phone memo's title is its caller; its name the colleague who took the call.
+  if (unread->kind == 1) {
+    return FromSjisOneLine(unread->PlainTitle()) + "様から電話です\n受付 " + FromSjisOneLine(unread->name);
+  }
+  return FromSjisOneLine(unread->name) + "様からメール\n" + FromSjisOneLine(unread->PlainTitle());
 }
 
 }  // namespace yoriai::ui

@@ -70,7 +70,8 @@ QWidget* OpenReceivedList(Opening opening = Opening::kByUser);
 QWidget* OpenSentList();
 
 // The desktop notice of new mail: the sender and title of the newest
-// unread item of the received list; empty when there is none.
+// unread item of the received list, or for a phone memo its caller and the
+// colleague who took the call; empty when there is none.
 QString NewestUnreadNotice();
 
 }  // namespace yoriai::ui

@@ -127,7 +127,7 @@ void MemoWindow::Select(int) {
     return;
   }
   EnableSelected(true);
-  title_->setText(FromSjis(memo->PlainTitle()));
+  title_->setText(FromSjisOneLine(memo->PlainTitle()));
   BodyView view;
   Status s = LoadMemoText(net, App().state.userNumber, *memo, view);
   if (view.change == BodyView::Change::kEmpty) text_->clear();

@@ -95,9 +95,9 @@ int PhoneMemoFields::Choice() const {
 
 void PhoneMemoFields::Show(const PhoneMemoView& view) {
   time_->setText(FromSjis(view.timeLine));
-  caller_->setText(FromSjis(view.caller));
-  number_->setText(FromSjis(view.number));
-  taker_->setText(FromSjis(view.name));
+  caller_->setText(FromSjisOneLine(view.caller));
+  number_->setText(FromSjisOneLine(view.number));
+  taker_->setText(FromSjisOneLine(view.name));
   // An exclusive group keeps one button checked; clearing all needs it off.
   QButtonGroup* group = choices_[0]->group();
   group->setExclusive(false);

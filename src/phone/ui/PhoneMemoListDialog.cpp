@@ -4,7 +4,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <charconv>
 
 #include "phone/PhoneMemo.h"
 #include "phone/ui/PhoneMemoDialogs.h"
@@ -19,17 +18,6 @@
 
 namespace yoriai::ui {
 namespace {
-
-// The record index a line of list type 7 ends with, after its fourth tab;
-// -1 when the line has none.
-int64_t RecordIndex(const std::string& line) {
-  const size_t at = ColumnStart(line, 4);
-  int index = -1;
-  if (at >= line.size() || std::from_chars(line.data() + at, line.data() + line.size(), index).ec != std::errc{}) {
-    return -1;
-  }
-  return index;
-}
 
 class PhoneMemoListDialog final : public QDialog {
  public:
@@ -69,25 +57,28 @@ class PhoneMemoListDialog final : public QDialog {
     const SharedDir owned = NetOwnedBy(prompt_);
     std::vector<ListLine> lines;
     (void)LoadListBox(owned, person_, kListPhoneMemos, App().state.userNumber, lines);  // said already
-    for (const ListLine& l : lines) {
-      // The record index stays with the line; the list shows the columns before it.
-      const std::string shown = l.text.substr(0, ColumnStart(l.text, 4) - 1);
-      auto* item = new QListWidgetItem(FromSjis(shown), list_);
-      item->setData(Qt::UserRole, QByteArray::fromStdString(l.text));
+    lines_.clear();
+    for (ListLine& l : lines) {
+      // The list shows the columns before the record index, its last one.
+      (void)new QListWidgetItem(FromSjis(l.text.substr(0, l.text.rfind('\t'))), list_);
+      lines_.push_back(std::move(l));
     }
   }
 
   void ShowSelected() {
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     if (selected.isEmpty()) return;
-    QListWidgetItem* item = selected.front();
-    const int64_t index = RecordIndex(item->data(Qt::UserRole).toByteArray().toStdString());
-    if (index < 0) return;
-    fields_->Show(ShowPhoneMemo(App().net, person_, index * int64_t(kListRecordSize)));
+    // The memo is found again by what the line was made from, never by
+    // what the line says: a caller's name is another user's text.
+    const int row = list_->row(selected.front());
+    if (row < 0 || size_t(row) >= lines_.size()) return;
+    const ListLine& line = lines_[size_t(row)];
+    fields_->Show(ShowListedPhoneMemo(App().net, person_, line.index, line.identity));
   }
 
   QtPrompt prompt_;
   const std::string person_;
+  std::vector<ListLine> lines_;  // as loaded, one per row
   QListWidget* list_;
   PhoneMemoFields* fields_;
 };
