@@ -128,9 +128,14 @@ Status ChangeStoredPost(const SharedDir& dir, std::string_view board, const Entr
                  ? DropList(dir, listPath)
                  : StoreAttachments(dir, board, serial, WithSurvivingCopies(dir, attachments, old));
   if (!s.ok()) return s;
+  // Changed: an old copy left behind is only a leftover, said as such.
+  bool removed = true;
   for (const ListedAttachment& o : old) {
-    if (!o.file.empty()) (void)dir.DeleteShared(o.file);
+    if (o.file.empty()) continue;
+    const Status d = dir.DeleteShared(o.file);
+    removed = (d.ok() || d.dos == kDosFileNotFound) && removed;
   }
+  if (!removed) dir.prompt().ShowMessage(kOldCopiesNotDeleted, MessageIcon::kWarning);
   return s;
 }
 

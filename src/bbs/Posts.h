@@ -34,6 +34,7 @@ inline constexpr char kNoUnreadPost[] = "この掲示板に未読はありませ
 inline constexpr char kPostNotStored[] = "掲示板に登録できませんでした";
 inline constexpr char kPostNotMarked[] = "登録しましたが、既読にできませんでした";
 inline constexpr char kPostNotDeleted[] = "投稿を削除できませんでした";
+inline constexpr char kOldCopiesNotDeleted[] = "変更しましたが、古い添付ファイルを削除できませんでした";
 
 struct Poster {
   int number = 0;
@@ -66,7 +67,9 @@ std::optional<ListRecord> FindPost(const SharedDir& dir, std::string_view board,
 // only then the old stored copies removed; one whose source file is gone is
 // copied again from its old stored copy. Otherwise the attachment list is
 // dropped and its stored copies stay. A failure says kPostNotStored with
-// the path and removes no old copy; the change can be made again.
+// the path and removes no old copy; the change can be made again. An old
+// copy that cannot be removed once the change is stored says
+// kOldCopiesNotDeleted, and the change succeeds.
 Status ChangePost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
                   const std::string& body, const std::vector<OutgoingAttachment>& attachments);
 

@@ -125,7 +125,8 @@ int BbsDeleteCommand(Session& session, const Args& args) {
   if (!DeleteOwnPost(session.dir(), post->board, session.userNumber(), post->lines, post->line)) {
     return session.prompt().shown() != shownBefore ? kExitRefused : Fail(kExitRefused, kPostNotDeleted);
   }
-  return kExitOk;
+  // Unlisted, with files left behind (said): not all of it was done.
+  return session.prompt().shown() != shownBefore ? kExitRefused : kExitOk;
 }
 
 int BbsSearchCommand(Session& session, const Args& args) {

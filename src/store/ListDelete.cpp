@@ -168,11 +168,15 @@ Removal DeleteOne(const SharedDir& dir, const ListContext& context, int type, in
       }
       break;
     }
-    case kListPosts:
-      DeleteItemFile(dir, directory, n, kPrefixBbs, kExtTxt);
-      DeleteItemFile(dir, directory, n, kPrefixBbs, kExtChk);
-      DeleteAttachments(dir, directory, n);
+    case kListPosts: {
+      const bool body = DeleteItemFile(dir, directory, n, kPrefixBbs, kExtTxt);
+      const bool log = DeleteItemFile(dir, directory, n, kPrefixBbs, kExtChk);
+      if (!DeleteAttachments(dir, directory, n) || !body || !log) {
+        dir.prompt().ShowMessage(kPostFilesNotDeleted, MessageIcon::kWarning);
+        return Removal::kPartly;
+      }
       break;
+    }
     case kListMemos:
       DeleteItemFile(dir, directory, n, kPrefixMem, kExtTxt);
       break;

@@ -40,6 +40,8 @@ inline constexpr char kRecipientCopyNotDeleted[] =
     "送信先の一覧を書き込めないため、送信先のメールは削除できませんでした";
 inline constexpr char kMailFilesNotDeleted[] =
     "メールは一覧から削除しましたが、本文または添付ファイルを削除できませんでした";
+inline constexpr char kPostFilesNotDeleted[] =
+    "投稿は一覧から削除しましたが、本文、既読の記録または添付ファイルを削除できませんでした";
 inline constexpr char kSentCopyNotMarked[] =
     "メールは削除しましたが、送信者の送信控えに削除を記録できませんでした";
 inline constexpr char kGroupMembersNotDeleted[] =
@@ -54,8 +56,8 @@ struct ListContext {
 // record index is lineCount - line - 1) whose record had the identity
 // `shown`. True when a record was removed from the list, also when a file
 // of a mail or group could not be deleted or the sender's copy could not
-// be marked afterwards (said: kMailFilesNotDeleted, kSentCopyNotMarked,
-// kGroupMembersNotDeleted; what is left, fsck names).
+// be marked afterwards (said: kMailFilesNotDeleted, kPostFilesNotDeleted,
+// kSentCopyNotMarked, kGroupMembersNotDeleted; what is left, fsck names).
 bool DeleteEntry(const SharedDir& dir, const ListContext& context, int type, int lineCount, int line,
                  const EntryIdentity& shown);
 

@@ -398,7 +398,7 @@ const std::vector<Row>& Rows() {
          return Of(ChangePost(o.net, "bbs", lines.at(0).identity, Sjis("新しい本文\r\n"),
                               {{o.Outside("見積.txt"), Sjis("C:\\見積.txt"), Sjis("地図")}}));
        },
-       "a post change rewrites its body in place and lists attachment copies that are missing",
+       nullptr,
        [](Office& o) {
          PostContent post{
              Sjis("休日"), Sjis("本文\r\n"), {{o.Outside("見積.txt"), Sjis("C:\\見積.txt"), Sjis("地図")}}};
@@ -409,7 +409,7 @@ const std::vector<Row>& Rows() {
          auto lines = Lines(o, "bbs", kListPosts, 1);
          return Of(DeleteOwnPost(o.net, "bbs", 1, lines, 0));
        },
-       "post deletion fails without a word, or reports success with its files left",
+       nullptr,
        [](Office& o) {
          PostContent post{
              Sjis("休日"), Sjis("本文\r\n"), {{o.Outside("見積.txt"), Sjis("C:\\見積.txt"), Sjis("地図")}}};
