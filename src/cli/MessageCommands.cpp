@@ -56,7 +56,9 @@ int MsgSendCommand(Session& session, const Args& args) {
 
 int MsgTakeCommand(Session& session, const Args&) {
   std::string text;
+  const int shownBefore = session.prompt().shown();
   Status s = TakeMessages(session.dir(), session.userText(), text);
+  if (!s.ok() && session.prompt().shown() != shownBefore) return kExitRefused;  // said
   if (!s.ok()) return Fail(kExitRefused, s.path + " " + std::to_string(s.dos));
   std::cout << Out(text, kText);
   return kExitOk;

@@ -134,17 +134,17 @@ Status TakeMessages(const SharedDir& dir, const std::string& userNumberText, std
     got += size_t(n);
   }
   bytes.resize(got);
-  int err;
-  // A file that cannot be removed is emptied, so its texts are not shown
-  // twice; one that can be neither stays whole for the next take, and
-  // nothing is taken now.
-  if (dir.env().Unlink(file.path(), err) != 0) {
-    if (Status emptied = file.Truncate(0); !emptied.ok()) {
-      (void)dir.CloseShared(file);
-      return emptied;
-    }
-  }
+  // A file that cannot be removed stays whole for the next take and
+  // nothing is taken now: emptied instead, it would turn every sender away
+  // as "waiting".
+  int err = 0;
+  const std::string held = file.path();
+  const bool removed = dir.env().Unlink(held, err) == 0;
   (void)dir.CloseShared(file);
+  if (!removed) {
+    dir.prompt().ShowMessage(held + " " + kMessageNotTaken, MessageIcon::kWarning);
+    return Status::Fail(kDosAccessDenied, held, err);
+  }
   std::erase(bytes, '\0');  // damage; each text ends before its first NUL
   ScrambleText(bytes, -kScrambleShift);
   text = std::move(bytes);

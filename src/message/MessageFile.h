@@ -41,6 +41,7 @@ constexpr size_t kMessageTakeMaxBytes = 64 * 1024;
 
 inline constexpr char kNoMessage[] = "メッセージがありません";
 inline constexpr char kRecipientNotRunning[] = "相手のYoriaiが起動されていません";
+inline constexpr char kMessageNotTaken[] = "ファイルを削除できないため、メッセージを受け取れませんでした";
 inline constexpr char kRecipientHasWaiting[] = "相手のメッセージファイルにメッセージがたまっています";
 
 // One message text as stored before scrambling, `when` in local time. The
@@ -73,8 +74,9 @@ bool SendMessages(const SharedDir& dir, const std::vector<std::string>& recipien
 // take finds. `text` gets the unscrambled texts (empty when none wait).
 // Fails with kDosInvalidDrive when the network directory is gone, and with
 // the open's status when the file exists but cannot be taken (reported by
-// OpenShared; the file stays for the next take), or can be neither removed
-// nor emptied (then nothing is taken and the file stays whole).
+// OpenShared; the file stays for the next take), or cannot be removed
+// (says "<path> " kMessageNotTaken: nothing is taken and the file stays
+// whole).
 Status TakeMessages(const SharedDir& dir, const std::string& userNumberText, std::string& text);
 
 }  // namespace yoriai

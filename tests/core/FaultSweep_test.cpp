@@ -364,7 +364,7 @@ const std::vector<Row>& Rows() {
          Status s = TakeMessages(o.net, "002", text);
          return Outcome{s.ok() && !text.empty(), s.path};
        },
-       "taking rewrites the message file in place and reports success when it could not be emptied",
+       nullptr,
        [](Office& o) { ASSERT_TRUE(WriteMessage(o.net, "002", Sjis("山田"), Sjis("会議です")).ok()); }},
       // The chat room.
       {"ChatEnter",

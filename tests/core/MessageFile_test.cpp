@@ -196,15 +196,24 @@ TEST_F(MessageFile, TakingWithoutAFileGivesNothingAndAGoneDirectorySaysSo) {
   EXPECT_TRUE(prompt.messages.empty());
 }
 
-TEST_F(MessageFile, AFileThatCannotBeTakenStaysForTheNextTake) {
-  WriteFileText(MessagePath("004"), Scrambled("kept"));
-  env.openFault = [](const std::string& path) { return path.ends_with("message.yra") ? EIO : 0; };
-  std::string taken;
-  EXPECT_FALSE(TakeMessages(dir, "004", taken).ok());
-  EXPECT_EQ(taken, "");
-  env.openFault = nullptr;
-  ASSERT_TRUE(TakeMessages(dir, "004", taken).ok());
-  EXPECT_EQ(taken, "kept");
+TEST_F(MessageFile, AFileThatCannotBeTakenStaysWholeForTheNextTake) {
+  // Not opened, or opened and read but not removed: nothing is taken, and
+  // the file is not emptied (an empty one would turn senders away).
+  for (FaultEnv::PathHook FaultEnv::*hook : {&FaultEnv::openFault, &FaultEnv::unlinkFault}) {
+    WriteFileText(MessagePath("004"), Scrambled("kept"));
+    env.*hook = [](const std::string& path) { return path.ends_with("message.yra") ? EIO : 0; };
+    std::string taken;
+    EXPECT_FALSE(TakeMessages(dir, "004", taken).ok());
+    EXPECT_EQ(taken, "");
+    EXPECT_EQ(FileText(MessagePath("004")), Scrambled("kept"));
+    if (hook == &FaultEnv::unlinkFault) {
+      EXPECT_FALSE(prompt.messages.empty());  // read, then refused: said
+    }
+    prompt.messages.clear();
+    env.*hook = nullptr;
+    ASSERT_TRUE(TakeMessages(dir, "004", taken).ok());
+    EXPECT_EQ(taken, "kept");
+  }
 }
 
 }  // namespace
