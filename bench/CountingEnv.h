@@ -39,6 +39,9 @@ class CountingEnv final : public Env {
   int Rename(const std::string& from, const std::string& to, int& err) override {
     return Count(real_.Rename(from, to, err));
   }
+  int Link(const std::string& from, const std::string& to, int& err) override {
+    return Count(real_.Link(from, to, err));
+  }
   int MakeDir(const std::string& path, int& err) override { return Count(real_.MakeDir(path, err)); }
   int RemoveDir(const std::string& path, int& err) override { return Count(real_.RemoveDir(path, err)); }
   int ListDir(const std::string& path, std::vector<std::string>& names, int& err) override {

@@ -65,6 +65,9 @@ class Env {
   virtual int TryLock(int fd, int64_t offset, bool exclusive, int& err) = 0;
   virtual int Unlink(const std::string& path, int& err) = 0;
   virtual int Rename(const std::string& from, const std::string& to, int& err) = 0;
+  // A second name `to` for the file `from`; EEXIST when `to` is taken, which
+  // is never replaced.
+  virtual int Link(const std::string& from, const std::string& to, int& err) = 0;
   virtual int MakeDir(const std::string& path, int& err) = 0;
   virtual int RemoveDir(const std::string& path, int& err) = 0;
   virtual int ListDir(const std::string& path, std::vector<std::string>& names, int& err) = 0;

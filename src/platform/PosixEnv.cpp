@@ -132,6 +132,9 @@ class PosixEnv final : public Env {
   int Rename(const std::string& from, const std::string& to, int& err) override {
     return Checked(::rename(from.c_str(), to.c_str()), err);
   }
+  int Link(const std::string& from, const std::string& to, int& err) override {
+    return Checked(::link(from.c_str(), to.c_str()), err);
+  }
   int MakeDir(const std::string& path, int& err) override {
     return Checked(::mkdir(path.c_str(), 0777), err);
   }

@@ -16,6 +16,7 @@ enum DosError : int {
   kDosGeneralFailure = 31,
   kDosSharingViolation = 32,  // another copy holds the file
   kDosNetPathNotFound = 53,
+  kDosFileExists = 80,  // a name to be created is taken
 };
 
 struct [[nodiscard]] Status {

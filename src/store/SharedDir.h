@@ -239,6 +239,14 @@ class SharedDir {
   // holder was left by a copy that died: each replacement removes those
   // of its directory first.
   Status ReplaceFile(const std::string& path, std::span<const uint8_t> content) const;
+  // Creates `path` with `content` as ReplaceFile writes it, but gives the
+  // whole temporary file the name only while it is free (a second name,
+  // then the temporary one goes): kDosFileExists when another copy made the
+  // file meanwhile, which stays as it is. A crash leaves no file or the
+  // whole one, never an empty one. The file is held until it is whole. A
+  // share without second names fails with EPERM, ENOSYS, EOPNOTSUPP or the
+  // like in sysErrno, and leaves nothing.
+  Status CreateWholeFile(const std::string& path, std::span<const uint8_t> content) const;
   // Temporary files of ReplaceFile in the directory `dirPath` that no
   // running copy holds (their names). Nothing is changed.
   std::vector<std::string> LeftoverTemporaries(const std::string& dirPath) const;
@@ -297,9 +305,10 @@ class SharedDir {
   SharedFile TakeLeftover(const std::string& path) const;
   void RemoveLeftoverTemporaries(const std::string& dirPath) const;
   // ReplaceFile with the content written by `fill` into the temporary file
-  // (descriptor `out`, named `temp`).
+  // (descriptor `out`, named `temp`); CreateWholeFile when not `overwrite`.
   Status WriteReplacing(const std::string& path,
-                        const std::function<Status(int out, const std::string& temp)>& fill) const;
+                        const std::function<Status(int out, const std::string& temp)>& fill,
+                        bool overwrite = true) const;
   // Marks the numbers the records of the list that draws from the counter
   // name; false when that list exists but cannot be read.
   bool MarkListedNumbers(std::string_view dir, int counterKind, std::vector<bool>& used) const;

@@ -294,20 +294,33 @@ void SharedDir::RemoveLeftoverTemporaries(const std::string& dir) const {
   }
 }
 
+namespace {
+
+Status WriteAll(Env& env, int out, const std::string& temp, std::span<const uint8_t> content) {
+  int err;
+  for (size_t done = 0; done < content.size();) {
+    ssize_t n = env.PWrite(out, content.subspan(done), int64_t(done), err);
+    if (n <= 0) return Status::Fail(kDosGeneralFailure, temp, n < 0 ? err : 0);
+    done += size_t(n);
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
 Status SharedDir::ReplaceFile(const std::string& path, std::span<const uint8_t> content) const {
-  return WriteReplacing(path, [&](int out, const std::string& temp) {
-    int err;
-    for (size_t done = 0; done < content.size();) {
-      ssize_t n = env_->PWrite(out, content.subspan(done), int64_t(done), err);
-      if (n <= 0) return Status::Fail(kDosGeneralFailure, temp, n < 0 ? err : 0);
-      done += size_t(n);
-    }
-    return Status::Ok();
-  });
+  return WriteReplacing(path,
+                        [&](int out, const std::string& temp) { return WriteAll(*env_, out, temp, content); });
+}
+
+Status SharedDir::CreateWholeFile(const std::string& path, std::span<const uint8_t> content) const {
+  return WriteReplacing(
+      path, [&](int out, const std::string& temp) { return WriteAll(*env_, out, temp, content); }, false);
 }
 
 Status SharedDir::WriteReplacing(const std::string& path,
-                                 const std::function<Status(int out, const std::string& temp)>& fill) const {
+                                 const std::function<Status(int out, const std::string& temp)>& fill,
+                                 bool overwrite) const {
   std::string target = Resolve(path);
   std::string dir = DirectoryOf(target);
   RemoveLeftoverTemporaries(dir);
@@ -344,10 +357,12 @@ Status SharedDir::WriteReplacing(const std::string& path,
   Status s = out < 0 ? Status::Fail(DosErrorFromErrno(err), temp, err) : fill(out, temp);
   if (s.ok() && env_->Sync(out, err) != 0) s = Status::Fail(kDosGeneralFailure, temp, err);
   if (out >= 0 && env_->Close(out, err) != 0 && s.ok()) s = Status::Fail(kDosGeneralFailure, temp, err);
-  if (s.ok() && env_->Rename(temp, target, err) != 0) {
-    s = Status::Fail(DosErrorFromErrno(err), target, err);
+  if (s.ok() && (overwrite ? env_->Rename(temp, target, err) : env_->Link(temp, target, err)) != 0) {
+    s = Status::Fail(err == EEXIST ? kDosFileExists : DosErrorFromErrno(err), target, err);
   }
-  if (!s.ok()) env_->Unlink(temp, err);
+  // Linked, the file has its name and the temporary one goes; one left by
+  // a failure here is a leftover the next replacement removes.
+  if (!s.ok() || !overwrite) env_->Unlink(temp, err);
   env_->Close(fd, err);  // nothing was written through it
   if (!s.ok()) return s;
   // Flush the directory so the rename itself survives a crash. The new

@@ -13,12 +13,15 @@
 
 namespace yoriai {
 
-// Reads at most `maxBytes` of `path` under its exclusive hold (a missing
-// file is created empty to be held, and reads as empty) and hands them to
-// `edit`, which may look at the held file (its time, say) and changes
-// `content`; when it returns true, `content` replaces the file before the
-// hold ends. An empty file this call held and did not replace (the
-// replacement failed, or `edit` returned false) is removed again, so a
+// Reads at most `maxBytes` of `path` under its exclusive hold and hands
+// them to `edit`, which may look at the held file (its time, say) and
+// changes `content`; when it returns true, `content` replaces the file
+// before the hold ends. A missing file reads as empty, `held` is not open,
+// and the content is created whole (SharedDir::CreateWholeFile); when
+// another copy creates it first, its file is edited instead. On a share
+// that gives no file a second name, a missing file is created empty to be
+// held, and a crash can leave it so. An empty file
+// (a crash of an older copy left it) that was not replaced is removed, so a
 // failure leaves no trace. The open's failure is returned as OpenShared
 // reported it; other failures are returned without a word.
 Status UpdateWholeFile(

@@ -356,8 +356,7 @@ const std::vector<Row>& Rows() {
        }},
       // Instant messages.
       {"MessageSend",
-       [](Office& o) { return Of(WriteMessage(o.net, "002", Sjis("山田"), Sjis("会議です"))); },
-       "a message is written in place: a failure leaves a cut message in the recipient's file"},
+       [](Office& o) { return Of(WriteMessage(o.net, "002", Sjis("山田"), Sjis("会議です"))); }},
       {"MessageTake",
        [](Office& o) {
          std::string text;
@@ -458,8 +457,7 @@ const std::vector<Row>& Rows() {
          r.destination = Sjis("出張");
          StampBoardRecord(r, FindUserByNumber(o.net, 1), o.env.Now());
          return Of(SaveBoardRecord(o.net, "002", later, r));
-       },
-       "a dated status file is written in place: a failure leaves it cut or empty"},
+       }},
       {"StatusPromotion",
        [](Office& o) {
          o.env.now += 86400;  // the next day, read

@@ -40,6 +40,7 @@ class ReadFaultEnv final : public Env {
   int TryLock(int fd, int64_t o, bool x, int& e) override { return real_.TryLock(fd, o, x, e); }
   int Unlink(const std::string& p, int& e) override { return real_.Unlink(p, e); }
   int Rename(const std::string& f, const std::string& t, int& e) override { return real_.Rename(f, t, e); }
+  int Link(const std::string& f, const std::string& t, int& e) override { return real_.Link(f, t, e); }
   int MakeDir(const std::string& p, int& e) override { return real_.MakeDir(p, e); }
   int RemoveDir(const std::string& p, int& e) override { return real_.RemoveDir(p, e); }
   int ListDir(const std::string& p, std::vector<std::string>& n, int& e) override { return real_.ListDir(p, n, e); }

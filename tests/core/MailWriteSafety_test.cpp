@@ -96,6 +96,9 @@ class WriteFaultEnv final : public Env {
   int Rename(const std::string& from, const std::string& to, int& err) override {
     return Fails(false, err) ? -1 : base_.Rename(from, to, err);
   }
+  int Link(const std::string& from, const std::string& to, int& err) override {
+    return Fails(false, err) ? -1 : base_.Link(from, to, err);
+  }
   int MakeDir(const std::string& path, int& err) override {
     return Fails(true, err) ? -1 : base_.MakeDir(path, err);
   }

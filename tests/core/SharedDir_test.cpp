@@ -539,4 +539,26 @@ TEST_F(SharedDirTest, FailedReplaceKeepsTheOldFileAndNoTemporaryFile) {
   }
 }
 
+TEST_F(SharedDirTest, CreateWholeFileNamesOnlyAWholeFileAndNeverReplacesOne) {
+  const std::string path = dir.MakeNetPath("message.yra");
+  ASSERT_TRUE(dir.CreateWholeFile(path, Record(1)).ok());
+  EXPECT_EQ(ReadFileBytes(path), Record(1));
+  EXPECT_EQ(Names(tmp.path()), std::vector<std::string>{"message.yra"});
+  // Taken meanwhile: refused, the file as the other copy made it.
+  const Status taken = dir.CreateWholeFile(path, Record(2));
+  EXPECT_EQ(taken.dos, kDosFileExists);
+  EXPECT_EQ(ReadFileBytes(path), Record(1));
+  EXPECT_EQ(Names(tmp.path()), std::vector<std::string>{"message.yra"});
+  // A failed write or naming leaves no file at all, not an empty one.
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  for (const char* fault : {"disk full", "name refused"}) {
+    SCOPED_TRACE(fault);
+    env.writeBudget = std::string(fault) == "disk full" ? 10 : -1;
+    env.renameFault = std::string(fault) == "name refused" ? [](const std::string&) { return EIO; }
+                                                           : test::FaultEnv::PathHook();
+    EXPECT_FALSE(dir.CreateWholeFile(path, std::vector<uint8_t>(4096, 2)).ok());
+    EXPECT_TRUE(Names(tmp.path()).empty());
+  }
+}
+
 }  // namespace

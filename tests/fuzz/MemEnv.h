@@ -64,7 +64,7 @@ class MemEnv final : public Env {
     err = 0;
     return int(fds_.size()) + kFirstFd - 1;
   }
-  // No links in memory: only a way out needs refusing.
+  // No symbolic links in memory: only a way out needs refusing.
   int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode, int& err) override {
     if (!rel.empty() && rel[0] == '/') return Fail(EXDEV, err);
     for (size_t pos = 0; pos <= rel.size();) {
@@ -126,8 +126,20 @@ class MemEnv final : public Env {
     auto it = nodes_.find(Normal(path, buf));
     if (it == nodes_.end()) return Fail(ENOENT, err);
     if (it->second->dir) return Fail(EISDIR, err);
-    it->second->links = 0;
+    --it->second->links;
     Erase(it);
+    return Ok(err);
+  }
+  int Link(const std::string& from, const std::string& to, int& err) override {
+    std::string fromBuf, toBuf;
+    const std::string_view target = Normal(to, toBuf);
+    auto it = nodes_.find(Normal(from, fromBuf));
+    if (it == nodes_.end()) return Fail(ENOENT, err);
+    if (it->second->dir) return Fail(EPERM, err);
+    if (nodes_.find(target) != nodes_.end()) return Fail(EEXIST, err);
+    if (nodes_.find(Parent(target)) == nodes_.end()) return Fail(ENOENT, err);
+    ++it->second->links;
+    Insert(target, it->second);
     return Ok(err);
   }
   int Rename(const std::string& from, const std::string& to, int& err) override {
@@ -140,7 +152,7 @@ class MemEnv final : public Env {
     Erase(it);
     auto slot = nodes_.find(target);
     if (slot == nodes_.end()) slot = Insert(target, nullptr);
-    if (slot->second) slot->second->links = 0;
+    if (slot->second) --slot->second->links;
     Recycle(std::exchange(slot->second, std::move(node)));
     return Ok(err);
   }

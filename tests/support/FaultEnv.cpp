@@ -143,6 +143,12 @@ int FaultEnv::Rename(const std::string& from, const std::string& to, int& err) {
   return real_.Rename(from, to, err);
 }
 
+int FaultEnv::Link(const std::string& from, const std::string& to, int& err) {
+  if (Check(renameFault, to, err)) return -1;
+  if ((err = Mutate(false))) return -1;
+  return real_.Link(from, to, err);
+}
+
 int FaultEnv::MakeDir(const std::string& path, int& err) {
   if ((err = Mutate(true))) return -1;
   return real_.MakeDir(path, err);

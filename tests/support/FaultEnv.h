@@ -84,6 +84,7 @@ class FaultEnv final : public Env {
   int TryLock(int fd, int64_t offset, bool exclusive, int& err) override;
   int Unlink(const std::string& path, int& err) override;
   int Rename(const std::string& from, const std::string& to, int& err) override;
+  int Link(const std::string& from, const std::string& to, int& err) override;  // as Rename
   int MakeDir(const std::string& path, int& err) override;
   int RemoveDir(const std::string& path, int& err) override;
   int ListDir(const std::string& path, std::vector<std::string>& names, int& err) override;
