@@ -722,6 +722,7 @@ TEST_P(FaultSweep, EveryFaultPointLeavesTheOfficeWholeAndTold) {
   std::string report;
   for (size_t i = 0; i < findings.size() && i < 12; ++i) report += "\n  " + findings[i];
   if (findings.size() > 12) report += "\n  ... " + std::to_string(findings.size() - 12) + " more";
+  RecordProperty("fault_points", int(calls));  // the README's figures
   if (row.knownFailure) {
     if (findings.empty()) {
       ADD_FAILURE() << row.name << " passes now: clear its known failure";
