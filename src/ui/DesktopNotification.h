@@ -23,7 +23,7 @@ enum class NoticeKind { kMail, kMessage, kBoard, kReminder };
 // The summary of a kind: "新着メール", "メッセージ", "掲示板", "Yoriai　予定".
 QString NoticeSummary(NoticeKind kind);
 // The hints sent with a notice: the desktop entry and, where the
-// specification has one, the category (email.arrived, im.received).
+// desktop notification standard names one, the category (email.arrived, im.received).
 QVariantMap NoticeHints(NoticeKind kind);
 // `text` as the body of a notice for a service with `capabilities`: as it
 // stands, or with &, < and > escaped where the service offers body-markup.
