@@ -67,8 +67,9 @@ bool FileChecker::Read(const std::string& rel, std::vector<uint8_t>& out, int64_
 bool FileChecker::CheckFrame(const std::string& rel, const std::vector<uint8_t>& bytes, size_t recordSize,
                              bool appended) {
   if (bytes.size() % recordSize == 0) return true;
-  std::string what = Format("ファイルの形式が違います（長さ %lld バイトは %lld バイトのレコードの倍数ではありません）",
-                            (long long)bytes.size(), (long long)recordSize);
+  std::string what =
+      Format("ファイルの形式が違います（長さ %lld バイトは %lld バイトのレコードの倍数ではありません）",
+             (long long)bytes.size(), (long long)recordSize);
   if (appended) what += "。最後の不完全なレコードは追加の途中で残ったものです";
   Report(rel, std::move(what), appended ? Repair::kCutPartialRecord : Repair::kNone, recordSize);
   return false;
@@ -81,7 +82,8 @@ void FileChecker::CheckText(const std::string& rel, std::span<const uint8_t> fie
     Report(rel, std::string(what) + Format("の終端がありません（レコード %lld）", (long long)record));
   }
   if (!SjisToUtf8(std::string(field.begin(), end))) {
-    Report(rel, std::string(what) + Format("が Shift-JIS として正しくありません（レコード %lld）", (long long)record));
+    Report(rel, std::string(what) +
+                    Format("が Shift-JIS として正しくありません（レコード %lld）", (long long)record));
   }
 }
 
@@ -109,7 +111,8 @@ void FileChecker::CheckDateTime(const std::string& rel, std::span<const uint8_t>
   }
 }
 
-void FileChecker::CheckPersonRecords(const std::string& rel, const std::vector<uint8_t>& bytes, bool appended) {
+void FileChecker::CheckPersonRecords(const std::string& rel, const std::vector<uint8_t>& bytes,
+                                     bool appended) {
   CheckFrame(rel, bytes, kPersonRecordSize, appended);
   for (size_t i = 0; (i + 1) * kPersonRecordSize <= bytes.size(); ++i) {
     const auto rec = std::span<const uint8_t>(bytes).subspan(i * kPersonRecordSize, kPersonRecordSize);
@@ -121,7 +124,8 @@ void FileChecker::CheckPersonRecords(const std::string& rel, const std::vector<u
     if (GetText(rec, 21, 5) != text) {
       Report(rel, Format("番号の文字列が番号 %lld と合いません（レコード %lld）", number, (long long)i));
     } else if (!IsDir(text)) {
-      Report(rel, Format("利用者番号 %lld のディレクトリがありません（レコード %lld）", number, (long long)i));
+      Report(rel,
+             Format("利用者番号 %lld のディレクトリがありません（レコード %lld）", number, (long long)i));
     }
   }
 }
@@ -171,11 +175,13 @@ void FileChecker::CheckCounter(const std::string& rel) {
     return;
   }
   if (bytes.size() != 2) {
-    Report(rel, Format("カウンタの長さが %lld バイトです（2 バイトでなければなりません）", (long long)bytes.size()));
+    Report(rel, Format("カウンタの長さが %lld バイトです（2 バイトでなければなりません）",
+                       (long long)bytes.size()));
     return;
   }
   int value = int16_t(uint16_t(bytes[0] | bytes[1] << 8));
-  if (value < 1 || value > kMaxSerial) Report(rel, Format("カウンタの値 %lld が 1 から 9999 の範囲外です", value));
+  if (value < 1 || value > kMaxSerial)
+    Report(rel, Format("カウンタの値 %lld が 1 から 9999 の範囲外です", value));
 }
 
 void FileChecker::CheckList(const std::string& rel) {

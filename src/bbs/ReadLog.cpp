@@ -96,7 +96,8 @@ std::vector<std::string> ReadCheckLines(const SharedDir& dir, std::string_view b
   for (const UserRecord& u : users) {
     std::optional<ReadLogEntry> first;
     for (size_t off = 0; off < log.size() && !first; off += kReadLogRecordSize) {
-      ReadLogEntry e = DecodeReadLogRecord(std::span<const uint8_t, kReadLogRecordSize>(log.data() + off, kReadLogRecordSize));
+      ReadLogEntry e = DecodeReadLogRecord(
+          std::span<const uint8_t, kReadLogRecordSize>(log.data() + off, kReadLogRecordSize));
       if (e.reader == u.number) first = e;
     }
     // A damaged registry's name stays in its column.

@@ -13,7 +13,6 @@ namespace {
 constexpr int kOneLineStops[] = {21, 52, 62, 71, 82, 94};
 constexpr int kTwoLineStops[] = {21, 32, 42, 51, 62};
 
-
 std::vector<std::string> SplitTabs(const std::string& row) {
   std::vector<std::string> fields;
   size_t start = 0;
@@ -26,7 +25,8 @@ std::vector<std::string> SplitTabs(const std::string& row) {
 
 std::string Clock(ClockTime t) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%2d%s%2d%s", t.hour, ProgramTextSjis("時").c_str(), t.minute, ProgramTextSjis("分").c_str());
+  std::snprintf(buf, sizeof buf, "%2d%s%2d%s", t.hour, ProgramTextSjis("時").c_str(), t.minute,
+                ProgramTextSjis("分").c_str());
   return buf;
 }
 
@@ -57,10 +57,10 @@ std::string FormatBoardRow(const BoardRecord& r) {
       MarkControlCharacters(r.destination.substr(0, SjisPrefixLength(r.destination, kBoardDestinationShown)));
   const std::string back = r.freeText.empty() ? Clock(r.returnTime) : MarkControlCharacters(r.freeText);
   char written[32];
-  std::snprintf(written, sizeof written, "%2d/%2d %2d:%2d", r.written.month0 + 1, r.written.day, r.written.hour,
-                r.written.minute);
-  return MarkControlCharacters(r.name) + "\t" + destination + "\t" + back + "\t" + Clock(r.arrival) + "\t" + Clock(r.departure) +
-         "\t" + written + "\t" + MarkControlCharacters(r.writer);
+  std::snprintf(written, sizeof written, "%2d/%2d %2d:%2d", r.written.month0 + 1, r.written.day,
+                r.written.hour, r.written.minute);
+  return MarkControlCharacters(r.name) + "\t" + destination + "\t" + back + "\t" + Clock(r.arrival) + "\t" +
+         Clock(r.departure) + "\t" + written + "\t" + MarkControlCharacters(r.writer);
 }
 
 std::vector<BoardRow> ListBoard(const SharedDir& dir, const std::string& userText) {

@@ -19,8 +19,8 @@ using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
 // A date iCalendar can write (years 1 to 9999) and a time of day.
 bool ValidTime(const DateTime& d) {
-  return d.year >= 1 - 1900 && d.year <= 9999 - 1900 && d.mon >= 0 && d.mon <= 11 && d.mday >= 1 && d.mday <= DaysInMonth(d.year, d.mon) && d.hour >= 0 &&
-         d.hour <= 23 && d.min >= 0 && d.min <= 59;
+  return d.year >= 1 - 1900 && d.year <= 9999 - 1900 && d.mon >= 0 && d.mon <= 11 && d.mday >= 1 &&
+         d.mday <= DaysInMonth(d.year, d.mon) && d.hour >= 0 && d.hour <= 23 && d.min >= 0 && d.min <= 59;
 }
 
 int64_t Minutes(const DateTime& d) { return (DayNumber(d.year, d.mon, d.mday) * 24 + d.hour) * 60 + d.min; }

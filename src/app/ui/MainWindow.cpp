@@ -11,38 +11,38 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "app/ProgramFiles.h"
+#include "app/ui/AboutDialog.h"
+#include "app/ui/Poller.h"
+#include "app/ui/ProgramIcon.h"
 #include "bbs/ui/BbsWindow.h"
 #include "board/ui/BoardWindow.h"
 #include "board/ui/DestinationListDialog.h"
 #include "board/ui/StatusEntryDialog.h"
-#include "launcher/LaunchProgram.h"
-#include "app/ProgramFiles.h"
-#include "app/ui/AboutDialog.h"
-#include "app/ui/ProgramIcon.h"
 #include "calendar/ui/CalendarWindow.h"
 #include "calendar/ui/ColleaguesWeekWindow.h"
 #include "chat/ui/ChatWindow.h"
-#include "ui/AppContext.h"
+#include "launcher/LaunchProgram.h"
+#include "launcher/ui/LauncherMenuDialogs.h"
 #include "launcher/ui/LauncherView.h"
+#include "mail/ui/GroupDialogs.h"
+#include "mail/ui/MailDialog.h"
+#include "mail/ui/MailView.h"
+#include "mail/ui/ReceivedList.h"
 #include "memo/ui/MemoWindow.h"
-#include "app/ui/Poller.h"
-#include "ui/MessageBox.h"
-#include "ui/QtText.h"
+#include "message/ui/MessageDialog.h"
+#include "message/ui/MessageWindow.h"
+#include "phone/ui/PhoneMemoDialogs.h"
 #include "settings/LocalSettings.h"
 #include "settings/NetworkDrive.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
 #include "settings/ui/EnvironmentDialog.h"
-#include "launcher/ui/LauncherMenuDialogs.h"
-#include "mail/ui/GroupDialogs.h"
-#include "mail/ui/MailDialog.h"
-#include "mail/ui/MailView.h"
-#include "mail/ui/ReceivedList.h"
-#include "message/ui/MessageDialog.h"
-#include "message/ui/MessageWindow.h"
-#include "phone/ui/PhoneMemoDialogs.h"
+#include "ui/AppContext.h"
 #include "ui/DesktopNotification.h"
 #include "ui/FeatureWindow.h"
+#include "ui/MessageBox.h"
+#include "ui/QtText.h"
 #include "users/ui/FirstRunDialog.h"
 #include "users/ui/LoginDialogs.h"
 
@@ -66,7 +66,8 @@ struct MenuInfo {
 // has no counterpart in the toolkit; the Latin letter is the shortcut.
 const std::vector<MenuInfo>& MenuBarTable() {
   static const std::vector<MenuInfo> menus = {
-      {"ｵﾌﾟｼｮﾝ", 'O',
+      {"ｵﾌﾟｼｮﾝ",
+       'O',
        {{kCmdConnectedUsers, "接続名一覧", 'C', true},
         {kCmdEnvironment, "環境設定", 'E', true},
         {kCmdLauncherMenu, "メニュー設定", 'N', true},
@@ -74,7 +75,8 @@ const std::vector<MenuInfo>& MenuBarTable() {
         {kCmdDestinations, "行先登録", 'D', true},
         {0, nullptr, 0, false},
         {kCmdExit, "Yoriaiの終了", 'X', false}}},
-      {"送信", 'S',
+      {"送信",
+       'S',
        {{kCmdMail, "メール", 'M', true},
         {kCmdPhoneMemo, "電話メモ", 'T', true},
         {kCmdMessage, "メッセージ", 'S', true},
@@ -88,7 +90,8 @@ const std::vector<MenuInfo>& MenuBarTable() {
 }
 
 // The two commands that only the system menu carries, as top-level items.
-constexpr MenuItem kSystemMenuOnly[] = {{kCmdMemo, "メモ", 'N', true}, {kCmdCalendar, "カレンダー", 'B', true}};
+constexpr MenuItem kSystemMenuOnly[] = {{kCmdMemo, "メモ", 'N', true},
+                                        {kCmdCalendar, "カレンダー", 'B', true}};
 
 constexpr char kUnreadPostNotice[] = "掲示板に未読の記事があります";
 
@@ -109,7 +112,8 @@ MainWindow::MainWindow() {
   SetCommandHandler(kCmdConnectedUsers, [this] { RunConnectedUsersDialog(this); });
   SetCommandHandler(kCmdPasswordChange, [this] { RunPasswordChangeDialog(this); });
   SetCommandHandler(kCmdMemo, [] { OpenMemoWindow(); });
-  SetCommandHandler(kCmdCalendar, [] { OpenFeatureWindow(Feature::kCale, [] { return new CalendarWindow; }); });
+  SetCommandHandler(kCmdCalendar,
+                    [] { OpenFeatureWindow(Feature::kCale, [] { return new CalendarWindow; }); });
   SetStatusEntryOpener([](QWidget* parent, int year, int month, int day) {
     OpenStatusEntry(parent, App().state.userNumber, QDate(year, month, day));
   });
@@ -157,7 +161,6 @@ MainWindow::MainWindow() {
   setCentralWidget(view_);
   view_->SetRegionFilter([this](int number) { return RegionAvailable(number); });
   connect(view_, &LauncherView::regionActivated, this, &MainWindow::ActivateRegion);
-
 }
 
 MainWindow::~MainWindow() { Finish(); }
@@ -349,7 +352,8 @@ bool MainWindow::Start(bool setup) {
     return false;
   }
   std::string info;
-  if (ReadInfoText(app.net, info)) ShowBox(this, {kCaption, FromSjis(info), QMessageBox::NoIcon, QMessageBox::Ok});
+  if (ReadInfoText(app.net, info))
+    ShowBox(this, {kCaption, FromSjis(info), QMessageBox::NoIcon, QMessageBox::Ok});
   if (endRequested_) return false;
   UpdateCaption();
   LoadLauncherRegions(app.config, app.launcherDirs, regions_);
@@ -361,7 +365,8 @@ bool MainWindow::Start(bool setup) {
   connect(poller_, &Poller::unreadBoard, this, [this] {
     const bool away = UserAway(), open = App().Window(Feature::kBbs);
     OpenBulletinBoard(Opening::kByItself);
-    if (away && !open) NotifyDesktop(tray_, NoticeKind::kBoard, kUnreadPostNotice, [] { OpenBulletinBoard(); });
+    if (away && !open)
+      NotifyDesktop(tray_, NoticeKind::kBoard, kUnreadPostNotice, [] { OpenBulletinBoard(); });
   });
   // A reminder is told whether or not the main window is in view.
   connect(poller_, &Poller::reminder, this, [this](const QString& notice) {
@@ -394,8 +399,8 @@ void MainWindow::FitToPicture() {
     return view_->maximumViewportSize();
   };
   const QSize chrome = size() - client();
-  FitWindowToPicture(picture.width() + chrome.width(), picture.height() + chrome.height(),
-                     picture.height(), menuBar()->sizeHint().height(), [this, client](int w, int h) {
+  FitWindowToPicture(picture.width() + chrome.width(), picture.height() + chrome.height(), picture.height(),
+                     menuBar()->sizeHint().height(), [this, client](int w, int h) {
                        resize(w, h);
                        return client().height();
                      });

@@ -12,8 +12,8 @@
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBox.h"
-#include "ui/Printing.h"
 #include "ui/PlainTextLimit.h"
+#include "ui/Printing.h"
 #include "ui/QtText.h"
 #include "ui/TabStops.h"
 #include "ui/WindowHelpers.h"
@@ -26,7 +26,6 @@ BbsMailAction& MailAction() {
   static BbsMailAction action;
   return action;
 }
-
 
 template <typename T>
 T* Child(QWidget* parent, int id) {
@@ -71,18 +70,17 @@ BbsWindow::BbsWindow() : FeatureWindow(Feature::kBbs, "Bbs", QSize(600, 400)) {
   AddButton(kBbsEnd, "終了")->setDefault(true);
   connect(Button(kBbsEnd), &QPushButton::clicked, this, &QWidget::close);
   const std::pair<int, void (BbsWindow::*)()> commands[] = {
-      {kBbsNew, &BbsWindow::NewPost},         {kBbsChange, &BbsWindow::ChangePost},
-      {kBbsDelete, &BbsWindow::DeletePost},   {kBbsCopyOut, &BbsWindow::CopyOut},
-      {kBbsOpen, &BbsWindow::OpenSelected},   {kBbsSwitch, &BbsWindow::SwitchAttachmentList},
-      {kBbsUnread, &BbsWindow::NextUnread},   {kBbsMail, &BbsWindow::MailPoster},
+      {kBbsNew, &BbsWindow::NewPost},       {kBbsChange, &BbsWindow::ChangePost},
+      {kBbsDelete, &BbsWindow::DeletePost}, {kBbsCopyOut, &BbsWindow::CopyOut},
+      {kBbsOpen, &BbsWindow::OpenSelected}, {kBbsSwitch, &BbsWindow::SwitchAttachmentList},
+      {kBbsUnread, &BbsWindow::NextUnread}, {kBbsMail, &BbsWindow::MailPoster},
   };
   const char* captions[] = {"登録", "更新", "削除", "複写", "実行", "切換", "未読", "メール"};
   for (size_t i = 0; i < std::size(commands); ++i) {
     connect(AddButton(commands[i].first, captions[i]), &QPushButton::clicked, this, commands[i].second);
   }
-  connect(AddButton(kBbsPrint, "印刷"), &QPushButton::clicked, this, [this] {
-    PrintText(this, body_, QString::fromUtf8(kCaption));
-  });
+  connect(AddButton(kBbsPrint, "印刷"), &QPushButton::clicked, this,
+          [this] { PrintText(this, body_, QString::fromUtf8(kCaption)); });
   connect(AddButton(kBbsCopy, "コピー"), &QPushButton::clicked, body_, &QPlainTextEdit::copy);
   connect(AddButton(kBbsReadCheck, "管理"), &QPushButton::clicked, this, [this] {
     if (shown_) RunReadCheckDialog(this, boardDir_, shown_->itemNumber);
@@ -169,7 +167,8 @@ void BbsWindow::ShowPost() {
   if (!view.bodyStatus.ok()) {
     ShowMessage(this, "ファイルの入力に失敗しました\n" + FromLocalPath(view.bodyStatus.path));
   }
-  if (!view.readStatus.ok()) ShowMessage(this, "既読にできませんでした\n" + FromLocalPath(view.readStatus.path));
+  if (!view.readStatus.ok())
+    ShowMessage(this, "既読にできませんでした\n" + FromLocalPath(view.readStatus.path));
 }
 
 void BbsWindow::ClearAttachments() {
@@ -279,10 +278,18 @@ void BbsWindow::PlaceChildren() {
   for (QListWidget* list : {paths_, titles_}) list->setGeometry(10, 4 * h + 30, left, 3 * h);
   body_->setGeometry(10, 7 * h + 40, left, std::max(h, H - 7 * h - 50));
   const std::pair<int, std::pair<int, int>> places[] = {
-      {kBbsEnd, {x1, 10}},          {kBbsNew, {x1, h + 20}},          {kBbsChange, {x1, 2 * h + 20}},
-      {kBbsDelete, {x1, 3 * h + 20}}, {kBbsCopyOut, {x1, 4 * h + 30}}, {kBbsOpen, {x1, 5 * h + 30}},
-      {kBbsSwitch, {x1, 6 * h + 30}}, {kBbsPrint, {x1, 7 * h + 40}},   {kBbsCopy, {x1, 8 * h + 40}},
-      {kBbsUnread, {x2, h + 20}},   {kBbsReadCheck, {x2, 2 * h + 20}}, {kBbsMail, {x2, 3 * h + 20}},
+      {kBbsEnd, {x1, 10}},
+      {kBbsNew, {x1, h + 20}},
+      {kBbsChange, {x1, 2 * h + 20}},
+      {kBbsDelete, {x1, 3 * h + 20}},
+      {kBbsCopyOut, {x1, 4 * h + 30}},
+      {kBbsOpen, {x1, 5 * h + 30}},
+      {kBbsSwitch, {x1, 6 * h + 30}},
+      {kBbsPrint, {x1, 7 * h + 40}},
+      {kBbsCopy, {x1, 8 * h + 40}},
+      {kBbsUnread, {x2, h + 20}},
+      {kBbsReadCheck, {x2, 2 * h + 20}},
+      {kBbsMail, {x2, 3 * h + 20}},
   };
   for (const auto& [id, at] : places) Button(id)->setGeometry(at.first, at.second, bw, h);
   // Narrower, the post list would not show a poster and a title.

@@ -24,7 +24,8 @@ QPushButton* AddButton(QGridLayout* grid, int id, const char* text, int row) {
 
 std::vector<std::string> Entries(const QListWidget* list) {
   std::vector<std::string> entries;
-  for (int i = 0; i < list->count(); ++i) entries.push_back(ToSjis(list->item(i)->text()).value_or(std::string{}));
+  for (int i = 0; i < list->count(); ++i)
+    entries.push_back(ToSjis(list->item(i)->text()).value_or(std::string{}));
   return entries;
 }
 
@@ -67,8 +68,10 @@ int RunDestinationListDialog(QWidget* owner) {
   });
   QObject::connect(AddButton(grid, 1062, "削除", 1), &QPushButton::clicked, &dialog,
                    [list] { DeleteSelectedLines(list); });
-  QObject::connect(AddButton(grid, 1063, "上", 2), &QPushButton::clicked, &dialog, [list] { MoveLineUp(list); });
-  QObject::connect(AddButton(grid, 1064, "下", 3), &QPushButton::clicked, &dialog, [list] { MoveLineDown(list); });
+  QObject::connect(AddButton(grid, 1063, "上", 2), &QPushButton::clicked, &dialog,
+                   [list] { MoveLineUp(list); });
+  QObject::connect(AddButton(grid, 1064, "下", 3), &QPushButton::clicked, &dialog,
+                   [list] { MoveLineDown(list); });
   layout->addLayout(grid);
   layout->addWidget(OkCancelRow(&dialog));
   FitCaption(&dialog);

@@ -17,11 +17,11 @@
 
 #include "board/Destinations.h"
 #include "board/StatusFiles.h"
-#include "ui/OwnedNet.h"
 #include "settings/SettingsKeys.h"
 #include "ui/AppContext.h"
 #include "ui/ComposeDialog.h"
 #include "ui/MessageBox.h"
+#include "ui/OwnedNet.h"
 #include "ui/QtText.h"
 #include "ui/SoundSetting.h"
 #include "ui/WindowHelpers.h"
@@ -84,7 +84,8 @@ struct Picker {
 
 class StatusEntryDialog : public ComposeDialog {
  public:
-  StatusEntryDialog(QWidget* owner, const StatusTarget& target, Date date) : ComposeDialog(owner), target_(target), date_(date) {
+  StatusEntryDialog(QWidget* owner, const StatusTarget& target, Date date)
+      : ComposeDialog(owner), target_(target), date_(date) {
     setWindowTitle(Caption(date));
     (void)LoadBoardRecord(App().net, target.numberText, target.name, date, record_);
     Build();
@@ -155,11 +156,12 @@ class StatusEntryDialog : public ComposeDialog {
     times->setColumnStretch(6, 1);
     layout->addLayout(times);
 
-    hours_ = BuildPicker(layout, "時", kFirstHourButton, kLastHourButton, kOtherHourButton, kOtherHourEdit,
-                         [](int id) { return id - 1016; }, &TimeRow::hourStatic);
-    minutes_ = BuildPicker(layout, "分", kFirstMinuteButton, kLastMinuteButton, kOtherMinuteButton,
-                           kOtherMinuteEdit, [](int id) { return (id - kFirstMinuteButton) * 5; },
-                           &TimeRow::minuteStatic);
+    hours_ = BuildPicker(
+        layout, "時", kFirstHourButton, kLastHourButton, kOtherHourButton, kOtherHourEdit,
+        [](int id) { return id - 1016; }, &TimeRow::hourStatic);
+    minutes_ = BuildPicker(
+        layout, "分", kFirstMinuteButton, kLastMinuteButton, kOtherMinuteButton, kOtherMinuteEdit,
+        [](int id) { return (id - kFirstMinuteButton) * 5; }, &TimeRow::minuteStatic);
 
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton("OK");
@@ -279,8 +281,9 @@ class StatusEntryDialog : public ComposeDialog {
       times[i] = {StaticNumber(Static(kRows[i].hourStatic)), StaticNumber(Static(kRows[i].minuteStatic))};
     }
     if (int bad = InvalidRow(times); bad >= 0) {
-      ShowMessage(this, QString::fromUtf8(kRows[size_t(bad)].label) +
-                            "の時刻が正しくありません。\n時は0から23まで、分は0から59までで入力してください。");
+      ShowMessage(this,
+                  QString::fromUtf8(kRows[size_t(bad)].label) +
+                      "の時刻が正しくありません。\n時は0から23まで、分は0から59までで入力してください。");
       return;
     }
     // Text Shift-JIS cannot hold is told and stays to be corrected.
@@ -334,7 +337,8 @@ int EnterOwnStatus(QWidget* owner) {
 int OpenStatusEntry(QWidget* owner, int userNumber, QDate day) {
   const AppState& state = App().state;
   StatusTarget target{state.userName, state.userNumberText};
-  if (userNumber != state.userNumber) target = {FindUserByNumber(App().net, userNumber), UserNumberText(userNumber)};
+  if (userNumber != state.userNumber)
+    target = {FindUserByNumber(App().net, userNumber), UserNumberText(userNumber)};
   return RunStatusEntryDialog(owner, target, day);
 }
 
