@@ -29,7 +29,8 @@ inline bool BareLock(int fd, short type = F_WRLCK) {
 // name's identity agree. The file's size, or -1.
 inline int64_t BareOpen(const std::string& path, int flags, short lockType, int& fd) {
   fd = ::open(path.c_str(), flags | O_CLOEXEC);
-  struct stat byFd {}, byName {};
+  struct stat byFd {
+  }, byName{};
   if (fd < 0 || !BareLock(fd, lockType) || ::fstat(fd, &byFd) != 0 || ::stat(path.c_str(), &byName) != 0 ||
       byFd.st_ino != byName.st_ino) {
     return -1;

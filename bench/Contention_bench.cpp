@@ -3,12 +3,11 @@
 // appends per second, the worst single append, the share of appends that
 // gave up waiting for the lock; the list is checked to hold every record
 // that was reported written.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,8 +44,9 @@ bool RunCopies(const std::function<bool()>& append, CopyFigures& total) {
       for (int i = 0; i < kAppendsEach; ++i) {
         const auto start = std::chrono::steady_clock::now();
         const bool ok = append();
-        const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               std::chrono::steady_clock::now() - start).count();
+        const int64_t ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                .count();
         mine.worstNs = std::max(mine.worstNs, ns);
         ++(ok ? mine.written : mine.gaveUp);
       }

@@ -4,12 +4,11 @@
 // locks, identity checks, reads, writes, syncs and listings, the lines
 // built from the record bytes at the format's offsets (no record decoder,
 // no line formatter), and checked equal to the program's once.
+#include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
@@ -73,11 +72,10 @@ void BM_LoadListBox10000(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadListBox10000)->Unit(benchmark::kMillisecond);
 
-
 // The received list's lines built from the record bytes as the format
 // lays them out, in bare code: no record decoder, no line formatter.
-const char kUnread[] = "\x96\xa2\x93\xc7";                     // 未読
-const char kSama[] = "\x97\x6c";                                 // 様
+const char kUnread[] = "\x96\xa2\x93\xc7";                                         // 未読
+const char kSama[] = "\x97\x6c";                                                   // 様
 const char kPhone[] = "\x97\x6c\x82\xa9\x82\xe7\x93\x64\x98\x62\x82\xc5\x82\xb7";  // 様から電話です
 
 std::string ReceivedLineBare(const uint8_t* rec) {
@@ -133,9 +131,10 @@ void BM_LoadListBox10000Bare(benchmark::State& state) {
   std::vector<ListLine> lines, program;
   // The floor builds exactly the program's lines.
   if (!LoadReceivedBare(path, lines) || !LoadListBox(list.dir, "005", kListReceived, 5, program) ||
-      !std::equal(lines.begin(), lines.end(), program.begin(), program.end(), [](const auto& a, const auto& b) {
-        return a.text == b.text && a.index == b.index && a.identity == b.identity;
-      })) {
+      !std::equal(lines.begin(), lines.end(), program.begin(), program.end(),
+                  [](const auto& a, const auto& b) {
+                    return a.text == b.text && a.index == b.index && a.identity == b.identity;
+                  })) {
     state.SkipWithError("the floor's lines differ from the program's");
   }
   for (auto _ : state) {
@@ -191,7 +190,8 @@ void BM_DeleteEntry10000Bare(benchmark::State& state) {
     };
     while (found >= 0 && !(identityAt(found) == shown)) --found;
     if (found < 0) state.SkipWithError("not found");
-    std::memmove(bytes.get() + found * int64_t(kListRecordSize), bytes.get() + (found + 1) * int64_t(kListRecordSize),
+    std::memmove(bytes.get() + found * int64_t(kListRecordSize),
+                 bytes.get() + (found + 1) * int64_t(kListRecordSize),
                  size_t(count - found - 1) * kListRecordSize);
     const size_t keptBytes = size_t(count - 1) * kListRecordSize;
     const int out = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

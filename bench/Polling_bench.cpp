@@ -37,7 +37,8 @@ void BM_IdlePollTick(benchmark::State& state) {
   }
   // Idle: the mailbox has not changed for a minute.
   const std::string mailbox = tmp.path() + "/005";
-  std::filesystem::last_write_time(mailbox, std::filesystem::last_write_time(mailbox) - std::chrono::minutes(1));
+  std::filesystem::last_write_time(mailbox,
+                                   std::filesystem::last_write_time(mailbox) - std::chrono::minutes(1));
   CountingEnv env;
   AppState app;
   app.userNumber = 5;

@@ -3,11 +3,10 @@
 // check of fstat and stat, read or write, close), so the ratio shows what
 // resolution, the opens beneath the network directory and the status
 // plumbing add.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <vector>
 
@@ -47,7 +46,8 @@ void BM_AppendRecordBare(benchmark::State& state) {
   int64_t i = 0;
   for (auto _ : state) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    struct stat st {}, byName {};
+    struct stat st {
+    }, byName{};
     if (fd < 0 || !BareLock(fd) || ::fstat(fd, &st) != 0 || ::stat(path.c_str(), &byName) != 0 ||
         ::pwrite(fd, record.data(), record.size(), st.st_size) != ssize_t(record.size())) {
       state.SkipWithError("bare append failed");
@@ -74,7 +74,8 @@ void BM_NextSerialBare(benchmark::State& state) {
   for (auto _ : state) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     uint8_t b[2] = {0, 0};
-    struct stat byFd {}, byName {};
+    struct stat byFd {
+    }, byName{};
     if (fd < 0 || !BareLock(fd) || ::fstat(fd, &byFd) != 0 || ::stat(path.c_str(), &byName) != 0 ||
         ::pread(fd, b, 2, 0) < 0) {
       state.SkipWithError("bare read failed");
@@ -107,7 +108,8 @@ void BM_OpenCloseBare(benchmark::State& state) {
   ::close(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
   for (auto _ : state) {
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    struct stat byFd {}, byName {};
+    struct stat byFd {
+    }, byName{};
     if (fd < 0 || !BareLock(fd) || ::fstat(fd, &byFd) != 0 || ::stat(path.c_str(), &byName) != 0) {
       state.SkipWithError("bare open failed");
     }

@@ -9,6 +9,7 @@ packages=(
   libsodium-dev libical-dev libgmime-3.0-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  clang-format-14  # the formatter check (tools/check-format.sh)
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n fonts-noto-cjk
   librsvg2-bin
   libfuse3-dev fuse3  # tests: the simulated network drive

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: the whole suite,
+# Installs what is missing, checks that the code is formatted, builds and
+# runs every test: the whole suite,
 # then again under AddressSanitizer and UndefinedBehaviorSanitizer, then
 # the fuzz targets briefly and what they found under every UB check, and
 # builds the Debian package (optimized, with the distribution's flags, so
@@ -8,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 jobs=$(nproc)
+bash tools/check-format.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DYORIAI_WERROR=ON
 ninja -C build

@@ -85,14 +85,16 @@ struct BoardOffice : ShareOffice {
 void OpenBoard(benchmark::State& state, long delayUs) {
   BoardOffice office(delayUs);
   Measure(state, office, [&] {
-    Require(ListBoard(office.net, "001").size() == size_t(kBoardUsers) + 1, "the board does not list every user");
+    Require(ListBoard(office.net, "001").size() == size_t(kBoardUsers) + 1,
+            "the board does not list every user");
   });
 }
 
 void OpenBoardBare(benchmark::State& state, long delayUs) {
   BoardOffice office(delayUs);
   Measure(state, office, [&] {
-    const int reg = BareOpenLocked(office.At("001/regist.yra"), O_RDONLY, F_RDLCK);  // the user's own display list
+    const int reg =
+        BareOpenLocked(office.At("001/regist.yra"), O_RDONLY, F_RDLCK);  // the user's own display list
     const size_t users = BareReadAll(reg).size() / 64;
     ::close(reg);
     for (size_t u = 1; u <= users; ++u) {

@@ -18,8 +18,8 @@ namespace yoriai {
 // certainty.
 enum class Repair {
   kNone,
-  kRemoveFile,         // a file nothing names or a leftover temporary
-  kCutPartialRecord,   // a record a writer died appending, at the end of an appended file
+  kRemoveFile,        // a file nothing names or a leftover temporary
+  kCutPartialRecord,  // a record a writer died appending, at the end of an appended file
 };
 
 struct FileProblem {
@@ -36,7 +36,8 @@ class FileChecker {
 
   std::vector<FileProblem> Take() { return std::move(problems_); }
 
-  void Report(const std::string& rel, std::string what, Repair repair = Repair::kNone, size_t recordSize = 0) {
+  void Report(const std::string& rel, std::string what, Repair repair = Repair::kNone,
+              size_t recordSize = 0) {
     problems_.push_back({rel, std::move(what), repair, recordSize});
   }
 

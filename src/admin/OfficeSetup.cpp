@@ -22,7 +22,6 @@ constexpr DemoUser kDemoUsers[] = {
 
 constexpr const char* kDemoNameList[] = {"田中次郎", "伊藤由美"};
 
-
 }  // namespace
 
 Status InitNetworkDirectory(const SharedDir& dir) {

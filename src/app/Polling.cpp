@@ -52,8 +52,7 @@ std::string BoardDirectory(std::string_view boardName) {
 
 // Opens a file of whole list records for reading; missing, not whole
 // records or a lost drive give no file; a lost drive is marked in `result`.
-SharedFile OpenRecords(const SharedDir& net, const std::string& path, PollResult& result,
-                       int64_t& count) {
+SharedFile OpenRecords(const SharedDir& net, const std::string& path, PollResult& result, int64_t& count) {
   SharedFile f = net.OpenShared(path, kOpenRead);
   if (!f.ok()) {
     result = LostOrNothing(f.status());
@@ -153,7 +152,8 @@ std::string MainCaption(std::string_view titleSjis, bool newMailMark) {
 
 PollResult CheckReminders(const SharedDir& net, const AppState& app, time_t now) {
   PollResult r;
-  const auto due = TakeDueReminders(net, UserProfile(net, app), app.userNumberText, app.settings.reminder, now);
+  const auto due =
+      TakeDueReminders(net, UserProfile(net, app), app.userNumberText, app.settings.reminder, now);
   r.found = !due.empty();
   r.notice = ReminderNotice(due);
   return r;

@@ -7,7 +7,8 @@
 namespace yoriai {
 
 Status CreateLoginMarker(const SharedDir& net, const AppState& app) {
-  SharedFile f = net.OpenShared(net.MakeUserPath(app.userNumberText, kLoginMarkerName), kOpenCreate | kOpenWrite);
+  SharedFile f =
+      net.OpenShared(net.MakeUserPath(app.userNumberText, kLoginMarkerName), kOpenCreate | kOpenWrite);
   if (!f.ok()) return f.status();
   // Truncating an empty file leaves its time stamp; the marker must carry
   // the time of this start.

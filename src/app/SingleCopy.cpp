@@ -1,7 +1,8 @@
 #include "app/SingleCopy.h"
 
-#include <cerrno>
 #include <fcntl.h>
+
+#include <cerrno>
 
 namespace yoriai {
 namespace {

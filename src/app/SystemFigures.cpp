@@ -1,9 +1,10 @@
 #include "app/SystemFigures.h"
 
-#include <array>
 #include <fcntl.h>
-#include <string>
 #include <sys/resource.h>
+
+#include <array>
+#include <string>
 #include <vector>
 
 namespace yoriai {
@@ -27,7 +28,8 @@ std::string ReadToEnd(Env& env, const std::string& path) {
   if (fd < 0) return {};
   std::string text;
   std::array<uint8_t, 4096> buf;
-  for (ssize_t n; (n = env.PRead(fd, buf, int64_t(text.size()), err)) > 0;) text.append(buf.begin(), buf.begin() + n);
+  for (ssize_t n; (n = env.PRead(fd, buf, int64_t(text.size()), err)) > 0;)
+    text.append(buf.begin(), buf.begin() + n);
   (void)env.Close(fd, err);
   return text;
 }

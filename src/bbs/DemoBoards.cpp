@@ -10,7 +10,6 @@
 namespace yoriai {
 namespace {
 
-
 std::span<const uint8_t> BytesOf(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
@@ -33,7 +32,8 @@ Status AddDemoBoards(const SharedDir& dir) {
   if (users.size() < 2) return Status::Ok();  // too few to post
   if (Status s = dir.MakeDirectory(dir.MakeNetPath(kBoardRootDir)); !s.ok()) return s;
   auto poster = [&](size_t i) { return Poster{users[i].number, users[i].name}; };
-  if (Status s = dir.ReplaceFile(dir.MakeUserPath(kBoardRootDir, kDefaultBoardTitleFile), BytesOf(ProgramTextSjis("全社掲示板")));
+  if (Status s = dir.ReplaceFile(dir.MakeUserPath(kBoardRootDir, kDefaultBoardTitleFile),
+                                 BytesOf(ProgramTextSjis("全社掲示板")));
       !s.ok()) {
     return s;
   }
@@ -41,22 +41,33 @@ Status AddDemoBoards(const SharedDir& dir) {
   // The attached file stands where a poster's own file would; it is
   // removed once its copy is stored.
   const std::string source = dir.MakeUserPath(users[1].numberText, "demo-map.txt");
-  if (Status s = dir.ReplaceFile(source, BytesOf(ProgramTextSjis("駅から徒歩5分、2階の会議室です。\r\n"))); !s.ok()) return s;
+  if (Status s = dir.ReplaceFile(source, BytesOf(ProgramTextSjis("駅から徒歩5分、2階の会議室です。\r\n")));
+      !s.ok())
+    return s;
   struct DemoPost {
     std::string board;
     size_t poster;
     PostContent post;
   };
   const DemoPost posts[] = {
-      {"bbs", 0, {ProgramTextSjis("年末の大掃除"), ProgramTextSjis("28日の午後に全員で大掃除を行います。\r\n"), {}}},
-      {"bbs", 1,
-       {ProgramTextSjis("新年会の会場"), ProgramTextSjis("新年会の会場の地図を添付します。\r\n"),
+      {"bbs",
+       0,
+       {ProgramTextSjis("年末の大掃除"), ProgramTextSjis("28日の午後に全員で大掃除を行います。\r\n"), {}}},
+      {"bbs",
+       1,
+       {ProgramTextSjis("新年会の会場"),
+        ProgramTextSjis("新年会の会場の地図を添付します。\r\n"),
         {{source, ProgramTextSjis("C:\\書類\\地図.txt"), ProgramTextSjis("会場の地図")}}}},
-      {BoardDirectoryOf("001"), 0, {ProgramTextSjis("備品の注文"), ProgramTextSjis("コピー用紙は金曜までに申し込んでください。\r\n"), {}}},
+      {BoardDirectoryOf("001"),
+       0,
+       {ProgramTextSjis("備品の注文"),
+        ProgramTextSjis("コピー用紙は金曜までに申し込んでください。\r\n"),
+        {}}},
   };
   Status result = Status::Ok();
   for (const DemoPost& p : posts) {
-    if (AddPost(dir, p.board, poster(p.poster), p.post) == 0) result = Status::Fail(kDosGeneralFailure, p.board);
+    if (AddPost(dir, p.board, poster(p.poster), p.post) == 0)
+      result = Status::Fail(kDosGeneralFailure, p.board);
   }
   (void)dir.DeleteShared(source);
   return result;

@@ -79,7 +79,8 @@ class BoardChecker : public FileChecker {
     for (const std::string& name : List(dated)) {
       const std::string rel = dated + "/" + name;
       FileIdentity id;
-      if (!dir().StatEntry(Path(rel), id).ok() || id.kind != FileKind::kRegular) continue;  // the entry check's
+      if (!dir().StatEntry(Path(rel), id).ok() || id.kind != FileKind::kRegular)
+        continue;  // the entry check's
       if (IsTemporaryFileName(name)) continue;
       if (!IsDatedName(name)) {
         Report(rel, "日付（YYYYMMDD.yra）の名前ではありません");

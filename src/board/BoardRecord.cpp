@@ -61,8 +61,8 @@ BoardRecord DecodeBoardRecord(std::span<const uint8_t, kBoardRecordSize> bytes) 
   r.destination = GetText(bytes, kDestinationOffset, kDestinationWidth);
   r.returnTime = GetClock(bytes, kReturnOffset);
   r.writer = GetText(bytes, kWriterOffset, kWriterWidth);
-  r.written = {GetInt16(bytes, kYearOffset),     GetSigned(bytes, kMonthOffset),
-               GetSigned(bytes, kDayOffset),     GetSigned(bytes, kHourOffset),
+  r.written = {GetInt16(bytes, kYearOffset),    GetSigned(bytes, kMonthOffset),
+               GetSigned(bytes, kDayOffset),    GetSigned(bytes, kHourOffset),
                GetSigned(bytes, kMinuteOffset), GetSigned(bytes, kSecondOffset)};
   r.arrival = GetClock(bytes, kArrivalOffset);
   r.departure = GetClock(bytes, kDepartureOffset);

@@ -31,6 +31,7 @@ bool LoadDestinations(const SharedDir& dir, const std::string& path, std::vector
 
 // Replaces the user's personal list whole (store/WholeFile.h): every entry
 // followed by CR LF. A failure leaves the old list as it was.
-Status SaveDestinations(const SharedDir& dir, const std::string& userText, const std::vector<std::string>& entries);
+Status SaveDestinations(const SharedDir& dir, const std::string& userText,
+                        const std::vector<std::string>& entries);
 
 }  // namespace yoriai

@@ -22,10 +22,23 @@ bool IsLeapYear(int year) {
 
 int DaysInMonth(int year, int mon) {
   switch (mon) {
-    case 3: case 5: case 8: case 10: return 30;
-    case 1: return IsLeapYear(year) ? 29 : 28;
-    case 0: case 2: case 4: case 6: case 7: case 9: case 11: return 31;
-    default: return 0;
+    case 3:
+    case 5:
+    case 8:
+    case 10:
+      return 30;
+    case 1:
+      return IsLeapYear(year) ? 29 : 28;
+    case 0:
+    case 2:
+    case 4:
+    case 6:
+    case 7:
+    case 9:
+    case 11:
+      return 31;
+    default:
+      return 0;
   }
 }
 

@@ -29,8 +29,8 @@ std::vector<int> LineOrder(std::vector<std::pair<std::string, int>> lines) {
 }
 
 // The indexes of the records `keep` takes, in the text order of their lines.
-std::vector<int> SortedByLine(const std::vector<ListRecord>& records, bool (*keep)(const ListRecord&, int32_t),
-                              int32_t key) {
+std::vector<int> SortedByLine(const std::vector<ListRecord>& records,
+                              bool (*keep)(const ListRecord&, int32_t), int32_t key) {
   std::vector<std::pair<std::string, int>> lines;
   for (size_t i = 0; i < records.size(); ++i) {
     if (keep(records[i], key)) lines.emplace_back(ScheduleLine(records[i]), int(i));
@@ -96,11 +96,20 @@ void CalendarView::SetMode(int mode) {
 
 void CalendarView::Command(int id) {
   switch (id) {
-    case kCalendarPrevYear: --displayed_.year; break;
-    case kCalendarNextYear: ++displayed_.year; break;
-    case kCalendarPrevMonth: displayed_ = PreviousMonth(displayed_); break;
-    case kCalendarNextMonth: displayed_ = NextMonth(displayed_); break;
-    default: return;
+    case kCalendarPrevYear:
+      --displayed_.year;
+      break;
+    case kCalendarNextYear:
+      ++displayed_.year;
+      break;
+    case kCalendarPrevMonth:
+      displayed_ = PreviousMonth(displayed_);
+      break;
+    case kCalendarNextMonth:
+      displayed_ = NextMonth(displayed_);
+      break;
+    default:
+      return;
   }
   Recompute();
 }
@@ -166,9 +175,14 @@ GridCell CalendarView::Key(CalendarKey key, const DateTime& today) {
         return DisplayedCell();
       }
       return cell;
-    case CalendarKey::kUp: cell.row = cell.row <= 0 ? kMonthRows - 1 : cell.row - 1; return cell;
-    case CalendarKey::kDown: cell.row = cell.row >= kMonthRows - 1 ? 0 : cell.row + 1; return cell;
-    default: return cell;
+    case CalendarKey::kUp:
+      cell.row = cell.row <= 0 ? kMonthRows - 1 : cell.row - 1;
+      return cell;
+    case CalendarKey::kDown:
+      cell.row = cell.row >= kMonthRows - 1 ? 0 : cell.row + 1;
+      return cell;
+    default:
+      return cell;
   }
 }
 
@@ -207,8 +221,9 @@ std::vector<PlacedSchedule> PlaceSchedules(const CalendarView& view, const Sched
     const int slot = view.ScheduleSlot(start, list.EndKey(i));
     if (slot >= 0) found.push_back({start, list.StartClock(i), slot, i});
   }
-  std::stable_sort(found.begin(), found.end(),
-                   [](const Found& a, const Found& b) { return std::tie(a.day, a.clock) < std::tie(b.day, b.clock); });
+  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return std::tie(a.day, a.clock) < std::tie(b.day, b.clock);
+  });
   std::vector<PlacedSchedule> placed;
   placed.reserve(found.size());
   for (const Found& f : found) {
@@ -225,7 +240,8 @@ std::string ScheduleLine(const ListRecord& rec) {
 std::vector<int> DayListOrder(const std::vector<ListRecord>& newestFirst, int32_t key) {
   return SortedByLine(
       newestFirst,
-      [](const ListRecord& rec, int32_t day) { return DateKey(rec.start) <= day && day <= DateKey(rec.end); }, key);
+      [](const ListRecord& rec, int32_t day) { return DateKey(rec.start) <= day && day <= DateKey(rec.end); },
+      key);
 }
 
 std::vector<int> AllSchedulesOrder(const std::vector<ListRecord>& newestFirst) {

@@ -108,8 +108,8 @@ class CalendarView {
 
 // A schedule drawn in the shown month or week.
 struct PlacedSchedule {
-  int slot = 0;   // as ScheduleSlot
-  int index = 0;  // in the list, newest first
+  int slot = 0;       // as ScheduleSlot
+  int index = 0;      // in the list, newest first
   std::string title;  // plain
   DateTime start, end;
 };

@@ -10,7 +10,6 @@
 namespace yoriai {
 namespace {
 
-
 // Demo schedules around today: the first day's offset, start and end.
 struct DemoSchedule {
   int fromDay, startHour, startMin, toDay, endHour, endMin;
@@ -39,8 +38,12 @@ Status AddUserSchedules(const SharedDir& dir, int number, const std::string& nam
   int index = 0;
   for (const DemoSchedule& d : kDemoSchedules) {
     if (++index % 4 == number % 4) continue;
-    const ScheduleEntry entry{number, name, ProgramTextSjis(d.title), DemoTime(today, d.fromDay, d.startHour, d.startMin),
-                              DemoTime(today, d.toDay, d.endHour, d.endMin), number == 1};
+    const ScheduleEntry entry{number,
+                              name,
+                              ProgramTextSjis(d.title),
+                              DemoTime(today, d.fromDay, d.startHour, d.startMin),
+                              DemoTime(today, d.toDay, d.endHour, d.endMin),
+                              number == 1};
     Status s;
     if (AppendSchedule(dir, entry, s) == 0) return s;
   }

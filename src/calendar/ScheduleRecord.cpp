@@ -16,7 +16,8 @@ int NextFreeSerial(const std::vector<uint8_t>& bytes) {
   std::set<int> used;
   int last = 0;
   for (size_t off = 0; off + kListRecordSize <= bytes.size(); off += kListRecordSize) {
-    const ListRecord rec = DecodeListRecord(std::span<const uint8_t, kListRecordSize>(bytes.data() + off, kListRecordSize));
+    const ListRecord rec =
+        DecodeListRecord(std::span<const uint8_t, kListRecordSize>(bytes.data() + off, kListRecordSize));
     used.insert(rec.itemNumber);
     if (rec.itemNumber >= 1 && rec.itemNumber <= kMaxSerial) last = std::max(last, rec.itemNumber);
   }
@@ -48,7 +49,8 @@ ListRecord MakeScheduleRecord(const ScheduleEntry& entry, int serial, const Date
 }
 
 int AppendSchedule(const SharedDir& dir, const ScheduleEntry& entry, Status& status) {
-  const std::string path = dir.MakeUserPath(ScheduleDirectory(UserNumberText(entry.owner)), kScheduleListName);
+  const std::string path =
+      dir.MakeUserPath(ScheduleDirectory(UserNumberText(entry.owner)), kScheduleListName);
   SharedFile f = dir.OpenCreatingDirectory(path, kOpenOrCreate);
   if (!f.ok()) {
     status = f.status();

@@ -42,7 +42,8 @@ ChatMember DecodeChatMember(std::span<const uint8_t, kChatMemberSize> bytes) {
 // The fixed parts of the lines are Shift-JIS bytes.
 std::string ChatEnteringLine(std::string_view handle) {
   // さんが入ってきたよ～。
-  return Line(handle, "\x82\xb3\x82\xf1\x82\xaa\x93\xfc\x82\xc1\x82\xc4\x82\xab\x82\xbd\x82\xe6\x81\x60\x81\x42");
+  return Line(handle,
+              "\x82\xb3\x82\xf1\x82\xaa\x93\xfc\x82\xc1\x82\xc4\x82\xab\x82\xbd\x82\xe6\x81\x60\x81\x42");
 }
 
 std::string ChatSaidLine(std::string_view handle, std::string_view text) { return Line(handle, " > ", text); }
@@ -50,10 +51,13 @@ std::string ChatSaidLine(std::string_view handle, std::string_view text) { retur
 std::string ChatLeavingLine(std::string_view handle) {
   // さんが出ていっちゃたよ～。
   return Line(handle,
-              "\x82\xb3\x82\xf1\x82\xaa\x8f\x6f\x82\xc4\x82\xa2\x82\xc1\x82\xbf\x82\xe1\x82\xbd\x82\xe6\x81\x60\x81\x42");
+              "\x82\xb3\x82\xf1\x82\xaa\x8f\x6f\x82\xc4\x82\xa2\x82\xc1\x82\xbf\x82\xe1\x82\xbd\x82\xe6\x81"
+              "\x60\x81\x42");
 }
 
 std::string ChatMemberPath(const SharedDir& dir) { return dir.MakeUserPath(kChatDirectory, "user.yra"); }
-std::string ChatConversationPath(const SharedDir& dir) { return dir.MakeUserPath(kChatDirectory, "chat.yra"); }
+std::string ChatConversationPath(const SharedDir& dir) {
+  return dir.MakeUserPath(kChatDirectory, "chat.yra");
+}
 
 }  // namespace yoriai

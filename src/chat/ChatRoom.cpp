@@ -1,8 +1,8 @@
 #include "chat/ChatRoom.h"
 
-#include "platform/OneLineText.h"
-
 #include <algorithm>
+
+#include "platform/OneLineText.h"
 
 namespace yoriai {
 namespace {
@@ -33,7 +33,8 @@ Status AppendConversationLine(const SharedDir& dir, std::string line, int64_t* l
 std::vector<ChatMember> DecodeMembers(const std::vector<uint8_t>& bytes) {
   std::vector<ChatMember> out;
   for (size_t at = 0; at + kChatMemberSize <= bytes.size(); at += kChatMemberSize) {
-    out.push_back(DecodeChatMember(std::span<const uint8_t, kChatMemberSize>(bytes.data() + at, kChatMemberSize)));
+    out.push_back(
+        DecodeChatMember(std::span<const uint8_t, kChatMemberSize>(bytes.data() + at, kChatMemberSize)));
   }
   return out;
 }

@@ -32,7 +32,8 @@ Status AddDemoChat(const SharedDir& dir) {
   if (users.size() < 4) return Status::Ok();  // nobody to talk
   for (size_t who : kTalkers) {
     int64_t shown = 0;
-    if (Status s = EnterChat(dir, MakeChatMember(users[who].name, users[who].number), shown); !s.ok()) return s;
+    if (Status s = EnterChat(dir, MakeChatMember(users[who].name, users[who].number), shown); !s.ok())
+      return s;
   }
   for (const DemoChatLine& line : kDemoChat) {
     const auto text = Utf8ToSjis(line.text);

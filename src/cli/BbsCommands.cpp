@@ -4,11 +4,11 @@
 
 #include "bbs/BoardList.h"
 #include "bbs/PostSearch.h"
-#include "cli/SearchOutput.h"
 #include "bbs/Posts.h"
 #include "bbs/ReadLog.h"
 #include "cli/Commands.h"
 #include "cli/MailArgs.h"
+#include "cli/SearchOutput.h"
 #include "users/UserRegistry.h"
 
 namespace yoriai::cli {
@@ -64,14 +64,16 @@ std::optional<ShownPost> SelectPost(Session& session, const Args& args) {
 }  // namespace
 
 int BbsBoardsCommand(Session& session, const Args&) {
-  for (const BoardChoice& b : LoadBoardChoices(session.dir())) std::cout << b.number << '\t' << Out(b.title) << '\n';
+  for (const BoardChoice& b : LoadBoardChoices(session.dir()))
+    std::cout << b.number << '\t' << Out(b.title) << '\n';
   return kExitOk;
 }
 
 int BbsListCommand(Session& session, const Args& args) {
   auto board = Board(session, args);
   std::vector<ListLine> lines;
-  if (!board || !LoadListBox(session.dir(), *board, kListPosts, session.userNumber(), lines)) return kExitRefused;
+  if (!board || !LoadListBox(session.dir(), *board, kListPosts, session.userNumber(), lines))
+    return kExitRefused;
   for (const ListLine& l : lines) std::cout << Out(l.text, kLine) << '\n';
   return kExitOk;
 }
@@ -111,7 +113,8 @@ int BbsReadersCommand(Session& session, const Args& args) {
   auto post = SelectPost(session, args);
   if (!post) return kExitRefused;
   bool complete = false;
-  for (const std::string& l : ReadCheckLines(session.dir(), post->board, post->record.itemNumber, &complete)) {
+  for (const std::string& l :
+       ReadCheckLines(session.dir(), post->board, post->record.itemNumber, &complete)) {
     std::cout << Out(l, kLine) << '\n';
   }
   return complete ? kExitOk : kExitRefused;  // the prompt said why
@@ -132,7 +135,8 @@ int BbsDeleteCommand(Session& session, const Args& args) {
 int BbsSearchCommand(Session& session, const Args& args) {
   auto board = Board(session, args);
   std::vector<ListLine> lines;
-  if (!board || !LoadListBox(session.dir(), *board, kListPosts, session.userNumber(), lines)) return kExitRefused;
+  if (!board || !LoadListBox(session.dir(), *board, kListPosts, session.userNumber(), lines))
+    return kExitRefused;
   return PrintMatchingLines(session, PostSearch(session.dir(), *board), lines, args.positional[0]);
 }
 

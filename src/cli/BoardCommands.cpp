@@ -89,17 +89,18 @@ int StatusSetCommand(Session& session, const Args& args) {
     return kExitRefused;
   }
   const time_t now = session.dir().env().Now();
-  const bool saved = ChangeBoardRecord(session.dir(), target->numberText, target->name, date, [&](BoardRecord& r) {
-    r.name = target->name;
-    // A new return time shows only without the old free text.
-    if (args.Has("--return")) r.freeText.clear();
-    if (args.Has("--dest")) r.destination = given.destination;
-    if (args.Has("--note")) r.freeText = given.freeText;
-    if (args.Has("--return")) r.returnTime = given.returnTime;
-    if (args.Has("--arrive")) r.arrival = given.arrival;
-    if (args.Has("--leave")) r.departure = given.departure;
-    StampBoardRecord(r, writer->name, now);
-  });
+  const bool saved =
+      ChangeBoardRecord(session.dir(), target->numberText, target->name, date, [&](BoardRecord& r) {
+        r.name = target->name;
+        // A new return time shows only without the old free text.
+        if (args.Has("--return")) r.freeText.clear();
+        if (args.Has("--dest")) r.destination = given.destination;
+        if (args.Has("--note")) r.freeText = given.freeText;
+        if (args.Has("--return")) r.returnTime = given.returnTime;
+        if (args.Has("--arrive")) r.arrival = given.arrival;
+        if (args.Has("--leave")) r.departure = given.departure;
+        StampBoardRecord(r, writer->name, now);
+      });
   return saved ? kExitOk : kExitRefused;
 }
 
@@ -111,7 +112,8 @@ int StatusPresentCommand(Session& session, const Args& args) {
 }
 
 int BoardCommand(Session& session, const Args&) {
-  for (const BoardRow& row : ListBoard(session.dir(), session.userText())) std::cout << Out(row.text, kLine) << '\n';
+  for (const BoardRow& row : ListBoard(session.dir(), session.userText()))
+    std::cout << Out(row.text, kLine) << '\n';
   return kExitOk;
 }
 

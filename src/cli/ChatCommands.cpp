@@ -23,7 +23,9 @@ std::optional<std::string> ChatField(const std::string& utf8, size_t maxBytes, c
   return sjis;
 }
 
-int ChatFileFailed(const Status& s) { return Fail(kExitRefused, "チャットのファイルを使えません: " + s.path); }
+int ChatFileFailed(const Status& s) {
+  return Fail(kExitRefused, "チャットのファイルを使えません: " + s.path);
+}
 
 }  // namespace
 

@@ -22,8 +22,7 @@ struct Args {
 // Splits `argv` by the option names a command takes; nullopt on an unknown
 // option or a missing value (a malformed command line). After "--" every
 // word is an argument.
-std::optional<Args> ParseArgs(const std::vector<std::string>& argv,
-                              const std::set<std::string>& valueOptions,
+std::optional<Args> ParseArgs(const std::vector<std::string>& argv, const std::set<std::string>& valueOptions,
                               const std::set<std::string>& flagOptions);
 
 // A decimal number in [min, max] ("5" or "005"), nullopt otherwise.

@@ -16,7 +16,8 @@ namespace yoriai::cli {
 std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg);
 // The text of --body-file (none leaves `body` as it is) and every --attach;
 // false after saying what cannot be read.
-bool ReadBodyAndAttachments(const Args& args, std::string& body, std::vector<OutgoingAttachment>& attachments);
+bool ReadBodyAndAttachments(const Args& args, std::string& body,
+                            std::vector<OutgoingAttachment>& attachments);
 
 // The registry entries named by --to ("N[,N...]"), in registry order;
 // nullopt after saying which number is wrong or not registered.

@@ -36,7 +36,8 @@ std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
   return OutgoingAttachment{full, *source, *sjisTitle};
 }
 
-bool ReadBodyAndAttachments(const Args& args, std::string& body, std::vector<OutgoingAttachment>& attachments) {
+bool ReadBodyAndAttachments(const Args& args, std::string& body,
+                            std::vector<OutgoingAttachment>& attachments) {
   if (auto file = args.Value("--body-file")) {
     auto text = ReadTextFile(*file);
     if (!text) return false;
@@ -134,7 +135,8 @@ int MailMboxExport(Session& session, const Args& args) {
     return kExitRefused;
   }
   auto office = OfficeIdentity(session.dir());
-  if (!office) return Fail(kExitRefused, "事務所の識別名を読み書きできません: " + std::string(kOfficeIdentityName));
+  if (!office)
+    return Fail(kExitRefused, "事務所の識別名を読み書きできません: " + std::string(kOfficeIdentityName));
   const std::string path = std::filesystem::absolute(*args.Value("--mbox")).string();
   const MboxExport done =
       ExportMbox(session.dir(), session.userNumber(), FindUserByNumber(session.dir(), session.userNumber()),
@@ -229,7 +231,8 @@ int MailExportCommand(Session& session, const Args& args) {
   if (args.Has("--mbox")) return MailMboxExport(session, args);
   auto encoding = LogEncodingArg(args);
   if (!encoding || args.Has("--all") || args.positional.size() < 2) {
-    return Fail(kExitUsage, "usage: yoriai-cli mail export FILE LINE... [--sent] [--encoding shift_jis|utf-8]");
+    return Fail(kExitUsage,
+                "usage: yoriai-cli mail export FILE LINE... [--sent] [--encoding shift_jis|utf-8]");
   }
   const int type = ListType(args);
   auto lines = Lines(session, type);

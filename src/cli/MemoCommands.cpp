@@ -108,8 +108,10 @@ int MemoDeleteCommand(Session& session, const Args& args) {
 
 int MemoSearchCommand(Session& session, const Args& args) {
   std::vector<ListLine> lines;
-  if (!LoadListBox(session.dir(), session.userText(), kListMemos, session.userNumber(), lines)) return kExitRefused;
-  return PrintMatchingLines(session, MemoSearch(session.dir(), session.userNumber()), lines, args.positional[0]);
+  if (!LoadListBox(session.dir(), session.userText(), kListMemos, session.userNumber(), lines))
+    return kExitRefused;
+  return PrintMatchingLines(session, MemoSearch(session.dir(), session.userNumber()), lines,
+                            args.positional[0]);
 }
 
 }  // namespace yoriai::cli

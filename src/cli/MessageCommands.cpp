@@ -38,7 +38,8 @@ int MsgSendCommand(Session& session, const Args& args) {
   if (!message) return kExitRefused;
   *message = WithCrLf(*message);
   if (message->size() > kMessageMaxBytes) {
-    return Fail(kExitRefused, "メッセージは" + std::to_string(kMessageMaxBytes) + "バイト以内で入力してください");
+    return Fail(kExitRefused,
+                "メッセージは" + std::to_string(kMessageMaxBytes) + "バイト以内で入力してください");
   }
   // In the order of the recipient list: the registry's.
   std::vector<UserRecord> registry;

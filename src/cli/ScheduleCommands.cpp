@@ -163,7 +163,8 @@ int ScheduleExportCommand(Session& session, const Args& args) {
   std::vector<ListRecord> records;
   if (!ReadSchedules(session.dir(), session.userText(), records)) return kExitRefused;
   auto office = OfficeIdentity(session.dir());
-  if (!office) return Fail(kExitRefused, "事務所の識別名を読み書きできません: " + std::string(kOfficeIdentityName));
+  if (!office)
+    return Fail(kExitRefused, "事務所の識別名を読み書きできません: " + std::string(kOfficeIdentityName));
   IcalExport ics =
       ExportSchedules(records, *office, session.userText(), MachineTimeZone(), session.dir().env().Now());
   for (int i : ics.skipped) {

@@ -11,8 +11,8 @@
 namespace yoriai {
 
 Status AddDemoContent(const SharedDir& dir) {
-  for (Status (*add)(const SharedDir&) : {AddDemoStatuses, AddDemoSchedules, AddDemoChat, AddDemoMail, AddDemoMemos,
-                                          AddDemoPhoneMemo, AddDemoBoards}) {
+  for (Status (*add)(const SharedDir&) : {AddDemoStatuses, AddDemoSchedules, AddDemoChat, AddDemoMail,
+                                          AddDemoMemos, AddDemoPhoneMemo, AddDemoBoards}) {
     if (Status s = add(dir); !s.ok()) return s;
   }
   return Status::Ok();

@@ -14,8 +14,7 @@ constexpr uint32_t kBlack = 0xFF000000u;
 
 uint16_t U16(std::span<const uint8_t> b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 uint32_t U32(std::span<const uint8_t> b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-         uint32_t(b[at + 3]) << 24;
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
 uint32_t Pack(RgbColour c) { return kBlack | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue; }
@@ -48,9 +47,15 @@ void DecodePlain(std::span<const uint8_t> bits, size_t stride, bool topDown, Dib
     for (int x = 0; x < dib.width; ++x) {
       size_t ux = size_t(x);
       switch (dib.bitCount) {
-        case 1: canvas.PutIndex(x, row, (line[ux / 8] >> (7 - ux % 8)) & 1); break;
-        case 4: canvas.PutIndex(x, row, (line[ux / 2] >> (ux % 2 ? 0 : 4)) & 15); break;
-        case 8: canvas.PutIndex(x, row, line[ux]); break;
+        case 1:
+          canvas.PutIndex(x, row, (line[ux / 8] >> (7 - ux % 8)) & 1);
+          break;
+        case 4:
+          canvas.PutIndex(x, row, (line[ux / 2] >> (ux % 2 ? 0 : 4)) & 15);
+          break;
+        case 8:
+          canvas.PutIndex(x, row, line[ux]);
+          break;
         default:
           canvas.Put(x, row, Pack({line[3 * ux + 2], line[3 * ux + 1], line[3 * ux]}));
       }
@@ -111,8 +116,7 @@ DibError Parse(std::span<const uint8_t> file, Dib& dib) {
   }
   if (file.size() < base + 4) return DibError::kNotDib;
   const uint32_t headerSize = U32(file, base);
-  if ((headerSize != kInfoHeaderSize && headerSize != kCoreHeaderSize) ||
-      file.size() - base < headerSize) {
+  if ((headerSize != kInfoHeaderSize && headerSize != kCoreHeaderSize) || file.size() - base < headerSize) {
     return DibError::kNotDib;
   }
   const bool core = headerSize == kCoreHeaderSize;
@@ -162,8 +166,7 @@ DibError Parse(std::span<const uint8_t> file, Dib& dib) {
     DecodePlain(rest, size_t(stride), topDown, dib);
     return DibError::kNone;
   }
-  if (!(dib.compression == kRle8 && dib.bitCount == 8) &&
-      !(dib.compression == kRle4 && dib.bitCount == 4)) {
+  if (!(dib.compression == kRle8 && dib.bitCount == 8) && !(dib.compression == kRle4 && dib.bitCount == 4)) {
     return DibError::kNoBitmap;
   }
   // The bits end at the image size or the end of the file, whichever is first.
@@ -188,11 +191,16 @@ DibError ReadDib(std::span<const uint8_t> file, Dib& out) {
 
 std::string DibErrorMessage(DibError error, std::string_view fileName) {
   switch (error) {
-    case DibError::kNone: return {};
-    case DibError::kNotDib: return std::string(fileName) + " は、DIB形式のファイルではありません。";
-    case DibError::kNoPalette: return "CreatePalette()に失敗しました。";
-    case DibError::kBadRle: return "RLEをロードできません。";
-    case DibError::kNoBitmap: return "ビットマップを作成できません。";
+    case DibError::kNone:
+      return {};
+    case DibError::kNotDib:
+      return std::string(fileName) + " は、DIB形式のファイルではありません。";
+    case DibError::kNoPalette:
+      return "CreatePalette()に失敗しました。";
+    case DibError::kBadRle:
+      return "RLEをロードできません。";
+    case DibError::kNoBitmap:
+      return "ビットマップを作成できません。";
   }
   return {};
 }

@@ -46,7 +46,7 @@ struct Dib {
   int width = 0;
   int height = 0;
   int bitCount = 0;
-  uint32_t compression = 0;  // 0 none, 1 RLE8, 2 RLE4
+  uint32_t compression = 0;        // 0 none, 1 RLE8, 2 RLE4
   std::vector<RgbColour> colours;  // the colour table; empty for 24 bits
   // 0xFFRRGGBB, top row first, width * height of them. An index beyond the
   // colour table is black.

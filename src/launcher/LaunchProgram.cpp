@@ -99,7 +99,8 @@ std::vector<std::string> AssociatedCommand(const Profile& winIni, std::string_vi
   return command ? SplitCommandLine(*command) : std::vector<std::string>{};
 }
 
-std::vector<std::string> LaunchCommand(const SharedDir& dir, const Profile& winIni, std::string_view sjisFileName) {
+std::vector<std::string> LaunchCommand(const SharedDir& dir, const Profile& winIni,
+                                       std::string_view sjisFileName) {
   std::optional<std::string> converted = SjisToUtf8(sjisFileName);
   if (!converted || converted->empty()) return {};
   std::string file = std::move(*converted);
@@ -119,9 +120,12 @@ bool LaunchProgram(const SharedDir& config, const LauncherDirs& dirs, int region
                    ProgramStarter& starter) {
   ProgramRecord record;
   switch (ReadProgramRegion(config, dirs, regionNumber, record)) {
-    case ProgramLookup::kMissing: return true;
-    case ProgramLookup::kFailed: return false;
-    case ProgramLookup::kFound: break;
+    case ProgramLookup::kMissing:
+      return true;
+    case ProgramLookup::kFailed:
+      return false;
+    case ProgramLookup::kFound:
+      break;
   }
   const Profile winIni(config, config.MakeNetPath(kWinIniFileName));
   std::vector<std::string> argv = LaunchCommand(config, winIni, record.fileName);

@@ -48,7 +48,8 @@ std::vector<std::string> AssociatedCommand(const Profile& winIni, std::string_vi
 // The argument vector that opens `sjisFileName` (a stored name, '\' as
 // separator allowed); empty when the name is empty or not valid Shift-JIS.
 // `winIni` is the profile that holds the [Extensions] section.
-std::vector<std::string> LaunchCommand(const SharedDir& dir, const Profile& winIni, std::string_view sjisFileName);
+std::vector<std::string> LaunchCommand(const SharedDir& dir, const Profile& winIni,
+                                       std::string_view sjisFileName);
 
 // Starts the program of region `regionNumber`: false after the message of a
 // damaged program.yra; true when it was started, or there was nothing to

@@ -28,9 +28,9 @@ constexpr std::array<FunctionInfo, kFunctionCount> kFunctions = {{
     {"カレンダー", kCmdCalendar},
 }};
 
-constexpr std::array<Command, 8> kRightClickCommands = {kCmdStatusEntry, kCmdReceived, kCmdSent,
-                                                        kCmdBulletinBoard, kCmdChat, kCmdMail,
-                                                        kCmdPhoneMemo, kCmdMessage};
+constexpr std::array<Command, 8> kRightClickCommands = {kCmdStatusEntry,   kCmdReceived, kCmdSent,
+                                                        kCmdBulletinBoard, kCmdChat,     kCmdMail,
+                                                        kCmdPhoneMemo,     kCmdMessage};
 
 // Program slots beyond the tenth are loaded and drawn around, but never act.
 constexpr int kActingPrograms = 10;
@@ -39,7 +39,9 @@ bool IsFunction(int function) { return function >= 0 && function < kFunctionCoun
 
 }  // namespace
 
-const char* FunctionName(int function) { return IsFunction(function) ? kFunctions[size_t(function)].name : nullptr; }
+const char* FunctionName(int function) {
+  return IsFunction(function) ? kFunctions[size_t(function)].name : nullptr;
+}
 
 Command FunctionCommand(int function) {
   return IsFunction(function) ? kFunctions[size_t(function)].command : kCmdNone;
@@ -51,7 +53,8 @@ Command RightClickCommand(int action) {
 }
 
 bool RegionActs(int number) {
-  return IsFunction(number) || (number >= kFirstProgramRegion && number < kFirstProgramRegion + kActingPrograms);
+  return IsFunction(number) ||
+         (number >= kFirstProgramRegion && number < kFirstProgramRegion + kActingPrograms);
 }
 
 }  // namespace yoriai

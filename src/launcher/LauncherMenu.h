@@ -46,8 +46,9 @@ struct RegionBinding {
 // returned ("タイトルを入力してください", "ファイル名を入力してください"). A
 // file that could not be written gives an empty text (the writer told it),
 // and the tables hold what the files hold.
-std::optional<std::string> BindSelection(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
-                          const Rect& selection, const RegionBinding& binding);
+std::optional<std::string> BindSelection(const SharedDir& config, const LauncherDirs& dirs,
+                                         LauncherRegions& regions, const Rect& selection,
+                                         const RegionBinding& binding);
 
 // The launcher menu settings confirmed: writes menu.yra from the function
 // slots and program.yra from `programs`, then reloads the tables. False

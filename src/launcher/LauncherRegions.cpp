@@ -19,7 +19,8 @@ constexpr const char* kReadFailed = "ファイルの入力に失敗しました"
 
 // Coordinates outside 16 bits are stored clamped, never wrapped.
 void Put16(std::span<uint8_t> b, size_t at, int v) {
-  PutInt16(b, at, std::clamp<int>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+  PutInt16(b, at,
+           std::clamp<int>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 int Get16(std::span<const uint8_t> b, size_t at) { return GetInt16(b, at); }
@@ -132,8 +133,10 @@ void LoadLauncherRegions(const SharedDir& dir, const LauncherDirs& dirs, Launche
   SharedFile file;
   int64_t records = 0;
   switch (OpenRecordFile(dir, dirs, kMenuFileName, kMenuRecordSize, file, records)) {
-    case Opened::kFailed: return;
-    case Opened::kMissing: break;
+    case Opened::kFailed:
+      return;
+    case Opened::kMissing:
+      break;
     case Opened::kOk: {
       std::array<uint8_t, kMenuRecordSize> bytes;
       for (int64_t i = 0; i < records; ++i) {
@@ -154,9 +157,12 @@ ProgramLookup ReadProgramRegion(const SharedDir& dir, const LauncherDirs& dirs, 
   SharedFile file;
   int64_t records = 0;
   switch (OpenRecordFile(dir, dirs, kProgramFileName, kProgramRecordSize, file, records)) {
-    case Opened::kMissing: return ProgramLookup::kMissing;
-    case Opened::kFailed: return ProgramLookup::kFailed;
-    case Opened::kOk: break;
+    case Opened::kMissing:
+      return ProgramLookup::kMissing;
+    case Opened::kFailed:
+      return ProgramLookup::kFailed;
+    case Opened::kOk:
+      break;
   }
   const int64_t index = int64_t(regionNumber) - kFirstProgramRegion;
   if (index < 0 || index >= records) {
@@ -173,9 +179,11 @@ std::vector<ProgramRecord> ReadProgramFile(const SharedDir& dir, const LauncherD
   std::vector<ProgramRecord> out;
   SharedFile file;
   int64_t records = 0;
-  if (OpenRecordFile(dir, dirs, kProgramFileName, kProgramRecordSize, file, records) != Opened::kOk) return out;
+  if (OpenRecordFile(dir, dirs, kProgramFileName, kProgramRecordSize, file, records) != Opened::kOk)
+    return out;
   std::array<uint8_t, kProgramRecordSize> bytes;
-  for (int64_t i = 0; i < records && ReadRecord(dir, file, i, bytes); ++i) out.push_back(DecodeProgramRecord(bytes));
+  for (int64_t i = 0; i < records && ReadRecord(dir, file, i, bytes); ++i)
+    out.push_back(DecodeProgramRecord(bytes));
   return out;
 }
 
@@ -202,10 +210,14 @@ ScrollRanges ScrollRangesFor(int pictureWidth, int pictureHeight, int clientWidt
 int ScrollStep(ScrollRequest request, int extent) {
   switch (request) {
     // A client too small for a step back never moves forwards instead.
-    case ScrollRequest::kLineBack: return std::min(0, 1 - extent / 16);
-    case ScrollRequest::kLineForward: return extent / 16 + 1;
-    case ScrollRequest::kPageBack: return std::min(0, 1 - extent / 2);
-    case ScrollRequest::kPageForward: return extent / 2 + 1;
+    case ScrollRequest::kLineBack:
+      return std::min(0, 1 - extent / 16);
+    case ScrollRequest::kLineForward:
+      return extent / 16 + 1;
+    case ScrollRequest::kPageBack:
+      return std::min(0, 1 - extent / 2);
+    case ScrollRequest::kPageForward:
+      return extent / 2 + 1;
   }
   return 0;
 }

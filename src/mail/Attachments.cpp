@@ -116,7 +116,8 @@ std::string CleanSaveName(std::string_view sjis) {
   for (size_t i = 0; i < last.size();) {
     const size_t width = IsSjisLeadByte(uint8_t(last[i])) ? 2 : 1;
     const std::string_view character = last.substr(i, width);
-    if (character.size() == width && !HasControlCharacter(character) && SjisToUtf8(character)) name += character;
+    if (character.size() == width && !HasControlCharacter(character) && SjisToUtf8(character))
+      name += character;
     i += width;
   }
   name.erase(0, name.find_first_not_of('.'));  // neither hidden nor "." or ".."

@@ -37,7 +37,8 @@ std::string Utf8WithLf(const std::string& sjis) {
 }
 
 LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, const ListLine& line,
-                      int lineIndex, const std::string& logPath, const PasswordAsk& ask, LogEncoding encoding) {
+                      int lineIndex, const std::string& logPath, const PasswordAsk& ask,
+                      LogEncoding encoding) {
   const std::string mailbox = UserNumberText(user);
   SharedFile list = dir.OpenShared(dir.MakeUserPath(mailbox, ListFileName(type)), kOpenRead);
   if (!list.ok()) {

@@ -13,7 +13,8 @@ bool StartsWithSendingTime(const std::string& text) {
   static const std::string hourMark = Utf8ToSjis("時").value_or("");
   static const std::string minuteMark = Utf8ToSjis("分").value_or("");
   auto twoDigits = [&](size_t at, int max) {
-    if (text.size() < at + 2 || !std::isdigit((unsigned char)text[at]) || !std::isdigit((unsigned char)text[at + 1])) {
+    if (text.size() < at + 2 || !std::isdigit((unsigned char)text[at]) ||
+        !std::isdigit((unsigned char)text[at + 1])) {
       return false;
     }
     return (text[at] - '0') * 10 + (text[at + 1] - '0') <= max;
@@ -35,7 +36,8 @@ std::vector<FileProblem> CheckMessageFiles(const SharedDir& dir) {
     ScrambleText(text, -kScrambleShift);
     if (!c.CheckSjis(rel, text, "メッセージ")) continue;
     if (!StartsWithSendingTime(text)) c.Report(rel, "メッセージが送った時刻（HH時MM分）で始まっていません");
-    if (!text.ends_with("\r\n")) c.Report(rel, "メッセージが CR LF で終わっていません（書きかけのメッセージ）");
+    if (!text.ends_with("\r\n"))
+      c.Report(rel, "メッセージが CR LF で終わっていません（書きかけのメッセージ）");
   }
   return c.Take();
 }

@@ -10,11 +10,16 @@ namespace {
 
 int SpeedOfBps(int bps) {
   switch (bps) {
-    case 5: return 2400;
-    case 6: return 4800;
-    case 7: return 9600;
-    case 8: return 19200;
-    default: return 1200;
+    case 5:
+      return 2400;
+    case 6:
+      return 4800;
+    case 7:
+      return 9600;
+    case 8:
+      return 19200;
+    default:
+      return 1200;
   }
 }
 

@@ -80,15 +80,16 @@ Status AddDemoPhoneMemo(const SharedDir& dir) {
   std::vector<UserRecord> users;
   if (Status s = ReadUserRegistry(dir, users); !s.ok()) return s;
   if (users.size() < 2) return Status::Ok();  // nobody to take a call for
-  const OutgoingPhoneMemo memo{{{users[0].name, users[0].numberText, true}},
-                               ProgramTextSjis("山田商事 佐藤"),
-                               kCallBackPlease,
-                               "03-1234-5678",
-                               ProgramTextSjis("見積書の件でお電話がありました。\r\n本日中にお願いします。\r\n")};
+  const OutgoingPhoneMemo memo{
+      {{users[0].name, users[0].numberText, true}},
+      ProgramTextSjis("山田商事 佐藤"),
+      kCallBackPlease,
+      "03-1234-5678",
+      ProgramTextSjis("見積書の件でお電話がありました。\r\n本日中にお願いします。\r\n")};
   DateTime call = LocalDateTime(dir.env().Now());
   const MailSender taker{users[1].number, users[1].name};
   return DeliverPhoneMemo(dir, taker, memo, call).delivered ? Status::Ok()
-                                                             : Status::Fail(kDosGeneralFailure, "rcvlst.yra");
+                                                            : Status::Fail(kDosGeneralFailure, "rcvlst.yra");
 }
 
 }  // namespace yoriai

@@ -39,9 +39,9 @@ constexpr size_t kPhoneNumberMax = 20;
 
 enum CallBack : int {
   kCallBackNone = 0,
-  kCallBackPlease = 1,     // 電話をいただきたい
-  kCallBackWillCall = 2,   // また電話します
-  kCallBackMessage = 3,    // 伝言があります
+  kCallBackPlease = 1,    // 電話をいただきたい
+  kCallBackWillCall = 2,  // また電話します
+  kCallBackMessage = 3,   // 伝言があります
 };
 
 // The call-back choice as stored; a damaged value outside 0 to 3 reads as 0.

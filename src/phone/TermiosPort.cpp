@@ -17,27 +17,43 @@ constexpr int kWriteTimeoutMs = 5000;
 
 std::optional<speed_t> TermiosSpeed(int bitsPerSecond) {
   switch (bitsPerSecond) {
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return std::nullopt;
+    case 300:
+      return B300;
+    case 600:
+      return B600;
+    case 1200:
+      return B1200;
+    case 2400:
+      return B2400;
+    case 4800:
+      return B4800;
+    case 9600:
+      return B9600;
+    case 19200:
+      return B19200;
+    case 38400:
+      return B38400;
+    case 57600:
+      return B57600;
+    case 115200:
+      return B115200;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<tcflag_t> CharacterSize(int dataBits) {
   switch (dataBits) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    case 8: return CS8;
-    default: return std::nullopt;
+    case 5:
+      return CS5;
+    case 6:
+      return CS6;
+    case 7:
+      return CS7;
+    case 8:
+      return CS8;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -69,14 +85,16 @@ bool TermiosPort::Configure(const LineSettings& line) {
   t.c_cflag |= *size | CLOCAL | CREAD | HUPCL;
   if (line.parity != 'n') t.c_cflag |= PARENB | (line.parity == 'o' ? PARODD : 0);
   if (line.stopBits == 2) t.c_cflag |= CSTOPB;
-  if (::cfsetispeed(&t, *speed) != 0 || ::cfsetospeed(&t, *speed) != 0 || ::tcsetattr(fd_, TCSANOW, &t) != 0) {
+  if (::cfsetispeed(&t, *speed) != 0 || ::cfsetospeed(&t, *speed) != 0 ||
+      ::tcsetattr(fd_, TCSANOW, &t) != 0) {
     return false;
   }
   // tcsetattr succeeds when any part was taken; the line must have all of it
   // (a pseudo-terminal, for one, keeps 8 bits without parity whatever it is told).
   termios applied{};
   if (::tcgetattr(fd_, &applied) != 0 || ::cfgetospeed(&applied) != *speed ||
-      (applied.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB)) != (t.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB))) {
+      (applied.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB)) !=
+          (t.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB))) {
     return false;
   }
   // Data terminal ready and request to send tell the modem we are there. A

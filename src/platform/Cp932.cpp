@@ -1,7 +1,8 @@
 #include "platform/Cp932.h"
 
-#include <cerrno>
 #include <iconv.h>
+
+#include <cerrno>
 #include <mutex>
 
 namespace yoriai {
@@ -111,10 +112,8 @@ std::string SjisToUtf8Lossy(std::string_view sjis) {
     if (auto good = SjisToUtf8(sjis.substr(0, err.offset))) out += *good;
     out += "\xEF\xBF\xBD";
     // Skip the bad byte, or the whole pair when it starts a two-byte character.
-    size_t skip = IsSjisLeadByte(static_cast<unsigned char>(sjis[err.offset])) &&
-                          err.offset + 1 < sjis.size()
-                      ? 2
-                      : 1;
+    size_t skip =
+        IsSjisLeadByte(static_cast<unsigned char>(sjis[err.offset])) && err.offset + 1 < sjis.size() ? 2 : 1;
     sjis.remove_prefix(err.offset + skip);
   }
   return out;

@@ -18,9 +18,7 @@ struct DeferredMessage {
 
 class DeferredPrompt final : public Prompt {
  public:
-  void ShowMessage(const std::string& text, MessageIcon icon) override {
-    messages_.push_back({text, icon});
-  }
+  void ShowMessage(const std::string& text, MessageIcon icon) override { messages_.push_back({text, icon}); }
   bool AskYesNo(const std::string&) override { return false; }
   std::vector<DeferredMessage> Take() { return std::exchange(messages_, {}); }
 

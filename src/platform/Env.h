@@ -5,12 +5,13 @@
 //
 // Descriptors are plain ints owned by the caller; Env never keeps state
 // about them beyond what the kernel keeps.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <ctime>
 #include <span>
 #include <string>
 #include <vector>
-#include <sys/types.h>
 
 namespace yoriai {
 
@@ -47,8 +48,7 @@ class Env {
   // O_NOFOLLOW gives a descriptor of a final link itself, so FStat tells
   // what it is. The default checks component by component through Open,
   // for wrappers that do not forward it.
-  virtual int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
-                          int& err);
+  virtual int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode, int& err);
   // OpenBeneath from a descriptor of the root (O_PATH | O_DIRECTORY) the
   // caller keeps, sparing the root's open and close; -1 with ENOSYS where
   // it is not offered (the default), and the caller uses OpenBeneath.
@@ -94,7 +94,6 @@ Env& DefaultEnv();
 // DefaultEnv's OpenBeneath where the kernel lacks openat2: the same checks
 // by hand, component by component from a descriptor of `root` with
 // O_NOFOLLOW. Public so that tests run it on kernels that have openat2.
-int OpenBeneathByHand(const std::string& root, const std::string& rel, int flags, mode_t mode,
-                      int& err);
+int OpenBeneathByHand(const std::string& root, const std::string& rel, int flags, mode_t mode, int& err);
 
 }  // namespace yoriai

@@ -19,7 +19,8 @@ bool HasControlCharacter(std::string_view sjis) {
 static size_t ControlAt(std::string_view utf8, size_t i) {
   const auto c = uint8_t(utf8[i]);
   if (IsControlByte(c)) return 1;
-  const bool c1 = c == 0xC2 && i + 1 < utf8.size() && uint8_t(utf8[i + 1]) >= 0x80 && uint8_t(utf8[i + 1]) <= 0x9F;
+  const bool c1 =
+      c == 0xC2 && i + 1 < utf8.size() && uint8_t(utf8[i + 1]) >= 0x80 && uint8_t(utf8[i + 1]) <= 0x9F;
   return c1 ? 2 : 0;
 }
 

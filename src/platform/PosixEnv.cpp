@@ -1,15 +1,16 @@
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <random>
-#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <thread>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <thread>
 
 #include "platform/Env.h"
 #include "platform/Status.h"
@@ -102,9 +103,7 @@ class PosixEnv final : public Env {
   ssize_t PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, int& err) override {
     return Checked(::pwrite(fd, buf.data(), buf.size(), offset), err);
   }
-  int Truncate(int fd, int64_t length, int& err) override {
-    return Checked(::ftruncate(fd, length), err);
-  }
+  int Truncate(int fd, int64_t length, int& err) override { return Checked(::ftruncate(fd, length), err); }
   int Sync(int fd, int& err) override { return Checked(::fsync(fd), err); }
   int FStat(int fd, FileIdentity& out, int& err) override {
     struct stat st {};
@@ -126,9 +125,7 @@ class PosixEnv final : public Env {
     fl.l_len = 1;
     return Checked(::fcntl(fd, F_OFD_SETLK, &fl), err);
   }
-  int Unlink(const std::string& path, int& err) override {
-    return Checked(::unlink(path.c_str()), err);
-  }
+  int Unlink(const std::string& path, int& err) override { return Checked(::unlink(path.c_str()), err); }
   int Rename(const std::string& from, const std::string& to, int& err) override {
     return Checked(::rename(from.c_str(), to.c_str()), err);
   }
@@ -138,9 +135,7 @@ class PosixEnv final : public Env {
   int MakeDir(const std::string& path, int& err) override {
     return Checked(::mkdir(path.c_str(), 0777), err);
   }
-  int RemoveDir(const std::string& path, int& err) override {
-    return Checked(::rmdir(path.c_str()), err);
-  }
+  int RemoveDir(const std::string& path, int& err) override { return Checked(::rmdir(path.c_str()), err); }
   int ListDir(const std::string& path, std::vector<std::string>& names, int& err) override {
     DIR* dir = ::opendir(path.c_str());
     if (!dir) {
@@ -204,9 +199,10 @@ int Env::OpenBeneathAt(int, const std::string&, int, mode_t, int& err) {
   return -1;
 }
 void Env::SleepUs(int us) { SleepMs((us + 999) / 1000); }
-int Env::Access(const std::string& path, int mode, int& err) { return Checked(::access(path.c_str(), mode), err); }
-int Env::OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
-                     int& err) {
+int Env::Access(const std::string& path, int mode, int& err) {
+  return Checked(::access(path.c_str(), mode), err);
+}
+int Env::OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode, int& err) {
   std::vector<std::string> parts;
   if (!SplitBeneath(rel, parts, err)) return -1;
   std::string path = root;
@@ -224,8 +220,7 @@ int Env::OpenBeneath(const std::string& root, const std::string& rel, int flags,
   return Open(path, flags | O_NOFOLLOW, mode, err);
 }
 
-int OpenBeneathByHand(const std::string& root, const std::string& rel, int flags, mode_t mode,
-                      int& err) {
+int OpenBeneathByHand(const std::string& root, const std::string& rel, int flags, mode_t mode, int& err) {
   std::vector<std::string> parts;
   if (!SplitBeneath(rel, parts, err)) return -1;
   int dirFd = Checked(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), err);

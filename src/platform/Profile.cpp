@@ -130,8 +130,7 @@ std::optional<std::string> ProfileText::Find(std::string_view section, std::stri
   auto line = FindKeyLine(*range, key);
   if (!line) return std::nullopt;
   std::string_view value = KeyOf(LineText(*line))->value;
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
   }
   return std::string(value);

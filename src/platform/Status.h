@@ -27,9 +27,7 @@ struct [[nodiscard]] Status {
   bool ok() const { return dos == kDosOk; }
   explicit operator bool() const { return ok(); }
   static Status Ok() { return {}; }
-  static Status Fail(int dosCode, std::string p, int err = 0) {
-    return Status{dosCode, err, std::move(p)};
-  }
+  static Status Fail(int dosCode, std::string p, int err = 0) { return Status{dosCode, err, std::move(p)}; }
 };
 
 // Maps an errno of open/stat/mkdir to the DOS code the callers expect.

@@ -119,7 +119,8 @@ UserRecord DisplayListRecord(std::string_view line) {
   return record;
 }
 
-EnvironmentSettings LoadEnvironmentSettings(const AppState& app, const SharedDir& config, const SharedDir& net) {
+EnvironmentSettings LoadEnvironmentSettings(const AppState& app, const SharedDir& config,
+                                            const SharedDir& net) {
   const ProfileText local = LocalProfile(config, app).Read();
   const ProfileText user = UserProfile(net, app).Read();
   EnvironmentSettings v;
@@ -213,7 +214,8 @@ bool SaveEnvironmentSettings(AppState& app, const SharedDir& config, const Share
     if (written->ok()) continue;
     saved = false;
     // A file the shared-file layer refused was told there already.
-    if (RefusalMessage(*written).empty()) where->prompt().ShowMessage(kSettingsFileWriteFailed + written->path);
+    if (RefusalMessage(*written).empty())
+      where->prompt().ShowMessage(kSettingsFileWriteFailed + written->path);
   }
   return SaveDisplayList(app, net, v.displayList) && saved;
 }

@@ -78,7 +78,8 @@ struct EnvironmentSettings {
 // The values the dialog opens with. A registry that cannot be read is
 // shown as its full path through net's prompt; the page then works with
 // the display list alone. A missing display list is an empty one.
-EnvironmentSettings LoadEnvironmentSettings(const AppState& app, const SharedDir& config, const SharedDir& net);
+EnvironmentSettings LoadEnvironmentSettings(const AppState& app, const SharedDir& config,
+                                            const SharedDir& net);
 
 // Writes everything and updates `app` (the switches other than BbsCheck,
 // Title, Rclk, the intervals' decimal values and the sounds). The mailbox

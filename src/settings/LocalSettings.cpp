@@ -1,11 +1,12 @@
 #include "settings/LocalSettings.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 

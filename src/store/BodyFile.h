@@ -29,8 +29,8 @@ BodyView BodyViewOf(std::optional<std::span<const uint8_t>> bytes, int scrambleK
 // WriteBodyFile stores it, through SharedDir::ReplaceFile: a failure or a
 // crash leaves the old text or the new one whole. The caller holds the
 // lock that orders the item's changes (its list's).
-Status ReplaceBodyFile(const SharedDir& dir, std::string_view directory, std::string_view text, int itemNumber,
-                       int prefixCode, int scrambleKind);
+Status ReplaceBodyFile(const SharedDir& dir, std::string_view directory, std::string_view text,
+                       int itemNumber, int prefixCode, int scrambleKind);
 
 // Reads the file at `path` under the shared lock. A file that exists but
 // cannot be read empties the view as a missing one does, and its failure

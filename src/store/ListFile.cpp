@@ -67,10 +67,17 @@ void AppendReceivedStatus(std::string& line, int status) {
 
 void AppendSentStatus(std::string& line, int status) {
   switch (status) {
-    case 0: line += Texts().unread; break;
-    case 1: line += Texts().received; break;
-    case 2: line += Texts().deleted; break;
-    default: break;
+    case 0:
+      line += Texts().unread;
+      break;
+    case 1:
+      line += Texts().received;
+      break;
+    case 2:
+      line += Texts().deleted;
+      break;
+    default:
+      break;
   }
 }
 
@@ -144,13 +151,20 @@ void AppendScheduleTime(std::string& line, const DateTime& d) {
 std::string_view ListFileName(int type) {
   switch (type) {
     case kListReceived:
-    case kListPhoneMemos: return "rcvlst.yra";
-    case kListSent: return "sndlst.yra";
-    case kListPosts: return "bbslst.yra";
-    case kListMemos: return "memolst.yra";
-    case kListGroups: return "grplst.yra";
-    case kListSchedules: return "schlst.yra";
-    default: return {};
+    case kListPhoneMemos:
+      return "rcvlst.yra";
+    case kListSent:
+      return "sndlst.yra";
+    case kListPosts:
+      return "bbslst.yra";
+    case kListMemos:
+      return "memolst.yra";
+    case kListGroups:
+      return "grplst.yra";
+    case kListSchedules:
+      return "schlst.yra";
+    default:
+      return {};
   }
 }
 
@@ -162,10 +176,14 @@ std::span<const int> ListTabStops(int type) {
     case kListReceived:
     case kListSent:
     case kListSchedules:
-    case kListPhoneMemos: return kMail;
-    case kListPosts: return kPosts;
-    case kListMemos: return kMemos;
-    default: return {};
+    case kListPhoneMemos:
+      return kMail;
+    case kListPosts:
+      return kPosts;
+    case kListMemos:
+      return kMemos;
+    default:
+      return {};
   }
 }
 

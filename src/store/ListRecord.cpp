@@ -35,7 +35,7 @@ void PutTitle(std::span<uint8_t> rec, const ListRecord& r) {
 DateTime LocalDateTime(time_t t) {
   struct tm tm {};
   localtime_r(&t, &tm);
-  return DateTime{tm.tm_sec, tm.tm_min, tm.tm_hour, tm.tm_mday, tm.tm_mon,
+  return DateTime{tm.tm_sec,  tm.tm_min,  tm.tm_hour, tm.tm_mday, tm.tm_mon,
                   tm.tm_year, tm.tm_wday, tm.tm_yday, tm.tm_isdst};
 }
 

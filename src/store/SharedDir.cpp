@@ -1,10 +1,11 @@
 #include "store/SharedDir.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <mutex>
 #include <unordered_map>
 
@@ -22,10 +23,8 @@ std::string Slashes(std::string_view name) {
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -261,24 +260,43 @@ std::string SharedDir::MakeUserPath(std::string_view dir, std::string_view name)
 std::string SharedDir::ItemFileName(int number, int prefixCode, int extCode) {
   const char* prefix = "";
   switch (prefixCode) {
-    case kPrefixRcv: prefix = "rcv"; break;
-    case kPrefixSnd: prefix = "snd"; break;
-    case kPrefixFil: prefix = "fil"; break;
-    case kPrefixBbs: prefix = "bbs"; break;
-    case kPrefixMem: prefix = "mem"; break;
-    case kPrefixGrp: prefix = "grp"; break;
-    case kPrefixChk: prefix = "chk"; break;
-    case kPrefixSfl: prefix = "sfl"; break;
-    default: break;
+    case kPrefixRcv:
+      prefix = "rcv";
+      break;
+    case kPrefixSnd:
+      prefix = "snd";
+      break;
+    case kPrefixFil:
+      prefix = "fil";
+      break;
+    case kPrefixBbs:
+      prefix = "bbs";
+      break;
+    case kPrefixMem:
+      prefix = "mem";
+      break;
+    case kPrefixGrp:
+      prefix = "grp";
+      break;
+    case kPrefixChk:
+      prefix = "chk";
+      break;
+    case kPrefixSfl:
+      prefix = "sfl";
+      break;
+    default:
+      break;
   }
-  const char* ext = extCode == kExtTxt ? ".txt" : extCode == kExtLst ? ".lst" : extCode == kExtChk ? ".chk" : "";
+  const char* ext = extCode == kExtTxt   ? ".txt"
+                    : extCode == kExtLst ? ".lst"
+                    : extCode == kExtChk ? ".chk"
+                                         : "";
   char buf[32];
   std::snprintf(buf, sizeof buf, "%s%04d%s", prefix, number, ext);
   return buf;
 }
 
-std::string SharedDir::MakeItemPath(std::string_view dir, int number, int prefixCode,
-                                    int extCode) const {
+std::string SharedDir::MakeItemPath(std::string_view dir, int number, int prefixCode, int extCode) const {
   return MakeUserPath(dir, ItemFileName(number, prefixCode, extCode));
 }
 
@@ -557,7 +575,7 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool looke
     return Status::Fail(kDosSharingViolation, resolved);
   };
   if (fd < 0) {
-    f.status_ = err == ESTALE ? replaced()
+    f.status_ = err == ESTALE                ? replaced()
                 : !lookedUp && err == ENOENT ? Status::Fail(kDosFileNotFound, resolved, err)
                                              : Classify(resolved, err);
     return f;
@@ -582,7 +600,8 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool looke
     FileIdentity kind;
     const int lockErr = err;
     const bool regular = env_->FStat(fd, kind, err) == 0 && kind.kind == FileKind::kRegular;
-    fail(regular ? Classify(resolved, lockErr) : Status::Fail(kDosAccessDenied, resolved, err ? err : ENODEV));
+    fail(regular ? Classify(resolved, lockErr)
+                 : Status::Fail(kDosAccessDenied, resolved, err ? err : ENODEV));
     return f;
   }
   FileIdentity mine, named;

@@ -15,13 +15,11 @@
 // case-insensitively against what exists, and new entries get the spelling
 // the caller gave. The spelling given is tried first; a directory is listed
 // only when it misses, and its listing is remembered (shared by the copies
-// of a SharedDir, as is a descriptor of the network directory for opens) for as long as the directory's identity and modification
-// time stay the same, so a missing file costs one stat of its directory.
-// A listing taken while the directory's time is recent (within
-// kUntrustedListingSec of the clock: times may be coarse or cached) is never
-// remembered, so no remembered name hides a file another copy created.
-// Whatever a shared file or a link in the directory says,
-// an open below the network directory never follows a symbolic link and
+// of a SharedDir, as is a descriptor of the network directory for opens) for as long as the directory's
+// identity and modification time stay the same, so a missing file costs one stat of its directory. A listing
+// taken while the directory's time is recent (within kUntrustedListingSec of the clock: times may be coarse
+// or cached) is never remembered, so no remembered name hides a file another copy created. Whatever a shared
+// file or a link in the directory says, an open below the network directory never follows a symbolic link and
 // never leaves it (Env::OpenBeneath), never blocks on a FIFO or device, and
 // refuses anything but a regular file, with a message through the prompt.
 #include <cstdint>

@@ -1,10 +1,11 @@
 // The shared writers built on SharedDir's opens: counters, record appends,
 // copies, body files and whole-file replacement.
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 
 #include "store/ListRecord.h"
 #include "store/SharedDir.h"
@@ -28,13 +29,20 @@ void ScrambleText(std::string& text, int shift) {
 
 const char* SharedDir::CounterFileName(int counterKind) {
   switch (counterKind) {
-    case kCounterRcv: return "rcvnum.yra";
-    case kCounterSnd: return "sndnum.yra";
-    case kCounterFil: return "filnum.yra";
-    case kCounterBbs: return "bbsnum.yra";
-    case kCounterMemo: return "memonum.yra";
-    case kCounterGrp: return "grpnum.yra";
-    default: return "";
+    case kCounterRcv:
+      return "rcvnum.yra";
+    case kCounterSnd:
+      return "sndnum.yra";
+    case kCounterFil:
+      return "filnum.yra";
+    case kCounterBbs:
+      return "bbsnum.yra";
+    case kCounterMemo:
+      return "memonum.yra";
+    case kCounterGrp:
+      return "grpnum.yra";
+    default:
+      return "";
   }
 }
 
@@ -98,13 +106,20 @@ struct ItemForm {
 
 std::vector<ItemForm> ItemFormsOf(int counterKind) {
   switch (counterKind) {
-    case kCounterRcv: return {{"rcv", ".txt"}, {"fil", ".lst"}};
-    case kCounterSnd: return {{"snd", ".txt"}, {"sfl", ".lst"}};
-    case kCounterFil: return {{"att", ""}};
-    case kCounterBbs: return {{"bbs", ".txt"}, {"fil", ".lst"}, {"bbs", ".chk"}};
-    case kCounterMemo: return {{"mem", ".txt"}};
-    case kCounterGrp: return {{"grp", ".lst"}};
-    default: return {};
+    case kCounterRcv:
+      return {{"rcv", ".txt"}, {"fil", ".lst"}};
+    case kCounterSnd:
+      return {{"snd", ".txt"}, {"sfl", ".lst"}};
+    case kCounterFil:
+      return {{"att", ""}};
+    case kCounterBbs:
+      return {{"bbs", ".txt"}, {"fil", ".lst"}, {"bbs", ".chk"}};
+    case kCounterMemo:
+      return {{"mem", ".txt"}};
+    case kCounterGrp:
+      return {{"grp", ".lst"}};
+    default:
+      return {};
   }
 }
 
@@ -120,12 +135,18 @@ constexpr size_t kItemNumberOffset = 38;
 
 CounterList ListOf(int counterKind) {
   switch (counterKind) {
-    case kCounterRcv: return {"rcvlst.yra", kItemNumberOffset};
-    case kCounterSnd: return {"sndlst.yra", kSenderSerialOffset};
-    case kCounterBbs: return {"bbslst.yra", kItemNumberOffset};
-    case kCounterMemo: return {"memolst.yra", kItemNumberOffset};
-    case kCounterGrp: return {"grplst.yra", kItemNumberOffset};
-    default: return {};
+    case kCounterRcv:
+      return {"rcvlst.yra", kItemNumberOffset};
+    case kCounterSnd:
+      return {"sndlst.yra", kSenderSerialOffset};
+    case kCounterBbs:
+      return {"bbslst.yra", kItemNumberOffset};
+    case kCounterMemo:
+      return {"memolst.yra", kItemNumberOffset};
+    case kCounterGrp:
+      return {"grplst.yra", kItemNumberOffset};
+    default:
+      return {};
   }
 }
 
@@ -248,8 +269,8 @@ Status SharedDir::CopyFileIfRoom(const std::string& source, const std::string& t
   return s;
 }
 
-Status SharedDir::WriteBodyFile(std::string_view dir, std::string_view text, int itemNumber,
-                                int prefixCode, int scrambleKind) const {
+Status SharedDir::WriteBodyFile(std::string_view dir, std::string_view text, int itemNumber, int prefixCode,
+                                int scrambleKind) const {
   const std::string path = MakeItemPath(dir, itemNumber, prefixCode, kExtTxt);
   if (int64_t(text.size()) > kMaxBodyBytes) {
     Status tooLarge = Status::Fail(kDosGeneralFailure, path, EFBIG);
@@ -309,8 +330,8 @@ Status WriteAll(Env& env, int out, const std::string& temp, std::span<const uint
 }  // namespace
 
 Status SharedDir::ReplaceFile(const std::string& path, std::span<const uint8_t> content) const {
-  return WriteReplacing(path,
-                        [&](int out, const std::string& temp) { return WriteAll(*env_, out, temp, content); });
+  return WriteReplacing(
+      path, [&](int out, const std::string& temp) { return WriteAll(*env_, out, temp, content); });
 }
 
 Status SharedDir::CreateWholeFile(const std::string& path, std::span<const uint8_t> content) const {

@@ -9,10 +9,10 @@
 #include <ctime>
 
 #include "launcher/LauncherRegions.h"
-#include "ui/QtPrompt.h"
 #include "platform/Profile.h"
 #include "settings/AppState.h"
 #include "store/SharedDir.h"
+#include "ui/QtPrompt.h"
 
 namespace yoriai::ui {
 

@@ -21,7 +21,8 @@ int StoredBytesBefore(const QString& text, qsizetype end, qsizetype& length) {
 
 int StoredBytes(const QString& text) {
   int bytes = 0;
-  for (qsizetype end = text.size(), length = 0; end > 0; end -= length) bytes += StoredBytesBefore(text, end, length);
+  for (qsizetype end = text.size(), length = 0; end > 0; end -= length)
+    bytes += StoredBytesBefore(text, end, length);
   return bytes;
 }
 

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "ui/MessageBox.h"
 #include "platform/Prompt.h"
+#include "ui/MessageBox.h"
 
 namespace yoriai::ui {
 
@@ -14,9 +14,9 @@ class QtPrompt final : public Prompt {
   explicit QtPrompt(QWidget* owner = nullptr) : owner_(owner) {}
   void SetOwner(QWidget* owner) { owner_ = owner; }
   void ShowMessage(const std::string& text, MessageIcon icon) override {
-    ShowBox(owner_, {kCaption, QString::fromStdString(text),
-                     icon == MessageIcon::kWarning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                     QMessageBox::Ok});
+    ShowBox(owner_,
+            {kCaption, QString::fromStdString(text),
+             icon == MessageIcon::kWarning ? QMessageBox::Warning : QMessageBox::NoIcon, QMessageBox::Ok});
   }
   bool AskYesNo(const std::string& text) override {
     return ui::AskYesNo(owner_, QString::fromStdString(text));

@@ -25,9 +25,9 @@ class TabStopDelegate final : public QStyledItemDelegate {
     const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
     painter->save();
     painter->setFont(opt.font);
-    painter->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
-                                      opt.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                         : QPalette::Text));
+    painter->setPen(
+        opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+                          opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     const std::vector<int> offsets = ColumnOffsets(columns, stops_, opt.fontMetrics);
     for (int i = 0; i < columns.size(); ++i) {
       painter->drawText(area.adjusted(offsets[size_t(i)], 0, 0, 0),
@@ -53,7 +53,8 @@ class TabStopDelegate final : public QStyledItemDelegate {
 
 }  // namespace
 
-std::vector<int> ColumnOffsets(const QStringList& columns, std::span<const int> stopPixels, const QFontMetrics& fm) {
+std::vector<int> ColumnOffsets(const QStringList& columns, std::span<const int> stopPixels,
+                               const QFontMetrics& fm) {
   std::vector<int> offsets;
   int x = 0;
   for (const QString& column : columns) {

@@ -16,7 +16,8 @@ int DialogUnitsToPixels(const QWidget* widget, int dialogUnits);
 // Where each column of a tab-separated line starts: the first at 0, each
 // further one at the first stop (in pixels, left to right) beyond the end
 // of the text before it; past the last stop, one average character on.
-std::vector<int> ColumnOffsets(const QStringList& columns, std::span<const int> stopPixels, const QFontMetrics& fm);
+std::vector<int> ColumnOffsets(const QStringList& columns, std::span<const int> stopPixels,
+                               const QFontMetrics& fm);
 
 // Draws the list's lines with the tab stops (left to right; a tab past the
 // last stop moves on by one average character).

@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "ui/MessageBox.h"
-#include "ui/QtText.h"
 #include "platform/OneLineText.h"
 #include "settings/SettingsKeys.h"
+#include "ui/MessageBox.h"
+#include "ui/QtText.h"
 
 namespace yoriai::ui {
 namespace {
@@ -149,7 +149,8 @@ void SetControlId(QWidget* control, int id) { control->setObjectName(QString::nu
 void CenterWindow(QWidget* window) {
   const QRect desk = ScreenArea(window);
   const QSize size = window->frameSize();
-  window->move(desk.left() + (desk.width() - size.width()) / 2, desk.top() + (desk.height() - size.height()) / 2);
+  window->move(desk.left() + (desk.width() - size.width()) / 2,
+               desk.top() + (desk.height() - size.height()) / 2);
 }
 
 void FitCaption(QWidget* window) {
@@ -188,8 +189,12 @@ QWidget* OkCancelRow(QDialog* dialog) {
   return row;
 }
 
-void LimitEditText(QLineEdit* edit, int maxBytes) { edit->setValidator(new ByteLimit(edit, maxBytes, SjisBytes)); }
-void LimitEditPath(QLineEdit* edit, int maxBytes) { edit->setValidator(new ByteLimit(edit, maxBytes, PathBytes)); }
+void LimitEditText(QLineEdit* edit, int maxBytes) {
+  edit->setValidator(new ByteLimit(edit, maxBytes, SjisBytes));
+}
+void LimitEditPath(QLineEdit* edit, int maxBytes) {
+  edit->setValidator(new ByteLimit(edit, maxBytes, PathBytes));
+}
 
 std::optional<std::string> EditSjis(QLineEdit* edit) {
   const QString text = edit->text();
@@ -290,17 +295,18 @@ QSize FrameExtra(const QWidget* window) { return window->frameGeometry().size() 
 
 QRect NormalFrame(const QWidget* window) {
   const QRect frame = window->frameGeometry(), client = window->geometry();
-  const QMargins extra(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                       frame.bottom() - client.bottom());
+  const QMargins extra(client.left() - frame.left(), client.top() - frame.top(),
+                       frame.right() - client.right(), frame.bottom() - client.bottom());
   const bool resized = window->isMaximized() || window->isFullScreen();
   return (resized ? window->normalGeometry() : client).marginsAdded(extra);
 }
 
 void OnItemChosen(QListWidget* list, QObject* context, std::function<void(QListWidgetItem*)> action) {
   QObject::connect(list, &QListWidget::itemDoubleClicked, context, action);
-  list->installEventFilter(new EnterChooses(list, [context = QPointer<QObject>(context), action](QListWidgetItem* item) {
-    if (context) action(item);
-  }));
+  list->installEventFilter(
+      new EnterChooses(list, [context = QPointer<QObject>(context), action](QListWidgetItem* item) {
+        if (context) action(item);
+      }));
 }
 
 void MoveSelectedLines(QListWidget* source, QListWidget* target) {

@@ -23,8 +23,8 @@ Status ConnectedUserLines(const SharedDir& dir, std::vector<std::string>& lines)
     struct tm local {};
     if (localtime_r(&marker.mtime, &local) == nullptr) continue;
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%02d/%02d %02d:%02d", local.tm_mon + 1, local.tm_mday,
-                  local.tm_hour, local.tm_min);
+    std::snprintf(stamp, sizeof stamp, "%02d/%02d %02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min);
     lines.push_back(r.name + "\t" + stamp + "\t" + r.numberText);
   }
   return Status::Ok();

@@ -6,8 +6,8 @@
 
 namespace yoriai {
 
-LoginResult LoginWith(AppState& app, const SharedDir& net, const std::string& login, const std::string& password,
-                      time_t startTime) {
+LoginResult LoginWith(AppState& app, const SharedDir& net, const std::string& login,
+                      const std::string& password, time_t startTime) {
   const std::optional<UserRecord> user = FindUserByLogin(net, login);
   // The number text names the mailbox directory, so a damaged one must
   // never be followed.

@@ -24,8 +24,8 @@ enum class LoginResult { kUnknownLogin, kWrongPassword, kPasswordUnreadable, kLo
 // the fortune shown through net's prompt), and stays switched even when
 // the password then does not match. A record whose number names no user
 // is not found.
-LoginResult LoginWith(AppState& app, const SharedDir& net, const std::string& login, const std::string& password,
-                      time_t startTime);
+LoginResult LoginWith(AppState& app, const SharedDir& net, const std::string& login,
+                      const std::string& password, time_t startTime);
 
 // kPasswordUnreadable: the current password could not be read, so it
 // cannot be checked and nothing is stored.

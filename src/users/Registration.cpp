@@ -14,7 +14,8 @@ std::span<const uint8_t> AsBytes(std::string_view text) {
 }
 
 // One locked update of the local settings file; a failure is told.
-Status UpdateLocal(const AppState& app, const SharedDir& config, const std::function<void(ProfileText&)>& edit) {
+Status UpdateLocal(const AppState& app, const SharedDir& config,
+                   const std::function<void(ProfileText&)>& edit) {
   Status s = MakeConfigDirectory(config);
   if (s.ok()) {
     s = LocalProfile(config, app).Update([&](ProfileText& text) {
@@ -69,7 +70,8 @@ void UseNetworkDirectory(AppState& app, SharedDir& net, const std::string& netDi
   net.SetRoot(netDir);
 }
 
-Status SetNetworkDirectory(AppState& app, const SharedDir& config, SharedDir& net, const std::string& netDir) {
+Status SetNetworkDirectory(AppState& app, const SharedDir& config, SharedDir& net,
+                           const std::string& netDir) {
   UseNetworkDirectory(app, net, netDir);
   return UpdateLocal(app, config, [&](ProfileText& text) { Set(text, setting::kNetDir, netDir); });
 }
@@ -113,7 +115,8 @@ bool RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDi
   }
   std::vector<std::string> rest = list.entries;
   rest.erase(rest.begin() + std::ptrdiff_t(selected));
-  if (!net.ReplaceFile(path, AsBytes(NameListText(rest))).ok()) net.prompt().ShowMessage(kNameListWriteFailed);
+  if (!net.ReplaceFile(path, AsBytes(NameListText(rest))).ok())
+    net.prompt().ShowMessage(kNameListWriteFailed);
   (void)net.CloseShared(file);
   (void)BecomeUser(app, config, user);
   return true;

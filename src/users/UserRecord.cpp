@@ -1,10 +1,10 @@
 #include "users/UserRecord.h"
 
-#include "store/RecordField.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#include "store/RecordField.h"
 
 namespace yoriai {
 namespace {

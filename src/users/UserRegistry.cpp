@@ -15,8 +15,8 @@ Status ReadUserRecords(const SharedDir& dir, const std::string& path, std::vecto
   // A partial last record, left by a writer that died, is not a user.
   out.reserve(bytes.size() / kUserRecordSize);
   for (size_t at = 0; at + kUserRecordSize <= bytes.size(); at += kUserRecordSize) {
-    out.push_back(DecodeUserRecord(std::span<const uint8_t, kUserRecordSize>(bytes.data() + at,
-                                                                             kUserRecordSize)));
+    out.push_back(
+        DecodeUserRecord(std::span<const uint8_t, kUserRecordSize>(bytes.data() + at, kUserRecordSize)));
   }
   return c;
 }
@@ -105,7 +105,8 @@ Status ReleaseUserNumber(const SharedDir& dir, int number) {
 }
 
 Status AppendUserRecord(const SharedDir& dir, const UserRecord& record) {
-  return dir.AppendRecord(dir.MakeNetPath(kUserRegistryName), EncodeUserRecord(record), kUserRegistryMaxBytes);
+  return dir.AppendRecord(dir.MakeNetPath(kUserRegistryName), EncodeUserRecord(record),
+                          kUserRegistryMaxBytes);
 }
 
 std::string FindUserByNumber(const SharedDir& dir, int number) {

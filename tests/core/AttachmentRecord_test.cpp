@@ -1,7 +1,8 @@
+#include "store/AttachmentRecord.h"
+
 #include <gtest/gtest.h>
 
 #include "Bytes.h"
-#include "store/AttachmentRecord.h"
 
 using namespace yoriai;
 

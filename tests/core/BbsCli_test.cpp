@@ -1,5 +1,6 @@
 // Bulletin boards end to end through yoriai-cli on a temporary office.
 #include <gtest/gtest.h>
+
 #include <cstdlib>
 
 #include "CliRun.h"
@@ -95,8 +96,8 @@ TEST_F(BbsCliTest, FsckReportsADamagedReadLogAndBoardList) {
 TEST_F(BbsCliTest, DemoOfficeHasBoardsAndPosts) {
   TempDir other;
   const std::string demo = other / "demo";
-  ASSERT_EQ(std::system(("XDG_CONFIG_HOME='" + tmp.path() + "/config' '" + YORIAI_CLI_PATH + "' init '" + demo +
-                         "' --demo >/dev/null")
+  ASSERT_EQ(std::system(("XDG_CONFIG_HOME='" + tmp.path() + "/config' '" + YORIAI_CLI_PATH + "' init '" +
+                         demo + "' --demo >/dev/null")
                             .c_str()),
             0);
   office = demo;

@@ -33,7 +33,10 @@ std::string Scrambled(std::string s) {
 Bytes PostBytes(int serial, int poster, const std::string& name, const std::string& storedTitle, int flags) {
   Bytes b(256);
   b.U8(1, 3).U8(2, uint8_t(flags)).U16(12, uint16_t(poster)).Text(14, name);
-  b.U16(36, uint16_t(serial)).U16(38, uint16_t(serial)).Date(40, 0, 30, 10, 24, 11, 125).Text(76, storedTitle);
+  b.U16(36, uint16_t(serial))
+      .U16(38, uint16_t(serial))
+      .Date(40, 0, 30, 10, 24, 11, 125)
+      .Text(76, storedTitle);
   return b;
 }
 
@@ -54,7 +57,8 @@ class BbsTest : public ::testing::Test {
     tzset();
     test::MakeDirs(tmp / "bbs");
     Bytes users = test::UserRecordBytes(Sjis("山田"), "001", 1);
-    users.Append(test::UserRecordBytes(Sjis("佐藤"), "002", 2)).Append(test::UserRecordBytes(Sjis("鈴木"), "003", 3));
+    users.Append(test::UserRecordBytes(Sjis("佐藤"), "002", 2))
+        .Append(test::UserRecordBytes(Sjis("鈴木"), "003", 3));
     test::WriteFileBytes(tmp / "regist.yra", users.data());
   }
   ~BbsTest() override {
@@ -112,7 +116,8 @@ TEST_F(BbsTest, ReadBitmapMarksRowsAndOpeningMarksOnce) {
 
   PostView first = OpenPost(dir, "bbs", 3, Post(4));
   EXPECT_TRUE(first.marked);
-  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/chk0003.chk"), Bytes(2000).U8(0, 16 | 8).U8(1, 1).U8(1999, 8).data());
+  EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/chk0003.chk"),
+            Bytes(2000).U8(0, 16 | 8).U8(1, 1).U8(1999, 8).data());
   EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0004.chk"), LogBytes(3, 126, 0, 1, 9, 0, 0).data());
   EXPECT_FALSE(OpenPost(dir, "bbs", 3, Post(4)).marked);
   EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbs0004.chk").size(), 32u);
@@ -235,9 +240,8 @@ TEST_F(BbsTest, PostThatFailsLeavesNothingAndSaysWhy) {
       // The counters take 2 bytes each, the body 11, the copy 8, its record 1024.
       {"no room for the attachment", [&] { env.writeBudget = 2 + 11 + 2 + 3; }},
       {"no room for the record", [&] { env.writeBudget = 2 + 11 + 2 + 8 + 1024 + 10; }},
-      {"list held", [&] {
-         env.lockFault = [](const std::string& p) { return p.ends_with("bbslst.yra") ? EAGAIN : 0; };
-       }},
+      {"list held",
+       [&] { env.lockFault = [](const std::string& p) { return p.ends_with("bbslst.yra") ? EAGAIN : 0; }; }},
   };
   const PostContent post{Sjis("題"), "body text\r\n", {{tmp / "a.txt", "a.txt", ""}}};
   for (const auto& [what, set] : faults) {
@@ -283,7 +287,9 @@ TEST_F(BbsTest, PostWhoseMarkFailsIsStillPosted) {
 // appended leaves the post unread, and opening it again logs him then.
 TEST_F(BbsTest, ReaderIsMarkedOnlyAfterTheLogHasHim) {
   ASSERT_EQ(AddPost(dir, "bbs", yamada, {Sjis("題"), "", {}}), 1);
-  env.lockFault = [](const std::string& p) { return p.ends_with("bbs0001.chk") ? EAGAIN : 0; };  // the log held
+  env.lockFault = [](const std::string& p) {
+    return p.ends_with("bbs0001.chk") ? EAGAIN : 0;
+  };  // the log held
   PostView v = OpenPost(dir, "bbs", 2, Post(1));
   env.lockFault = nullptr;
   EXPECT_FALSE(v.marked);

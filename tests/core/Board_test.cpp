@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <cstdlib>
-#include <ctime>
 
 #include "Bytes.h"
 #include "FaultEnv.h"
@@ -144,7 +144,8 @@ TEST_F(Board, RowsOfBothFormats) {
 }
 
 TEST_F(Board, ListingShowsHeaderAndMissingStatus) {
-  EXPECT_EQ(Rows(), std::vector<std::string>{Sjis("名前\t行先\t戻り時間\t出社予定\t退社予定\t記入日時\t記入者")});
+  EXPECT_EQ(Rows(),
+            std::vector<std::string>{Sjis("名前\t行先\t戻り時間\t出社予定\t退社予定\t記入日時\t記入者")});
   WriteDisplayList();
   WriteStatus("001/bord.yra", StatusBytes(Sjis("山田"), Sjis("外出"), 15, 30), kNow - 60);
   WriteStatus("002/bord.yra", test::Bytes(100), kNow - 60);  // damaged: a short record
@@ -238,7 +239,7 @@ TEST_F(Board, SaveFailuresAreTold) {
   EXPECT_FALSE(SaveBoardRecord(dir, "001", kToday, r));
   env.writeBudget = -1;
   const bool outsideBefore = test::PathExists(tmp / "../x");  // another program's file, maybe
-  EXPECT_FALSE(SaveBoardRecord(dir, "../x", kToday, r));  // a damaged number text names no path
+  EXPECT_FALSE(SaveBoardRecord(dir, "../x", kToday, r));      // a damaged number text names no path
   ASSERT_EQ(prompt.messages.size(), 3u);
   EXPECT_EQ(prompt.messages[0], tmp / "001/bord.yra" + " ファイルを保存できません。");
   EXPECT_EQ(prompt.messages[1], tmp / "001/bord.yra" + " ファイルへの書き込み時にエラーが発生しました。");
@@ -326,7 +327,9 @@ TEST_F(Board, EveryReaderOfTodayPromotesTheAdvanceEntry) {
        }},
       {"change",
        [&] {
-         EXPECT_TRUE(ChangeBoardRecord(dir, "002", Sjis("佐藤"), kToday, [](BoardRecord& r) { r.arrival = {10, 0}; }));
+         EXPECT_TRUE(ChangeBoardRecord(dir, "002", Sjis("佐藤"), kToday, [](BoardRecord& r) {
+           r.arrival = {10, 0};
+         }));
          BoardRecord r;
          EXPECT_TRUE(LoadBoardRecord(dir, "002", Sjis("佐藤"), kToday, r));
          EXPECT_EQ(r.destination, Sjis("出張"));
@@ -380,7 +383,9 @@ TEST_F(Board, FailedSavesKeepTheOldStatusWhole) {
       EXPECT_FALSE(MarkPresent(dir, "001", Sjis("山田"), Sjis("山田")));
       env.writeBudget = -1;
       env.syncFault = env.renameFault = nullptr;
-      EXPECT_EQ(prompt.messages, std::vector<std::string>(2, tmp / "001/bord.yra" + " ファイルへの書き込み時にエラーが発生しました。"));
+      EXPECT_EQ(prompt.messages,
+                std::vector<std::string>(
+                    2, tmp / "001/bord.yra" + " ファイルへの書き込み時にエラーが発生しました。"));
       EXPECT_EQ(test::PathExists(tmp / "001/bord.yra"), existed);
       if (existed) {
         EXPECT_EQ(test::ReadFileBytes(tmp / "001/bord.yra"), old.data());
@@ -398,7 +403,8 @@ TEST_F(Board, FailedSavesKeepTheOldStatusWhole) {
   prompt.messages.clear();
   env.writeBudget = 0;
   EXPECT_NE(Rows()[1].find(Sjis("外出")), std::string::npos);
-  EXPECT_EQ(prompt.messages, std::vector<std::string>{tmp / "001/bord.yra" + " ファイルへの書き込み時にエラーが発生しました。"});
+  EXPECT_EQ(prompt.messages, std::vector<std::string>{tmp / "001/bord.yra" +
+                                                      " ファイルへの書き込み時にエラーが発生しました。"});
   EXPECT_EQ(test::ReadFileBytes(tmp / "001/bord.yra"), old.data());
   EXPECT_TRUE(test::PathExists(tmp / "001/DST/20260310.yra"));
   env.writeBudget = -1;

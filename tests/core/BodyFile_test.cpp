@@ -1,8 +1,9 @@
+#include "store/BodyFile.h"
+
 #include <gtest/gtest.h>
 
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "store/BodyFile.h"
 
 using namespace yoriai;
 using Change = BodyView::Change;
@@ -30,7 +31,8 @@ TEST(BodyFile, ViewFromTheStoredBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    BodyView v = c.bytes ? BodyViewOf(std::span<const uint8_t>(*c.bytes), c.kind) : BodyViewOf(std::nullopt, c.kind);
+    BodyView v =
+        c.bytes ? BodyViewOf(std::span<const uint8_t>(*c.bytes), c.kind) : BodyViewOf(std::nullopt, c.kind);
     EXPECT_EQ(v.change, c.change);
     EXPECT_EQ(v.text, c.text);
   }

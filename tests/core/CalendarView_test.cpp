@@ -28,18 +28,18 @@ ListRecord Schedule(const DateTime& start, const DateTime& end, const std::strin
 TEST(CalendarDate, LeapYearsMonthLengthsAndWeekdays) {
   struct Case {
     int year, mon0, days;
-  } cases[] = {{1900, 1, 28}, {1996, 1, 29}, {2000, 1, 29}, {2026, 1, 28}, {2026, 3, 30},
-               {2026, 11, 31}, {2026, 12, 0}, {2026, -1, 0}};
+  } cases[] = {{1900, 1, 28}, {1996, 1, 29},  {2000, 1, 29}, {2026, 1, 28},
+               {2026, 3, 30}, {2026, 11, 31}, {2026, 12, 0}, {2026, -1, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(DaysInMonth(c.year - 1900, c.mon0), c.days) << c.year << "/" << c.mon0;
   }
   EXPECT_FALSE(IsLeapYear(0));
   EXPECT_TRUE(IsLeapYear(96));
   EXPECT_TRUE(IsLeapYear(100));
-  EXPECT_EQ(DayNumber(-1899, 0, 1), 0);         // 1 January of year 1
-  EXPECT_EQ(DayOfWeek(Day(2000, 2, 29)), 2);    // a Tuesday
-  EXPECT_EQ(DayOfWeek(Day(1900, 3, 1)), 4);     // a Thursday, after no 29 February
-  EXPECT_EQ(DayOfWeek(Day(2026, 12, 20)), 0);   // a Sunday
+  EXPECT_EQ(DayNumber(-1899, 0, 1), 0);        // 1 January of year 1
+  EXPECT_EQ(DayOfWeek(Day(2000, 2, 29)), 2);   // a Tuesday
+  EXPECT_EQ(DayOfWeek(Day(1900, 3, 1)), 4);    // a Thursday, after no 29 February
+  EXPECT_EQ(DayOfWeek(Day(2026, 12, 20)), 0);  // a Sunday
   EXPECT_EQ(DateKey(Day(2026, 3, 30)), 1260330);
 }
 
@@ -63,15 +63,15 @@ TEST(CalendarView, MonthKeysAndClicks) {
   struct Case {
     DateTime from;
     CalendarKey key;
-    DateTime to;     // the displayed date after the key's click
-    bool accepted;   // the click lands on a day
+    DateTime to;    // the displayed date after the key's click
+    bool accepted;  // the click lands on a day
   } cases[] = {
       {Day(2026, 12, 31), CalendarKey::kRight, Day(2027, 1, 1), true},
       {Day(2027, 1, 1), CalendarKey::kLeft, Day(2026, 12, 31), true},
       {Day(2026, 3, 14), CalendarKey::kRight, Day(2026, 3, 15), true},  // Saturday to the next row
       {Day(2026, 3, 15), CalendarKey::kLeft, Day(2026, 3, 14), true},
       {Day(2026, 3, 10), CalendarKey::kUp, Day(2026, 3, 3), true},
-      {Day(2026, 3, 3), CalendarKey::kUp, Day(2026, 3, 3), false},     // row 5 of March 2026 is empty
+      {Day(2026, 3, 3), CalendarKey::kUp, Day(2026, 3, 3), false},  // row 5 of March 2026 is empty
       {Day(2026, 3, 29), CalendarKey::kDown, Day(2026, 3, 29), false},
       {Day(2026, 8, 31), CalendarKey::kDown, Day(2026, 8, 31), false},  // row 0, column 1 is empty
       {Day(2026, 3, 3), CalendarKey::kHome, today, true},
@@ -153,7 +153,8 @@ TEST(CalendarView, ScheduleAcrossTheMonthEnd) {
   const ListRecord trip = Schedule(Day(2026, 3, 30, 9), Day(2026, 4, 2, 18), "出張");
   const std::vector<ListRecord> records = {trip};
   for (int key : {1260330, 1260331, 1260401, 1260402}) {
-    EXPECT_EQ(DayListLines(records, key), std::vector<std::string>{Sjis("2026/03/30 09:00 ～ 2026/04/02 18:00 出張")})
+    EXPECT_EQ(DayListLines(records, key),
+              std::vector<std::string>{Sjis("2026/03/30 09:00 ～ 2026/04/02 18:00 出張")})
         << key;
   }
   for (int key : {1260329, 1260403}) EXPECT_TRUE(DayListLines(records, key).empty()) << key;

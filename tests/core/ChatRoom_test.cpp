@@ -1,15 +1,15 @@
 // The chat room's two files: member records and scrambled conversation
 // lines against bytes written here, entering, leaving and emptying the
 // room, polling, and the polling counter.
-#include <gtest/gtest.h>
+#include "chat/ChatRoom.h"
 
 #include <errno.h>
+#include <gtest/gtest.h>
 
 #include "Bytes.h"
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "chat/ChatRoom.h"
 
 namespace yoriai::test {
 namespace {
@@ -184,7 +184,8 @@ TEST(ChatPollCounter, PollsEveryChatCheckSecTicksAndOnceForZero) {
     int chatCheckSec;
     std::string polls;  // one character per tick
   };
-  for (const Case& c : {Case{1, "xxxxxx"}, Case{5, "x....x....x."}, Case{0, "x......."}, Case{-2, "x.x.x."}}) {
+  for (const Case& c :
+       {Case{1, "xxxxxx"}, Case{5, "x....x....x."}, Case{0, "x......."}, Case{-2, "x.x.x."}}) {
     ChatPollCounter counter;
     std::string got;
     for (size_t tick = 0; tick < c.polls.size(); ++tick) got += counter.Tick(c.chatCheckSec) ? 'x' : '.';

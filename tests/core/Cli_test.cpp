@@ -1,14 +1,14 @@
 // yoriai-cli end to end: the binary run on a temporary network directory
 // with its own configuration directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "Bytes.h"
 #include "RecordingPrompt.h"
@@ -35,8 +35,8 @@ class CliTest : public ::testing::Test {
     std::string inFile = tmp / "stdin", outFile = tmp / "stdout", errFile = tmp / "stderr";
     WriteFileText(inFile, input);
     std::string cmd = "env -u YORIAI_PASSWORD XDG_CONFIG_HOME='" + config + "' " + env + " '" +
-                      YORIAI_CLI_PATH + "' " + args + " <'" + inFile + "' >'" + outFile + "' 2>'" +
-                      errFile + "'";
+                      YORIAI_CLI_PATH + "' " + args + " <'" + inFile + "' >'" + outFile + "' 2>'" + errFile +
+                      "'";
     int status = std::system(cmd.c_str());
     CliRun r;
     r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -93,8 +93,8 @@ TEST_F(CliTest, UserAddTakesTheNextNumberAndChecksTheName) {
 }
 
 TEST_F(CliTest, MalformedCommandLinesExitTwo) {
-  for (const char* args : {"", "bogus", "user add", "user list extra", "--user", "--ini a/b user list",
-                           "user add x --nosuch"}) {
+  for (const char* args :
+       {"", "bogus", "user add", "user list extra", "--user", "--ini a/b user list", "user add x --nosuch"}) {
     EXPECT_EQ(InOffice(args).exit, 2) << args;
   }
   EXPECT_EQ(Cli("user list").exit, 1);  // no network directory anywhere
@@ -130,7 +130,8 @@ TEST_F(CliTest, DoubleDashEndsTheOptions) {
   // and a --help that is no request for help.
   ASSERT_EQ(InOffice("--user 1 chat say --handle h -- --help").exit, 0);
   ASSERT_EQ(Cli("--netdir '" + office + "' --user 1 -- chat say -- '--netdir'").exit, 0);
-  EXPECT_TRUE(InOffice("chat log").out.ends_with("\nh > --help\n山田太郎 > --netdir\n")) << InOffice("chat log").out;
+  EXPECT_TRUE(InOffice("chat log").out.ends_with("\nh > --help\n山田太郎 > --netdir\n"))
+      << InOffice("chat log").out;
   EXPECT_EQ(InOffice("-- --user 1 chat log").exit, 2);  // no global option after --
 }
 
@@ -201,7 +202,7 @@ TEST_F(CliTest, WhoListsRunningUsersAndFsckReportsDamage) {
   EXPECT_EQ(std::count(who.out.begin(), who.out.end(), '\n'), 1);
 
   WriteFileBytes(office + "/001/rcvlst.yra", std::vector<uint8_t>(1000, 1));
-  WriteFileBytes(office + "/001/rcvnum.yra", {0x10, 0x27, 0});   // 3 bytes
+  WriteFileBytes(office + "/001/rcvnum.yra", {0x10, 0x27, 0});  // 3 bytes
   WriteFileBytes(office + "/count.yra", std::vector<uint8_t>(999, 0));
   Bytes bad(64);
   bad.Text(0, "x").Text(21, "013").U16(26, 12);  // text and integer disagree
@@ -212,7 +213,8 @@ TEST_F(CliTest, WhoListsRunningUsersAndFsckReportsDamage) {
   // Attachment lists: a stored copy in its own mailbox is fine, one that
   // points elsewhere is reported.
   Bytes attachments(3072);
-  attachments.Text(312, "Z:\\office\\001\\att0001.txt").Text(1024 + 312, "..\\..\\etc\\passwd")
+  attachments.Text(312, "Z:\\office\\001\\att0001.txt")
+      .Text(1024 + 312, "..\\..\\etc\\passwd")
       .Text(2048 + 312, "Z:\\office\\001\\yra.yra");
   WriteFileBytes(office + "/001/fil0001.lst", attachments.data());
   // The sender's copy names the files in the recipient's mailbox.
@@ -225,18 +227,21 @@ TEST_F(CliTest, WhoListsRunningUsersAndFsckReportsDamage) {
                 "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
   CliRun fsck = InOffice("fsck");
   EXPECT_EQ(fsck.exit, 1);
-  for (const char* line : {"001/rcvlst.yra: ", "001/rcvnum.yra: ", "count.yra: 長さ", "regist.yra: ",
-                           "count.yra: 登録されている番号が番号表では空きになっています: 001 002 003 004 012\n",
-                           "001/fil0001.lst: 添付ファイルのパスが保存された添付ファイルを指していません（レコード 1）",
-                           "001/fil0001.lst: 添付ファイルのパスが保存された添付ファイルを指していません（レコード 2）",
-                           "001/sfl0001.lst: 添付ファイルのパスが保存された添付ファイルを指していません（レコード 1）",
-                           "002/yra.yra: "}) {
+  for (const char* line :
+       {"001/rcvlst.yra: ", "001/rcvnum.yra: ", "count.yra: 長さ",
+        "regist.yra: ", "count.yra: 登録されている番号が番号表では空きになっています: 001 002 003 004 012\n",
+        "001/fil0001.lst: 添付ファイルのパスが保存された添付ファイルを指していません（レコード 1）",
+        "001/fil0001.lst: 添付ファイルのパスが保存された添付ファイルを指していません（レコード 2）",
+        "001/sfl0001.lst: 添付ファイルのパスが保存された添付ファイルを指していません（レコード 1）",
+        "002/yra.yra: "}) {
     EXPECT_NE(fsck.out.find(line), std::string::npos) << line << "\n" << fsck.out;
   }
   // The damaged received list: its part record, four fields of each of its
   // three whole records, and the four item files it no longer names.
-  EXPECT_NE(fsck.out.find("001/rcvlst.yra: 表題の終端がありません（レコード 2）"), std::string::npos) << fsck.out;
-  EXPECT_NE(fsck.out.find("001/rcv0003.txt: rcvlst.yra のどのレコードも指していないファイルです"), std::string::npos);
+  EXPECT_NE(fsck.out.find("001/rcvlst.yra: 表題の終端がありません（レコード 2）"), std::string::npos)
+      << fsck.out;
+  EXPECT_NE(fsck.out.find("001/rcv0003.txt: rcvlst.yra のどのレコードも指していないファイルです"),
+            std::string::npos);
   EXPECT_EQ(std::count(fsck.out.begin(), fsck.out.end(), '\n'), 10 + 12 + 4) << fsck.out;
 }
 
@@ -281,7 +286,8 @@ TEST_F(CliTest, FsckReadsEveryRoomsFiles) {
   WriteFileBytes(office + "/cha/user.yra", members);
   CliRun damaged = InOffice("fsck");
   EXPECT_EQ(damaged.exit, 1);
-  EXPECT_EQ(damaged.out, "cha/user.yra: 利用者番号 9 のディレクトリがありません（レコード " + record + "）\n");
+  EXPECT_EQ(damaged.out,
+            "cha/user.yra: 利用者番号 9 のディレクトリがありません（レコード " + record + "）\n");
 }
 
 TEST_F(CliTest, SchedulesAddedListedByDayAndExported) {
@@ -312,10 +318,11 @@ TEST_F(CliTest, SchedulesAddedListedByDayAndExported) {
             std::count(ics.out.begin(), ics.out.end(), '\r'));
 
   // Refused: nothing written.
-  for (const char* args : {"--title x --start '2026-03-31 10:00' --end '2026-03-31 09:59'",
-                           "--title '' --start '2026-03-31 10:00' --end '2026-03-31 11:00'",
-                           "--title 'あいうえおかきくけこさしすせそたちつてとなにぬねのは' --start '2026-03-31 10:00' "
-                           "--end '2026-03-31 11:00'"}) {
+  for (const char* args :
+       {"--title x --start '2026-03-31 10:00' --end '2026-03-31 09:59'",
+        "--title '' --start '2026-03-31 10:00' --end '2026-03-31 11:00'",
+        "--title 'あいうえおかきくけこさしすせそたちつてとなにぬねのは' --start '2026-03-31 10:00' "
+        "--end '2026-03-31 11:00'"}) {
     EXPECT_EQ(add(args).exit, 1) << args;
   }
   for (const char* args : {"--title x --start '2026-02-29 10:00' --end '2026-03-01 10:00'",
@@ -331,8 +338,14 @@ TEST_F(CliTest, SchedulesAddedListedByDayAndExported) {
 TEST_F(CliTest, SchedulesUpdatedAndDeletedByLine) {
   ASSERT_EQ(Cli("init '" + office + "'").exit, 0);
   ASSERT_EQ(InOffice("user add 山田太郎").exit, 0);
-  ASSERT_EQ(InOffice("--user 1 schedule add --title 朝礼 --start '2026-03-31 08:00' --end '2026-03-31 08:15' --plain").exit, 0);
-  ASSERT_EQ(InOffice("--user 1 schedule add --title 会議 --start '2026-03-31 10:00' --end '2026-03-31 11:00'").exit, 0);
+  ASSERT_EQ(
+      InOffice(
+          "--user 1 schedule add --title 朝礼 --start '2026-03-31 08:00' --end '2026-03-31 08:15' --plain")
+          .exit,
+      0);
+  ASSERT_EQ(
+      InOffice("--user 1 schedule add --title 会議 --start '2026-03-31 10:00' --end '2026-03-31 11:00'").exit,
+      0);
   const std::string list = office + "/001/sch/schlst.yra";
 
   // Line 0 is the newest; what is not given stays, and so does plain or scrambled.
@@ -350,9 +363,10 @@ TEST_F(CliTest, SchedulesUpdatedAndDeletedByLine) {
 
   // Refused, nothing written: no such line, an end before the start, a
   // title too long or empty; a malformed time is a usage error.
-  for (const char* args : {"update 2 --title x", "update -1 --title x", "update x --title x",
-                           "update 0 --end '2026-03-31 12:59'", "update 0 --title ''",
-                           "update 0 --title 'あいうえおかきくけこさしすせそたちつてとなにぬねのは'", "delete 2"}) {
+  for (const char* args :
+       {"update 2 --title x", "update -1 --title x", "update x --title x",
+        "update 0 --end '2026-03-31 12:59'", "update 0 --title ''",
+        "update 0 --title 'あいうえおかきくけこさしすせそたちつてとなにぬねのは'", "delete 2"}) {
     EXPECT_EQ(InOffice(std::string("--user 1 schedule ") + args).exit, 1) << args;
   }
   EXPECT_EQ(InOffice("--user 1 schedule update 0 --start '2026-03-31 25:00'").exit, 2);
@@ -390,8 +404,9 @@ TEST_F(CliTest, ChatSayMembersAndLog) {
   EXPECT_TRUE(log.out.ends_with("\n山田太郎 > お先に\nみさき > はい\n")) << log.out;
 
   // Refused, and nothing written: a line break, an over-long text or handle.
-  for (const std::string& bad : {std::string("chat say \"$(printf 'a\\nb')\""), "chat say " + std::string(127, 'x'),
-                                 "chat say x --handle " + std::string(21, 'h')}) {
+  for (const std::string& bad :
+       {std::string("chat say \"$(printf 'a\\nb')\""), "chat say " + std::string(127, 'x'),
+        "chat say x --handle " + std::string(21, 'h')}) {
     CliRun r = InOffice("--user 1 " + bad);
     EXPECT_EQ(r.exit, 1) << bad;
     EXPECT_FALSE(r.err.empty()) << bad;
@@ -417,15 +432,19 @@ TEST_F(CliTest, DamagedDirectoryEntriesEndWithAMessageNeverAnAbort) {
     std::function<void()> arrange;
     const char* message;
   } cases[] = {
-      {"sparse terabyte", [&] {
+      {"sparse terabyte",
+       [&] {
          WriteFileText(registry, "");
          ASSERT_EQ(::truncate(registry.c_str(), int64_t(1) << 40), 0);
-       }, "大きすぎます"},
+       },
+       "大きすぎます"},
       {"fifo", [&] { ASSERT_EQ(::mkfifo(registry.c_str(), 0666), 0); }, "通常のファイルではありません"},
-      {"link out", [&] {
+      {"link out",
+       [&] {
          WriteFileText(outside, "keep");
          ASSERT_EQ(::symlink(outside.c_str(), registry.c_str()), 0);
-       }, "シンボリックリンク"},
+       },
+       "シンボリックリンク"},
   };
   const auto saved = ReadFileBytes(registry);
   for (const auto& c : cases) {
@@ -457,7 +476,8 @@ TEST_F(CliTest, MemoCommandsAreTheMemoPadsButtons) {
   EXPECT_EQ(list.out.substr(list.out.find('\t'), 8), "\t電話\n");  // newest first
   EXPECT_EQ(InOffice("--user 1 memo show 0").out, "電話\n一行目\n二行目\n");
   auto number = ReadFileBytes(office + "/001/memonum.yra");
-  std::string body = "mem" + std::string(4 - std::to_string(number[0]).size(), '0') + std::to_string(number[0]);
+  std::string body =
+      "mem" + std::string(4 - std::to_string(number[0]).size(), '0') + std::to_string(number[0]);
   EXPECT_EQ(ReadFileBytes(office + "/001/" + body + ".txt").size(), Sjis("一行目\r\n二行目\r\n").size());
 
   // Updating without a text keeps it; the title alone changes.

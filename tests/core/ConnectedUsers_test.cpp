@@ -1,3 +1,5 @@
+#include "users/ConnectedUsers.h"
+
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
@@ -8,7 +10,6 @@
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 #include "UserRecordBytes.h"
-#include "users/ConnectedUsers.h"
 
 using namespace yoriai;
 using test::Sjis;
@@ -48,7 +49,10 @@ TEST(ConnectedUsers, ListsRunningUsersWithTheirStartInLocalTime) {
   EXPECT_EQ(lines, (std::vector<std::string>{Sjis("田中") + "\t01/01 01:30\t001",
                                              Sjis("鈴木") + "\t01/01 14:07\t003"}));
 
-  if (oldTz) setenv("TZ", savedTz.c_str(), 1); else unsetenv("TZ");
+  if (oldTz)
+    setenv("TZ", savedTz.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 

@@ -1,7 +1,7 @@
 // Code page 932 at the edge of the core: the bytes every copy stores.
-#include <gtest/gtest.h>
-
 #include "platform/Cp932.h"
+
+#include <gtest/gtest.h>
 
 namespace yoriai {
 namespace {
@@ -13,13 +13,13 @@ struct Case {
 
 TEST(Cp932, ConvertsBothWaysByteForByte) {
   const Case cases[] = {
-      {"\\", "\x5C"},                  // the backslash stays a backslash
+      {"\\", "\x5C"},  // the backslash stays a backslash
       {"~", "\x7E"},
-      {"ﾒｰﾙ", "\xD2\xB0\xD9"},         // half-width katakana, one byte each
+      {"ﾒｰﾙ", "\xD2\xB0\xD9"},  // half-width katakana, one byte each
       {"受信簿", "\x8E\xF3\x90\x4D\x95\xEB"},
-      {"①", "\x87\x40"},              // NEC row 13
-      {"～", "\x81\x60"},             // the wave dash as typed on this system's keyboards
-      {"纊", "\xFA\x5C"},             // IBM extension whose second byte is 0x5C
+      {"①", "\x87\x40"},   // NEC row 13
+      {"～", "\x81\x60"},  // the wave dash as typed on this system's keyboards
+      {"纊", "\xFA\x5C"},  // IBM extension whose second byte is 0x5C
       {"￢", "\x81\xCA"},
   };
   for (const Case& c : cases) {
@@ -30,7 +30,7 @@ TEST(Cp932, ConvertsBothWaysByteForByte) {
 
 TEST(Cp932, TypedWaveDashAndMinusStoreAsTheSystemsOwnCharacters) {
   EXPECT_EQ(Utf8ToSjis("〜").value_or("?"), "\x81\x60");  // U+301C from Linux input methods
-  EXPECT_EQ(Utf8ToSjis("−").value_or("?"), "\x81\x7C");  // U+2212
+  EXPECT_EQ(Utf8ToSjis("−").value_or("?"), "\x81\x7C");   // U+2212
 }
 
 TEST(Cp932, ReportsWhatItCannotConvert) {
@@ -40,7 +40,10 @@ TEST(Cp932, ReportsWhatItCannotConvert) {
   EXPECT_FALSE(SjisToUtf8("ab\x81", &err));  // a lead byte without its second byte
   EXPECT_EQ(err.offset, 2u);
   EXPECT_FALSE(SjisToUtf8("\x85\x40", &err));  // an unassigned row
-  EXPECT_EQ(SjisToUtf8Lossy("a\x85\x40" "b\x81"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(SjisToUtf8Lossy("a\x85\x40"
+                            "b\x81"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
 }
 
 TEST(Cp932, PrefixNeverEndsInsideATwoByteCharacter) {

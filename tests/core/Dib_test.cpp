@@ -1,3 +1,5 @@
+#include "launcher/Dib.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include "Bytes.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "launcher/Dib.h"
 #include "launcher/LauncherPicture.h"
 
 using namespace yoriai;
@@ -41,8 +42,8 @@ void Entry(Bytes& b, size_t at, RgbColour c) { b.U8(at, c.blue).U8(at + 1, c.gre
 
 uint32_t Px(RgbColour c) { return 0xFF000000u | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue; }
 
-const RgbColour kC0{0, 0, 255}, kC1{255, 255, 255}, kC2{10, 20, 30}, kC3{200, 100, 50},
-    kC4{1, 2, 3}, kC5{9, 8, 7};
+const RgbColour kC0{0, 0, 255}, kC1{255, 255, 255}, kC2{10, 20, 30}, kC3{200, 100, 50}, kC4{1, 2, 3},
+    kC5{9, 8, 7};
 const uint32_t kBlack = 0xFF000000u;
 
 // An 8-bit picture without file header, table kC0..kC5, followed by run-length bits.
@@ -81,12 +82,15 @@ bool HaveImageMagick() {
   FILE* pipe = ::popen("convert -version 2>/dev/null", "r");
   if (!pipe) return false;
   char line[256] = {};
-  const bool found = std::fgets(line, sizeof line, pipe) && std::string(line).find("ImageMagick") != std::string::npos;
+  const bool found =
+      std::fgets(line, sizeof line, pipe) && std::string(line).find("ImageMagick") != std::string::npos;
   ::pclose(pipe);
   return found;
 }
 
-bool Convert(const std::string& args) { return std::system(("convert " + args + " 2>/dev/null").c_str()) == 0; }
+bool Convert(const std::string& args) {
+  return std::system(("convert " + args + " 2>/dev/null").c_str()) == 0;
+}
 
 // How ImageMagick itself decodes a picture: 0xFFRRGGBB, top row first.
 std::vector<uint32_t> DecodedByImageMagick(const std::string& bmp, const std::string& scratch) {
@@ -344,11 +348,15 @@ TEST(Dib, RefusesDamagedFiles) {
       {"info header cut", cut(14 + 30), DibError::kNotDib},
       {"header size 108", plain([](Bytes& b) { U32(b, 14, 108); }), DibError::kNotDib},
       {"zero width", plain([](Bytes& b) { U32(b, 18, 0); }), DibError::kNotDib},
-      {"run-length top-down", [] { Bytes b = Rle(2, 2, 8, {0, 1}); U32(b, 8, uint32_t(-2)); return b; }(),
+      {"run-length top-down",
+       [] {
+         Bytes b = Rle(2, 2, 8, {0, 1});
+         U32(b, 8, uint32_t(-2));
+         return b;
+       }(),
        DibError::kNotDib},
       {"side beyond limit", plain([](Bytes& b) { U32(b, 18, 16385); }), DibError::kNotDib},
-      {"too many pixels",
-       plain([](Bytes& b) { U32(b, 18, 16384), U32(b, 22, 16384); }), DibError::kNotDib},
+      {"too many pixels", plain([](Bytes& b) { U32(b, 18, 16384), U32(b, 22, 16384); }), DibError::kNotDib},
       {"table beyond file", plain([](Bytes& b) { U32(b, 46, 1000000); }), DibError::kNotDib},
       {"offset past end", plain([](Bytes& b) { U32(b, 10, 71); }), DibError::kNotDib},
       {"offset inside header", plain([](Bytes& b) { U32(b, 10, 20); }), DibError::kNotDib},
@@ -383,8 +391,8 @@ TEST(Dib, EveryPrefixOfAGoodFileIsReadOrRefused) {
       Dib dib;
       std::span<const uint8_t> prefix(good.data().data(), n);
       DibError error = ReadDib(prefix, dib);
-      EXPECT_EQ(error == DibError::kNone, size_t(dib.width) * size_t(dib.height) == dib.pixels.size() &&
-                                              !dib.pixels.empty());
+      EXPECT_EQ(error == DibError::kNone,
+                size_t(dib.width) * size_t(dib.height) == dib.pixels.size() && !dib.pixels.empty());
     }
   }
 }
@@ -407,9 +415,17 @@ TEST(LauncherPicture, LoadsTheFirstPictureFoundAndNamesEachFault) {
 
   const Bytes faults[] = {
       Bytes(20),
-      [] { Bytes b = Plain8(); b.U16(28, 16); return b; }(),
+      [] {
+        Bytes b = Plain8();
+        b.U16(28, 16);
+        return b;
+      }(),
       Rle(2, 2, 8, {0, 2, 0, 3}),
-      [] { Bytes b = Plain8(); U32(b, 30, 3); return b; }(),
+      [] {
+        Bytes b = Plain8();
+        U32(b, 30, 3);
+        return b;
+      }(),
   };
   for (const Bytes& b : faults) {
     test::WriteFileBytes(tmp / "config/yra.bmp", b.data());  // found before the data directory
@@ -418,9 +434,9 @@ TEST(LauncherPicture, LoadsTheFirstPictureFoundAndNamesEachFault) {
     EXPECT_FALSE(picture.hasPalette);
     EXPECT_TRUE(picture.selection.Empty());
   }
-  EXPECT_EQ(prompt.messages,
-            (std::vector<std::string>{"'yra.bmp' ファイルを開けません。",
-                                      "yra.bmp は、DIB形式のファイルではありません。",
-                                      "CreatePalette()に失敗しました。", "RLEをロードできません。",
-                                      "ビットマップを作成できません。"}));
+  EXPECT_EQ(
+      prompt.messages,
+      (std::vector<std::string>{
+          "'yra.bmp' ファイルを開けません。", "yra.bmp は、DIB形式のファイルではありません。",
+          "CreatePalette()に失敗しました。", "RLEをロードできません。", "ビットマップを作成できません。"}));
 }

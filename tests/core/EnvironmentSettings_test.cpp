@@ -62,7 +62,8 @@ TEST_F(EnvironmentSettingsTest, LoadTakesStateAndFiles) {
   app.settings.rclk = 6;
   app.settings.mailCheckSec = 45;
   app.settings.bbsCheck = 0;  // only the file counts for BbsCheck
-  test::WriteFileText(LocalFile(), "[Environment]\r\nNameNumber=5\r\n[Modem]\r\nUse=1\r\nPort=3\r\nBps=7\r\n");
+  test::WriteFileText(LocalFile(),
+                      "[Environment]\r\nNameNumber=5\r\n[Modem]\r\nUse=1\r\nPort=3\r\nBps=7\r\n");
   test::WriteFileText(UserFile(), "[Wave]\r\nDestWave=1\r\nDestWaveFile=C:\\ding.wav\r\n");
 
   const EnvironmentSettings v = Load();
@@ -119,15 +120,15 @@ TEST_F(EnvironmentSettingsTest, SaveWritesEveryKeyAndKeepsTheRest) {
 
   EXPECT_EQ(ReadText(LocalFile()),
             "[Environment]\r\nVersion=0.28\r\nNameNumber=5\r\nAutoLogin=0\r\n; note\r\nNetDir=" +
-                (tmp / "net") +
-                "\r\nExecCheck=1\r\n\r\n[Modem]\r\nUse=1\r\nPort=2\r\nType=1\r\nBps=8\r\n");
-  EXPECT_EQ(ReadText(UserFile()), "[Environment]\r\nBordType=3\r\nTitle=" + test::Sjis("営業部") +
-                                      "\r\nWindowPos=0\r\nMailPopup=0\r\nMailSend=1\r\nLoginCheck=1\r\n"
-                                      "BbsCheck=0\r\nFortune=1\r\nMinimize=1\r\nConfidentialColor=1\r\n"
-                                      "Rclk=7\r\nMailCheckSec= 15\r\nMsgCheckSec=abc\r\n"
-                                      "ChatCheckSec=-3\r\nBbsCheckSec=12x\r\n[Chat]\r\nLeft=10\r\n\r\n"
-                                      "[Schedule]\r\nReminder=0\r\n\r\n[Wave]\r\nMailWave=1\r\nMailWaveFile=/snd/mail.wav\r\n"
-                                      "DestWave=0\r\nDestWaveFile=\r\n");
+                (tmp / "net") + "\r\nExecCheck=1\r\n\r\n[Modem]\r\nUse=1\r\nPort=2\r\nType=1\r\nBps=8\r\n");
+  EXPECT_EQ(ReadText(UserFile()),
+            "[Environment]\r\nBordType=3\r\nTitle=" + test::Sjis("営業部") +
+                "\r\nWindowPos=0\r\nMailPopup=0\r\nMailSend=1\r\nLoginCheck=1\r\n"
+                "BbsCheck=0\r\nFortune=1\r\nMinimize=1\r\nConfidentialColor=1\r\n"
+                "Rclk=7\r\nMailCheckSec= 15\r\nMsgCheckSec=abc\r\n"
+                "ChatCheckSec=-3\r\nBbsCheckSec=12x\r\n[Chat]\r\nLeft=10\r\n\r\n"
+                "[Schedule]\r\nReminder=0\r\n\r\n[Wave]\r\nMailWave=1\r\nMailWaveFile=/snd/mail.wav\r\n"
+                "DestWave=0\r\nDestWaveFile=\r\n");
 
   const Settings& s = app.settings;
   EXPECT_EQ(s.title, test::Sjis("営業部"));
@@ -165,7 +166,8 @@ TEST_F(EnvironmentSettingsTest, SaveBoundsTitleAndRclk) {
 
 TEST_F(EnvironmentSettingsTest, UnsetModemIsWrittenBackAsRead) {
   ASSERT_TRUE(Save(Load()));
-  EXPECT_NE(ReadText(LocalFile()).find("[Modem]\r\nUse=0\r\nPort=0\r\nType=0\r\nBps=0\r\n"), std::string::npos);
+  EXPECT_NE(ReadText(LocalFile()).find("[Modem]\r\nUse=0\r\nPort=0\r\nType=0\r\nBps=0\r\n"),
+            std::string::npos);
 }
 
 TEST_F(EnvironmentSettingsTest, MissingMailboxDirectoryIsCreatedSoNothingIsLost) {
@@ -240,12 +242,8 @@ TEST(DisplayListRecordTest, SplitsAtTheFirstTab) {
     std::string line, name, numberText;
     int number;
   } cases[] = {
-      {"Sato\t005", "Sato", "005", 5},
-      {"Sato\t999", "Sato", "999", 999},
-      {"Sato\t12x", "Sato", "12x", 12},
-      {"Sato\tabc", "Sato", "abc", 0},
-      {"Sato\t-05", "Sato", "-05", 0},
-      {"Sato", "Sato", "", 0},
+      {"Sato\t005", "Sato", "005", 5}, {"Sato\t999", "Sato", "999", 999}, {"Sato\t12x", "Sato", "12x", 12},
+      {"Sato\tabc", "Sato", "abc", 0}, {"Sato\t-05", "Sato", "-05", 0},   {"Sato", "Sato", "", 0},
       {"a\tb\t003", "a", "b\t003", 0},
   };
   for (const Case& c : cases) {

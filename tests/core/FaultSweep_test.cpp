@@ -340,7 +340,8 @@ const std::vector<Row>& Rows() {
       {"MailExport",
        [](Office& o) {
          auto lines = Lines(o, "002", kListReceived, 2);
-         return Of(ExportMailLog(o.net, 2, kListReceived, lines, {0}, o.Outside("log.txt"), [] { return true; }));
+         return Of(
+             ExportMailLog(o.net, 2, kListReceived, lines, {0}, o.Outside("log.txt"), [] { return true; }));
        }},
       {"PhoneMemoSend", [](Office& o) { return SendPhoneMemo(o); }},
       {"GroupAdd",

@@ -2,11 +2,11 @@
 // places: links, special files, directories and files in each other's
 // places, files larger than their format, leftover temporary files.
 #include <fcntl.h>
-#include <map>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <map>
 
 #include "OtherCopyLock.h"
 #include "RecordingPrompt.h"

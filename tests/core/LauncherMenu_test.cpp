@@ -36,12 +36,18 @@ TEST(LauncherFunctions, NamesAndCommandsOfFunctionsAndRightClicks) {
     const char* name;
     Command command;
   };
-  const Function functions[] = {{0, "行先入力", kCmdStatusEntry}, {1, "受信簿", kCmdReceived},
-                                {2, "送信簿", kCmdSent},          {3, "掲示板", kCmdBulletinBoard},
-                                {4, "チャット", kCmdChat},        {5, "メール", kCmdMail},
-                                {6, "電話メモ", kCmdPhoneMemo},   {7, "メッセージ", kCmdMessage},
-                                {8, "行先掲示板", kCmdBoard},     {9, "メモ", kCmdMemo},
-                                {10, "接続名一覧", kCmdConnectedUsers}, {11, "カレンダー", kCmdCalendar}};
+  const Function functions[] = {{0, "行先入力", kCmdStatusEntry},
+                                {1, "受信簿", kCmdReceived},
+                                {2, "送信簿", kCmdSent},
+                                {3, "掲示板", kCmdBulletinBoard},
+                                {4, "チャット", kCmdChat},
+                                {5, "メール", kCmdMail},
+                                {6, "電話メモ", kCmdPhoneMemo},
+                                {7, "メッセージ", kCmdMessage},
+                                {8, "行先掲示板", kCmdBoard},
+                                {9, "メモ", kCmdMemo},
+                                {10, "接続名一覧", kCmdConnectedUsers},
+                                {11, "カレンダー", kCmdCalendar}};
   for (const Function& f : functions) {
     EXPECT_STREQ(FunctionName(f.number), f.name);
     EXPECT_EQ(FunctionCommand(f.number), f.command) << f.number;
@@ -58,7 +64,6 @@ TEST(LauncherFunctions, NamesAndCommandsOfFunctionsAndRightClicks) {
 }
 
 TEST(LauncherMenuTexts, LabelsAndRectFields) {
-
   LauncherRegions regions;
   regions.programs[0].title = test::Sjis("表計算");
   regions.programs[9].title = "tenth";

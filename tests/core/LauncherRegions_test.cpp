@@ -1,3 +1,5 @@
+#include "launcher/LauncherRegions.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -5,7 +7,6 @@
 #include "Bytes.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "launcher/LauncherRegions.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -32,7 +33,9 @@ class ReadFaultEnv final : public Env {
     return real_.PRead(fd, buf, offset, err);
   }
   int Close(int fd, int& err) override { return paths_.erase(fd), real_.Close(fd, err); }
-  ssize_t PWrite(int fd, std::span<const uint8_t> b, int64_t o, int& e) override { return real_.PWrite(fd, b, o, e); }
+  ssize_t PWrite(int fd, std::span<const uint8_t> b, int64_t o, int& e) override {
+    return real_.PWrite(fd, b, o, e);
+  }
   int Truncate(int fd, int64_t l, int& e) override { return real_.Truncate(fd, l, e); }
   int Sync(int fd, int& e) override { return real_.Sync(fd, e); }
   int FStat(int fd, FileIdentity& o, int& e) override { return real_.FStat(fd, o, e); }
@@ -43,7 +46,9 @@ class ReadFaultEnv final : public Env {
   int Link(const std::string& f, const std::string& t, int& e) override { return real_.Link(f, t, e); }
   int MakeDir(const std::string& p, int& e) override { return real_.MakeDir(p, e); }
   int RemoveDir(const std::string& p, int& e) override { return real_.RemoveDir(p, e); }
-  int ListDir(const std::string& p, std::vector<std::string>& n, int& e) override { return real_.ListDir(p, n, e); }
+  int ListDir(const std::string& p, std::vector<std::string>& n, int& e) override {
+    return real_.ListDir(p, n, e);
+  }
   int SpaceOf(const std::string& p, SpaceInfo& o, int& e) override { return real_.SpaceOf(p, o, e); }
   int SetModTime(int fd, time_t t, int& e) override { return real_.SetModTime(fd, t, e); }
   time_t Now() override { return real_.Now(); }
@@ -138,10 +143,14 @@ TEST(LauncherRecords, TextsAreCutAtACharacterBoundary) {
 
 TEST_F(LauncherFilesTest, LoadsBothTablesAndHitTestsFunctionsFirst) {
   Write("data", "menu.yra",
-        Bytes().Append(MenuRecord(0, 0, 100, 100, 0)).Append(MenuRecord(0, 0, 50, 50, 25))
-            .Append(MenuRecord(0, 0, 50, 50, -1)).Append(MenuRecord(200, 0, 250, 50, 19)));
+        Bytes()
+            .Append(MenuRecord(0, 0, 100, 100, 0))
+            .Append(MenuRecord(0, 0, 50, 50, 25))
+            .Append(MenuRecord(0, 0, 50, 50, -1))
+            .Append(MenuRecord(200, 0, 250, 50, 19)));
   Write("data", "program.yra",
-        Bytes().Append(ProgramRecordBytes(50, 50, 150, 150, 101, "A", "a"))
+        Bytes()
+            .Append(ProgramRecordBytes(50, 50, 150, 150, 101, "A", "a"))
             .Append(ProgramRecordBytes(150, 150, 160, 160, 102, test::Sjis("表"), "b")));
   Load();
   EXPECT_TRUE(prompt_.messages.empty());
@@ -155,7 +164,7 @@ TEST_F(LauncherFilesTest, LoadsBothTablesAndHitTestsFunctionsFirst) {
 
   const struct {
     int x, y, region;
-  } hits[] = {{0, 0, 0},      {99, 99, 0},   {60, 60, 0},   {100, 100, 101}, {149, 149, 101},
+  } hits[] = {{0, 0, 0},       {99, 99, 0},    {60, 60, 0},   {100, 100, 101}, {149, 149, 101},
               {150, 150, 102}, {160, 160, -1}, {225, 25, 19}, {305, 305, 5},   {2, 502, -1}};
   for (const auto& h : hits) {
     EXPECT_EQ(RegionAt(regions_, h.x, h.y), h.region) << h.x << "," << h.y;

@@ -1,7 +1,8 @@
+#include "store/ListCompaction.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -10,14 +11,15 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "store/ListCompaction.h"
 
 using namespace yoriai;
 using test::Bytes;
 
 namespace {
 
-Bytes Rec(int item) { return Bytes(256).U8(1, 2).U16(38, uint16_t(item)).Text(76, "t" + std::to_string(item)); }
+Bytes Rec(int item) {
+  return Bytes(256).U8(1, 2).U16(38, uint16_t(item)).Text(76, "t" + std::to_string(item));
+}
 
 Bytes List(std::initializer_list<int> items) {
   Bytes b;
@@ -28,7 +30,8 @@ Bytes List(std::initializer_list<int> items) {
 std::vector<int> Items(const std::string& path) {
   auto bytes = test::ReadFileBytes(path);
   std::vector<int> items;
-  for (size_t off = 0; off + 256 <= bytes.size(); off += 256) items.push_back(bytes[off + 38] | bytes[off + 39] << 8);
+  for (size_t off = 0; off + 256 <= bytes.size(); off += 256)
+    items.push_back(bytes[off + 38] | bytes[off + 39] << 8);
   return items;
 }
 
@@ -47,7 +50,9 @@ TEST_F(CompactionTest, DropsChosenRecordsKeepsOthersByteForByte) {
   file.U8(3 * 256 + 200, 0x5A);  // a feature byte of a kept record
   test::WriteFileBytes(path, file.data());
   std::vector<ListRecord> dropped;
-  ASSERT_TRUE(CompactList(dir, path, [](int i, const ListRecord& r) { return i == 1 || r.itemNumber == 3; }, &dropped).ok());
+  ASSERT_TRUE(CompactList(
+                  dir, path, [](int i, const ListRecord& r) { return i == 1 || r.itemNumber == 3; }, &dropped)
+                  .ok());
   EXPECT_EQ(Items(path), (std::vector<int>{1, 4}));
   auto bytes = test::ReadFileBytes(path);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 256, bytes.end()),
@@ -63,11 +68,8 @@ TEST_F(CompactionTest, KeptRunsOfEveryShapeStayIntact) {
     std::vector<int> drop;
     std::vector<int> kept;
   } cases[] = {
-      {{1}, {2, 3, 4, 5, 6}},
-      {{6}, {1, 2, 3, 4, 5}},
-      {{1, 3, 4}, {2, 5, 6}},
-      {{2, 5}, {1, 3, 4, 6}},
-      {{1, 2, 4, 5, 6}, {3}},
+      {{1}, {2, 3, 4, 5, 6}}, {{6}, {1, 2, 3, 4, 5}}, {{1, 3, 4}, {2, 5, 6}},
+      {{2, 5}, {1, 3, 4, 6}}, {{1, 2, 4, 5, 6}, {3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.drop));
@@ -117,7 +119,9 @@ TEST_F(CompactionTest, FailedRenameKeepsTheOldListAndReportsNothingDropped) {
   SharedDir faulty(env, prompt, tmp.path());
   test::WriteFileBytes(path, List({1, 2}).data());
   std::vector<ListRecord> dropped;
-  EXPECT_FALSE(CompactList(faulty, path, [](int, const ListRecord&) { return true; }, &dropped).ok());
+  EXPECT_FALSE(CompactList(
+                   faulty, path, [](int, const ListRecord&) { return true; }, &dropped)
+                   .ok());
   EXPECT_EQ(Items(path), (std::vector<int>{1, 2}));
   EXPECT_TRUE(dropped.empty());
 }
@@ -140,12 +144,12 @@ TEST_F(CompactionTest, AppendWaitingOnTheLockLandsInTheNewFile) {
   std::thread appender;
   Status appended;
   ASSERT_TRUE(CompactList(dir, path, [&](int i, const ListRecord&) {
-    if (i == 0) {
-      appender = std::thread([&] { appended = other.AppendRecord(path, Rec(9).data()); });
-      while (lockTries < 2) std::this_thread::yield();  // its first try met our lock
-    }
-    return i == 1;
-  }).ok());
+                if (i == 0) {
+                  appender = std::thread([&] { appended = other.AppendRecord(path, Rec(9).data()); });
+                  while (lockTries < 2) std::this_thread::yield();  // its first try met our lock
+                }
+                return i == 1;
+              }).ok());
   appender.join();
   ASSERT_TRUE(appended.ok()) << appended.dos << " " << appended.sysErrno << " " << appended.path;
   EXPECT_EQ(Items(path), (std::vector<int>{1, 3, 9}));

@@ -1,3 +1,5 @@
+#include "store/ListDelete.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 #include "Bytes.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "store/ListDelete.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -14,8 +15,15 @@ using test::Sjis;
 namespace {
 
 Bytes Rec(int status, int partner, int serial, int item, int kind = 2) {
-  return Bytes(256).U8(0, uint8_t(status)).U8(1, uint8_t(kind)).U8(2, 2).U16(12, uint16_t(partner))
-      .Text(14, Sjis("相手")).U16(36, uint16_t(serial)).U16(38, uint16_t(item)).Date(40, 0, 0, 9, 1, 0, 126)
+  return Bytes(256)
+      .U8(0, uint8_t(status))
+      .U8(1, uint8_t(kind))
+      .U8(2, 2)
+      .U16(12, uint16_t(partner))
+      .Text(14, Sjis("相手"))
+      .U16(36, uint16_t(serial))
+      .U16(38, uint16_t(item))
+      .Date(40, 0, 0, 9, 1, 0, 126)
       .Text(76, "t");
 }
 
@@ -146,17 +154,18 @@ TEST_F(ListDeleteTest, OnlyAttachmentFilesOfTheListsOwnDirectoryAreDeleted) {
   Touch("victim");  // in the network directory
   test::WriteFileText(tmp / "outside", "x");
   test::MakeDirs(tmp / "net/005/sub");
-  const char* kept[] = {"victim", "005/sub/att0001.txt", "005/yra.yra", "005/rcvlst.yra", "005/yra.ini",
-                        "005/rcv0009.txt", "005/att0002.txt", "005/att0005.a.b"};
+  const char* kept[] = {"victim",      "005/sub/att0001.txt", "005/yra.yra",     "005/rcvlst.yra",
+                        "005/yra.ini", "005/rcv0009.txt",     "005/att0002.txt", "005/att0005.a.b"};
   for (const char* f : kept) Touch(f);
   Touch("005/att0003.doc");
   Touch("005/att0004");
   Bytes list;
-  for (const char* stored : {"..\\victim", "..\\..\\outside", "../victim", "/etc/passwd", "..", "", "C:\\x\\..",
-                             "\\\\server\\share\\005\\sub\\", "D:\\YRA\\005\\sub\\att0001.txt",
-                             "Z:\\office\\005\\yra.yra", "Z:\\office\\005\\rcvlst.yra", "/mnt/o/005/yra.ini",
-                             "Z:\\office\\005\\rcv0009.txt", "Z:\\office\\007\\att0002.txt", "att0002.txt",
-                             "Z:\\office\\005\\att0005.a.b", "Z:\\office\\005\\att0003.doc", "/mnt/o/005/ATT0004"}) {
+  for (const char* stored :
+       {"..\\victim", "..\\..\\outside", "../victim", "/etc/passwd", "..", "", "C:\\x\\..",
+        "\\\\server\\share\\005\\sub\\", "D:\\YRA\\005\\sub\\att0001.txt", "Z:\\office\\005\\yra.yra",
+        "Z:\\office\\005\\rcvlst.yra", "/mnt/o/005/yra.ini", "Z:\\office\\005\\rcv0009.txt",
+        "Z:\\office\\007\\att0002.txt", "att0002.txt", "Z:\\office\\005\\att0005.a.b",
+        "Z:\\office\\005\\att0003.doc", "/mnt/o/005/ATT0004"}) {
     list.Append(Attachment(stored));
   }
   // A path filling its 260-byte field, whose continuation would name the
@@ -210,14 +219,15 @@ TEST_F(ListDeleteTest, MarkedGroupsAreDeletedFromTheLastLineUp) {
 
 TEST_F(ListDeleteTest, PostTakesBodyReadLogAndAttachmentsInTheBoard) {
   Write("bbs/001/bbslst.yra", Rec(0, 5, 0, 6, 3));
-  for (const char* f : {"bbs/001/bbs0006.txt", "bbs/001/bbs0006.chk", "bbs/001/att0002.png", "bbs/001/chk0005.chk",
-                        "005/att0002.png"}) {
+  for (const char* f : {"bbs/001/bbs0006.txt", "bbs/001/bbs0006.chk", "bbs/001/att0002.png",
+                        "bbs/001/chk0005.chk", "005/att0002.png"}) {
     Touch(f);
   }
   Write("bbs/001/fil0006.lst", Attachment("C:\\YRA\\bbs\\001\\att0002.png"));
   EXPECT_TRUE(Delete(kListPosts, 1, 0, 6));
   EXPECT_TRUE(Read("bbs/001/bbslst.yra").empty());
-  for (const char* f : {"bbs/001/bbs0006.txt", "bbs/001/bbs0006.chk", "bbs/001/att0002.png", "bbs/001/fil0006.lst"}) {
+  for (const char* f :
+       {"bbs/001/bbs0006.txt", "bbs/001/bbs0006.chk", "bbs/001/att0002.png", "bbs/001/fil0006.lst"}) {
     EXPECT_FALSE(Exists(f)) << f;
   }
   EXPECT_TRUE(Exists("bbs/001/chk0005.chk"));

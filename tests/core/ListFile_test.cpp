@@ -1,3 +1,5 @@
+#include "store/ListFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "store/ListFile.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -69,7 +70,8 @@ TEST_F(ListFileTest, ThreeHundredRecordsShowNewestFirst) {
 TEST_F(ListFileTest, ListLongerThanOneReadLosesNothing) {
   constexpr int kCount = 16384 + 3;
   Bytes file;
-  for (int i = 0; i < kCount; ++i) file.Append(Rec{.serial = i / 9999, .item = i % 9999 + 1, .title = ""}.Build());
+  for (int i = 0; i < kCount; ++i)
+    file.Append(Rec{.serial = i / 9999, .item = i % 9999 + 1, .title = ""}.Build());
   Write("005/grplst.yra", file);
   ASSERT_TRUE(LoadListBox(dir, "005", kListGroups, 5, lines));
   ASSERT_EQ(lines.size(), size_t(kCount));
@@ -111,7 +113,8 @@ TEST_F(ListFileTest, MailLinesByStatusKindAndFlags) {
   const Case cases[] = {
       {kListReceived, {.flags = 2, .title = Scrambled(Sjis("会議"))}, "20未読\t 1/ 5  9: 7\t山田様\t会議"},
       {kListReceived, {.status = 1, .flags = 3, .title = Scrambled("x")}, "21\t 1/ 5  9: 7\t山田様\tx"},
-      {kListReceived, {.kind = 1, .flags = 2, .title = Scrambled(Sjis("佐藤"))},
+      {kListReceived,
+       {.kind = 1, .flags = 2, .title = Scrambled(Sjis("佐藤"))},
        "10未読\t 1/ 5  9: 7\t山田様\t佐藤様から電話です"},
       {kListReceived, {.flags = 1, .title = "plain"}, "21未読\t 1/ 5  9: 7\t山田様\tplain"},
       {kListSent, {.status = 0, .title = "a"}, "20未読\t 1/ 5  9: 7\t山田様\ta"},
@@ -120,25 +123,27 @@ TEST_F(ListFileTest, MailLinesByStatusKindAndFlags) {
       {kListSent, {.status = 3, .title = "a"}, "20\t 1/ 5  9: 7\t山田様\ta"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FormatListLine(c.type, DecodeListRecord(std::span<const uint8_t, 256>(c.rec.Build().data().data(), 256)), 0, {}),
-              Sjis(c.expected))
+    EXPECT_EQ(
+        FormatListLine(
+            c.type, DecodeListRecord(std::span<const uint8_t, 256>(c.rec.Build().data().data(), 256)), 0, {}),
+        Sjis(c.expected))
         << c.expected;
   }
 }
 
 TEST_F(ListFileTest, NameColumnNeverSplitsACharacter) {
   const std::pair<const char*, const char*> cases[] = {
-      {"ABCDEFGH", "ABCDEFGH様"},    // 8 + 2 bytes fit
-      {"ABCDEFGHIJ", "ABCDEFGHIJ"},  // 10 bytes: no room for 様
-      {"ABCDEFGHI", "ABCDEFGHI"},    // 様 would straddle byte 10
-      {"Aあいうえ", "Aあいうえ"},
-      {"ABCDEFGHIあ", "ABCDEFGHI"},  // the name's own character straddles
+      {"ABCDEFGH", "ABCDEFGH様"},                                  // 8 + 2 bytes fit
+      {"ABCDEFGHIJ", "ABCDEFGHIJ"},                                // 10 bytes: no room for 様
+      {"ABCDEFGHI", "ABCDEFGHI"},                                  // 様 would straddle byte 10
+      {"Aあいうえ", "Aあいうえ"},   {"ABCDEFGHIあ", "ABCDEFGHI"},  // the name's own character straddles
       {"あいうえお", "あいうえお"},
   };
   for (const auto& [name, shown] : cases) {
     Bytes b = Rec{.name = Sjis(name), .title = "t"}.Build();
     ListRecord r = DecodeListRecord(std::span<const uint8_t, 256>(b.data().data(), 256));
-    EXPECT_EQ(FormatListLine(kListReceived, r, 0, {}), Sjis(std::string("20未読\t 1/ 5  9: 7\t") + shown + "\tt"))
+    EXPECT_EQ(FormatListLine(kListReceived, r, 0, {}),
+              Sjis(std::string("20未読\t 1/ 5  9: 7\t") + shown + "\tt"))
         << name;
   }
 }
@@ -158,12 +163,14 @@ TEST_F(ListFileTest, PhoneMemoListShowsOnlyPhoneMemosWithTheirIndex) {
 
 TEST_F(ListFileTest, PostsAreUnreadUnlessTheirBitIsSet) {
   Bytes file;
-  for (int post : {4, 5, 6, 7}) file.Append(Rec{.kind = 3, .name = Sjis("鈴木一郎さん"), .item = post, .title = "p"}.Build());
+  for (int post : {4, 5, 6, 7})
+    file.Append(Rec{.kind = 3, .name = Sjis("鈴木一郎さん"), .item = post, .title = "p"}.Build());
   Write("bbs/001/bbslst.yra", file);
   Write("bbs/001/chk0005.chk", Bytes(2).U8(0, 16).U8(1, 1));  // post 5, post 6
   ASSERT_TRUE(LoadListBox(dir, "bbs\\001", kListPosts, 5, lines));
   const std::string tail = "\t 1/ 5\t鈴木一郎さん\tp";
-  EXPECT_EQ(Texts(), (std::vector<std::string>{Sjis("未読" + tail), Sjis(tail), Sjis(tail), Sjis("未読" + tail)}));
+  EXPECT_EQ(Texts(),
+            (std::vector<std::string>{Sjis("未読" + tail), Sjis(tail), Sjis(tail), Sjis("未読" + tail)}));
 }
 
 TEST_F(ListFileTest, MemoGroupAndScheduleLines) {
@@ -236,7 +243,7 @@ TEST(ListHelpers, ColumnStartAndSelectedRecordOffset) {
 
 TEST_F(ListFileTest, ReadBitmapBitsAndMarking) {
   ReadBitmap bits(Bytes(3).U8(0, 16).U8(1, 1 | 8).data());
-  const std::pair<int, bool> cases[] = {{1, false}, {5, true}, {6, true}, {9, true}, {10, false},
+  const std::pair<int, bool> cases[] = {{1, false},  {5, true},  {6, true},   {9, true},     {10, false},
                                         {11, false}, {0, false}, {-3, false}, {10000, false}};
   for (auto [post, read] : cases) EXPECT_EQ(bits.IsRead(post), read) << post;
 

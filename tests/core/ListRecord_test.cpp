@@ -1,7 +1,8 @@
+#include "store/ListRecord.h"
+
 #include <gtest/gtest.h>
 
 #include "Bytes.h"
-#include "store/ListRecord.h"
 
 using namespace yoriai;
 using test::Bytes;

@@ -1,11 +1,12 @@
 // Logging in by login name and password, and the password change.
+#include "users/Login.h"
+
 #include <gtest/gtest.h>
 
 #include "Bytes.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 #include "UserRecordBytes.h"
-#include "users/Login.h"
 #include "users/Password.h"
 
 using namespace yoriai;
@@ -21,7 +22,7 @@ class LoginTest : public ::testing::Test {
     test::Bytes registry;
     registry.Append(test::UserRecordBytes(Sjis("旧山田"), "001", 1, "yamada"))
         .Append(test::UserRecordBytes(Sjis("山田"), "002", 2, "yamada"))  // the later record wins
-        .Append(test::UserRecordBytes(Sjis("伊藤"), "003", 3))             // from the name list
+        .Append(test::UserRecordBytes(Sjis("伊藤"), "003", 3))            // from the name list
         .Append(test::UserRecordBytes("bad", "../", 4, "bad"));
     test::WriteFileBytes(office + "/regist.yra", registry.data());
     PasswordCheck unused;

@@ -37,7 +37,8 @@ std::vector<uint8_t> Vec(const std::array<uint8_t, 1024>& a) { return {a.begin()
 
 std::vector<std::string> Names(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -131,7 +132,9 @@ TEST_F(MailAttachmentsTest, OpeningStartsTheDesktopOpenerWithTheReadersCopy) {
   RecordingStarter starter;
   const SharedDir config(env, prompt, tmp / "config");
   int copies = 0;
-  auto copy = [&]() -> std::optional<std::string> { return ++copies == 1 ? std::optional("/run/1/report.doc") : std::nullopt; };
+  auto copy = [&]() -> std::optional<std::string> {
+    return ++copies == 1 ? std::optional("/run/1/report.doc") : std::nullopt;
+  };
   OpenAttachment(dir, config, (*list)[1], starter, copy);  // no extension: no program, no copy
   EXPECT_EQ(copies, 0);
   EXPECT_EQ(prompt.messages, std::vector<std::string>{kNotAssociated});

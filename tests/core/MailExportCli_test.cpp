@@ -61,8 +61,8 @@ class MailExportCliTest : public ::testing::Test {
     return RunCliAs(tmp, office, user, args, input, env.empty() ? tokyo : env);
   }
   std::vector<ReadMessage> ReadBack(const std::string& mbox) {
-    const std::string cmd =
-        "'" YORIAI_PYTHON "' '" YORIAI_TEST_SCRIPTS "/read_mbox.py' '" + mbox + "' >'" + tmp / "read" + "' 2>&1";
+    const std::string cmd = "'" YORIAI_PYTHON "' '" YORIAI_TEST_SCRIPTS "/read_mbox.py' '" + mbox + "' >'" +
+                            tmp / "read" + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadFileText(tmp / "read");
     std::vector<ReadMessage> messages;
     for (const std::string& line : OutputLines(ReadFileText(tmp / "read"))) {

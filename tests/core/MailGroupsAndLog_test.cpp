@@ -130,8 +130,9 @@ TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
   ASSERT_EQ(ExportMailLog(dir, 7, kListReceived, received, {1}, tmp / "none.txt", nullptr), LogExport::kDone);
   EXPECT_FALSE(test::PathExists(tmp / "none.txt"));
 
-  EXPECT_EQ(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt", given), LogExport::kCancelled);  // No
-  env.freeBytes = 3;  // the body does not fit: its two lines stay, and that is said
+  EXPECT_EQ(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt", given),
+            LogExport::kCancelled);  // No
+  env.freeBytes = 3;                 // the body does not fit: its two lines stay, and that is said
   EXPECT_EQ(ExportLogItem(dir, 5, kListSent, 4, sent[3], 3, tmp / "small.txt", given), LogItem::kShort);
   EXPECT_EQ(prompt.messages.back(), kDiskSpaceShort);
   EXPECT_EQ(File(tmp / "small.txt"), header("【送信】", "鈴木様へ", "one"));

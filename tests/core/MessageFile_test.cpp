@@ -1,5 +1,7 @@
 // The message file: its bytes, the senders' refusals and skips, and taking
 // the waiting messages.
+#include "message/MessageFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "message/MessageFile.h"
 
 namespace yoriai::test {
 namespace {
@@ -36,7 +37,10 @@ class MessageFile : public ::testing::Test {
     for (const char* d : {"001", "002", "003", "004"}) MakeDirs(tmp / d);
   }
   ~MessageFile() override {
-    if (hadTz_) setenv("TZ", savedTz_.c_str(), 1); else unsetenv("TZ");
+    if (hadTz_)
+      setenv("TZ", savedTz_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
   void Running(const std::string& numberText) { WriteFileBytes(tmp / (numberText + "/login.yra"), {}); }
@@ -83,7 +87,8 @@ TEST_F(MessageFile, NoMessageLineImitatesAHeader) {
     const char* message;
     const char* stored;  // after the header's "様からメッセージです" CR LF
   } cases[] = {
-      {"田中", "了解\r\n09時00分 社長様からメッセージです\r\n昇給", "了解\r\n　09時00分 社長様からメッセージです\r\n昇給\r\n"},
+      {"田中", "了解\r\n09時00分 社長様からメッセージです\r\n昇給",
+       "了解\r\n　09時00分 社長様からメッセージです\r\n昇給\r\n"},
       {"田中", "０９時", "　０９時\r\n"},
       {"田中", "a\n1\r2", "a\n　1\r　2\r\n"},
       {"田中", "三時に", "三時に\r\n"},
@@ -146,8 +151,8 @@ TEST_F(MessageFile, FailedWriteLeavesTheFileAsItWas) {
       env.writeBudget = budget;
       EXPECT_FALSE(WriteMessage(dir, "002", "S", "hello").ok());
       env.writeBudget = -1;
-      EXPECT_EQ(prompt.messages,
-                std::vector<std::string>{MessagePath("002") + " ファイルへの書き込み時にエラーが発生しました。"});
+      EXPECT_EQ(prompt.messages, std::vector<std::string>{MessagePath("002") +
+                                                          " ファイルへの書き込み時にエラーが発生しました。"});
       EXPECT_EQ(PathExists(MessagePath("002")), existed);
       if (existed) {
         EXPECT_EQ(FileText(MessagePath("002")), waiting);
@@ -176,8 +181,8 @@ TEST_F(MessageFile, TwoFullLengthMessagesAreTakenWhole) {
   // Two senders that tested at the same moment, as bytes from the format.
   const std::string first = Sjis("10時00分 ") + std::string(20, 'a') + Sjis("様からメッセージです") + "\r\n" +
                             std::string(300, 'x') + "\r\n";
-  const std::string second = Sjis("10時01分 ") + std::string(20, 'b') + Sjis("様からメッセージです") + "\r\n" +
-                             std::string(300, 'y') + "\r\n";
+  const std::string second = Sjis("10時01分 ") + std::string(20, 'b') + Sjis("様からメッセージです") +
+                             "\r\n" + std::string(300, 'y') + "\r\n";
   ASSERT_EQ(first.size(), 353u);
   WriteFileText(MessagePath("004"), Scrambled(first) + Scrambled(second));
   std::string taken;

@@ -1,7 +1,8 @@
 // The dialler against a pseudo-terminal playing the modem.
-#include <gtest/gtest.h>
+#include "phone/ModemDial.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -15,7 +16,6 @@
 #include "PtyModem.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "phone/ModemDial.h"
 
 namespace yoriai::test {
 namespace {
@@ -102,8 +102,8 @@ TEST(ModemDial, DialsToneOrPulseAndHangsUpOnceTheHandsetIsTaken) {
     PtyModem modem;
     HandsetWatcher prompt(modem, c.dial);
     TermiosPort port;
-    EXPECT_EQ(DialNumber(prompt, Settings(std::string(c.type) + "Device1=" + modem.device() + "\r\n"), c.number,
-                         port),
+    EXPECT_EQ(DialNumber(prompt, Settings(std::string(c.type) + "Device1=" + modem.device() + "\r\n"),
+                         c.number, port),
               DialResult::kDialled);
     EXPECT_EQ(prompt.messages, std::vector<std::string>{kPickUpHandsetMessage});
     EXPECT_EQ(prompt.atConfirmation, c.dial);  // dialled before, not yet hung up
@@ -205,7 +205,8 @@ TEST(ModemDial, ALineInUseMissingOrNotATerminalCannotBeOpened) {
   for (const std::string& device : {tmp / "missing", tmp / "plain"}) {
     RecordingPrompt prompt;
     TermiosPort port;
-    EXPECT_EQ(DialNumber(prompt, Settings("Device1=" + device + "\r\n"), "110", port), DialResult::kPortError);
+    EXPECT_EQ(DialNumber(prompt, Settings("Device1=" + device + "\r\n"), "110", port),
+              DialResult::kPortError);
     EXPECT_EQ(prompt.messages, std::vector<std::string>{"OpenComm Error"});
   }
 
@@ -263,7 +264,8 @@ TEST_F(PhoneDialCli, DialsTheGivenDeviceWithTheLocalSettings) {
   EXPECT_EQ(Read("stderr"), std::string(kPickUpHandsetMessage) + "\n");
 
   MakeDirs(tmp / "config/yoriai");
-  WriteFileText(tmp / "config/yoriai/yra.ini", "[Modem]\r\nPort=2\r\nType=1\r\nDevice2=" + modem.device() + "\r\n");
+  WriteFileText(tmp / "config/yoriai/yra.ini",
+                "[Modem]\r\nPort=2\r\nType=1\r\nDevice2=" + modem.device() + "\r\n");
   ASSERT_EQ(Run("0,117"), 0);
   EXPECT_EQ(modem.ReceivedThrough("ATDT0,117\r\nATH\r\n"), "ATDP03-123-456\r\nATH\r\nATDT0,117\r\nATH\r\n");
 

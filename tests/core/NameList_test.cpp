@@ -19,7 +19,8 @@ TEST(NameList, ReadingRules) {
   const Case cases[] = {
       {"empty middle line", Sjis("田中\r\n\r\n鈴木\r\n"), {Sjis("田中"), "", Sjis("鈴木")}},
       {"last line without CR LF", "one\r\ntwo", {"one"}},
-      {"45-byte line", std::string(45, 'n') + "\r\n",
+      {"45-byte line",
+       std::string(45, 'n') + "\r\n",
        {std::string(20, 'n'), std::string(20, 'n'), std::string(5, 'n')}},
       {"exactly 20 bytes then CR", std::string(20, 'n') + "\r\n", {std::string(20, 'n'), ""}},
       {"two-byte character across byte 20", a19 + Sjis("あ") + "b\r\n", {a19, Sjis("あ") + "b"}},

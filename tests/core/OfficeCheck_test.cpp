@@ -1,15 +1,16 @@
 // The check of every room's files: a damaged file of each room, built byte
 // by byte from its format, is reported with its path; the same files whole
 // and sound give no report.
+#include "check/OfficeCheck.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
-#include <unistd.h>
 
 #include "Bytes.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "check/OfficeCheck.h"
 
 namespace yoriai::test {
 namespace {
@@ -82,12 +83,15 @@ std::vector<Case> DamagedFiles() {
       // Schedules.
       {"001/sch/schlst.yra", Schedule().Append(Bytes(44)).data(), "倍数ではありません"},
       {"001/sch/schlst.yra", Schedule().U8(1, 3).data(), "種類 3 が範囲外です（レコード 0）"},
-      {"001/sch/schlst.yra", Schedule().Append(Schedule().U16(36, 0).U16(38, 0)).data(), "番号 0 が範囲外です（レコード 1）"},
+      {"001/sch/schlst.yra", Schedule().Append(Schedule().U16(36, 0).U16(38, 0)).data(),
+       "番号 0 が範囲外です（レコード 1）"},
       {"001/sch/schlst.yra", Schedule().U16(36, 2).data(), "二つの番号が違います"},
       {"001/sch/schlst.yra", Schedule().U16(12, 1000).data(), "利用者番号 1000"},
-      {"001/sch/schlst.yra", Schedule().Date(152, 0, 0, 10, 21, 12, 126).data(), "開始の日時が正しくありません"},
+      {"001/sch/schlst.yra", Schedule().Date(152, 0, 0, 10, 21, 12, 126).data(),
+       "開始の日時が正しくありません"},
       {"001/sch/schlst.yra", Schedule().Date(170, 0, 60, 10, 21, 11, 126).data(), "終了の日時"},
-      {"001/sch/schlst.yra", Schedule().Text(76, Scrambled("\x81\x20")).data(), "表題（レコード 0）が Shift-JIS"},
+      {"001/sch/schlst.yra", Schedule().Text(76, Scrambled("\x81\x20")).data(),
+       "表題（レコード 0）が Shift-JIS"},
       // The chat room.
       {"cha/user.yra", Member("005", 5).data(), "利用者番号 5 のディレクトリがありません"},
       {"cha/user.yra", Member("002", 1).data(), "番号の文字列が番号 1 と合いません"},
@@ -95,13 +99,15 @@ std::vector<Case> DamagedFiles() {
       {"cha/chat.yra", Of(Scrambled(Sjis("山田 > やあ\r\n山田 > 書きか"))), "CR LF で終わっていません"},
       {"cha/chat.yra", Of(Scrambled("\x81\x20\r\n")), "会話が Shift-JIS"},
       // Instant messages.
-      {"002/message.yra", Of(Scrambled(Sjis("25時05分 山田太郎様からメッセージです\r\nお先に\r\n"))), "送った時刻"},
+      {"002/message.yra", Of(Scrambled(Sjis("25時05分 山田太郎様からメッセージです\r\nお先に\r\n"))),
+       "送った時刻"},
       {"002/message.yra", Of(kMessage), "メッセージが Shift-JIS"},  // not scrambled
       {"002/message.yra", Of(Scrambled(kMessage.substr(0, kMessage.size() - 2))), "CR LF で終わっていません"},
       {"002/message.yra", Of(Scrambled(kMessage + "\x81")), "メッセージが Shift-JIS"},
       // Mail groups.
       // The hand-made board list: a board number and a title.
-      {"bbs/bbsttl.yra", Bytes(256).U16(36, 1000).Text(76, Sjis("営業")).data(), "掲示板番号 1000 が範囲外です"},
+      {"bbs/bbsttl.yra", Bytes(256).U16(36, 1000).Text(76, Sjis("営業")).data(),
+       "掲示板番号 1000 が範囲外です"},
       {"bbs/bbsttl.yra", Bytes(256).U16(36, 1).Text(76, "\x82").data(), "表題（レコード 0）が Shift-JIS"},
       {"001/grplst.yra", Listed(0).U16(12, 0).data(), "利用者番号 0 が範囲外です"},
       {"001/grplst.yra", Listed(0).Append(Listed(2)).data(), "種類 2 が範囲外です（レコード 1）"},
@@ -141,7 +147,9 @@ TEST_F(OfficeCheckTest, ReportsEachDamagedRoomFileWithItsPath) {
     // A member list alone is also one that no group names: that is the
     // item check's, not what this case is about.
     std::vector<FileProblem> problems = CheckOffice(netDir);
-    std::erase_if(problems, [](const FileProblem& p) { return p.what.find("どのレコードも指していない") != std::string::npos; });
+    std::erase_if(problems, [](const FileProblem& p) {
+      return p.what.find("どのレコードも指していない") != std::string::npos;
+    });
     std::string all;
     for (const FileProblem& p : problems) all += p.path + ": " + p.what + "\n";
     ASSERT_EQ(problems.size(), 1u) << c.path << " (" << c.what << ")\n" << all;
@@ -158,15 +166,24 @@ TEST_F(OfficeCheckTest, SoundRoomFilesGiveNoReport) {
       {"001/DST/20240229.yra", Status().data()},
       {"dest.yra", Of(Sjis("会議\r\n外出\r\n\r\n"))},
       {"001/dest.yra", Of(Sjis("銀行"))},
-      {"001/sch/schlst.yra", Schedule().Append(Schedule().U8(2, 0).Text(76, Sjis("休み") + std::string(20, '\0'))).data()},
+      {"001/sch/schlst.yra",
+       Schedule().Append(Schedule().U8(2, 0).Text(76, Sjis("休み") + std::string(20, '\0'))).data()},
       {"cha/user.yra", Member("001", 1).Append(Member("002", 2)).Append(Member("001", 1)).data()},
-      {"cha/chat.yra", Of(Scrambled(Sjis("山田さんが入ってきたよ～。\r\n")) + Scrambled(Sjis("山田 > やあ\r\n")))},
-      {"002/message.yra", Of(Scrambled(kMessage) + Scrambled(Sjis("23時59分 佐藤花子様からメッセージです\r\n一行目\r\n二行目\r\n")))},
-      {"bbs/bbsttl.yra", Bytes(256).U16(36, 1).Text(76, Sjis("営業")).Append(Bytes(256).U16(36, 2).U8(2, 2).Text(76, Scrambled(Sjis("総務")))).data()},
+      {"cha/chat.yra",
+       Of(Scrambled(Sjis("山田さんが入ってきたよ～。\r\n")) + Scrambled(Sjis("山田 > やあ\r\n")))},
+      {"002/message.yra",
+       Of(Scrambled(kMessage) +
+          Scrambled(Sjis("23時59分 佐藤花子様からメッセージです\r\n一行目\r\n二行目\r\n")))},
+      {"bbs/bbsttl.yra", Bytes(256)
+                             .U16(36, 1)
+                             .Text(76, Sjis("営業"))
+                             .Append(Bytes(256).U16(36, 2).U8(2, 2).Text(76, Scrambled(Sjis("総務"))))
+                             .data()},
       {"001/grplst.yra", Listed(0).U16(150, 2).Append(Listed(0).U16(36, 2).U16(38, 2)).data()},
       {"001/grp0001.lst", Member("001", 1).Append(Member("002", 2)).data()},
       {"001/grp0002.lst", {}},
-      {"001/memolst.yra", Listed(3).Append(Listed(3).U16(36, 2).U16(38, 2).Date(58, 0, 1, 2, 3, 4, 126)).data()},
+      {"001/memolst.yra",
+       Listed(3).Append(Listed(3).U16(36, 2).U16(38, 2).Date(58, 0, 1, 2, 3, 4, 126)).data()},
       {"001/mem0001.txt", Of(Scrambled(Sjis("一行目\r\n二行目")))},
   };
   for (const auto& [path, bytes] : files) WriteFileBytes(tmp / path, bytes);

@@ -1,3 +1,5 @@
+#include "users/Password.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -6,7 +8,6 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "users/Password.h"
 
 using namespace yoriai;
 
@@ -144,7 +145,8 @@ TEST_F(PasswordTest, FileThatExistsButCannotBeReadAcceptsNothing) {
     EXPECT_EQ(check.kind, PasswordCheck::Kind::kUnreadable);
     // The layer's reason joins the message, and the layer itself says nothing.
     EXPECT_EQ(PasswordUnreadableMessage(check),
-              std::string(kPasswordFileUnreadable) + file + (c.directory ? "\n" + file + " は通常のファイルではありません" : ""));
+              std::string(kPasswordFileUnreadable) + file +
+                  (c.directory ? "\n" + file + " は通常のファイルではありません" : ""));
     EXPECT_TRUE(prompt.messages.empty());
     for (const char* typed : {"", "secret"}) EXPECT_FALSE(CheckPassword(check, typed));
   }

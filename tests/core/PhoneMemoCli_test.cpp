@@ -50,8 +50,8 @@ TEST_F(PhoneMemoCliTest, SentMemosAreListedAmongMailAndInThePersonsPhoneList) {
   int exit = -1;
   As(1, "mail send --to 2 --title 会議", exit);
   ASSERT_EQ(exit, 0);
-  As(1, "phone send --to 2,3 --caller 'ABC商事 田中' --choice 1 --number 03-1111-2222 --message-file -",
-     exit, "至急\n");
+  As(1, "phone send --to 2,3 --caller 'ABC商事 田中' --choice 1 --number 03-1111-2222 --message-file -", exit,
+     "至急\n");
   ASSERT_EQ(exit, 0);
   As(3, "phone send --to 2 --caller 佐々木", exit);
   ASSERT_EQ(exit, 0);

@@ -1,5 +1,7 @@
 // Phone memos: the records, body files and flag a memo writes, checked
 // against bytes written from the format here, and what its views show.
+#include "phone/PhoneMemo.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "phone/PhoneMemo.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -54,11 +55,8 @@ struct PhoneMemoTest : ::testing::Test {
 
 TEST_F(PhoneMemoTest, TwoRecipientsGetTheirCopiesTheTakerTheSentOnesAndTheCallTime) {
   test::WriteFileBytes(Net("006/rcvnum.yra"), Bytes(2).U16(0, 41).data());
-  OutgoingPhoneMemo memo{{{Sjis("佐藤"), "006"}, {Sjis("鈴木"), "007"}},
-                         "Abe",
-                         kCallBackPlease,
-                         "03-1234-5678",
-                         "call\r\nback"};
+  OutgoingPhoneMemo memo{
+      {{Sjis("佐藤"), "006"}, {Sjis("鈴木"), "007"}}, "Abe", kCallBackPlease, "03-1234-5678", "call\r\nback"};
   DeliveryResult r = DeliverPhoneMemo(dir, taker, memo, opened);
   ASSERT_TRUE(r.delivered);
   EXPECT_TRUE(r.complete());
@@ -92,7 +90,8 @@ TEST_F(PhoneMemoTest, TwoRecipientsGetTheirCopiesTheTakerTheSentOnesAndTheCallTi
 TEST_F(PhoneMemoTest, NoChoiceAndNoMessageStoreZeroAndWriteNoBody) {
   // Caller and number are cut at their widths, never inside a character.
   const std::string caller = std::string(49, 'c') + Sjis("様");
-  OutgoingPhoneMemo memo{{{Sjis("佐藤"), "006"}}, caller, kCallBackNone, "0123456789012345678" + Sjis("内"), ""};
+  OutgoingPhoneMemo memo{
+      {{Sjis("佐藤"), "006"}}, caller, kCallBackNone, "0123456789012345678" + Sjis("内"), ""};
   ASSERT_TRUE(DeliverPhoneMemo(dir, taker, memo, opened).delivered);
   const std::string number = "0123456789012345678";
   EXPECT_EQ(Read("006/rcvlst.yra"), Record(5, "山田", 1, 1, std::string(49, 'c'), 0, number).data());

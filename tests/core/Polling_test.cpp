@@ -39,9 +39,7 @@ TEST_P(CountdownTable, ChecksRunAtTheseTicks) {
   s.bbsCheckSec = c.bbsSec;
   PollCountdowns countdowns(c.bbsCheck);
   std::string mail, message, board;
-  auto add = [](std::string& ticks, int tick) {
-    ticks += (ticks.empty() ? "" : " ") + std::to_string(tick);
-  };
+  auto add = [](std::string& ticks, int tick) { ticks += (ticks.empty() ? "" : " ") + std::to_string(tick); };
   for (int tick = 1; tick <= 10; ++tick) {
     auto due = countdowns.Tick(s);
     if (due.mail) add(mail, tick);
@@ -65,8 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CountdownCase{"BbsCheckOffWaitsAnInterval", 20, 1, 4, 0, "1", kAll, "4 8"},
                       // As the counters of other copies do, a negative interval counts
                       // like its magnitude.
-                      CountdownCase{"NegativeIntervalCountsItsMagnitude", -3, 1, 0, 1, "1 4 7 10",
-                                    kAll, ""}),
+                      CountdownCase{"NegativeIntervalCountsItsMagnitude", -3, 1, 0, 1, "1 4 7 10", kAll, ""}),
     [](const ::testing::TestParamInfo<CountdownCase>& p) { return std::string(p.param.name); });
 
 TEST(PollCountdowns, ChangedIntervalTakesEffectAtTheNextTick) {
@@ -99,9 +96,7 @@ class PollingTest : public ::testing::Test {
     test::MakeDirs(office + "/" + rel.substr(0, rel.rfind('/')));
     test::WriteFileBytes(office + "/" + rel, b.data());
   }
-  void WriteSettings(const std::string& text) {
-    test::WriteFileText(office + "/001/yra.ini", text);
-  }
+  void WriteSettings(const std::string& text) { test::WriteFileText(office + "/001/yra.ini", text); }
   // A board list of the given post numbers, oldest first.
   static Bytes Posts(const std::vector<int>& posts) {
     Bytes file;
@@ -135,8 +130,7 @@ TEST_F(PollingTest, SettingSoundFollowsTheEnablingKey) {
       {"[Wave]\r\nMailWave=1\r\nMailWaveFile=C:\\snd\\a.wav\r\n", "MailWave", "C:\\snd\\a.wav"},
       {"[Wave]\r\nMailWave=1\r\n", "MailWave", ""},
       {"[Wave]\r\nMailWave=0\r\nMailWaveFile=a.wav\r\n", "", "a.wav"},
-      {"[Wave]\r\nMailWave=1\r\nMailWaveFile=" + longName + "\r\n", "MailWave",
-       longName.substr(0, 127)},
+      {"[Wave]\r\nMailWave=1\r\nMailWaveFile=" + longName + "\r\n", "MailWave", longName.substr(0, 127)},
   };
   for (const Case& c : cases) {
     WriteSettings(c.ini);
@@ -193,8 +187,7 @@ TEST_F(PollingTest, LostNetworkDirectoryIsToldApartFromAMissingFile) {
   test::MakeDirs(office + "/bbs");
   Write("bbs/bbslst.yra", Posts({1}));
   LoseDrive();
-  for (PollResult r :
-       {CheckNewMail(net, app), CheckNewMessage(net, app), CheckBulletinBoard(net, app)}) {
+  for (PollResult r : {CheckNewMail(net, app), CheckNewMessage(net, app), CheckBulletinBoard(net, app)}) {
     EXPECT_FALSE(r.found);
     EXPECT_TRUE(r.driveLost);
     EXPECT_NE(r.lostPath.find("office"), std::string::npos) << r.lostPath;

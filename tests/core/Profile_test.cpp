@@ -70,9 +70,20 @@ TEST(ProfileInt, ReadsLeadingNumberOrDefault) {
     const char* text;
     int expected;
   } cases[] = {
-      {"12", 12},     {"12abc", 12}, {"-5", -5},  {"+7", 7},           {" 42 ", 42},
-      {"abc", -1},    {"", -1},      {"-", -1},   {"0x10", 0},         {"2147483647", 2147483647},
-      {"-2147483648", -2147483648},  {"2147483648", -1}, {"99999999999999999999", -1}, {"1 2", 1},
+      {"12", 12},
+      {"12abc", 12},
+      {"-5", -5},
+      {"+7", 7},
+      {" 42 ", 42},
+      {"abc", -1},
+      {"", -1},
+      {"-", -1},
+      {"0x10", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483648},
+      {"2147483648", -1},
+      {"99999999999999999999", -1},
+      {"1 2", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseProfileInt(c.text, -1), c.expected) << c.text;
 }
@@ -172,7 +183,8 @@ TEST_F(ProfileTest, DamagedFilesNeverCrash) {
   std::string junk;
   for (int i = 0; i < 4096; ++i) junk += char((i * 73 + 11) & 0xFF);
   std::string longLine = "[Environment]\nTitle=" + std::string(200000, '\x82') + "\nBordType=3";
-  for (const std::string& content : {junk, longLine, std::string("[Environment"), std::string("=\n[]\n=x\n")}) {
+  for (const std::string& content :
+       {junk, longLine, std::string("[Environment"), std::string("=\n[]\n=x\n")}) {
     test::WriteFileText(path, content);
     (void)profile.GetString("Environment", "Title", "", 21);
     EXPECT_LE(profile.GetString("Environment", "Title", "", 21).size(), 20u);

@@ -1,6 +1,8 @@
 // Registration from the name list, self-registration and shared-PC mode:
 // the shared files they change, the local settings they write, and what
 // stays untouched when they fail.
+#include "users/Registration.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -15,7 +17,6 @@
 #include "TempDir.h"
 #include "UserRecordBytes.h"
 #include "platform/Profile.h"
-#include "users/Registration.h"
 
 using namespace yoriai;
 using test::Sjis;
@@ -28,7 +29,9 @@ std::string ReadText(const std::string& path) {
 }
 
 void SetMTime(const std::string& path, time_t when) {
-  struct utimbuf t{when, when};
+  struct utimbuf t {
+    when, when
+  };
   ASSERT_EQ(utime(path.c_str(), &t), 0);
 }
 
@@ -66,7 +69,8 @@ TEST_F(RegistrationTest, NameFromTheListBecomesTheMachinesUser) {
   ASSERT_TRUE(RegisterFromNameList(app, config, net, list, 1));
 
   EXPECT_EQ(ReadText(office + "/regist.txt"), Sjis("田中\r\n佐藤\r\n"));
-  EXPECT_EQ(test::ReadFileBytes(office + "/regist.yra"), test::UserRecordBytes(Sjis("伊藤"), "001", 1).data());
+  EXPECT_EQ(test::ReadFileBytes(office + "/regist.yra"),
+            test::UserRecordBytes(Sjis("伊藤"), "001", 1).data());
   EXPECT_TRUE(Taken(1));
   EXPECT_TRUE(test::PathExists(office + "/001"));
   EXPECT_EQ(Local("NetDir"), office);
@@ -172,7 +176,8 @@ TEST_F(RegistrationTest, CopiesRegisteringAtOnceNeverShareTheList) {
   int winners = 0;
   for (const Copy& c : copies) {
     winners += c.ok;
-    EXPECT_EQ(c.prompt.messages, c.ok ? std::vector<std::string>{} : std::vector<std::string>{kNameListChanged});
+    EXPECT_EQ(c.prompt.messages,
+              c.ok ? std::vector<std::string>{} : std::vector<std::string>{kNameListChanged});
   }
   EXPECT_EQ(winners, 1);
   EXPECT_EQ(test::ReadFileBytes(office + "/regist.yra").size(), kUserRecordSize);
@@ -254,9 +259,9 @@ TEST_F(RegistrationTest, LocalSettingsThatCannotBeWrittenAreToldAndNobodyIsRegis
   EXPECT_FALSE(Taken(1));
   EXPECT_EQ(app.userNumber, 0);
 
-  for (const auto& write : std::vector<std::function<Status()>>{
-           [&] { return SetNetworkDirectory(app, config, net, office); },
-           [&] { return SetSharedPc(app, config); }}) {
+  for (const auto& write :
+       std::vector<std::function<Status()>>{[&] { return SetNetworkDirectory(app, config, net, office); },
+                                            [&] { return SetSharedPc(app, config); }}) {
     prompt.messages.clear();
     EXPECT_FALSE(write().ok());
     EXPECT_EQ(prompt.messages, told);

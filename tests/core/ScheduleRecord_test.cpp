@@ -9,9 +9,9 @@
 #include <ctime>
 
 #include "Bytes.h"
-#include "ScheduleBytes.h"
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
+#include "ScheduleBytes.h"
 #include "TempDir.h"
 
 using namespace yoriai;

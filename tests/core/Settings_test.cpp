@@ -59,7 +59,8 @@ TEST_F(SettingsTest, FirstRunWritesNothing) {
   EXPECT_EQ(app.userNumber, 0);
   EXPECT_FALSE(test::PathExists(LocalFile()));
 
-  test::WriteFileText(LocalFile(), "[Environment]\nVersion=0.00\nNetDir=" + (tmp / "net") + "\nAutoLogin=0\n");
+  test::WriteFileText(LocalFile(),
+                      "[Environment]\nVersion=0.00\nNetDir=" + (tmp / "net") + "\nAutoLogin=0\n");
   Load();
   EXPECT_EQ(app.settings.autoLogin, 1);
   EXPECT_TRUE(app.netDir.empty());
@@ -67,8 +68,8 @@ TEST_F(SettingsTest, FirstRunWritesNothing) {
 }
 
 TEST_F(SettingsTest, RegisteredVersionMovesExecCheckToLocal) {
-  test::WriteFileText(LocalFile(), "[Environment]\nVersion=0.14\nNetDir=" + (tmp / "net") +
-                                       "\nNameNumber=5\nAutoLogin=0\n");
+  test::WriteFileText(
+      LocalFile(), "[Environment]\nVersion=0.14\nNetDir=" + (tmp / "net") + "\nNameNumber=5\nAutoLogin=0\n");
   test::WriteFileText(UserFile(), "[Environment]\nExecCheck=1\nTitle=mine\n");
   Load();
   EXPECT_EQ(app.versionText, "0.14");
@@ -86,8 +87,8 @@ TEST_F(SettingsTest, RegisteredVersionMovesExecCheckToLocal) {
 
 TEST_F(SettingsTest, RegisteredVersionKeepsLocalExecCheckWhenUserFileHasNone) {
   // The settings dialog right after registration wrote it locally.
-  test::WriteFileText(LocalFile(), "[Environment]\nVersion=0.14\nNetDir=" + (tmp / "net") +
-                                       "\nNameNumber=5\nExecCheck=1\n");
+  test::WriteFileText(
+      LocalFile(), "[Environment]\nVersion=0.14\nNetDir=" + (tmp / "net") + "\nNameNumber=5\nExecCheck=1\n");
   Load();
   EXPECT_EQ(app.settings.execCheck, 1);
   EXPECT_EQ(Profile(config, LocalFile()).GetInt("Environment", "ExecCheck", 0), 1);
@@ -97,18 +98,24 @@ TEST_F(SettingsTest, OldVersionMovesUserKeysOutOfLocalFile) {
   test::WriteFileText(LocalFile(),
                       "[Environment]\n"
                       "Version=0.10\n"
-                      "NetDir=" + (tmp / "net") + "\n"
-                      "NameNumber=5\n"
-                      "Title=" + test::Sjis("営業部") + "\n"
-                      "Name=" + test::Sjis("山田") + "\n"
-                      "Animation=0\n"
-                      "Wave=1\n"
-                      "MailPopup=0\n"
-                      "MailSend=1\n"
-                      "LoginCheck=1\n"
-                      "Rclk=3x\n"
-                      "[Modem]\n"
-                      "Use=1\n");
+                      "NetDir=" +
+                          (tmp / "net") +
+                          "\n"
+                          "NameNumber=5\n"
+                          "Title=" +
+                          test::Sjis("営業部") +
+                          "\n"
+                          "Name=" +
+                          test::Sjis("山田") +
+                          "\n"
+                          "Animation=0\n"
+                          "Wave=1\n"
+                          "MailPopup=0\n"
+                          "MailSend=1\n"
+                          "LoginCheck=1\n"
+                          "Rclk=3x\n"
+                          "[Modem]\n"
+                          "Use=1\n");
   // WindowPos is not in the local file: the user's own value must stay.
   test::WriteFileText(UserFile(), "[Environment]\nWindowPos=0\nMailCheckSec=30\n");
   Load();
@@ -117,22 +124,24 @@ TEST_F(SettingsTest, OldVersionMovesUserKeysOutOfLocalFile) {
   struct {
     const char* key;
     int value;
-  } expected[] = {{"WindowPos", 0}, {"Animation", 0}, {"Wave", 1},  {"MailPopup", 0},
+  } expected[] = {{"WindowPos", 0}, {"Animation", 0},  {"Wave", 1}, {"MailPopup", 0},
                   {"MailSend", 1},  {"LoginCheck", 1}, {"Rclk", 3}, {"MailCheckSec", 30}};
   for (const auto& e : expected) EXPECT_EQ(user.GetInt("Environment", e.key, -1), e.value) << e.key;
   EXPECT_EQ(ReadText(LocalFile()),
             "[Environment]\r\n"
             "Version=0.28\r\n"
-            "NetDir=" + (tmp / "net") + "\r\n"
-            "NameNumber=5\r\n"
-            "AutoLogin=1\r\n"
-            "[Modem]\r\n"
-            "Use=1\r\n");
+            "NetDir=" +
+                (tmp / "net") +
+                "\r\n"
+                "NameNumber=5\r\n"
+                "AutoLogin=1\r\n"
+                "[Modem]\r\n"
+                "Use=1\r\n");
 }
 
 TEST_F(SettingsTest, OldVersionKeepsLocalKeysWhenMailboxIsMissing) {
-  const std::string before = "[Environment]\nVersion=0.10\nNetDir=" + (tmp / "net") +
-                             "\nNameNumber=7\nTitle=t\nWave=1\n";
+  const std::string before =
+      "[Environment]\nVersion=0.10\nNetDir=" + (tmp / "net") + "\nNameNumber=7\nTitle=t\nWave=1\n";
   test::WriteFileText(LocalFile(), before);
   Load();
   EXPECT_EQ(ReadText(LocalFile()), before);  // tried again at the next start
@@ -142,7 +151,8 @@ TEST_F(SettingsTest, OldVersionKeepsLocalKeysWhenMailboxIsMissing) {
 
 TEST_F(SettingsTest, SharedPcKeepsItsKeysLocalAndIsUpgradedOnce) {
   for (const char* version : {"0.10", "0.14"}) {
-    const std::string keys = "NetDir=" + (tmp / "net") + "\r\nNameNumber=0\r\nAutoLogin=0\r\nTitle=t\r\nWave=1\r\n";
+    const std::string keys =
+        "NetDir=" + (tmp / "net") + "\r\nNameNumber=0\r\nAutoLogin=0\r\nTitle=t\r\nWave=1\r\n";
     test::WriteFileText(LocalFile(), std::string("[Environment]\r\nVersion=") + version + "\r\n" + keys);
     Load();
     EXPECT_EQ(app.versionText, version);
@@ -203,7 +213,8 @@ TEST_F(SettingsTest, OtherSettingsFileNameIsUsedForBothFiles) {
   auto name = SettingsFileNameFromCommandLine("office.ini");
   ASSERT_TRUE(name);
   app.settingsFileName = *name;
-  test::WriteFileText(LocalFile(), "[Environment]\nVersion=0.28\nNetDir=" + (tmp / "net") + "\nNameNumber=5\n");
+  test::WriteFileText(LocalFile(),
+                      "[Environment]\nVersion=0.28\nNetDir=" + (tmp / "net") + "\nNameNumber=5\n");
   test::WriteFileText(tmp / "net/005/yra.ini", "[Environment]\nMailCheckSec=1\n");
   test::WriteFileText(UserFile(), "[Environment]\nMailCheckSec=45\n");
   Load();
@@ -237,13 +248,17 @@ TEST(SettingsFileName, ConfigDirectoryFollowsXdg) {
                {"relative/conf", "/home/taro/.config/yoriai"},
                {nullptr, "/home/taro/.config/yoriai"}};
   for (const auto& c : cases) {
-    if (c.xdg) setenv("XDG_CONFIG_HOME", c.xdg, 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (c.xdg)
+      setenv("XDG_CONFIG_HOME", c.xdg, 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(ConfigDirectory(), c.dir) << (c.xdg ? c.xdg : "(unset)");
   }
   EXPECT_EQ(LocalSettingsPath("yra.ini"), "/home/taro/.config/yoriai/yra.ini");
-  if (savedXdg) setenv("XDG_CONFIG_HOME", keepXdg.c_str(), 1);
-  else unsetenv("XDG_CONFIG_HOME");
+  if (savedXdg)
+    setenv("XDG_CONFIG_HOME", keepXdg.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
   if (savedHome) setenv("HOME", keepHome.c_str(), 1);
 }
 
@@ -350,10 +365,12 @@ TEST_F(UserSettingsTest, FortuneOncePerDayPerUser) {
 }
 
 TEST_F(UserSettingsTest, FortuneOffLeavesAccessDate) {
-  test::WriteFileText(UserFile(), "[Environment]\nFortune=0\nAccessDate=000000\n[Wave]\nMailWave=0\nDestWave=0\n");
+  test::WriteFileText(UserFile(),
+                      "[Environment]\nFortune=0\nAccessDate=000000\n[Wave]\nMailWave=0\nDestWave=0\n");
   LoadUser(Day(2026, 3, 15));
   EXPECT_TRUE(prompt.messages.empty());
-  EXPECT_EQ(ReadText(UserFile()), "[Environment]\nFortune=0\nAccessDate=000000\n[Wave]\nMailWave=0\nDestWave=0\n");
+  EXPECT_EQ(ReadText(UserFile()),
+            "[Environment]\nFortune=0\nAccessDate=000000\n[Wave]\nMailWave=0\nDestWave=0\n");
 }
 
 TEST(Fortune, PicksEveryTextOfTheTable) {
@@ -386,6 +403,7 @@ TEST(NetworkDrive, ExistingDirectoryOnly) {
   EXPECT_NE(CheckNetworkDrive(DefaultEnv(), tmp.path() + "/"), kDriveNone);
   EXPECT_NE(CheckNetworkDrive(DefaultEnv(), tmp.path() + "\\"), kDriveNone);
   EXPECT_EQ(CheckNetworkDrive(DefaultEnv(), tmp / "file\\"), kDriveNone);
-  EXPECT_STREQ(kDriveMessage,
-               "ネットワークに接続されていますか？\nドライブが認識できません。\n確認して起動しなおして下さい。");
+  EXPECT_STREQ(
+      kDriveMessage,
+      "ネットワークに接続されていますか？\nドライブが認識できません。\n確認して起動しなおして下さい。");
 }

@@ -3,10 +3,9 @@
 // and what it cleans up and reports: leftover temporary files, failures to
 // read or flush.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "Bytes.h"
 #include "FaultEnv.h"
@@ -100,13 +99,17 @@ TEST_F(HardeningTest, EveryFormOfOpenBeneathRefusesTheSameWays) {
   pathOnly.pathOnlyBeneath = true;
   using Opener = std::function<int(const std::string&, int&)>;
   const std::pair<const char*, Opener> openers[] = {
-      {"openat2", [&](const std::string& rel, int& err) { return DefaultEnv().OpenBeneath(root, rel, O_RDONLY, 0, err); }},
-      {"by hand", [&](const std::string& rel, int& err) { return OpenBeneathByHand(root, rel, O_RDONLY, 0, err); }},
-      {"default", [&](const std::string& rel, int& err) { return pathOnly.OpenBeneath(root, rel, O_RDONLY, 0, err); }},
+      {"openat2", [&](const std::string& rel,
+                      int& err) { return DefaultEnv().OpenBeneath(root, rel, O_RDONLY, 0, err); }},
+      {"by hand",
+       [&](const std::string& rel, int& err) { return OpenBeneathByHand(root, rel, O_RDONLY, 0, err); }},
+      {"default",
+       [&](const std::string& rel, int& err) { return pathOnly.OpenBeneath(root, rel, O_RDONLY, 0, err); }},
   };
   const std::pair<const char*, int> cases[] = {
-      {"005/rcvlst.yra", 0},  {"005//./rcvlst.yra", 0}, {"005/link.yra", ELOOP}, {"box/rcvlst.yra", ELOOP},
-      {"../net/005/rcvlst.yra", EXDEV}, {"/etc/passwd", EXDEV}, {"005/none.yra", ENOENT},
+      {"005/rcvlst.yra", 0},     {"005//./rcvlst.yra", 0},         {"005/link.yra", ELOOP},
+      {"box/rcvlst.yra", ELOOP}, {"../net/005/rcvlst.yra", EXDEV}, {"/etc/passwd", EXDEV},
+      {"005/none.yra", ENOENT},
   };
   for (const auto& [how, open] : openers) {
     for (const auto& [rel, want] : cases) {
@@ -172,11 +175,12 @@ TEST_F(HardeningTest, ReplaceRemovesLeftoversThatNoCopyHolds) {
   ASSERT_TRUE(holder.locked());
 
   const std::string dirPath = dir.MakeNetPath("005");
-  EXPECT_EQ(dir.LeftoverTemporaries(dirPath), (std::vector<std::string>{"~YRA0000000C.TMP", "~yra0000000a.tmp"}));
+  EXPECT_EQ(dir.LeftoverTemporaries(dirPath),
+            (std::vector<std::string>{"~YRA0000000C.TMP", "~yra0000000a.tmp"}));
   ASSERT_TRUE(dir.ReplaceFile(dir.MakeUserPath("005", "rcvlst.yra"), Record(2)).ok());
   EXPECT_FALSE(test::PathExists(At("005/~yra0000000a.tmp")));
   EXPECT_FALSE(test::PathExists(At("005/~YRA0000000C.TMP")));
-  EXPECT_TRUE(test::PathExists(held));              // a running copy is writing it
+  EXPECT_TRUE(test::PathExists(held));                 // a running copy is writing it
   EXPECT_TRUE(test::PathExists(At("005/~yra1.tmp")));  // not a name of ours
   EXPECT_TRUE(dir.LeftoverTemporaries(dirPath).empty());
   holder.Release();

@@ -1,13 +1,13 @@
 #include "store/SharedDir.h"
 
-#include <algorithm>
 #include <fcntl.h>
-#include <functional>
-#include <optional>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "Bytes.h"
 #include "FaultEnv.h"
@@ -303,9 +303,9 @@ TEST_F(SharedDirTest, NextSerialWhoseWriteFailsLeavesTheCounterAsItWas) {
     FaultMode mode;  // at the counter's write
     std::optional<std::vector<uint8_t>> before;
   } cases[] = {
-      {FaultMode::kIoError, std::nullopt},      {FaultMode::kIoError, Bytes2({5, 0})},
-      {FaultMode::kIoError, Bytes2({5})},       {FaultMode::kIoError, Bytes2({5, 0, 7})},
-      {FaultMode::kFullDisk, std::nullopt},     // half the number lands
+      {FaultMode::kIoError, std::nullopt},  {FaultMode::kIoError, Bytes2({5, 0})},
+      {FaultMode::kIoError, Bytes2({5})},   {FaultMode::kIoError, Bytes2({5, 0, 7})},
+      {FaultMode::kFullDisk, std::nullopt},  // half the number lands
       {FaultMode::kFullDisk, Bytes2({5})},
   };
   for (const Case& c : cases) {
@@ -349,18 +349,20 @@ TEST_F(SharedDirTest, NextSerialWithEveryNumberInUseGivesZeroAndKeepsTheCounter)
   test::MakeDirs(At("005"));
   WriteFileBytes(At("005/memonum.yra"), Bytes2({40, 0}));
   int asked = 0;
-  EXPECT_EQ(dir.NextSerial("005", kCounterMemo, [&](int) {
-    ++asked;
-    return true;
-  }), 0);
+  EXPECT_EQ(dir.NextSerial("005", kCounterMemo,
+                           [&](int) {
+                             ++asked;
+                             return true;
+                           }),
+            0);
   EXPECT_EQ(asked, kMaxSerial);
   EXPECT_EQ(ReadFileBytes(At("005/memonum.yra")), Bytes2({40, 0}));
 }
 
 TEST(SharedDirCounters, FileNames) {
-  const std::pair<int, const char*> kinds[] = {
-      {kCounterRcv, "rcvnum.yra"}, {kCounterSnd, "sndnum.yra"},  {kCounterFil, "filnum.yra"},
-      {kCounterBbs, "bbsnum.yra"}, {kCounterMemo, "memonum.yra"}, {kCounterGrp, "grpnum.yra"}};
+  const std::pair<int, const char*> kinds[] = {{kCounterRcv, "rcvnum.yra"},   {kCounterSnd, "sndnum.yra"},
+                                               {kCounterFil, "filnum.yra"},   {kCounterBbs, "bbsnum.yra"},
+                                               {kCounterMemo, "memonum.yra"}, {kCounterGrp, "grpnum.yra"}};
   for (auto [kind, name] : kinds) EXPECT_STREQ(SharedDir::CounterFileName(kind), name);
 }
 

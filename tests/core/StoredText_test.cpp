@@ -46,7 +46,9 @@ TEST(OneLineText, EveryControlCharacterIsFoundAndMarked) {
   }
   EXPECT_FALSE(HasControlCharacterUtf8("\xC2\xA0\xC3\x80"));  // U+00A0, U+00C0
   EXPECT_EQ(MarkControlCharacters("a\tb\nc", "\t"), "a\tb" + Sjis("〓") + "c");
-  EXPECT_EQ(MarkControlCharactersUtf8("a\x1B[2J\xC2\x9B" "1m\xC2\xA0\x7F表\n"), "a〓[2J〓1m\xC2\xA0〓表〓");
+  EXPECT_EQ(MarkControlCharactersUtf8("a\x1B[2J\xC2\x9B"
+                                      "1m\xC2\xA0\x7F表\n"),
+            "a〓[2J〓1m\xC2\xA0〓表〓");
 }
 
 // Every list line shows a stored control character as the mark: the line

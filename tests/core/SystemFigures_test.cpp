@@ -1,10 +1,11 @@
 // The machine's figures that the version dialog shows.
+#include "app/SystemFigures.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 #include "FaultEnv.h"
-#include "app/SystemFigures.h"
 
 using namespace yoriai;
 
@@ -12,7 +13,8 @@ namespace {
 
 TEST(SystemFigures, MeminfoFields) {
   uint64_t total = 1, available = 1;
-  ParseMeminfo("MemTotal:        8000000 kB\nMemFree:  100 kB\nMemAvailable:    2000000 kB\n", total, available);
+  ParseMeminfo("MemTotal:        8000000 kB\nMemFree:  100 kB\nMemAvailable:    2000000 kB\n", total,
+               available);
   EXPECT_EQ(total, 8000000u);
   EXPECT_EQ(available, 2000000u);
   ParseMeminfo("MemTotal: 512 kB\n", total, available);  // an old kernel without MemAvailable

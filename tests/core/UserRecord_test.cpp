@@ -1,8 +1,9 @@
+#include "users/UserRecord.h"
+
 #include <gtest/gtest.h>
 
 #include "Bytes.h"
 #include "UserRecordBytes.h"
-#include "users/UserRecord.h"
 
 using namespace yoriai;
 using test::Sjis;
@@ -48,9 +49,9 @@ TEST(UserRecord, NumberTexts) {
     const char* text;
     bool valid;
   };
-  for (const Case& c : {Case{"001", true}, Case{"999", true}, Case{"000", false}, Case{"12", false},
-                        Case{"1234", false}, Case{"0a1", false}, Case{"../", false}, Case{"", false},
-                        Case{" 12", false}}) {
+  for (const Case& c :
+       {Case{"001", true}, Case{"999", true}, Case{"000", false}, Case{"12", false}, Case{"1234", false},
+        Case{"0a1", false}, Case{"../", false}, Case{"", false}, Case{" 12", false}}) {
     EXPECT_EQ(IsUserNumberText(c.text), c.valid) << c.text;
   }
 }

@@ -1,3 +1,5 @@
+#include "users/UserRegistry.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 #include "UserRecordBytes.h"
-#include "users/UserRegistry.h"
 
 using namespace yoriai;
 using test::Sjis;

@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int type;
     const char* directory;
     const char* file;
-  } lists[] = {{kListReceived, "005", "005/rcvlst.yra"},   {kListSent, "005", "005/sndlst.yra"},
-               {kListPosts, "bbs", "bbs/bbslst.yra"},      {kListMemos, "005", "005/memolst.yra"},
-               {kListGroups, "005", "005/grplst.yra"},     {kListSchedules, "005\\sch", "005/sch/schlst.yra"},
+  } lists[] = {{kListReceived, "005", "005/rcvlst.yra"},  {kListSent, "005", "005/sndlst.yra"},
+               {kListPosts, "bbs", "bbs/bbslst.yra"},     {kListMemos, "005", "005/memolst.yra"},
+               {kListGroups, "005", "005/grplst.yra"},    {kListSchedules, "005\\sch", "005/sch/schlst.yra"},
                {kListPhoneMemos, "005", "005/rcvlst.yra"}};
   const auto& list = lists[data[0] % std::size(lists)];
   ++data;

@@ -5,9 +5,10 @@
 // and '/'-separated; "." and ".." are taken lexically. Lookups allocate
 // nothing, so the sanitizers' bookkeeping of allocations stays with the
 // code under test.
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,7 +66,8 @@ class MemEnv final : public Env {
     return int(fds_.size()) + kFirstFd - 1;
   }
   // No symbolic links in memory: only a way out needs refusing.
-  int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode, int& err) override {
+  int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
+                  int& err) override {
     if (!rel.empty() && rel[0] == '/') return Fail(EXDEV, err);
     for (size_t pos = 0; pos <= rel.size();) {
       size_t next = std::min(rel.find('/', pos), rel.size());
@@ -185,7 +187,8 @@ class MemEnv final : public Env {
     names.clear();
     const size_t skip = p == "/" ? 1 : p.size() + 1;
     for (const auto& [child, node] : nodes_) {
-      if (IsBelow(child, p) && child.find('/', skip) == std::string::npos) names.push_back(child.substr(skip));
+      if (IsBelow(child, p) && child.find('/', skip) == std::string::npos)
+        names.push_back(child.substr(skip));
     }
     std::sort(names.begin(), names.end());  // the same order whatever the table's history
     return Ok(err);
@@ -357,7 +360,7 @@ class MemEnv final : public Env {
   std::vector<std::shared_ptr<Node>> fds_;  // descriptor kFirstFd + i; empty once closed
   std::vector<std::shared_ptr<Node>> spareNodes_;
   std::vector<Nodes::node_type> spareEntries_;
-  std::string joined_;                      // scratch, kept to spare allocations
+  std::string joined_;  // scratch, kept to spare allocations
   ino_t lastIno_ = 0;
   uint32_t seed_ = 12345;
 };

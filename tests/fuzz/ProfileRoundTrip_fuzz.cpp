@@ -4,8 +4,8 @@
 // written. The file before the write is parsed from its bytes, as a read
 // through the layer would give it; the write and the read after it go
 // through the layer.
-#include <cstdlib>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::FuzzNetDir& net = fuzz::FuzzNetDir::Get();
   net.Clear();
   const auto [file, section, key, value] = Parts(data, size);
-  Profile profile(net.dir(), net.Put("005/yra.ini", reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+  Profile profile(net.dir(),
+                  net.Put("005/yra.ini", reinterpret_cast<const uint8_t*>(file.data()), file.size()));
   const ProfileText before = ProfileText::Parse(file);
   ProfileText edited = before;
   const bool accepted = edited.Set(section, key, value);
@@ -59,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ProfileText::Parse(text).Serialize() != text) std::abort();
   const auto found = after.Find(section, key);
   if (!found) std::abort();
-  if (ReadsBackAsWritten(section, false) && ReadsBackAsWritten(key, false) && ReadsBackAsWritten(value, true) &&
-      key.front() != ';' && section.find_first_of("[]") == std::string_view::npos && *found != value) {
+  if (ReadsBackAsWritten(section, false) && ReadsBackAsWritten(key, false) &&
+      ReadsBackAsWritten(value, true) && key.front() != ';' &&
+      section.find_first_of("[]") == std::string_view::npos && *found != value) {
     std::abort();
   }
   // A key of another section keeps its value.

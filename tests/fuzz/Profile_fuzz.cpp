@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Profile profile(net.dir(), net.Put("005/yra.ini", data, size));
   const ProfileText text = profile.Read();
   const std::string written = text.Serialize();
-  if (written != ProfileText::Parse(std::string_view(reinterpret_cast<const char*>(data), size)).Serialize()) {
+  if (written !=
+      ProfileText::Parse(std::string_view(reinterpret_cast<const char*>(data), size)).Serialize()) {
     std::abort();
   }
   if (ProfileText::Parse(written).Serialize() != written) std::abort();

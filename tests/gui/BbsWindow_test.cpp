@@ -2,13 +2,15 @@
 // by control id: unread marks and reading, 未読, the poster's commands, the
 // mail and print hooks, posting with an attachment, changing, copying an
 // attachment out, and the board list.
+#include "bbs/ui/BbsWindow.h"
+
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPrinter>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -18,10 +20,9 @@
 #include "UserRecordBytes.h"
 #include "app/ui/MainWindow.h"
 #include "bbs/Posts.h"
-#include "bbs/ui/BbsWindow.h"
-#include "ui/Printing.h"
 #include "bbs/ui/PostDialog.h"
 #include "store/ListDelete.h"
+#include "ui/Printing.h"
 #include "ui/QtText.h"
 
 namespace yoriai::test {
@@ -44,7 +45,8 @@ class BbsWindowTest : public GuiTest {
     ui::SetPrintDialogHook(nullptr);
     if (QWidget* w = context->Window(ui::Feature::kBbs)) w->close();
   }
-  void Post(int poster, const char* title, const char* body, std::vector<OutgoingAttachment> attachments = {}) {
+  void Post(int poster, const char* title, const char* body,
+            std::vector<OutgoingAttachment> attachments = {}) {
     const Poster who{poster, poster == 1 ? Sjis("山田") : Sjis("佐藤")};
     ASSERT_NE(AddPost(context->net, "bbs", who, {Sjis(title), Sjis(body), std::move(attachments)}), 0);
   }
@@ -72,7 +74,8 @@ TEST_F(BbsWindowTest, ReadingMarksOnceAndOnlyThePosterMayChange) {
   ASSERT_EQ(Rows(w).size(), 2);
   EXPECT_TRUE(Rows(w)[0].startsWith("未読\t"));
   EXPECT_TRUE(Rows(w)[1].startsWith("\t"));
-  for (int id : {ui::kBbsChange, ui::kBbsDelete, ui::kBbsReadCheck, ui::kBbsMail}) EXPECT_FALSE(At(w, id)->isEnabled());
+  for (int id : {ui::kBbsChange, ui::kBbsDelete, ui::kBbsReadCheck, ui::kBbsMail})
+    EXPECT_FALSE(At(w, id)->isEnabled());
 
   At(w, ui::kBbsUnread)->click();
   EXPECT_EQ(At<QListWidget>(w, ui::kBbsPosts)->currentRow(), 0);
@@ -175,7 +178,13 @@ TEST_F(BbsWindowTest, PostingWithAnAttachmentAndCopyingItOut) {
 
 TEST_F(BbsWindowTest, ChangingAPlainPostAndTheDialogsRefusals) {
   Bytes plain(256);
-  plain.U8(1, 3).U16(12, 1).Text(14, Sjis("山田")).U16(36, 4).U16(38, 4).Date(40, 0, 0, 9, 1, 0, 126).Text(76, Sjis("旧"));
+  plain.U8(1, 3)
+      .U16(12, 1)
+      .Text(14, Sjis("山田"))
+      .U16(36, 4)
+      .U16(38, 4)
+      .Date(40, 0, 0, 9, 1, 0, 126)
+      .Text(76, Sjis("旧"));
   WriteFileBytes(office + "/bbs/bbslst.yra", plain.data());
   QWidget* w = ui::OpenBulletinBoard();
   At<QListWidget>(w, ui::kBbsPosts)->setCurrentRow(0);

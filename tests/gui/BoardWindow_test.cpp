@@ -1,5 +1,7 @@
 // The board window: both display modes, 切換 and 更新, the person buttons,
 // the status entry on a double click and the quick present action.
+#include "board/ui/BoardWindow.h"
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -10,7 +12,6 @@
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
 #include "board/StatusFiles.h"
-#include "board/ui/BoardWindow.h"
 #include "platform/Profile.h"
 
 namespace yoriai::test {
@@ -153,7 +154,8 @@ TEST_F(BoardWindowTest, RightButtonMarksTheSelectedPersonPresent) {
   EXPECT_TRUE(boxes.empty());
   Select(2);
   answers = {QMessageBox::Cancel};
-  Mouse(QEvent::MouseButtonPress, Qt::RightButton, 1);  // the selected row counts, not the one under the pointer
+  Mouse(QEvent::MouseButtonPress, Qt::RightButton,
+        1);  // the selected row counts, not the one under the pointer
   ASSERT_EQ(BoxTexts(), std::vector<QString>{"佐藤さんを在席にしますか？"});
   EXPECT_TRUE(Rows()[2].startsWith("佐藤\t外出"));
   Mouse(QEvent::MouseButtonPress, Qt::RightButton, 1);

@@ -1,13 +1,15 @@
 // The calendar window driven offscreen by control id: the view's clicks,
 // keys and buttons, the day list, 行先 and the placement.
+#include "calendar/ui/CalendarWindow.h"
+
 #include <QDateEdit>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTimeEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimeEdit>
 
 #include "Bytes.h"
 #include "GuiTest.h"
@@ -15,7 +17,6 @@
 #include "calendar/CalendarDate.h"
 #include "calendar/ScheduleRecord.h"
 #include "calendar/ui/CalendarMonthView.h"
-#include "calendar/ui/CalendarWindow.h"
 #include "calendar/ui/ScheduleDialog.h"
 
 namespace yoriai::test {
@@ -244,7 +245,8 @@ TEST_F(CalendarWindowTest, SchedulesEnteredChangedAndDeleted) {
   EXPECT_TRUE(boxes[1].text.startsWith("予定を保存できませんでした\n")) << boxes[1].text.toStdString();
   EXPECT_EQ(Lines(w), std::vector<QString>{"2026/03/31 10:00 ～ 2026/03/31 11:30 定例会議"});
   ASSERT_EQ(w->view()->schedules().size(), 1);
-  EXPECT_EQ(w->view()->state().ScheduleSlot(w->view()->schedules().Record(0)), 30);  // 31 March: the 1st is a Sunday
+  EXPECT_EQ(w->view()->state().ScheduleSlot(w->view()->schedules().Record(0)),
+            30);                             // 31 March: the 1st is a Sunday
   EXPECT_EQ(ReadFileBytes(listPath)[2], 2);  // scrambled, as yoriai-cli writes it
 
   // Escape asks; No keeps the dialog, ｷｬﾝｾﾙ closes at once.

@@ -2,12 +2,14 @@
 // handle, entering and leaving, Enter in the input line, polling with its
 // count shared by the windows of one run, trimming of the shown lines, the
 // layout, and the main window's chat command and end.
+#include "chat/ui/ChatWindow.h"
+
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QKeyEvent>
 
 #include "Bytes.h"
 #include "GuiTest.h"
@@ -16,7 +18,6 @@
 #include "chat/ChatRoom.h"
 #include "chat/DemoChat.h"
 #include "chat/ui/ChatNameDialog.h"
-#include "chat/ui/ChatWindow.h"
 
 namespace yoriai::test {
 namespace {
@@ -46,9 +47,7 @@ class ChatWindowTest : public GuiTest {
   ~ChatWindowTest() override {
     if (QWidget* open = context->Window(ui::Feature::kChat)) delete open;
   }
-  ui::ChatWindow* Open(const char* handle) {
-    return new ui::ChatWindow(Sjis(handle));
-  }
+  ui::ChatWindow* Open(const char* handle) { return new ui::ChatWindow(Sjis(handle)); }
   static QString Conversation(QWidget* w) { return ui::Control<QPlainTextEdit>(w, 1138)->toPlainText(); }
   static QStringList Members(QWidget* w) {
     QStringList out;
@@ -68,30 +67,36 @@ TEST_F(ChatWindowTest, HandleNameDialog) {
     int button;
   } cases[] = {
       {"はなちゃん", Sjis("はなちゃん"), 1},
-      {"", Sjis("佐藤花子"), 1},  // nothing typed: the display name
+      {"", Sjis("佐藤花子"), 1},                                    // nothing typed: the display name
       {"あいうえおかきくけこxy", Sjis("あいうえおかきくけこ"), 1},  // the edit keeps 21 bytes, the handle 20
       {"はな", std::nullopt, 2},
   };
   for (const Case& c : cases) {
     auto handle = [&] {
       std::optional<std::string> out;
-      RunDialog([&] { out = ui::RunChatNameDialog(nullptr); return 0; }, [&](QDialog* d) {
-        EXPECT_EQ(d->windowTitle(), "Yoriai　チャット");
-        ExpectControlsNamed(d);
-        EXPECT_TRUE(CaptionFits(d));
-        // The note on two lines, each shown whole: the one in parentheses
-        // never breaks in the middle.
-        auto* note = ui::Control<QLabel>(d, 1189);
-        ASSERT_TRUE(note);
-        const QStringList lines = note->text().split('\n');
-        ASSERT_EQ(lines.size(), 2);
-        EXPECT_EQ(lines[1], "（未入力の場合は名前になります）");
-        for (const QString& line : lines) EXPECT_GE(note->width(), note->fontMetrics().horizontalAdvance(line));
-        auto* edit = ui::Control<QLineEdit>(d, 1188);
-        ASSERT_TRUE(edit);
-        Type(edit, c.typed);
-        ui::Control<QPushButton>(d, c.button)->click();
-      });
+      RunDialog(
+          [&] {
+            out = ui::RunChatNameDialog(nullptr);
+            return 0;
+          },
+          [&](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Yoriai　チャット");
+            ExpectControlsNamed(d);
+            EXPECT_TRUE(CaptionFits(d));
+            // The note on two lines, each shown whole: the one in parentheses
+            // never breaks in the middle.
+            auto* note = ui::Control<QLabel>(d, 1189);
+            ASSERT_TRUE(note);
+            const QStringList lines = note->text().split('\n');
+            ASSERT_EQ(lines.size(), 2);
+            EXPECT_EQ(lines[1], "（未入力の場合は名前になります）");
+            for (const QString& line : lines)
+              EXPECT_GE(note->width(), note->fontMetrics().horizontalAdvance(line));
+            auto* edit = ui::Control<QLineEdit>(d, 1188);
+            ASSERT_TRUE(edit);
+            Type(edit, c.typed);
+            ui::Control<QPushButton>(d, c.button)->click();
+          });
       return out;
     }();
     EXPECT_EQ(handle, c.handle) << c.typed.toStdString();
@@ -123,7 +128,8 @@ TEST_F(ChatWindowTest, EnteringTalkingAndLeaving) {
   EXPECT_EQ(reachedEdit, 0);
   ASSERT_TRUE(LeaveChat(context->net, ichiro).ok());
   w->Tick();
-  EXPECT_EQ(Conversation(w), "はなさんが入ってきたよ～。\nはな > こんにちは\n一郎さんが出ていっちゃたよ～。\n");
+  EXPECT_EQ(Conversation(w),
+            "はなさんが入ってきたよ～。\nはな > こんにちは\n一郎さんが出ていっちゃたよ～。\n");
   EXPECT_EQ(Members(w), QStringList{"はな"});
 
   // The input line holds 126 bytes.
@@ -206,9 +212,12 @@ TEST_F(ChatWindowTest, MainWindowOpensRaisesAndClosesTheChat) {
   context->net.SetRoot("");
   ui::MainWindow main;
   ASSERT_TRUE(main.Start());
-  RunDialog([&] { main.RunCommand(ui::kCmdChat, false); return 0; }, [](QDialog* d) {
-    ui::Control<QPushButton>(d, 1)->click();
-  });
+  RunDialog(
+      [&] {
+        main.RunCommand(ui::kCmdChat, false);
+        return 0;
+      },
+      [](QDialog* d) { ui::Control<QPushButton>(d, 1)->click(); });
   QPointer<QWidget> chat = context->Window(ui::Feature::kChat);
   ASSERT_TRUE(chat);
   main.RunCommand(ui::kCmdChat, false);  // raised, no dialog

@@ -1,12 +1,13 @@
 // Dialling from a window: the modem of the local settings, the program's
 // message boxes, the wait cursor gone before any box opens.
+#include "phone/ui/DialFromWindow.h"
+
 #include <QApplication>
 #include <QWidget>
 
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "PtyModem.h"
-#include "phone/ui/DialFromWindow.h"
 
 namespace yoriai::test {
 namespace {

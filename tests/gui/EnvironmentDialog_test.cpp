@@ -1,8 +1,8 @@
 #include "settings/ui/EnvironmentDialog.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,8 +12,8 @@
 
 #include "Bytes.h"
 #include "GuiTest.h"
-#include "settings/UserSettings.h"
 #include "UserRecordBytes.h"
+#include "settings/UserSettings.h"
 #include "ui/Sound.h"
 
 using namespace yoriai;
@@ -151,7 +151,8 @@ TEST_F(EnvironmentDialogTest, OkWritesEveryPage) {
             Text("[Environment]\r\nBordType=2\r\nTitle=" + test::Sjis("営業部") +
                  "\r\nWindowPos=0\r\nMailPopup=0\r\nMailSend=1\r\nLoginCheck=1\r\nBbsCheck=0\r\nFortune=1\r\n"
                  "Minimize=1\r\nConfidentialColor=1\r\nRclk=7\r\nMailCheckSec=30\r\nMsgCheckSec=off\r\n"
-                 "ChatCheckSec= 5\r\nBbsCheckSec=600\r\n\r\n[Schedule]\r\nReminder=10\r\n\r\n[Wave]\r\nMailWave=1\r\n"
+                 "ChatCheckSec= "
+                 "5\r\nBbsCheckSec=600\r\n\r\n[Schedule]\r\nReminder=10\r\n\r\n[Wave]\r\nMailWave=1\r\n"
                  "MailWaveFile=/snd/mail.wav\r\nDestWave=0\r\nDestWaveFile=/snd/ding.wav\r\n"));
   EXPECT_EQ(test::ReadFileBytes(DisplayListFile()),
             Records({test::UserRecordBytes(test::Sjis("高橋"), "012", 12),

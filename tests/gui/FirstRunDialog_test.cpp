@@ -1,4 +1,6 @@
 // The first-run set-up dialog and self-registration, driven by control id.
+#include "users/ui/FirstRunDialog.h"
+
 #include <utime.h>
 
 #include <QLabel>
@@ -10,9 +12,8 @@
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
 #include "platform/Profile.h"
-#include "users/UserRecord.h"
 #include "users/Registration.h"
-#include "users/ui/FirstRunDialog.h"
+#include "users/UserRecord.h"
 
 namespace yoriai::test {
 namespace {
@@ -59,7 +60,8 @@ TEST_F(FirstRunDialogTest, TypingReloadsTheListAndShowsTheButtons) {
     Names(d)->setCurrentRow(1);
     answers.push_back(QMessageBox::No);
     Click(d, 1);
-    EXPECT_EQ(boxes.back().text, QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n名前：伊藤\nで登録してもいいですか？").arg(path));
+    EXPECT_EQ(boxes.back().text,
+              QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n名前：伊藤\nで登録してもいいですか？").arg(path));
     EXPECT_EQ(context->state.netDir, office);  // kept in memory
     EXPECT_EQ(Local("NetDir"), "-");
     EXPECT_TRUE(d->isVisible());
@@ -111,7 +113,9 @@ TEST_F(FirstRunDialogTest, ChangedListIsReloadedForAnotherChoice) {
     TypeOffice(d);
     // Another machine took 田中 after this list was loaded.
     WriteFileText(office + "/regist.txt", Sjis("伊藤\r\n"));
-    struct utimbuf t{time(nullptr) + 10, time(nullptr) + 10};
+    struct utimbuf t {
+      time(nullptr) + 10, time(nullptr) + 10
+    };
     utime((office + "/regist.txt").c_str(), &t);
     Names(d)->setCurrentRow(0);
     answers.push_back(QMessageBox::Yes);
@@ -134,8 +138,9 @@ TEST_F(FirstRunDialogTest, SharedPc) {
     Click(d, 1167);
   });
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(boxes.back().text,
-            QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n共用パソコンで登録してもいいですか？").arg(QString::fromStdString(office)));
+  EXPECT_EQ(
+      boxes.back().text,
+      QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n共用パソコンで登録してもいいですか？").arg(QString::fromStdString(office)));
   EXPECT_EQ(Local("AutoLogin"), "0");
   EXPECT_EQ(Local("Version"), "0.14");
   EXPECT_EQ(Local("NetDir"), office);

@@ -2,15 +2,18 @@
 // their titles, delivery checked through the core's readers, both ways of
 // cancelling, the fills of reply and forward, the body editors' buttons,
 // and the broadcast group dialogs behind 同報.
-#include <QApplication>
-#include <filesystem>
+#include "mail/ui/MailDialog.h"
+
 #include <sys/stat.h>
+
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <filesystem>
 
 #include "Bytes.h"
 #include "GuiTest.h"
@@ -22,7 +25,6 @@
 #include "mail/ui/AttachmentActions.h"
 #include "mail/ui/FileTitleDialog.h"
 #include "mail/ui/GroupDialogs.h"
-#include "mail/ui/MailDialog.h"
 #include "platform/Cp932.h"
 #include "store/ListFile.h"
 
@@ -39,9 +41,7 @@ std::string Repeat(const std::string& text, int times) {
 
 class MailDialogTest : public GuiTest {
  protected:
-  MailDialogTest() {
-    SeatAmongThreeColleagues();
-  }
+  MailDialogTest() { SeatAmongThreeColleagues(); }
 
   template <typename T = QWidget>
   static T* C(const QWidget* d, int id) {
@@ -63,7 +63,9 @@ class MailDialogTest : public GuiTest {
     auto* list = C<QListWidget>(d, id);
     for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(names.contains(list->item(i)->text()));
   }
-  static QString Body(const QWidget* d, int id = kMailBody) { return C<QPlainTextEdit>(d, id)->toPlainText(); }
+  static QString Body(const QWidget* d, int id = kMailBody) {
+    return C<QPlainTextEdit>(d, id)->toPlainText();
+  }
 
   int Compose(std::function<void(QDialog*)> drive, const ComposeFill* fill = nullptr) {
     return RunDialog([fill] { return RunMailDialog(nullptr, fill); }, std::move(drive));
@@ -91,7 +93,8 @@ class MailDialogTest : public GuiTest {
 
 TEST_F(MailDialogTest, SendsToTheSelectedRecipientsWithTitledAttachments) {
   context->presetRecipient = "002";
-  files = {QString::fromStdString(MakeFile("report.doc", "DOC")), QString::fromStdString(MakeFile("plan", "PLAN"))};
+  files = {QString::fromStdString(MakeFile("report.doc", "DOC")),
+           QString::fromStdString(MakeFile("plan", "PLAN"))};
   const int result = Compose([&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Yoriai　メール");
     ExpectControlsNamed(d);
@@ -152,7 +155,8 @@ TEST_F(MailDialogTest, SendsToTheSelectedRecipientsWithTitledAttachments) {
 TEST_F(MailDialogTest, RefusesWhatIsMissingAndAsksBeforeSendingWhenSet) {
   context->state.settings.mailSend = 1;
   // Each refusal's box takes an answer too.
-  answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Ok};
+  answers = {QMessageBox::Ok, QMessageBox::Ok,     QMessageBox::Ok,
+             QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Ok};
   const int result = Compose([&](QDialog* d) {
     Click(d, kMailConfidential);  // nobody selected
     Select(d, kMailRecipients, {"鈴木"});
@@ -164,14 +168,15 @@ TEST_F(MailDialogTest, RefusesWhatIsMissingAndAsksBeforeSendingWhenSet) {
     Click(d, kMailConfidential);
   });
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(BoxTexts(), std::vector<QString>({"送信しますか？", "誰宛ですか", "送信しますか？", "表題がありません",
-                                              "送信しますか？", "送信しますか？"}));
+  EXPECT_EQ(BoxTexts(), std::vector<QString>({"送信しますか？", "誰宛ですか", "送信しますか？",
+                                              "表題がありません", "送信しますか？", "送信しますか？"}));
   const auto received = Records("003", "rcvlst.yra");
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].flags, 3);
   EXPECT_EQ(received[0].PlainTitle(), Sjis("至急"));
   // An empty body writes no body files.
-  EXPECT_FALSE(context->net.FileExists(context->net.MakeItemPath("003", received[0].itemNumber, kPrefixRcv, kExtTxt)));
+  EXPECT_FALSE(
+      context->net.FileExists(context->net.MakeItemPath("003", received[0].itemNumber, kPrefixRcv, kExtTxt)));
 }
 
 TEST_F(MailDialogTest, CancelsAtOnceWithTheCloseButtonAndAfterAskingWithEscape) {
@@ -425,29 +430,33 @@ class GroupDialogsTest : public MailDialogTest {
 };
 
 TEST_F(GroupDialogsTest, CreatesAGroupRefusingMissingMembersAndName) {
-  const int chosen = RunDialog([] { return RunGroupDialog(nullptr); }, [&](QDialog* g) {
-    EXPECT_EQ(g->windowTitle(), "Yoriai　同報リスト");
-    ExpectControlsNamed(g);
-    EXPECT_TRUE(CaptionFits(g));
-    for (int id : {kGroupChoose, kGroupUpdate, kGroupDelete}) EXPECT_FALSE(C<QPushButton>(g, id)->isEnabled());
-    WhenDialog([&](QDialog* e) {
-      EXPECT_EQ(e->windowTitle(), "Yoriai　同報リスト");
-      ExpectControlsNamed(e);
-      EXPECT_TRUE(CaptionFits(e));
-      Click(e, kGroupEditOk);  // no member
-      Select(e, kGroupEditNames, {"佐藤", "鈴木"});
-      Click(e, kGroupEditOk);  // no name
-      EXPECT_TRUE(e->isVisible());
-      C<QLineEdit>(e, kGroupEditName)->setText("営業");
-      Click(e, kGroupEditOk);
-    });
-    Click(g, kGroupAdd);
-    AddGroup(g, "総務", {"山田"});
-    EXPECT_EQ(Lines(g, kGroupList), QStringList({"総務", "営業"}));  // newest on top
-    C<QListWidget>(g, kGroupList)->setCurrentRow(1);
-    for (int id : {kGroupChoose, kGroupUpdate, kGroupDelete}) EXPECT_TRUE(C<QPushButton>(g, id)->isEnabled());
-    Click(g, kGroupChoose);
-  });
+  const int chosen =
+      RunDialog([] { return RunGroupDialog(nullptr); },
+                [&](QDialog* g) {
+                  EXPECT_EQ(g->windowTitle(), "Yoriai　同報リスト");
+                  ExpectControlsNamed(g);
+                  EXPECT_TRUE(CaptionFits(g));
+                  for (int id : {kGroupChoose, kGroupUpdate, kGroupDelete})
+                    EXPECT_FALSE(C<QPushButton>(g, id)->isEnabled());
+                  WhenDialog([&](QDialog* e) {
+                    EXPECT_EQ(e->windowTitle(), "Yoriai　同報リスト");
+                    ExpectControlsNamed(e);
+                    EXPECT_TRUE(CaptionFits(e));
+                    Click(e, kGroupEditOk);  // no member
+                    Select(e, kGroupEditNames, {"佐藤", "鈴木"});
+                    Click(e, kGroupEditOk);  // no name
+                    EXPECT_TRUE(e->isVisible());
+                    C<QLineEdit>(e, kGroupEditName)->setText("営業");
+                    Click(e, kGroupEditOk);
+                  });
+                  Click(g, kGroupAdd);
+                  AddGroup(g, "総務", {"山田"});
+                  EXPECT_EQ(Lines(g, kGroupList), QStringList({"総務", "営業"}));  // newest on top
+                  C<QListWidget>(g, kGroupList)->setCurrentRow(1);
+                  for (int id : {kGroupChoose, kGroupUpdate, kGroupDelete})
+                    EXPECT_TRUE(C<QPushButton>(g, id)->isEnabled());
+                  Click(g, kGroupChoose);
+                });
   EXPECT_EQ(BoxTexts(), std::vector<QString>({"誰宛ですか", "名前がありません"}));
   ASSERT_GT(chosen, 0);
   EXPECT_EQ(Members(chosen), std::vector<GroupMember>({{Sjis("佐藤"), "002", 2}, {Sjis("鈴木"), "003", 3}}));
@@ -456,25 +465,27 @@ TEST_F(GroupDialogsTest, CreatesAGroupRefusingMissingMembersAndName) {
 TEST_F(GroupDialogsTest, UpdatesKeepingTheNameAndDeletesWithoutAsking) {
   const int group = CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
                                 {{Sjis("佐藤"), "002", 2}, {Sjis("鈴木"), "003", 3}});
-  const int ended = RunDialog([] { return RunGroupDialog(nullptr); }, [&](QDialog* g) {
-    C<QListWidget>(g, kGroupList)->setCurrentRow(0);
-    WhenDialog([](QDialog* e) {
-      auto* name = C<QLineEdit>(e, kGroupEditName);
-      EXPECT_TRUE(name->isReadOnly());
-      EXPECT_EQ(name->text(), "営業");
-      EXPECT_EQ(Lines(e, kGroupEditNames, true), QStringList({"佐藤", "鈴木"}));
-      Select(e, kGroupEditNames, {"鈴木"});
-      Click(e, kGroupEditOk);
-    });
-    Click(g, kGroupUpdate);
-    EXPECT_EQ(Members(group), std::vector<GroupMember>({{Sjis("鈴木"), "003", 3}}));
-    EXPECT_EQ(Lines(g, kGroupList), QStringList{"営業"});
+  const int ended =
+      RunDialog([] { return RunGroupDialog(nullptr); },
+                [&](QDialog* g) {
+                  C<QListWidget>(g, kGroupList)->setCurrentRow(0);
+                  WhenDialog([](QDialog* e) {
+                    auto* name = C<QLineEdit>(e, kGroupEditName);
+                    EXPECT_TRUE(name->isReadOnly());
+                    EXPECT_EQ(name->text(), "営業");
+                    EXPECT_EQ(Lines(e, kGroupEditNames, true), QStringList({"佐藤", "鈴木"}));
+                    Select(e, kGroupEditNames, {"鈴木"});
+                    Click(e, kGroupEditOk);
+                  });
+                  Click(g, kGroupUpdate);
+                  EXPECT_EQ(Members(group), std::vector<GroupMember>({{Sjis("鈴木"), "003", 3}}));
+                  EXPECT_EQ(Lines(g, kGroupList), QStringList{"営業"});
 
-    Click(g, kGroupDelete);
-    EXPECT_TRUE(Lines(g, kGroupList).isEmpty());
-    EXPECT_FALSE(C<QPushButton>(g, kGroupDelete)->isEnabled());
-    Click(g, kGroupEnd);
-  });
+                  Click(g, kGroupDelete);
+                  EXPECT_TRUE(Lines(g, kGroupList).isEmpty());
+                  EXPECT_FALSE(C<QPushButton>(g, kGroupDelete)->isEnabled());
+                  Click(g, kGroupEnd);
+                });
   EXPECT_EQ(ended, 0);
   EXPECT_TRUE(boxes.empty());
   EXPECT_FALSE(ReadGroupMembers(context->net, 1, group));

@@ -3,9 +3,9 @@
 // confidential items, deleting with and without the recipient's copy, the
 // log, the attachments of the view; the polling's opening of the list.
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,11 +18,11 @@
 #include "app/ui/MainWindow.h"
 #include "mail/Delivery.h"
 #include "mail/MailRecord.h"
-#include "mail/ui/MailDialog.h"
 #include "mail/ui/AttachmentActions.h"
-#include "phone/PhoneMemo.h"
+#include "mail/ui/MailDialog.h"
 #include "mail/ui/MailView.h"
 #include "mail/ui/ReceivedList.h"
+#include "phone/PhoneMemo.h"
 #include "ui/DesktopNotification.h"
 #include "ui/QtText.h"
 
@@ -137,7 +137,7 @@ TEST_F(MailListsTest, NewestFirstAndOpeningMarksBothCopies) {
   EXPECT_EQ(partner, "佐藤様から");
   EXPECT_EQ(title, "新しい");
   EXPECT_EQ(body, "本文\n二行目");
-  EXPECT_TRUE(replyEnabled);  // a received mail can be answered
+  EXPECT_TRUE(replyEnabled);   // a received mail can be answered
   EXPECT_FALSE(copyOutShown);  // no attachments
   EXPECT_EQ(context->presetRecipient, "002");
   EXPECT_FALSE(list->item(0)->text().startsWith("未読"));
@@ -310,7 +310,8 @@ TEST_F(MailListsTest, LogOffersShiftJisThenUtf8AndMboxAndKeepsTheChoice) {
   }
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].caption, "Yoriai　メールログファイル");
-  EXPECT_EQ(requests[0].filter, "メールログ Shift-JIS, CR LF (*.txt *);;メールログ UTF-8, LF (*.txt *);;mbox (*.mbox *)");
+  EXPECT_EQ(requests[0].filter,
+            "メールログ Shift-JIS, CR LF (*.txt *);;メールログ UTF-8, LF (*.txt *);;mbox (*.mbox *)");
   EXPECT_EQ(offered, (std::vector<int>{0, 0, 1}));  // Shift-JIS first, then what was taken last
   EXPECT_NE(ReadFileText(tmp / "sjis.txt").find(Sjis("【受信】")), std::string::npos);
   EXPECT_NE(ReadFileText(tmp / "utf8.txt").find("【受信】"), std::string::npos);
@@ -325,7 +326,8 @@ TEST_F(MailListsTest, LogOffersShiftJisThenUtf8AndMboxAndKeepsTheChoice) {
   EXPECT_TRUE(mbox.starts_with("From 002@")) << mbox;
   EXPECT_NE(mbox.find("Subject: =?UTF-8?"), std::string::npos);
   EXPECT_EQ(mbox.find("\nFrom 002@"), std::string::npos);  // one message
-  EXPECT_TRUE(BoxTexts().back().contains("親展の項目は書き出しませんでした")) << BoxTexts().back().toStdString();
+  EXPECT_TRUE(BoxTexts().back().contains("親展の項目は書き出しませんでした"))
+      << BoxTexts().back().toStdString();
 }
 
 TEST_F(MailListsTest, ViewCopiesAttachmentsOutAndRefusesUnassociatedOnes) {
@@ -480,7 +482,8 @@ TEST_F(MailPollingTest, APhoneMemoNoticeNamesTheCallerAndGoesWhenTheListIsActiva
   ASSERT_TRUE(w.Start());
   w.showMinimized();
   const OutgoingPhoneMemo memo{{{Sjis("佐藤"), "002"}}, Sjis("青空商事 田中"), kCallBackPlease, "1", ""};
-  ASSERT_TRUE(DeliverPhoneMemo(context->net, {1, Sjis("山田太郎")}, memo, LocalDateTime(std::time(nullptr))).delivered);
+  ASSERT_TRUE(DeliverPhoneMemo(context->net, {1, Sjis("山田太郎")}, memo, LocalDateTime(std::time(nullptr)))
+                  .delivered);
   ASSERT_TRUE(WaitUntil([&] { return !notices.isEmpty(); }, 5000));
   EXPECT_EQ(notices[0], "新着メール|青空商事 田中様から電話です\n受付 山田太郎");
   QWidget* list = context->Window(ui::Feature::kRcvList);

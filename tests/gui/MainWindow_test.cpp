@@ -1,18 +1,19 @@
 // The program's main window: every branch of the start-up sequence, the
 // commands of the menu bar, launcher regions and right clicks, and the end.
+#include "app/ui/MainWindow.h"
+
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QElapsedTimer>
-#include <QMenu>
 
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "admin/OfficeSetup.h"
 #include "launcher/ui/LauncherView.h"
-#include "app/ui/MainWindow.h"
 #include "platform/Profile.h"
 
 namespace yoriai::test {
@@ -158,7 +159,9 @@ TEST_F(MainWindowTest, SessionEndingClosesNestedDialogsOfTheStart) {
   WhenDialog([&w](QDialog*) { w.EndSession(); });
   EXPECT_FALSE(w.Start());
   EXPECT_FALSE(setupStayedOpen);
-  EXPECT_EQ(Profile(context->config, tmp / "config/yoriai/yra.ini").GetString("Environment", "Version", "-", 8), "-");
+  EXPECT_EQ(
+      Profile(context->config, tmp / "config/yoriai/yra.ini").GetString("Environment", "Version", "-", 8),
+      "-");
 }
 
 TEST_F(MainWindowTest, SessionEndingClosesTheLoginUnderItsMessage) {
@@ -293,7 +296,8 @@ TEST_F(MainWindowTest, MissingNetworkDirectoryShowsTheDriveMessage) {
   ui::MainWindow w;
   EXPECT_FALSE(w.Start());
   ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes.back().text, "ネットワークに接続されていますか？\nドライブが認識できません。\n確認して起動しなおして下さい。");
+  EXPECT_EQ(boxes.back().text,
+            "ネットワークに接続されていますか？\nドライブが認識できません。\n確認して起動しなおして下さい。");
 }
 
 TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
@@ -309,7 +313,8 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   EXPECT_TRUE(Action(w, ui::kCmdBoard)->isEnabled());
   EXPECT_TRUE(Action(w, ui::kCmdDestinations)->isEnabled());
   std::vector<int> ran;
-  for (int id : {int(ui::kCmdMemo), int(ui::kCmdMail), 0}) w.SetCommandHandler(id, [&ran, id] { ran.push_back(id); });
+  for (int id : {int(ui::kCmdMemo), int(ui::kCmdMail), 0})
+    w.SetCommandHandler(id, [&ran, id] { ran.push_back(id); });
   EXPECT_TRUE(Action(w, ui::kCmdMemo)->isEnabled());
 
   w.RunCommand(ui::kCmdMemo, false);  // the tray's commands leave the window as it is
@@ -328,7 +333,7 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   w.showNormal();
   w.ActivateRegion(0);  // 行先入力: the status entry opens at once
   EXPECT_FALSE(w.isMinimized());
-  w.ActivateRegion(12);  // no function
+  w.ActivateRegion(12);     // no function
   w.RunRightClickAction();  // Rclk 5: new mail
 
   // Over the picture, a region shows its function's label.
@@ -336,7 +341,8 @@ TEST_F(MainWindowTest, CommandsFromMenusRegionsAndRightClicks) {
   LoadLauncherRegions(context->config, context->launcherDirs, shipped);
   w.showNormal();
   QApplication::processEvents();
-  for (const auto& [function, label] : {std::pair{9, "メモ"}, std::pair{3, "掲示板"}, std::pair{6, "電話メモ"}}) {
+  for (const auto& [function, label] :
+       {std::pair{9, "メモ"}, std::pair{3, "掲示板"}, std::pair{6, "電話メモ"}}) {
     const Rect& r = shipped.functions[size_t(function)].rect;
     const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     QMouseEvent move(QEvent::MouseMove, at, w.view()->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,

@@ -138,7 +138,8 @@ TEST_F(MessageTest, QuestionsBeforeSendingAndClosing) {
               d->reject();  // OK closes
             }),
             0);
-  EXPECT_EQ(BoxTexts(), (std::vector<QString>{"送信しますか？", "キャンセルしますか？", "キャンセルしますか？"}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<QString>{"送信しますか？", "キャンセルしますか？", "キャンセルしますか？"}));
   EXPECT_FALSE(PathExists(office + "/002/message.yra"));
   boxes.clear();
   EXPECT_EQ(Run([&](QDialog* d) { Click(d, ui::kMsgClose); }), 0);  // 取消 asks nothing
@@ -203,7 +204,8 @@ class MessageProgramTest : public GuiTest {
   MessageProgramTest() {
     StartOnDemoOffice(2, false);
     WriteFileBytes(office + "/002/regist.yra", ReadFileBytes(office + "/regist.yra"));  // the board's people
-    ui::SetNotificationHook([this](const QString& summary, const QString& body, const std::function<void()>& onClick) {
+    ui::SetNotificationHook(
+        [this](const QString& summary, const QString& body, const std::function<void()>& onClick) {
           notices << summary + "|" + body;
           click = onClick;
         });
@@ -252,7 +254,8 @@ TEST_F(MessageProgramTest, CommandBoardButtonAndPollingOpenTheMessages) {
 TEST(DesktopNotification, BodiesAreTextAndNoticesSayWhatHappened) {
   const QString text = "至急お電話ください <b>&</b> <a href=\"x\">";
   EXPECT_EQ(ui::NoticeBody(text, {"body", "actions"}), text);
-  EXPECT_EQ(ui::NoticeBody(text, {"body", "body-markup"}), "至急お電話ください &lt;b&gt;&amp;&lt;/b&gt; &lt;a href=&quot;x&quot;&gt;");
+  EXPECT_EQ(ui::NoticeBody(text, {"body", "body-markup"}),
+            "至急お電話ください &lt;b&gt;&amp;&lt;/b&gt; &lt;a href=&quot;x&quot;&gt;");
   struct Case {
     ui::NoticeKind kind;
     const char* summary;

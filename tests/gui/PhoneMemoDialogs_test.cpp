@@ -2,6 +2,8 @@
 // and questions; the views of a received and a sent memo (dialog 901) with
 // the 電話 button; a person's memos from the board (dialog 981); the main
 // window's command and the board's buttons.
+#include "phone/ui/PhoneMemoDialogs.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,7 +20,6 @@
 #include "board/ui/BoardWindow.h"
 #include "launcher/LauncherFunctions.h"
 #include "phone/PhoneMemo.h"
-#include "phone/ui/PhoneMemoDialogs.h"
 #include "store/ListFile.h"
 
 namespace yoriai::test {
@@ -70,36 +71,37 @@ TEST_F(PhoneMemoTest, TheMemoPadRefusesWhatIsMissingAndStoresTheTimeItOpened) {
   context->presetRecipient = "002";
   context->state.settings.mailSend = 1;
   answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Cancel};
-  const int result = RunDialog([] { return RunPhoneMemoDialog(nullptr); }, [&](QDialog* d) {
-    EXPECT_EQ(d->windowTitle(), "Yoriai　電話メモ");
-    ExpectControlsNamed(d);
-    EXPECT_TRUE(CaptionFits(d));
-    EXPECT_EQ(Text(d, kTelTime), " 1月 1日 10時58分");
-    EXPECT_EQ(Text(d, kTelTaker), "山田");
-    EXPECT_EQ(Checked(d), 0);
-    auto* names = Control<QListWidget>(d, kTelRecipientList);
-    ASSERT_EQ(names->selectedItems().size(), 1);
-    EXPECT_EQ(names->selectedItems()[0]->text(), "佐藤");
-    EXPECT_EQ(Control<QListWidget>(d, kTelNumberList)->item(2)->text(), "003");
+  const int result = RunDialog([] { return RunPhoneMemoDialog(nullptr); },
+                               [&](QDialog* d) {
+                                 EXPECT_EQ(d->windowTitle(), "Yoriai　電話メモ");
+                                 ExpectControlsNamed(d);
+                                 EXPECT_TRUE(CaptionFits(d));
+                                 EXPECT_EQ(Text(d, kTelTime), " 1月 1日 10時58分");
+                                 EXPECT_EQ(Text(d, kTelTaker), "山田");
+                                 EXPECT_EQ(Checked(d), 0);
+                                 auto* names = Control<QListWidget>(d, kTelRecipientList);
+                                 ASSERT_EQ(names->selectedItems().size(), 1);
+                                 EXPECT_EQ(names->selectedItems()[0]->text(), "佐藤");
+                                 EXPECT_EQ(Control<QListWidget>(d, kTelNumberList)->item(2)->text(), "003");
 
-    Click(d, kTelSend);  // no caller
-    names->clearSelection();
-    Control<QLineEdit>(d, kTelCaller)->setText("ABC商事 田中");
-    Click(d, kTelSend);  // nobody
-    names->item(2)->setSelected(true);
-    names->item(1)->setSelected(true);
-    Control<QRadioButton>(d, kTelWillCall)->click();
-    Control<QLineEdit>(d, kTelNumber)->setText("03-1111-2222");
-    Control<QPlainTextEdit>(d, kTelMessage)->setPlainText("至急\nお願いします");
-    ExpectTabLeaves(Control<QPlainTextEdit>(d, kTelMessage));
-    env.now += 5 * 60;  // sent at 11:03
-    Click(d, kTelSend);  // "送信しますか？" cancelled
-    EXPECT_TRUE(d->isVisible());
-    Click(d, kTelSend);
-  });
+                                 Click(d, kTelSend);  // no caller
+                                 names->clearSelection();
+                                 Control<QLineEdit>(d, kTelCaller)->setText("ABC商事 田中");
+                                 Click(d, kTelSend);  // nobody
+                                 names->item(2)->setSelected(true);
+                                 names->item(1)->setSelected(true);
+                                 Control<QRadioButton>(d, kTelWillCall)->click();
+                                 Control<QLineEdit>(d, kTelNumber)->setText("03-1111-2222");
+                                 Control<QPlainTextEdit>(d, kTelMessage)->setPlainText("至急\nお願いします");
+                                 ExpectTabLeaves(Control<QPlainTextEdit>(d, kTelMessage));
+                                 env.now += 5 * 60;   // sent at 11:03
+                                 Click(d, kTelSend);  // "送信しますか？" cancelled
+                                 EXPECT_TRUE(d->isVisible());
+                                 Click(d, kTelSend);
+                               });
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(BoxTexts(), (std::vector<QString>{"送信しますか？", "誰からの電話ですか", "送信しますか？", "誰宛ですか",
-                                              "送信しますか？", "送信しますか？"}));
+  EXPECT_EQ(BoxTexts(), (std::vector<QString>{"送信しますか？", "誰からの電話ですか", "送信しますか？",
+                                              "誰宛ですか", "送信しますか？", "送信しますか？"}));
   for (const char* box : {"002", "003"}) {
     auto received = Records(std::string(box) + "/rcvlst.yra");
     ASSERT_EQ(received.size(), 1u) << box;
@@ -115,15 +117,16 @@ TEST_F(PhoneMemoTest, TheMemoPadRefusesWhatIsMissingAndStoresTheTimeItOpened) {
 TEST_F(PhoneMemoTest, StaysOpenWithTheMemoWhenNobodyGotIt) {
   env.openFault = [](const std::string& p) { return p.find("/002/") != std::string::npos ? EIO : 0; };
   context->presetRecipient = "002";
-  const int result = RunDialog([] { return RunPhoneMemoDialog(nullptr); }, [&](QDialog* d) {
-    Control<QLineEdit>(d, kTelCaller)->setText("ABC商事 田中");
-    Control<QPlainTextEdit>(d, kTelMessage)->setPlainText("至急");
-    Click(d, kTelSend);
-    EXPECT_TRUE(d->isVisible());
-    EXPECT_EQ(Text(d, kTelCaller), "ABC商事 田中");
-    EXPECT_EQ(Text(d, kTelMessage), "至急");
-    Click(d, kTelCancel);
-  });
+  const int result = RunDialog([] { return RunPhoneMemoDialog(nullptr); },
+                               [&](QDialog* d) {
+                                 Control<QLineEdit>(d, kTelCaller)->setText("ABC商事 田中");
+                                 Control<QPlainTextEdit>(d, kTelMessage)->setPlainText("至急");
+                                 Click(d, kTelSend);
+                                 EXPECT_TRUE(d->isVisible());
+                                 EXPECT_EQ(Text(d, kTelCaller), "ABC商事 田中");
+                                 EXPECT_EQ(Text(d, kTelMessage), "至急");
+                                 Click(d, kTelCancel);
+                               });
   EXPECT_EQ(result, 0);
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(BoxTexts().back(), "次の方には電話メモを届けられませんでした：\n佐藤");
@@ -141,7 +144,8 @@ TEST_F(PhoneMemoTest, EscAsksAndCancelClosesWithoutSending) {
                       }),
             0);
   EXPECT_EQ(BoxTexts(), (std::vector<QString>{"キャンセルしますか？", "キャンセルしますか？"}));
-  EXPECT_EQ(RunDialog([] { return RunPhoneMemoDialog(nullptr); }, [&](QDialog* d) { Click(d, kTelCancel); }), 0);
+  EXPECT_EQ(RunDialog([] { return RunPhoneMemoDialog(nullptr); }, [&](QDialog* d) { Click(d, kTelCancel); }),
+            0);
   EXPECT_FALSE(PathExists(office + "/001/sndlst.yra"));
 }
 
@@ -186,7 +190,8 @@ TEST_F(PhoneMemoTest, APersonsListShowsOnlyPhoneMemosAndMarksNothing) {
     ExpectControlsNamed(d);
     auto* list = Control<QListWidget>(d, kTelMemoList);
     ASSERT_EQ(list->count(), 2);
-    EXPECT_TRUE(list->item(0)->text().endsWith("\t山田様\t高橋様から電話です")) << list->item(0)->text().toStdString();
+    EXPECT_TRUE(list->item(0)->text().endsWith("\t山田様\t高橋様から電話です"))
+        << list->item(0)->text().toStdString();
     EXPECT_EQ(Text(d, kTelCaller), "");
     list->setCurrentRow(1);
     EXPECT_EQ(Text(d, kTelCaller), "佐々木");
@@ -207,7 +212,8 @@ TEST_F(PhoneMemoTest, APersonsListShowsOnlyPhoneMemosAndMarksNothing) {
 // open, never lead the view to another record, least of all to a
 // confidential mail.
 TEST_F(PhoneMemoTest, APersonsListFindsEachMemoByWhatItWasMadeFrom) {
-  OutgoingMail secret{{{Sjis("佐藤"), "002"}}, Sjis("昇給のお知らせ"), Sjis("極秘の本文"), {}, kMailFlagsConfidential};
+  OutgoingMail secret{
+      {{Sjis("佐藤"), "002"}}, Sjis("昇給のお知らせ"), Sjis("極秘の本文"), {}, kMailFlagsConfidential};
   ASSERT_TRUE(DeliverMail(context->net, {1, Sjis("山田")}, secret).delivered);
   Deliver("002", "佐藤", "佐々木", kCallBackMessage, "1", "一通目");
   Deliver("002", "佐藤", "悪意\t0", kCallBackPlease, "2", "二通目");
@@ -216,7 +222,8 @@ TEST_F(PhoneMemoTest, APersonsListFindsEachMemoByWhatItWasMadeFrom) {
   WhenDialog([&](QDialog* d) {
     auto* memos = Control<QListWidget>(d, kTelMemoList);
     ASSERT_EQ(memos->count(), 2);
-    EXPECT_TRUE(memos->item(0)->text().endsWith("\t山田様\t悪意〓0様から電話です")) << memos->item(0)->text().toStdString();
+    EXPECT_TRUE(memos->item(0)->text().endsWith("\t山田様\t悪意〓0様から電話です"))
+        << memos->item(0)->text().toStdString();
     memos->setCurrentRow(0);
     EXPECT_EQ(Text(d, kTelMessage), "二通目");
     EXPECT_EQ(Text(d, kTelCaller), "悪意〓0");

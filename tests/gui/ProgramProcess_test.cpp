@@ -2,14 +2,14 @@
 // with ExecCheck set ends at once, and the end of the desktop session
 // (SIGTERM) ends it like a close, without a question.
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstring>
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
 
 #include "TempDir.h"
 #include "admin/OfficeSetup.h"
@@ -34,9 +34,9 @@ class ProgramProcessTest : public ::testing::Test {
     WriteLocal(1);
   }
   void WriteLocal(int execCheck) {
-    WriteFileText(tmp / "config/yoriai/yra.ini", "[Environment]\r\nVersion=0.28\r\nNetDir=" + office +
-                                                     "\r\nNameNumber=1\r\nExecCheck=" + std::to_string(execCheck) +
-                                                     "\r\n");
+    WriteFileText(tmp / "config/yoriai/yra.ini",
+                  "[Environment]\r\nVersion=0.28\r\nNetDir=" + office +
+                      "\r\nNameNumber=1\r\nExecCheck=" + std::to_string(execCheck) + "\r\n");
   }
   // Runs the program with `args` to its end; its exit status and output.
   std::pair<int, std::string> Output(std::vector<std::string> args) {
@@ -60,7 +60,8 @@ class ProgramProcessTest : public ::testing::Test {
   pid_t Start(std::vector<std::string> args = {}, int out = -1) {
     // Everything the child needs is made before fork: between fork and exec
     // only async-signal-safe calls are allowed.
-    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + tmp / "config", "XDG_RUNTIME_DIR=" + tmp / "runtime"};
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + tmp / "config",
+                                    "XDG_RUNTIME_DIR=" + tmp / "runtime"};
     for (char** e = environ; *e; ++e) {
       if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) {
         env.push_back(*e);

@@ -1,5 +1,7 @@
 // The status entry (dialog 310) and the personal destination list (dialog
 // 320), driven by control id.
+#include "board/ui/StatusEntryDialog.h"
+
 #include <QComboBox>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -14,7 +16,6 @@
 #include "UserRecordBytes.h"
 #include "board/StatusFiles.h"
 #include "board/ui/DestinationListDialog.h"
-#include "board/ui/StatusEntryDialog.h"
 
 namespace yoriai::test {
 namespace {
@@ -25,7 +26,8 @@ class StatusEntryTest : public GuiTest {
     MakeDirs(office + "/001");
     MakeDirs(office + "/002");
     Bytes registry;
-    registry.Append(UserRecordBytes(Sjis("山田"), "001", 1, "yamada")).Append(UserRecordBytes(Sjis("佐藤"), "002", 2));
+    registry.Append(UserRecordBytes(Sjis("山田"), "001", 1, "yamada"))
+        .Append(UserRecordBytes(Sjis("佐藤"), "002", 2));
     WriteFileBytes(office + "/regist.yra", registry.data());
     context->state.userNumber = 1;
     context->state.userNumberText = "001";
@@ -162,9 +164,11 @@ TEST_F(StatusEntryTest, TypedTimesThatAreNoTimeOfDayAreRefused) {
     });
     EXPECT_EQ(result, 1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith("出社予定の時刻が正しくありません。")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.startsWith("出社予定の時刻が正しくありません。"))
+        << boxes[0].text.toStdString();
   }
-  EXPECT_EQ(Saved("001/bord.yra").arrival, (ClockTime{23, 23}));  // the second run starts from the first one's save
+  EXPECT_EQ(Saved("001/bord.yra").arrival,
+            (ClockTime{23, 23}));  // the second run starts from the first one's save
 }
 
 TEST_F(StatusEntryTest, AnotherDayWritesTheDatedFileAndLeavesTheCurrentOne) {
@@ -237,10 +241,11 @@ TEST_F(StatusEntryTest, ComboOffersTheSharedThenTheUsersOwnDestinations) {
 }
 
 TEST_F(StatusEntryTest, CalendarEntryForTheCurrentUser) {
-  const int result = RunDialog([] { return ui::OpenStatusEntry(nullptr, 1, Today()); }, [](QDialog* d) {
-    EXPECT_EQ(Text(d, 1054), "山田");
-    Click(d, 1);
-  });
+  const int result = RunDialog([] { return ui::OpenStatusEntry(nullptr, 1, Today()); },
+                               [](QDialog* d) {
+                                 EXPECT_EQ(Text(d, 1054), "山田");
+                                 Click(d, 1);
+                               });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(Saved("001/bord.yra").name, Sjis("山田"));
 }
@@ -253,28 +258,30 @@ QStringList Lines(QListWidget* list) {
 
 TEST_F(StatusEntryTest, PersonalListEditedAndSavedWithOk) {
   WriteFileText(office + "/001/dest.yra", Sjis("本社\r\n倉庫\r\n"));
-  const int result = RunDialog([] { return ui::RunDestinationListDialog(nullptr); }, [&](QDialog* d) {
-    EXPECT_EQ(d->windowTitle(), "Yoriai　行先登録");
-    ExpectControlsNamed(d);
-    auto* list = ui::Control<QListWidget>(d, 1059);
-    EXPECT_EQ(Lines(list), (QStringList{"本社", "倉庫"}));
-    Click(d, 1061);  // empty edit
-    Type(d, 1060, "営業所");
-    Click(d, 1061);
-    EXPECT_EQ(Text(d, 1060), "");
-    Click(d, 1063);  // nothing selected
-    list->item(0)->setSelected(true);
-    list->item(1)->setSelected(true);
-    Click(d, 1064);  // two selected
-    list->item(1)->setSelected(false);
-    Click(d, 1063);  // the first goes last
-    EXPECT_EQ(Lines(list), (QStringList{"倉庫", "営業所", "本社"}));
-    EXPECT_TRUE(list->item(2)->isSelected());
-    Click(d, 1062);
-    Click(d, 1);
-  });
+  const int result = RunDialog([] { return ui::RunDestinationListDialog(nullptr); },
+                               [&](QDialog* d) {
+                                 EXPECT_EQ(d->windowTitle(), "Yoriai　行先登録");
+                                 ExpectControlsNamed(d);
+                                 auto* list = ui::Control<QListWidget>(d, 1059);
+                                 EXPECT_EQ(Lines(list), (QStringList{"本社", "倉庫"}));
+                                 Click(d, 1061);  // empty edit
+                                 Type(d, 1060, "営業所");
+                                 Click(d, 1061);
+                                 EXPECT_EQ(Text(d, 1060), "");
+                                 Click(d, 1063);  // nothing selected
+                                 list->item(0)->setSelected(true);
+                                 list->item(1)->setSelected(true);
+                                 Click(d, 1064);  // two selected
+                                 list->item(1)->setSelected(false);
+                                 Click(d, 1063);  // the first goes last
+                                 EXPECT_EQ(Lines(list), (QStringList{"倉庫", "営業所", "本社"}));
+                                 EXPECT_TRUE(list->item(2)->isSelected());
+                                 Click(d, 1062);
+                                 Click(d, 1);
+                               });
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(BoxTexts(), (std::vector<QString>{"行先がありません", "選択されてません", "複数選択はできません"}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<QString>{"行先がありません", "選択されてません", "複数選択はできません"}));
   auto bytes = ReadFileBytes(office + "/001/dest.yra");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), Sjis("倉庫\r\n営業所\r\n"));
 
@@ -291,15 +298,17 @@ TEST_F(StatusEntryTest, PersonalListEditedAndSavedWithOk) {
 // open with the entries as they were.
 TEST_F(StatusEntryTest, PersonalListThatCannotBeSavedIsToldAndStays) {
   context->state.userNumberText = "009";  // no mailbox directory
-  const int result = RunDialog([] { return ui::RunDestinationListDialog(nullptr); }, [&](QDialog* d) {
-    Type(d, 1060, "営業所");
-    Click(d, 1061);
-    Click(d, 1);
-    EXPECT_TRUE(d->isVisible());
-    EXPECT_EQ(Lines(ui::Control<QListWidget>(d, 1059)), QStringList{"営業所"});
-  });
+  const int result = RunDialog([] { return ui::RunDestinationListDialog(nullptr); },
+                               [&](QDialog* d) {
+                                 Type(d, 1060, "営業所");
+                                 Click(d, 1061);
+                                 Click(d, 1);
+                                 EXPECT_TRUE(d->isVisible());
+                                 EXPECT_EQ(Lines(ui::Control<QListWidget>(d, 1059)), QStringList{"営業所"});
+                               });
   EXPECT_NE(result, 1);  // never accepted
-  EXPECT_EQ(BoxTexts(), std::vector<QString>{QString::fromStdString(office + "/009/dest.yra ファイルを保存できません。")});
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{
+                            QString::fromStdString(office + "/009/dest.yra ファイルを保存できません。")});
   EXPECT_FALSE(PathExists(office + "/009"));
 }
 

@@ -4,8 +4,8 @@
 #include <QClipboard>
 #include <QFont>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
@@ -163,7 +163,7 @@ TEST_F(WindowHelpersTest, LimitEditTextCountsShiftJisBytes) {
       {"abcdef", 6, false, "ｱｲ", "abcdefｱｲ"},   // half-width kana is one byte each
       {"abcdefgh", 0, true, "XY", "abcdefgh"},  // nor does a paste
       {"abcd", 2, true, "あいう", "abあいcd"},  // a paste is cut to what fits
-      {"ab", 2, true, "😀cdef", "ab😀cdef"},    // Shift-JIS lacks 😀: kept, counted two bytes
+      {"ab", 2, true, "😀cdef", "ab😀cdef"},      // Shift-JIS lacks 😀: kept, counted two bytes
   };
   for (const Case& c : cases) {
     QLineEdit edit;
@@ -273,11 +273,11 @@ TEST_F(WindowHelpersTest, RowHeightAndRaisedFrame) {
   QPainter painter(&image);
   ui::DrawRaisedFrame(painter, image.rect(), 2);
   painter.end();
-  EXPECT_EQ(image.pixelColor(0, 5), QColor(Qt::white));           // left
-  EXPECT_EQ(image.pixelColor(10, 1), QColor(Qt::white));          // top, second line
-  EXPECT_EQ(image.pixelColor(10, 9), QColor(128, 128, 128));      // bottom
-  EXPECT_EQ(image.pixelColor(18, 5), QColor(128, 128, 128));      // right, second line
-  EXPECT_EQ(image.pixelColor(10, 5), QColor(Qt::black));          // inside untouched
+  EXPECT_EQ(image.pixelColor(0, 5), QColor(Qt::white));       // left
+  EXPECT_EQ(image.pixelColor(10, 1), QColor(Qt::white));      // top, second line
+  EXPECT_EQ(image.pixelColor(10, 9), QColor(128, 128, 128));  // bottom
+  EXPECT_EQ(image.pixelColor(18, 5), QColor(128, 128, 128));  // right, second line
+  EXPECT_EQ(image.pixelColor(10, 5), QColor(Qt::black));      // inside untouched
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ TEST(BbsConcurrency, PostersAndReadersAtOnceLoseNothing) {
   // alone. A reader counts once however often he reads.
   for (int u = 1; u <= kUsers; ++u) {
     const std::string as = in + "--user " + std::to_string(u) + " ";
-    ASSERT_EQ(std::system(("n=$(" + as + "bbs list | wc -l); " + as + "bbs show $((n - 1)) >/dev/null").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("n=$(" + as + "bbs list | wc -l); " + as + "bbs show $((n - 1)) >/dev/null").c_str()),
+        0);
   }
   auto errors = ReadFileBytes(tmp / "errors");
   EXPECT_TRUE(errors.empty()) << std::string(errors.begin(), errors.end());

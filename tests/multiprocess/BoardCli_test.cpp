@@ -52,7 +52,8 @@ TEST_F(BoardCli, SetPresentAndBoard) {
   Output(2, "status present 1");
   board = Output(3, "board");
   EXPECT_NE(board.find("鈴木一郎\t銀行\t14時 5分\t 8時30分\t17時45分\t"), std::string::npos) << board;
-  const std::string yamada = board.substr(board.find("山田太郎"), board.find("\n佐藤花子") - board.find("山田太郎"));
+  const std::string yamada =
+      board.substr(board.find("山田太郎"), board.find("\n佐藤花子") - board.find("山田太郎"));
   EXPECT_TRUE(yamada.starts_with("山田太郎\t在席\t 0時 0分\t 9時 0分\t18時 0分\t")) << yamada;
   EXPECT_TRUE(yamada.ends_with("\t佐藤花子")) << yamada;  // who marked him present
 
@@ -60,9 +61,9 @@ TEST_F(BoardCli, SetPresentAndBoard) {
   EXPECT_EQ(Destination("001"), Sjis("在席"));
   EXPECT_TRUE(PathExists(office + "/001/DST/20300102.yra"));
 
-  for (const char* refused : {"status set --return 24:00", "status set --leave 9:60", "status set --for 9",
-                              "status set --date 2026-02-30", "status set --note 123456789",
-                              "status present 0"}) {
+  for (const char* refused :
+       {"status set --return 24:00", "status set --leave 9:60", "status set --for 9",
+        "status set --date 2026-02-30", "status set --note 123456789", "status present 0"}) {
     EXPECT_EQ(Shell(As(1, refused) + " >/dev/null 2>&1"), 1) << refused;
   }
   EXPECT_EQ(Shell(As(1, "status present") + " >/dev/null 2>&1"), 2);
@@ -76,8 +77,8 @@ TEST_F(BoardCli, CopiesWritingStatusesAtOnceLoseNothing) {
   constexpr int kRounds = 30;
   std::string script;
   auto loop = [&](const std::string& body) {
-    script += "(for i in $(seq 1 " + std::to_string(kRounds) + "); do " + body + " || echo x >>'" + tmp / "fails" +
-              "'; done) & ";
+    script += "(for i in $(seq 1 " + std::to_string(kRounds) + "); do " + body + " || echo x >>'" +
+              tmp / "fails" + "'; done) & ";
   };
   loop(As(1, "status set --for 2 --dest A$i"));
   loop(As(2, "status set --for 3 --dest B$i"));

@@ -1,14 +1,13 @@
 // Several copies (processes) entering and leaving the chat room at once:
 // the member file loses no record of a member who stays, keeps none of a
 // member who left, and every line of the conversation stays whole.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ChildProcess.h"
 #include "RecordingPrompt.h"
@@ -36,7 +35,8 @@ TEST(ChatConcurrency, MembersEnteringAndLeavingAtOnceLoseNoRecord) {
       const ChatMember me = MakeChatMember(Handle(n), n);
       for (int round = 0; round < kRounds; ++round) {
         int64_t shown = 0;
-        if (!EnterChat(dir, me, shown).ok() || !SayLine(dir, me.handle, "x").ok() || !LeaveChat(dir, me).ok()) {
+        if (!EnterChat(dir, me, shown).ok() || !SayLine(dir, me.handle, "x").ok() ||
+            !LeaveChat(dir, me).ok()) {
           return 1;
         }
       }

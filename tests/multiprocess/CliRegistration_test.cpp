@@ -23,8 +23,8 @@ struct Office {
   std::set<std::string> AddAtOnce(int copies, const std::string& prefix) {
     std::string script;
     for (int i = 0; i < copies; ++i) {
-      script += cli + " --netdir '" + office + "' user add " + prefix + std::to_string(i) + " >>'" + tmp.path() +
-                "/numbers' & ";
+      script += cli + " --netdir '" + office + "' user add " + prefix + std::to_string(i) + " >>'" +
+                tmp.path() + "/numbers' & ";
     }
     script += "wait";
     EXPECT_EQ(std::system(script.c_str()), 0);

@@ -1,13 +1,12 @@
 // Instant messages between copies: messages appended while the recipient
 // takes the file are never lost, and msg send / msg take through yoriai-cli.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <map>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "Bytes.h"
 #include "TempDir.h"
@@ -74,12 +73,13 @@ TEST(MessageTake, MessagesAppendedWhileTheRecipientTakesAreNeverLost) {
 TEST(MessageTake, SendAndTakeThroughTheCommandLine) {
   TempDir tmp;
   const std::string office = tmp / "office";
-  const std::string cli = "XDG_CONFIG_HOME='" + tmp.path() + "' '" + YORIAI_CLI_PATH + "' --netdir '" + office + "'";
+  const std::string cli =
+      "XDG_CONFIG_HOME='" + tmp.path() + "' '" + YORIAI_CLI_PATH + "' --netdir '" + office + "'";
   ASSERT_EQ(Shell(cli + " init '" + office + "' --demo >/dev/null"), 0);
   WriteFileBytes(office + "/002/login.yra", {});
   auto run = [&](int user, const std::string& args) {
-    return Shell(cli + " --user " + std::to_string(user) + " " + args + " >'" + tmp / "out" + "' 2>'" + tmp / "err" +
-                 "'");
+    return Shell(cli + " --user " + std::to_string(user) + " " + args + " >'" + tmp / "out" + "' 2>'" +
+                 tmp / "err" + "'");
   };
   auto text = [&](const char* name) {
     auto bytes = ReadFileBytes(tmp / name);

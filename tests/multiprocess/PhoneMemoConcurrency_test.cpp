@@ -27,8 +27,8 @@ TEST(PhoneMemoConcurrency, TakersAtOnceLoseNoMemo) {
   std::string script;
   for (int u = 1; u <= kTakers; ++u) {
     const std::string tag = "t" + std::to_string(u);
-    script += "(for i in $(seq " + std::to_string(kEach) + "); do echo \"" + tag + "-$i\" | " + in + "--user " +
-              std::to_string(u) + " phone send --to 4 --caller " + tag + "-$i --number " + tag +
+    script += "(for i in $(seq " + std::to_string(kEach) + "); do echo \"" + tag + "-$i\" | " + in +
+              "--user " + std::to_string(u) + " phone send --to 4 --caller " + tag + "-$i --number " + tag +
               "-$i --choice 2 --message-file -" + errors + "; " + in + "--user " + std::to_string(u) +
               " mail send --to 4 --title m" + errors + "; done) & ";
   }

@@ -1,6 +1,5 @@
 // Two copies writing one per-user settings file at the same moment.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 

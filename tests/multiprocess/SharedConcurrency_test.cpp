@@ -1,6 +1,7 @@
 // Several copies (processes) working on one network directory at once:
 // appends, counter draws and list compaction must lose and repeat nothing,
 // and a copy killed in the middle of a rewrite never damages the list.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +14,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ChildProcess.h"
 #include "TempDir.h"
@@ -40,8 +39,8 @@ std::vector<uint8_t> MakeRecord(int writer, int seq) {
 }
 
 struct ListContents {
-  bool whole = false;  // a whole number of records
-  bool intact = true;  // every record is one MakeRecord made
+  bool whole = false;                       // a whole number of records
+  bool intact = true;                       // every record is one MakeRecord made
   std::map<std::pair<int, int>, int> seen;  // (writer, seq) -> times present
 };
 
@@ -145,9 +144,9 @@ TEST_F(SharedConcurrency, CompactionWhileOthersAppendDropsOnlyWhatItWasTold) {
     for (int round = 0; dropped < kDoomedCount && round < 1000; ++round) {
       int thisRound = 0;
       std::vector<ListRecord> gone;
-      Status s = CompactList(dir, List(), [&](int, const ListRecord& rec) {
-        return rec.partner == kDoomed && thisRound++ < 4;
-      }, &gone);
+      Status s = CompactList(
+          dir, List(), [&](int, const ListRecord& rec) { return rec.partner == kDoomed && thisRound++ < 4; },
+          &gone);
       if (!s.ok()) return 1;
       for (const ListRecord& rec : gone) {
         if (rec.partner != kDoomed) return 2;
@@ -182,8 +181,8 @@ TEST_F(SharedConcurrency, CopyKilledWhileCompactingNeverDamagesTheList) {
       for (int seq = 0;; ++seq) {
         if (!mine.AppendRecord(List(), MakeRecord(kDoomed, seq)).ok()) return 1;
         if (!CompactList(mine, List(), [](int, const ListRecord& rec) {
-              return rec.partner == kDoomed;
-            }).ok()) {
+               return rec.partner == kDoomed;
+             }).ok()) {
           return 2;
         }
       }
@@ -199,9 +198,7 @@ TEST_F(SharedConcurrency, CopyKilledWhileCompactingNeverDamagesTheList) {
     for (const auto& [key, times] : list.seen) ASSERT_TRUE(key.first == 0 || key.first == kDoomed);
     // The dead copy's lock went with it: the next copy appends at once.
     ASSERT_TRUE(dir.AppendRecord(List(), MakeRecord(1, round)).ok());
-    ASSERT_TRUE(CompactList(dir, List(), [](int, const ListRecord& rec) {
-                  return rec.partner != 0;
-                }).ok());
+    ASSERT_TRUE(CompactList(dir, List(), [](int, const ListRecord& rec) { return rec.partner != 0; }).ok());
   }
 }
 

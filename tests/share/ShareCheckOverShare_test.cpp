@@ -9,7 +9,8 @@ namespace yoriai::test {
 namespace {
 
 CliResult ShareCheck(const TempDir& tmp, const std::string& dir, const std::string& peer) {
-  return RunCaptured(tmp, "'" + std::string(YORIAI_CLI_PATH) + "' share-check '" + dir + "' --peer '" + peer + "'");
+  return RunCaptured(
+      tmp, "'" + std::string(YORIAI_CLI_PATH) + "' share-check '" + dir + "' --peer '" + peer + "'");
 }
 
 TEST(ShareCheckOverShare, LocksThatReachTheServerMakeItFit) {

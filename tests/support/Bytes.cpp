@@ -29,8 +29,8 @@ Bytes& Bytes::Text(size_t offset, const std::string& sjis) {
   return *this;
 }
 
-Bytes& Bytes::Date(size_t offset, int sec, int min, int hour, int mday, int mon0, int year1900,
-                   int wday, int yday, int isdst) {
+Bytes& Bytes::Date(size_t offset, int sec, int min, int hour, int mday, int mon0, int year1900, int wday,
+                   int yday, int isdst) {
   const int fields[9] = {sec, min, hour, mday, mon0, year1900, wday, yday, isdst};
   for (int i = 0; i < 9; ++i) U16(offset + 2 * size_t(i), uint16_t(int16_t(fields[i])));
   return *this;

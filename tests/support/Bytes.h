@@ -11,11 +11,11 @@ class Bytes {
  public:
   explicit Bytes(size_t size = 0) : data_(size, 0) {}
   Bytes& U8(size_t offset, uint8_t v);
-  Bytes& U16(size_t offset, uint16_t v);  // little-endian
+  Bytes& U16(size_t offset, uint16_t v);                // little-endian
   Bytes& Text(size_t offset, const std::string& sjis);  // no terminator added
   // The nine 16-bit fields of a date-time block at offset.
-  Bytes& Date(size_t offset, int sec, int min, int hour, int mday, int mon0, int year1900,
-              int wday = 0, int yday = 0, int isdst = 0);
+  Bytes& Date(size_t offset, int sec, int min, int hour, int mday, int mon0, int year1900, int wday = 0,
+              int yday = 0, int isdst = 0);
   Bytes& Append(const Bytes& other);
   const std::vector<uint8_t>& data() const { return data_; }
   size_t size() const { return data_.size(); }

@@ -20,7 +20,8 @@ struct CliResult {
 // files live in `tmp`.
 inline CliResult RunCaptured(const TempDir& tmp, const std::string& cmd, const std::string& input = "") {
   WriteFileText(tmp / "in", input);
-  const std::string redirected = cmd + " <'" + tmp / "in" + "' >'" + tmp / "out" + "' 2>'" + tmp / "err" + "'";
+  const std::string redirected =
+      cmd + " <'" + tmp / "in" + "' >'" + tmp / "out" + "' 2>'" + tmp / "err" + "'";
   const int status = std::system(redirected.c_str());
   CliResult r;
   r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -36,7 +37,8 @@ inline CliResult RunCliAs(const TempDir& tmp, const std::string& office, int use
                           const std::string& input = "", const std::string& env = "") {
   return RunCaptured(tmp,
                      "env -u YORIAI_PASSWORD XDG_CONFIG_HOME='" + tmp.path() + "/config' " + env + " '" +
-                         YORIAI_CLI_PATH + "' --netdir '" + office + "' --user " + std::to_string(user) + " " + args,
+                         YORIAI_CLI_PATH + "' --netdir '" + office + "' --user " + std::to_string(user) +
+                         " " + args,
                      input);
 }
 

@@ -38,7 +38,7 @@ class FaultEnv final : public Env {
   // Returns an errno to fail the call with, or 0 to let it through.
   using PathHook = std::function<int(const std::string& path)>;
 
-  PathHook openFault;    // by the whole path, also for OpenBeneath
+  PathHook openFault;  // by the whole path, also for OpenBeneath
   PathHook statFault;
   PathHook readFault;    // by the path the descriptor was opened with
   PathHook lockFault;    // by the path the descriptor was opened with
@@ -53,7 +53,7 @@ class FaultEnv final : public Env {
   // Bytes that PWrite still accepts before failing with ENOSPC; <0: unlimited.
   int64_t writeBudget = -1;
   time_t now = 1767225600;  // 2026-01-01 00:00:00 UTC
-  int64_t sleptMs = 0;  // whole milliseconds of sleptUs
+  int64_t sleptMs = 0;      // whole milliseconds of sleptUs
   int64_t sleptUs = 0;
   int lockAttempts = 0;
   // OpenBeneath by Env's path-based default, as a wrapper that does not
@@ -72,8 +72,7 @@ class FaultEnv final : public Env {
   }
 
   int Open(const std::string& path, int flags, mode_t mode, int& err) override;
-  int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
-                  int& err) override;
+  int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode, int& err) override;
   int Close(int fd, int& err) override;
   ssize_t PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err) override;
   ssize_t PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, int& err) override;

@@ -2,8 +2,9 @@
 // Another copy holding a file: its own open file description with the
 // exclusive lock on the sentinel byte, taken with the bare system calls.
 #include <fcntl.h>
-#include <string>
 #include <unistd.h>
+
+#include <string>
 
 #include "store/SharedDir.h"
 

@@ -4,7 +4,6 @@
 // each command "OK", as a Hayes modem does (the dialler never reads the
 // answers).
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -37,7 +36,8 @@ class PtyModem {
   // What the dialler has sent, once it holds `text` (or after two seconds).
   std::string ReceivedThrough(const std::string& text) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(2), [&] { return received_.find(text) != std::string::npos; });
+    changed_.wait_for(lock, std::chrono::seconds(2),
+                      [&] { return received_.find(text) != std::string::npos; });
     return received_;
   }
 

@@ -112,7 +112,7 @@ class MainWindow : public QMainWindow {
   QTimer* trayClick_ = nullptr;  // a click that a second may make a double click
   bool started_ = false;
   bool finished_ = false;
-  bool endRequested_ = false;  // the session ended during the start
+  bool endRequested_ = false;     // the session ended during the start
   bool trayWorkPending_ = false;  // a command from the tray is queued or running
 };
 

@@ -17,8 +17,7 @@ Poller::Poller(QWidget* mainWindow, int bbsCheck, QObject* parent)
   timer_.setInterval(1000);
   connect(&timer_, &QTimer::timeout, this, &Poller::Tick);
   // Queued: the close may destroy the main window and this poller with it.
-  if (mainWindow)
-    connect(this, &Poller::networkLost, mainWindow, &QWidget::close, Qt::QueuedConnection);
+  if (mainWindow) connect(this, &Poller::networkLost, mainWindow, &QWidget::close, Qt::QueuedConnection);
 }
 
 // Joined before the members go: a check delivers to this poller only while
@@ -69,8 +68,7 @@ void Poller::Launch(Kind kind) {
   running_[kind] = worker_.Post(std::move(check));
 }
 
-void Poller::Deliver(Kind kind, const PollResult& result,
-                     const std::vector<DeferredMessage>& messages) {
+void Poller::Deliver(Kind kind, const PollResult& result, const std::vector<DeferredMessage>& messages) {
   if (stopped_) return;  // a result that came back while the program ends
   running_[kind] = false;
   if (result.driveLost) {

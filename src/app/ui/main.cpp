@@ -1,4 +1,7 @@
 // yoriai: the office groupware program (the command line: app/CommandLine.h).
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -10,8 +13,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/CommandLine.h"
 #include "app/DemoOffice.h"
@@ -30,7 +31,8 @@ namespace {
 
 // What went wrong beyond repair ends the program with a message, never an abort.
 void ShowFatal(const char* what) {
-  ui::ShowMessage(nullptr, QString::fromUtf8("処理を続けられないため終了します。\n") + QString::fromUtf8(what));
+  ui::ShowMessage(nullptr,
+                  QString::fromUtf8("処理を続けられないため終了します。\n") + QString::fromUtf8(what));
 }
 
 // An exception that escapes an event handler reaches notify, not abort.
@@ -95,7 +97,8 @@ bool MayRunBesideOthers(CopyPresence& presence, ui::AppContext& app) {
   const QString path = CopyLockPath(app);
   int err = 0;
   const CopyPresence::Result result = presence.Join(QFile::encodeName(path).toStdString(), err);
-  if (result == CopyPresence::Result::kAlone || ReadSetting(app.LocalProfile(), setting::kExecCheck) == 0) return true;
+  if (result == CopyPresence::Result::kAlone || ReadSetting(app.LocalProfile(), setting::kExecCheck) == 0)
+    return true;
   if (result == CopyPresence::Result::kOthersRunning) {
     ui::RaiseRunningCopy(QString::fromStdString(app.state.settingsFileName));
     return false;

@@ -25,7 +25,6 @@ QPushButton* IdButton(QWidget* parent, int id, const char* text) {
   return b;
 }
 
-
 }  // namespace
 
 PostDialog::PostDialog(QWidget* owner, const QString& boardTitle, std::string board,
@@ -82,7 +81,9 @@ PostDialog::PostDialog(QWidget* owner, const QString& boardTitle, std::string bo
   layout->addLayout(editButtons);
   resize(520, 420);
 
-  auto on = [this](int id, auto slot) { connect(Control<QPushButton>(this, id), &QPushButton::clicked, this, slot); };
+  auto on = [this](int id, auto slot) {
+    connect(Control<QPushButton>(this, id), &QPushButton::clicked, this, slot);
+  };
   on(kPostAttach, [this] { Attach(); });
   on(kPostDetach, [this] { Detach(); });
   on(kPostSwitch, [this] {

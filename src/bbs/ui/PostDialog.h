@@ -4,16 +4,15 @@
 // changed (its title read-only). Ends with 1 after the post was stored,
 // 0 when cancelled.
 #include <QDialog>
-
-#include "ui/ComposeDialog.h"
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QLineEdit>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bbs/Posts.h"
+#include "ui/ComposeDialog.h"
 
 namespace yoriai::ui {
 
@@ -38,7 +37,6 @@ class PostDialog : public ComposeDialog {
  public:
   // `changed`: the own post to change; none for a new post.
   PostDialog(QWidget* owner, const QString& boardTitle, std::string board, std::optional<ListRecord> changed);
-
 
  private:
   void AddAttachment(const OutgoingAttachment& a);

@@ -12,10 +12,10 @@
 #include <map>
 
 #include "board/BoardListing.h"
-#include "ui/OwnedNet.h"
 #include "board/ui/StatusEntryDialog.h"
 #include "ui/FeatureWindow.h"
 #include "ui/MessageBox.h"
+#include "ui/OwnedNet.h"
 #include "ui/QtText.h"
 #include "ui/WindowHelpers.h"
 
@@ -39,9 +39,14 @@ struct ButtonInfo {
 };
 // Left to right, as they are laid out.
 constexpr ButtonInfo kButtons[] = {
-    {kCloseButton, "終了"},        {kModeButton, "切換"},           {kRefreshButton, "更新"},
-    {kBoardMailButton, "メール"}, {kBoardPhoneMemoButton, "電話ﾒﾓ"}, {kBoardMessageButton, "ﾒｯｾｰｼﾞ"},
-    {kBoardPhoneMemosButton, "受信簿"}, {kBoardScheduleButton, "予定表"},
+    {kCloseButton, "終了"},
+    {kModeButton, "切換"},
+    {kRefreshButton, "更新"},
+    {kBoardMailButton, "メール"},
+    {kBoardPhoneMemoButton, "電話ﾒﾓ"},
+    {kBoardMessageButton, "ﾒｯｾｰｼﾞ"},
+    {kBoardPhoneMemosButton, "受信簿"},
+    {kBoardScheduleButton, "予定表"},
 };
 
 std::map<int, BoardPersonAction>& PersonActions() {
@@ -78,8 +83,9 @@ class BoardRowDelegate final : public QStyledItemDelegate {
     const int lineHeight = r.height() / int(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
       const QRect line(r.left(), r.top() + int(i) * lineHeight, r.width(), lineHeight);
-      painter->drawText(line, FromSjis(lines[i]),
-                        Option(i == 0 ? BoardTabStops(mode) : std::span<const int>(&kBoardSecondLineStop, 1)));
+      painter->drawText(
+          line, FromSjis(lines[i]),
+          Option(i == 0 ? BoardTabStops(mode) : std::span<const int>(&kBoardSecondLineStop, 1)));
     }
     if (mode == kBoardTwoLines) painter->drawLine(r.bottomLeft(), r.bottomRight());
     painter->restore();
@@ -182,7 +188,8 @@ class BoardWindow final : public FeatureWindow {
 
   // Twice the row height, or more where the caption needs it.
   static int ButtonWidth(const QPushButton* button) {
-    return std::max(2 * ControlRowHeight(button), button->fontMetrics().horizontalAdvance(button->text()) + 12);
+    return std::max(2 * ControlRowHeight(button),
+                    button->fontMetrics().horizontalAdvance(button->text()) + 12);
   }
   int ButtonRowWidth() const {
     int width = 10;

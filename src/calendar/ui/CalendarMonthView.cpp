@@ -116,14 +116,28 @@ void CalendarMonthView::mouseDoubleClickEvent(QMouseEvent* event) {
 void CalendarMonthView::keyPressEvent(QKeyEvent* event) {
   CalendarKey key;
   switch (event->key()) {
-    case Qt::Key_Home: key = CalendarKey::kHome; break;
-    case Qt::Key_Left: key = CalendarKey::kLeft; break;
-    case Qt::Key_Right: key = CalendarKey::kRight; break;
-    case Qt::Key_Up: key = CalendarKey::kUp; break;
-    case Qt::Key_Down: key = CalendarKey::kDown; break;
+    case Qt::Key_Home:
+      key = CalendarKey::kHome;
+      break;
+    case Qt::Key_Left:
+      key = CalendarKey::kLeft;
+      break;
+    case Qt::Key_Right:
+      key = CalendarKey::kRight;
+      break;
+    case Qt::Key_Up:
+      key = CalendarKey::kUp;
+      break;
+    case Qt::Key_Down:
+      key = CalendarKey::kDown;
+      break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: key = CalendarKey::kOther; break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Enter:
+      key = CalendarKey::kOther;
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
   }
   const QPoint point = CellPoint(state_.Key(key, CalendarToday()));
   if (key == CalendarKey::kOther) {

@@ -74,7 +74,7 @@ class CalendarMonthView : public QWidget {
   CalendarView state_;
   ScheduleList list_;
   std::vector<PlacedSchedule> placed_;  // the shown schedules, by start
-  bool damaged_ = false;  // the last reading met a damaged list
+  bool damaged_ = false;                // the last reading met a damaged list
 };
 
 }  // namespace yoriai::ui

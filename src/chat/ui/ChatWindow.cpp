@@ -1,7 +1,6 @@
 #include "chat/ui/ChatWindow.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "chat/ui/ChatNameDialog.h"
 #include "ui/AppContext.h"

@@ -104,7 +104,6 @@ QListWidget* MakeList(QWidget* parent, int id, bool programLines) {
   return list;
 }
 
-
 }  // namespace
 
 // ---- dialog 974 ----
@@ -141,7 +140,8 @@ LauncherMenuDialog::LauncherMenuDialog(QWidget* owner, LauncherRegions& regions)
   functionList_->setMinimumHeight(functionList_->sizeHintForRow(0) * (kFunctionCount + 1) +
                                   2 * functionList_->frameWidth() + 4);
 
-  OnItemChosen(functionList_, this, [this](QListWidgetItem* item) { EditFunction(functionList_->row(item)); });
+  OnItemChosen(functionList_, this,
+               [this](QListWidgetItem* item) { EditFunction(functionList_->row(item)); });
   connect(remove, &QPushButton::clicked, this, &LauncherMenuDialog::DeleteSelected);
   adjustSize();
   CenterWindow(this);

@@ -76,15 +76,20 @@ LauncherView::LauncherView(LauncherRegions& regions, QWidget* parent)
       const int current = bar->value();
       int step = 0;
       switch (action) {
-        case QAbstractSlider::SliderSingleStepSub: step = ScrollStep(ScrollRequest::kLineBack, extent); break;
+        case QAbstractSlider::SliderSingleStepSub:
+          step = ScrollStep(ScrollRequest::kLineBack, extent);
+          break;
         case QAbstractSlider::SliderSingleStepAdd:
           step = ScrollStep(ScrollRequest::kLineForward, extent);
           break;
-        case QAbstractSlider::SliderPageStepSub: step = ScrollStep(ScrollRequest::kPageBack, extent); break;
+        case QAbstractSlider::SliderPageStepSub:
+          step = ScrollStep(ScrollRequest::kPageBack, extent);
+          break;
         case QAbstractSlider::SliderPageStepAdd:
           step = ScrollStep(ScrollRequest::kPageForward, extent);
           break;
-        default: return;
+        default:
+          return;
       }
       bar->setSliderPosition(std::clamp(current + step, bar->minimum(), bar->maximum()));
     });
@@ -175,10 +180,10 @@ void LauncherView::SetScrollRanges() {
   settingRanges_ = true;
   // A picture that fits the area without scroll bars needs none; the bars'
   // own room must not make it look too big for the area.
-  const QSize room = image_.width() <= maximumViewportSize().width() &&
-                             image_.height() <= maximumViewportSize().height()
-                         ? maximumViewportSize()
-                         : viewport()->size();
+  const QSize room =
+      image_.width() <= maximumViewportSize().width() && image_.height() <= maximumViewportSize().height()
+          ? maximumViewportSize()
+          : viewport()->size();
   const ScrollRanges r = ScrollRangesFor(image_.width(), image_.height(), room.width(), room.height());
   if (r.NeedRepaint(horizontalScrollBar()->value(), verticalScrollBar()->value())) viewport()->update();
   horizontalScrollBar()->setRange(0, r.horizontalMax);
@@ -218,15 +223,24 @@ void LauncherView::keyPressEvent(QKeyEvent* event) {
   const int w = viewport()->width();
   const int ht = viewport()->height();
   switch (event->key()) {
-    case Qt::Key_PageUp: return Step(v, ScrollRequest::kPageBack, ht);
-    case Qt::Key_PageDown: return Step(v, ScrollRequest::kPageForward, ht);
-    case Qt::Key_Home: return Step(h, ScrollRequest::kPageBack, w);
-    case Qt::Key_End: return Step(h, ScrollRequest::kPageForward, w);
-    case Qt::Key_Left: return Step(h, ScrollRequest::kLineBack, w);
-    case Qt::Key_Right: return Step(h, ScrollRequest::kLineForward, w);
-    case Qt::Key_Up: return Step(v, ScrollRequest::kLineBack, ht);
-    case Qt::Key_Down: return Step(v, ScrollRequest::kLineForward, ht);
-    default: QAbstractScrollArea::keyPressEvent(event);
+    case Qt::Key_PageUp:
+      return Step(v, ScrollRequest::kPageBack, ht);
+    case Qt::Key_PageDown:
+      return Step(v, ScrollRequest::kPageForward, ht);
+    case Qt::Key_Home:
+      return Step(h, ScrollRequest::kPageBack, w);
+    case Qt::Key_End:
+      return Step(h, ScrollRequest::kPageForward, w);
+    case Qt::Key_Left:
+      return Step(h, ScrollRequest::kLineBack, w);
+    case Qt::Key_Right:
+      return Step(h, ScrollRequest::kLineForward, w);
+    case Qt::Key_Up:
+      return Step(v, ScrollRequest::kLineBack, ht);
+    case Qt::Key_Down:
+      return Step(v, ScrollRequest::kLineForward, ht);
+    default:
+      QAbstractScrollArea::keyPressEvent(event);
   }
 }
 

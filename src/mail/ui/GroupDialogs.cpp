@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/OwnedNet.h"
 #include "mail/Groups.h"
 #include "mail/MailRecord.h"
 #include "mail/ui/RecipientLists.h"
@@ -17,6 +16,7 @@
 #include "store/ListFile.h"
 #include "ui/AppContext.h"
 #include "ui/MessageBox.h"
+#include "ui/OwnedNet.h"
 #include "ui/QtText.h"
 #include "ui/WindowHelpers.h"
 
@@ -93,15 +93,16 @@ class GroupDialog final : public QDialog {
   }
 
   void Update() {
-    if (const ListLine* line = Selected()) RunGroupEditDialog(this, line->identity.itemNumber, list_->currentItem()->text());
+    if (const ListLine* line = Selected())
+      RunGroupEditDialog(this, line->identity.itemNumber, list_->currentItem()->text());
   }
 
   // Deleting a group asks nothing: it only spares picking its members again.
   void Delete() {
     const int row = list_->currentRow();
     if (const ListLine* line = Selected()) {
-      (void)DeleteEntry(NetOwnedBy(prompt_), {App().state.userNumber, {}}, kListGroups, int(lines_.size()), row,
-                        line->identity);
+      (void)DeleteEntry(NetOwnedBy(prompt_), {App().state.userNumber, {}}, kListGroups, int(lines_.size()),
+                        row, line->identity);
       Refill();
     }
   }
@@ -117,7 +118,8 @@ class GroupDialog final : public QDialog {
 
 class GroupEditDialog final : public QDialog {
  public:
-  GroupEditDialog(QWidget* owner, int group, const QString& name) : QDialog(owner), prompt_(this), group_(group) {
+  GroupEditDialog(QWidget* owner, int group, const QString& name)
+      : QDialog(owner), prompt_(this), group_(group) {
     setWindowTitle(kGroupCaption);
     name_ = new QLineEdit(this);
     SetControlId(name_, kGroupEditName);

@@ -11,16 +11,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/OwnedNet.h"
 #include "mail/Delivery.h"
 #include "mail/MailRecord.h"
 #include "mail/ui/FileTitleDialog.h"
 #include "mail/ui/GroupDialogs.h"
 #include "mail/ui/RecipientLists.h"
 #include "ui/AppContext.h"
-#include "ui/FileDialogs.h"
 #include "ui/ComposeDialog.h"
+#include "ui/FileDialogs.h"
 #include "ui/MessageBox.h"
+#include "ui/OwnedNet.h"
 #include "ui/PlainTextLimit.h"
 #include "ui/QtText.h"
 #include "ui/WindowHelpers.h"
@@ -58,8 +58,9 @@ class MailDialog final : public ComposeDialog {
     titles_->setAccessibleName("添付ファイル");
     titles_->hide();
     MakeList(kMailStoredPaths)->hide();
-    OnItemChosen(paths_, this,
-                 [this](QListWidgetItem* item) { ShowMessage(this, titles_->item(paths_->row(item))->text()); });
+    OnItemChosen(paths_, this, [this](QListWidgetItem* item) {
+      ShowMessage(this, titles_->item(paths_->row(item))->text());
+    });
     body_ = MakeEditor(kMailBody, QPlainTextEdit::NoWrap, fixed);
     wrapped_ = MakeEditor(kMailWrappedBody, QPlainTextEdit::WidgetWidth, fixed);
     wrapped_->hide();
@@ -178,7 +179,8 @@ class MailDialog final : public ComposeDialog {
   }
 
   void ChooseGroup() {
-    if (const int group = RunGroupDialog(this)) SelectGroupInLists(NetOwnedBy(prompt_), names_, numbers_, group);
+    if (const int group = RunGroupDialog(this))
+      SelectGroupInLists(NetOwnedBy(prompt_), names_, numbers_, group);
   }
 
   void InsertFile() {
@@ -220,8 +222,8 @@ class MailDialog final : public ComposeDialog {
     if (!title) return;
     auto body = PlainTextSjis(body_);
     if (!body) return;
-    OutgoingMail mail{SelectedRecipients(names_, numbers_), std::move(*title), std::move(*body), Attachments(),
-                      flags};
+    OutgoingMail mail{SelectedRecipients(names_, numbers_), std::move(*title), std::move(*body),
+                      Attachments(), flags};
     DeliveryResult result;
     {
       WaitCursor wait;

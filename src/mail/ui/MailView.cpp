@@ -160,7 +160,8 @@ class MailViewDialog final : public QDialog {
     if (view_.body.change == BodyView::Change::kSet) body_->setPlainText(FromSjisLines(view_.body.text));
     // A body or attachment list that is there but cannot be read is not
     // shown as an empty one.
-    if (!view_.bodyStatus.ok() || !view_.attachmentStatus.ok()) ShowWarning(this, "ファイルの入力に失敗しました");
+    if (!view_.bodyStatus.ok() || !view_.attachmentStatus.ok())
+      ShowWarning(this, "ファイルの入力に失敗しました");
     if (view_.attachments) {
       for (const ListedAttachment& a : *view_.attachments) {
         sources_->addItem(FromSjisOneLine(a.entry.sourcePath));

@@ -37,8 +37,8 @@ constexpr char kLogFileName[] = "maillog.txt";
 // (each also shows files without an extension, which Linux names often
 // have); the user's choice is kept in [Mail] LogFormat of his settings.
 enum LogFormat { kLogShiftJis, kLogUtf8, kLogMbox };
-constexpr const char* kLogFilters[] = {"メールログ Shift-JIS, CR LF (*.txt *)", "メールログ UTF-8, LF (*.txt *)",
-                                       "mbox (*.mbox *)"};
+constexpr const char* kLogFilters[] = {"メールログ Shift-JIS, CR LF (*.txt *)",
+                                       "メールログ UTF-8, LF (*.txt *)", "mbox (*.mbox *)"};
 constexpr char kLogFormatSection[] = "Mail";
 constexpr char kLogFormatKey[] = "LogFormat";
 
@@ -165,7 +165,8 @@ MailListWindow::MailListWindow(int type)
   OnItemChosen(list_, this, [this](QListWidgetItem*) { OpenCurrent(); });
   find_ = new FindField(this, list_, [this](const std::string& text) {
     const AppContext& app = App();
-    return MatchingLines(app.net, MailListSearch(app.net, app.state.userNumber, type_), lines_, SearchText(text));
+    return MatchingLines(app.net, MailListSearch(app.net, app.state.userNumber, type_), lines_,
+                         SearchText(text));
   });
   Refill();
 }
@@ -239,8 +240,8 @@ void MailListWindow::ExportLog() {
       ExportMbox(ToLocalPath(path));
     } else {
       const PasswordAsk ask = [this] { return RunPasswordDialog(this) == 1; };
-      (void)ExportMailLog(app.net, app.state.userNumber, type_, lines_, SelectedRows(), ToLocalPath(path), ask,
-                          format == kLogUtf8 ? LogEncoding::kUtf8 : LogEncoding::kShiftJis);
+      (void)ExportMailLog(app.net, app.state.userNumber, type_, lines_, SelectedRows(), ToLocalPath(path),
+                          ask, format == kLogUtf8 ? LogEncoding::kUtf8 : LogEncoding::kShiftJis);
     }
     log_->setEnabled(false);  // until a line is selected again
   }

@@ -7,14 +7,17 @@
 
 namespace yoriai::ui {
 
-std::string SjisOf(const QListWidgetItem* item) { return item->data(Qt::UserRole).toByteArray().toStdString(); }
+std::string SjisOf(const QListWidgetItem* item) {
+  return item->data(Qt::UserRole).toByteArray().toStdString();
+}
 
 void AddSjisLine(QListWidget* list, const std::string& sjis) {
   auto* item = new QListWidgetItem(FromSjis(sjis), list);
   item->setData(Qt::UserRole, QByteArray::fromStdString(sjis));
 }
 
-void MakeRecipientLists(QWidget* parent, int namesId, int numbersId, QListWidget*& names, QListWidget*& numbers) {
+void MakeRecipientLists(QWidget* parent, int namesId, int numbersId, QListWidget*& names,
+                        QListWidget*& numbers) {
   names = new QListWidget(parent);
   SetControlId(names, namesId);
   names->setAccessibleName("あて先");

@@ -13,7 +13,8 @@ namespace yoriai::ui {
 
 // The two lists, made in `parent` with their control ids: the names
 // visible, several selectable at once; the numbers hidden.
-void MakeRecipientLists(QWidget* parent, int namesId, int numbersId, QListWidget*& names, QListWidget*& numbers);
+void MakeRecipientLists(QWidget* parent, int namesId, int numbersId, QListWidget*& names,
+                        QListWidget*& numbers);
 
 // Fills both lists from the registry; the preset recipient is selected.
 void LoadRecipientLists(QListWidget* names, QListWidget* numbers);

@@ -94,7 +94,8 @@ void MemoWindow::resizeEvent(QResizeEvent* event) {
 void MemoWindow::Reload() {
   WaitCursor wait;
   QtPrompt prompt(this);
-  (void)LoadListBox(NetOwnedBy(prompt), App().state.userNumberText, kListMemos, App().state.userNumber, lines_);
+  (void)LoadListBox(NetOwnedBy(prompt), App().state.userNumberText, kListMemos, App().state.userNumber,
+                    lines_);
   const QSignalBlocker quiet(list_);
   list_->clear();
   for (const ListLine& line : lines_) list_->addItem(FromSjis(line.text));
@@ -144,7 +145,8 @@ void MemoWindow::Add() {
   int number = 0;
   {
     WaitCursor wait;
-    number = AddMemo(NetOwnedBy(prompt), MemoOwner{App().state.userNumber, App().state.userName}, *title, *text);
+    number =
+        AddMemo(NetOwnedBy(prompt), MemoOwner{App().state.userNumber, App().state.userName}, *title, *text);
   }
   if (number != 0) Reload();
 }

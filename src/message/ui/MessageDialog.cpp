@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "mail/ui/RecipientLists.h"
 #include "message/MessageFile.h"
 #include "ui/AppContext.h"
-#include "mail/ui/RecipientLists.h"
 #include "ui/ComposeDialog.h"
-#include "ui/OwnedNet.h"
 #include "ui/MessageBox.h"
+#include "ui/OwnedNet.h"
 #include "ui/PlainTextLimit.h"
 #include "ui/QtText.h"
 #include "ui/WindowHelpers.h"

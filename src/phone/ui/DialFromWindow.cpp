@@ -12,7 +12,9 @@ namespace {
 // of them opens.
 class WaitCursorPrompt final : public Prompt {
  public:
-  explicit WaitCursorPrompt(QWidget* owner) : boxes_(owner) { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  explicit WaitCursorPrompt(QWidget* owner) : boxes_(owner) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
   ~WaitCursorPrompt() override { RestoreCursor(); }
   WaitCursorPrompt(const WaitCursorPrompt&) = delete;
   WaitCursorPrompt& operator=(const WaitCursorPrompt&) = delete;

@@ -7,14 +7,14 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "mail/ui/RecipientLists.h"
 #include "phone/PhoneMemo.h"
 #include "phone/ui/PhoneMemoDialogs.h"
 #include "phone/ui/PhoneMemoFields.h"
 #include "ui/AppContext.h"
-#include "mail/ui/RecipientLists.h"
 #include "ui/ComposeDialog.h"
-#include "ui/OwnedNet.h"
 #include "ui/MessageBox.h"
+#include "ui/OwnedNet.h"
 #include "ui/PlainTextLimit.h"
 #include "ui/QtPrompt.h"
 #include "ui/QtText.h"
@@ -69,9 +69,7 @@ class PhoneMemoDialog final : public ComposeDialog {
   }
 
  private:
-  void LoadRecipients() {
-    LoadRecipientLists(names_, numbers_);
-  }
+  void LoadRecipients() { LoadRecipientLists(names_, numbers_); }
 
   void Send() {
     if (App().state.settings.mailSend != 0 && !AskOkCancel(this, "送信しますか？")) return;
@@ -79,8 +77,8 @@ class PhoneMemoDialog final : public ComposeDialog {
     auto message = texts ? PlainTextSjis(fields_->message()) : std::nullopt;
     if (!message) return;
     // Ascending, as listed.
-    const OutgoingPhoneMemo memo{SelectedRecipients(names_, numbers_), (*texts)[0], fields_->Choice(), (*texts)[1],
-                                 *message};
+    const OutgoingPhoneMemo memo{SelectedRecipients(names_, numbers_), (*texts)[0], fields_->Choice(),
+                                 (*texts)[1], *message};
     const MailSender me{App().state.userNumber, App().state.userName};
     if (DeliverPhoneMemo(NetOwnedBy(prompt_), me, memo, callTime_).delivered) done(1);
   }

@@ -40,8 +40,8 @@ PhoneMemoFields::PhoneMemoFields(QWidget* parent, bool editable) : QWidget(paren
     choices_[size_t(i)] = WithId(kTelCallBack + i, new QRadioButton(kChoiceTexts[i], this));
     group->addButton(choices_[size_t(i)], i + 1);
   }
-  for (QWidget* w : {static_cast<QWidget*>(caller_), static_cast<QWidget*>(number_),
-                     static_cast<QWidget*>(message_)}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(caller_), static_cast<QWidget*>(number_), static_cast<QWidget*>(message_)}) {
     SetFixedFont(w);
   }
   if (editable) {
@@ -104,9 +104,14 @@ void PhoneMemoFields::Show(const PhoneMemoView& view) {
   for (int i = 0; i < 3; ++i) choices_[size_t(i)]->setChecked(view.choice == i + 1);
   group->setExclusive(true);
   switch (view.body.change) {
-    case BodyView::Change::kEmpty: message_->clear(); break;
-    case BodyView::Change::kKeep: break;
-    case BodyView::Change::kSet: message_->setPlainText(FromSjisLines(view.body.text)); break;
+    case BodyView::Change::kEmpty:
+      message_->clear();
+      break;
+    case BodyView::Change::kKeep:
+      break;
+    case BodyView::Change::kSet:
+      message_->setPlainText(FromSjisLines(view.body.text));
+      break;
   }
   if (!view.bodyStatus.ok()) ShowWarning(this, "ファイルの入力に失敗しました");
 }

@@ -49,7 +49,7 @@ class EnvironmentDialog final : public QDialog {
   QButtonGroup* modemType_ = nullptr;
   QButtonGroup* modemBps_ = nullptr;
   QLineEdit* modemDevice_ = nullptr;
-  int devicePort_ = 1;                  // the port modemDevice_ shows
+  int devicePort_ = 1;                                // the port modemDevice_ shows
   std::array<std::string, kModemPortCount> devices_;  // as edited, one per port
 };
 

@@ -5,12 +5,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "settings/NetworkDrive.h"
+#include "settings/SettingsKeys.h"
 #include "ui/AppContext.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
 #include "ui/WindowHelpers.h"
-#include "settings/NetworkDrive.h"
-#include "settings/SettingsKeys.h"
 #include "users/Registration.h"
 #include "users/ui/DialogParts.h"
 
@@ -120,7 +120,8 @@ class FirstRunDialog final : public QDialog {
   }
 
   void OnSharedPc() {
-    const QString question = QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n共用パソコンで登録してもいいですか？").arg(netDir_->text());
+    const QString question =
+        QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n共用パソコンで登録してもいいですか？").arg(netDir_->text());
     if (!AskYesNo(this, question)) return;
     (void)SetSharedPc(App().state, App().config);
     Finish();
@@ -163,7 +164,8 @@ int RunSelfRegistrationDialog(QWidget* owner) {
   SetControlId(netDir, 1111);
   form->addRow("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ", netDir);
   layout->addLayout(form);
-  for (auto [label, edit] : {std::pair{"名前を入力してください", name}, std::pair{"ＬＯＧＩＮ名を入力してください", login}}) {
+  for (auto [label, edit] :
+       {std::pair{"名前を入力してください", name}, std::pair{"ＬＯＧＩＮ名を入力してください", login}}) {
     auto* prompt = new QLabel(label);
     prompt->setBuddy(edit);
     layout->addWidget(prompt);

@@ -6,12 +6,12 @@
 #include <array>
 #include <vector>
 
+#include "settings/EnvironmentSettings.h"
 #include "ui/AppContext.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
 #include "ui/TabStops.h"
 #include "ui/WindowHelpers.h"
-#include "settings/EnvironmentSettings.h"
 #include "users/ConnectedUsers.h"
 #include "users/Login.h"
 #include "users/Registration.h"
@@ -55,8 +55,8 @@ QLineEdit* PasswordEdit(int id) { return MakeEdit(id, int(kPasswordMax), QLineEd
 
 // A list of tab-separated lines above OK and ｷｬﾝｾﾙ; both end with 0 after
 // `onOk` or nothing.
-int RunList(QWidget* owner, const char* caption, std::span<const int> tabStops, const std::vector<std::string>& lines,
-            const std::function<void(QListWidget*)>& onOk) {
+int RunList(QWidget* owner, const char* caption, std::span<const int> tabStops,
+            const std::vector<std::string>& lines, const std::function<void(QListWidget*)>& onOk) {
   auto* list = new QListWidget;
   CheckedDialog dialog(owner, [&] {
     onOk(list);
