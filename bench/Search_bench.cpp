@@ -10,8 +10,11 @@
 #include "mail/MailSearch.h"
 #include "platform/Cp932.h"
 #include "store/BodyFile.h"
+#include "store/ItemCounter.h"
+#include "store/ItemName.h"
 #include "store/ListFile.h"
 #include "store/ListRecord.h"
+#include "store/Scramble.h"
 #include "store/SharedDir.h"
 
 namespace yoriai::bench {
@@ -40,7 +43,8 @@ struct FilledMailbox {
       ScrambleText(rec.title, kScrambleShift);
       const auto bytes = EncodeListRecord(rec);
       list.insert(list.end(), bytes.begin(), bytes.end());
-      if (i < kMaxSerial && !dir.WriteBodyFile("005", body, rec.itemNumber, kPrefixRcv, 2).ok()) std::abort();
+      if (i < kMaxSerial && !WriteBodyFile(dir, "005", body, rec.itemNumber, kPrefixRcv, 2).ok())
+        std::abort();
     }
     if (!dir.ReplaceFile(dir.MakeUserPath("005", "rcvlst.yra"), list).ok()) std::abort();
     if (!LoadListBox(dir, "005", kListReceived, 5, lines) || lines.size() != kMails) std::abort();
@@ -65,8 +69,8 @@ void BM_ReadEveryBody10000(benchmark::State& state) {
     size_t bytes = 0;
     for (const ListRecord& rec : records) {
       BodyView view;
-      (void)ShowBodyFile(box.dir, box.dir.MakeItemPath("005", rec.itemNumber, kPrefixRcv, kExtTxt), rec.flags,
-                         view);
+      (void)ShowBodyFile(box.dir, MakeItemPath(box.dir, "005", rec.itemNumber, kPrefixRcv, kExtTxt),
+                         rec.flags, view);
       bytes += view.text.size();
     }
     benchmark::DoNotOptimize(bytes);

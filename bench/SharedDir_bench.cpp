@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "BenchDir.h"
+#include "mail/MailCounters.h"
+#include "store/ItemCounter.h"
 #include "store/SharedDir.h"
 
 namespace yoriai::bench {
@@ -63,7 +65,7 @@ void BM_NextSerial(benchmark::State& state) {
   SilentPrompt prompt;
   SharedDir dir(DefaultEnv(), prompt, tmp.path());
   for (auto _ : state) {
-    if (dir.NextSerial("005", kCounterRcv) == 0) state.SkipWithError("no number");
+    if (NextSerial(dir, "005", kReceivedCounter) == 0) state.SkipWithError("no number");
   }
 }
 BENCHMARK(BM_NextSerial);

@@ -7,9 +7,12 @@
 #include <functional>
 #include <limits>
 
+#include "mail/MailCounters.h"
+#include "memo/MemoCounter.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "store/AttachmentRecord.h"
+#include "store/ItemCounter.h"
 #include "store/ListRecord.h"
 #include "store/RecordField.h"
 #include "users/Password.h"
@@ -167,8 +170,9 @@ class Checker : public FileChecker {
     for (const char* list : {"rcvlst.yra", "sndlst.yra"}) {
       if (auto rel = Find(box, list); !rel.empty()) CheckMailRecords(rel);
     }
-    for (int kind : {kCounterRcv, kCounterSnd, kCounterFil, kCounterMemo, kCounterGrp}) {
-      if (auto rel = Find(box, SharedDir::CounterFileName(kind)); !rel.empty()) CheckCounter(rel);
+    for (const ItemCounter* c :
+         {&kReceivedCounter, &kSentCounter, &kAttachmentCounter, &kMemoCounter, &kGroupCounter}) {
+      if (auto rel = Find(box, std::string(c->fileName)); !rel.empty()) CheckCounter(rel);
     }
     if (auto rel = Find(box, "yra.yra"); !rel.empty()) CheckPasswordFile(rel);
     if (auto rel = Find(box, "regist.yra"); !rel.empty()) CheckRegistry(rel, false);

@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include "platform/Cp932.h"
+#include "store/ItemCounter.h"
 #include "store/ListRecord.h"
 #include "store/RecordField.h"
+#include "store/Scramble.h"
 #include "users/UserRecord.h"
 
 namespace yoriai {

@@ -1,9 +1,13 @@
 #include "bbs/Posts.h"
 
+#include "bbs/PostCounter.h"
 #include "bbs/ReadLog.h"
 #include "platform/Cp932.h"
+#include "store/BodyFile.h"
+#include "store/ItemName.h"
 #include "store/ListDelete.h"
 #include "store/ReadBitmap.h"
+#include "store/Scramble.h"
 
 namespace yoriai {
 namespace {
@@ -29,13 +33,13 @@ void SayNotStored(const SharedDir& dir, const Status& s) {
 
 // Removes what a post that was never listed left.
 void RemovePostFiles(const SharedDir& dir, std::string_view board, int serial) {
-  (void)dir.DeleteShared(dir.MakeItemPath(board, serial, kPrefixBbs, kExtTxt));
+  (void)dir.DeleteShared(MakeItemPath(dir, board, serial, kPrefixBbs, kExtTxt));
   DeleteAttachments(dir, board, serial);
 }
 
 // The stored copies of the attachments listed for `serial`.
 std::vector<ListedAttachment> StoredCopies(const SharedDir& dir, std::string_view board, int serial) {
-  return ReadAttachmentList(dir, dir.MakeItemPath(board, serial, kPrefixFil, kExtLst), board)
+  return ReadAttachmentList(dir, MakeItemPath(dir, board, serial, kPrefixFil, kExtLst), board)
       .value_or(std::vector<ListedAttachment>{});
 }
 
@@ -94,7 +98,7 @@ Status ScrambleRecord(const SharedDir& dir, std::string_view board, const EntryI
 // record becomes scrambled; empty when it has none.
 Status PlainBody(const SharedDir& dir, std::string_view board, int serial, std::string& text) {
   BodyView view;
-  Status s = ShowBodyFile(dir, dir.MakeItemPath(board, serial, kPrefixBbs, kExtTxt), 0, view);
+  Status s = ShowBodyFile(dir, MakeItemPath(dir, board, serial, kPrefixBbs, kExtTxt), 0, view);
   text = view.change == BodyView::Change::kSet ? view.text : std::string();
   return s;
 }
@@ -118,7 +122,7 @@ Status ChangeStoredPost(const SharedDir& dir, std::string_view board, const Entr
   if (rec->flags == 0) {
     if (Status s = ScrambleRecord(dir, board, shown); !s.ok()) return s;
   }
-  const std::string listPath = dir.MakeItemPath(board, serial, kPrefixFil, kExtLst);
+  const std::string listPath = MakeItemPath(dir, board, serial, kPrefixFil, kExtLst);
   const std::vector<ListedAttachment> old = StoredCopies(dir, board, serial);
   if (body.empty() && attachments.empty()) return DropList(dir, listPath);
   // The new copies are made, and listed, before the old ones go: a change
@@ -149,16 +153,16 @@ int AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, 
   }
   // A serial is in use while any file of the post exists (its read log
   // from its posting until its deletion).
-  const int serial = dir.NextItemSerial(board, kCounterBbs);
+  const int serial = NextItemSerial(dir, board, kPostCounter);
   if (serial == 0) {
-    SayNotStored(dir, Status::Fail(kDosGeneralFailure,
-                                   dir.MakeUserPath(board, SharedDir::CounterFileName(kCounterBbs))));
+    SayNotStored(dir, Status::Fail(kDosGeneralFailure, dir.MakeUserPath(board, kPostCounter.fileName)));
     return 0;
   }
   // The files go first and the record last: a reader never finds a listed
   // post without them, and a post that failed leaves nothing.
-  Status s = post.body.empty() ? Status::Ok()
-                               : dir.WriteBodyFile(board, post.body, serial, kPrefixBbs, kPostFlagsScrambled);
+  Status s = post.body.empty()
+                 ? Status::Ok()
+                 : WriteBodyFile(dir, board, post.body, serial, kPrefixBbs, kPostFlagsScrambled);
   if (s.ok() && !post.attachments.empty()) s = StoreAttachments(dir, board, serial, post.attachments);
   ListRecord rec;
   rec.kind = kKindPost;
@@ -202,13 +206,13 @@ PostView OpenPost(const SharedDir& dir, std::string_view board, int reader, cons
   v.record = record;
   const int serial = record.itemNumber;
   v.bodyStatus =
-      ShowBodyFile(dir, dir.MakeItemPath(board, serial, kPrefixBbs, kExtTxt), record.flags, v.body);
+      ShowBodyFile(dir, MakeItemPath(dir, board, serial, kPrefixBbs, kExtTxt), record.flags, v.body);
   if (!ReadBitmap::Load(dir, board, reader).IsRead(serial)) {
     v.readStatus = MarkPostRead(dir, board, reader, serial);
     v.marked = v.readStatus.ok();
     if (!v.marked) return v;
   }
-  v.attachments = ReadAttachmentList(dir, dir.MakeItemPath(board, serial, kPrefixFil, kExtLst), board);
+  v.attachments = ReadAttachmentList(dir, MakeItemPath(dir, board, serial, kPrefixFil, kExtLst), board);
   return v;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/OneLineText.h"
+#include "store/ItemName.h"
 #include "store/RecordField.h"
 #include "users/UserRegistry.h"
 
@@ -12,7 +13,7 @@ namespace yoriai {
 namespace {
 
 std::string LogPath(const SharedDir& dir, std::string_view board, int serial) {
-  return dir.MakeItemPath(board, serial, kPrefixBbs, kExtChk);
+  return MakeItemPath(dir, board, serial, kPrefixBbs, kExtChk);
 }
 
 // With the full year, as the status entry and the calendar show dates (the

@@ -10,6 +10,7 @@
 
 #include "calendar/CalendarDate.h"
 #include "platform/Cp932.h"
+#include "store/ItemCounter.h"
 #include "store/ListFile.h"
 #include "users/UserRecord.h"
 

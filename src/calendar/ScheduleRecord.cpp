@@ -3,7 +3,9 @@
 #include <set>
 
 #include "calendar/CalendarDate.h"
+#include "store/ItemCounter.h"
 #include "store/ListFile.h"
+#include "store/Scramble.h"
 #include "users/UserRecord.h"
 
 namespace yoriai {

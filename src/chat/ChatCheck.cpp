@@ -1,6 +1,7 @@
 #include "chat/ChatCheck.h"
 
 #include "chat/ChatFiles.h"
+#include "store/Scramble.h"
 
 namespace yoriai {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/OneLineText.h"
+#include "store/Scramble.h"
 
 namespace yoriai {
 namespace {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "mail/MailCounters.h"
 #include "platform/Cp932.h"
 #include "platform/OneLineText.h"
+#include "store/ItemName.h"
 
 namespace yoriai {
 namespace {
@@ -49,10 +51,9 @@ Status StoreAttachments(const SharedDir& dir, std::string_view directory, int it
   std::vector<std::string> stored;  // the copies made, removed again on a failure
   Status s = Status::Ok();
   for (const OutgoingAttachment& a : attachments) {
-    const int number = dir.NextItemSerial(directory, kCounterFil);
+    const int number = NextItemSerial(dir, directory, kAttachmentCounter);
     if (number == 0) {
-      s = Status::Fail(kDosGeneralFailure,
-                       dir.MakeUserPath(directory, SharedDir::CounterFileName(kCounterFil)));
+      s = Status::Fail(kDosGeneralFailure, dir.MakeUserPath(directory, kAttachmentCounter.fileName));
       break;
     }
     const std::string target = dir.MakeUserPath(directory, StoredFileName(number, a.sourcePath));
@@ -65,7 +66,7 @@ Status StoreAttachments(const SharedDir& dir, std::string_view directory, int it
     const auto record = EncodeAttachmentRecord({a.sourcePath, a.title, ToRecordText(target)});
     list.insert(list.end(), record.begin(), record.end());
   }
-  if (s.ok()) s = dir.ReplaceFile(dir.MakeItemPath(directory, itemNumber, kPrefixFil, kExtLst), list);
+  if (s.ok()) s = dir.ReplaceFile(MakeItemPath(dir, directory, itemNumber, kPrefixFil, kExtLst), list);
   if (!s.ok()) {
     for (const std::string& copy : stored) (void)dir.DeleteShared(copy);
     return s;

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "mail/MailCounters.h"
 #include "mail/MailRecord.h"
 #include "platform/Cp932.h"
+#include "store/BodyFile.h"
+#include "store/ItemName.h"
 #include "store/ListDelete.h"
 #include "store/ListFile.h"
+#include "store/Scramble.h"
 #include "users/UserRegistry.h"
 
 namespace yoriai {
@@ -69,7 +73,7 @@ bool Commit(const SharedDir& dir, const std::string& path, const ListRecord& rec
 }
 
 void DeleteFile(const SharedDir& dir, std::string_view box, int number, int prefix, int ext) {
-  (void)dir.DeleteShared(dir.MakeItemPath(box, number, prefix, ext));
+  (void)dir.DeleteShared(MakeItemPath(dir, box, number, prefix, ext));
 }
 
 struct Outcome {
@@ -83,8 +87,8 @@ Outcome DeliverTo(const SharedDir& dir, const MailSender& sender, const Outgoing
                   const RecipientEntry& to, ListRecord rec) {
   const std::string r = to.numberText;
   const std::string s = UserNumberText(sender.number);
-  const int received = dir.NextItemSerial(r, kCounterRcv);
-  const int sent = received == 0 ? 0 : dir.NextItemSerial(s, kCounterSnd);
+  const int received = NextItemSerial(dir, r, kReceivedCounter);
+  const int sent = received == 0 ? 0 : NextItemSerial(dir, s, kSentCounter);
   Outcome outcome;
   if (received == 0 || sent == 0) return outcome;
   rec.partner = sender.number;
@@ -96,7 +100,7 @@ Outcome DeliverTo(const SharedDir& dir, const MailSender& sender, const Outgoing
   const bool hasBody = !mail.body.empty();
   const bool hasAttachments = !mail.attachments.empty();
   std::vector<uint8_t> attachmentList;
-  bool whole = !hasBody || dir.WriteBodyFile(r, mail.body, received, kPrefixRcv, mail.flags).ok();
+  bool whole = !hasBody || WriteBodyFile(dir, r, mail.body, received, kPrefixRcv, mail.flags).ok();
   whole = whole &&
           (!hasAttachments || StoreAttachments(dir, r, received, mail.attachments, &attachmentList).ok());
   if (!whole || !Commit(dir, dir.MakeUserPath(r, kReceivedListName), rec)) {
@@ -110,9 +114,9 @@ Outcome DeliverTo(const SharedDir& dir, const MailSender& sender, const Outgoing
   // The sender's copy, likewise.
   rec.partner = std::stoi(r);
   rec.name = to.name;
-  bool kept = !hasBody || dir.WriteBodyFile(s, mail.body, sent, kPrefixSnd, mail.flags).ok();
+  bool kept = !hasBody || WriteBodyFile(dir, s, mail.body, sent, kPrefixSnd, mail.flags).ok();
   kept = kept && (!hasAttachments ||
-                  dir.ReplaceFile(dir.MakeItemPath(s, sent, kPrefixSfl, kExtLst), attachmentList).ok());
+                  dir.ReplaceFile(MakeItemPath(dir, s, sent, kPrefixSfl, kExtLst), attachmentList).ok());
   if (!kept || !Commit(dir, dir.MakeUserPath(s, kSentListName), rec)) {
     if (hasBody) DeleteFile(dir, s, sent, kPrefixSnd, kExtTxt);
     if (hasAttachments) DeleteFile(dir, s, sent, kPrefixSfl, kExtLst);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "mail/MailCounters.h"
 #include "mail/MailRecord.h"
+#include "store/ItemName.h"
 #include "store/ListFile.h"
 #include "store/RecordField.h"
+#include "store/Scramble.h"
 #include "users/UserRecord.h"
 
 namespace yoriai {
@@ -51,7 +54,7 @@ int CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string
     return 0;
   }
   const std::string mailbox = UserNumberText(owner.number);
-  const int group = dir.NextItemSerial(mailbox, kCounterGrp);
+  const int group = NextItemSerial(dir, mailbox, kGroupCounter);
   if (group == 0) {
     dir.prompt().ShowMessage(kGroupNotSaved, MessageIcon::kWarning);
     return 0;
@@ -70,7 +73,7 @@ int CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string
   // and one whose record could not be appended leaves none.
   if (!WriteGroupMembers(dir, owner.number, group, members).ok() ||
       !dir.AppendRecord(dir.MakeUserPath(mailbox, kGroupListName), EncodeListRecord(rec)).ok()) {
-    (void)dir.DeleteShared(dir.MakeItemPath(mailbox, group, kPrefixGrp, kExtLst));
+    (void)dir.DeleteShared(MakeItemPath(dir, mailbox, group, kPrefixGrp, kExtLst));
     dir.prompt().ShowMessage(kGroupNotSaved, MessageIcon::kWarning);
     return 0;
   }
@@ -84,12 +87,12 @@ Status WriteGroupMembers(const SharedDir& dir, int owner, int group,
     auto bytes = EncodeGroupMember(m);
     content.insert(content.end(), bytes.begin(), bytes.end());
   }
-  return dir.ReplaceFile(dir.MakeItemPath(UserNumberText(owner), group, kPrefixGrp, kExtLst), content);
+  return dir.ReplaceFile(MakeItemPath(dir, UserNumberText(owner), group, kPrefixGrp, kExtLst), content);
 }
 
 std::optional<std::vector<GroupMember>> ReadGroupMembers(const SharedDir& dir, int owner, int group) {
   SharedFile f =
-      dir.OpenShared(dir.MakeItemPath(UserNumberText(owner), group, kPrefixGrp, kExtLst), kOpenRead);
+      dir.OpenShared(MakeItemPath(dir, UserNumberText(owner), group, kPrefixGrp, kExtLst), kOpenRead);
   if (!f.ok()) return std::nullopt;
   std::vector<uint8_t> bytes;
   const bool read = f.ReadAll(bytes).ok();

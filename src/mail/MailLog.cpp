@@ -7,7 +7,9 @@
 #include "mail/Attachments.h"
 #include "mail/MailRecord.h"
 #include "platform/Cp932.h"
+#include "store/ItemName.h"
 #include "store/ListFile.h"
+#include "store/Scramble.h"
 #include "users/UserRecord.h"
 
 namespace yoriai {
@@ -58,8 +60,8 @@ LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, c
   std::string text = Header(type, rec);
   bool whole = true;
   const bool sent = type == kListSent;
-  const std::string bodyPath = dir.MakeItemPath(mailbox, sent ? rec.senderSerial : rec.itemNumber,
-                                                sent ? kPrefixSnd : kPrefixRcv, kExtTxt);
+  const std::string bodyPath = MakeItemPath(dir, mailbox, sent ? rec.senderSerial : rec.itemNumber,
+                                            sent ? kPrefixSnd : kPrefixRcv, kExtTxt);
   SharedFile body = dir.OpenShared(bodyPath, kOpenRead);
   std::vector<uint8_t> content;
   const bool missing =

@@ -1,6 +1,7 @@
 #include "mail/MailSearch.h"
 
 #include "mail/MailRecord.h"
+#include "store/ItemName.h"
 #include "users/UserRecord.h"
 
 namespace yoriai {
@@ -9,8 +10,8 @@ ListSearch MailListSearch(const SharedDir& dir, int user, int type) {
   const std::string mailbox = UserNumberText(user);
   const bool sent = type == kListSent;
   return {dir.MakeUserPath(mailbox, ListFileName(type)), true, [&dir, mailbox, sent](const ListRecord& rec) {
-            return BodyOfEntry{dir.MakeItemPath(mailbox, sent ? rec.senderSerial : rec.itemNumber,
-                                                sent ? kPrefixSnd : kPrefixRcv, kExtTxt),
+            return BodyOfEntry{MakeItemPath(dir, mailbox, sent ? rec.senderSerial : rec.itemNumber,
+                                            sent ? kPrefixSnd : kPrefixRcv, kExtTxt),
                                BodyScrambleKind(rec)};
           }};
 }

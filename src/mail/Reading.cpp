@@ -4,6 +4,7 @@
 
 #include "mail/MailRecord.h"
 #include "platform/Cp932.h"
+#include "store/ItemName.h"
 #include "users/UserRecord.h"
 
 namespace yoriai {
@@ -93,10 +94,10 @@ MailView LoadMailView(const SharedDir& dir, int user, const ListRecord& record, 
   view.presetRecipient = UserNumberText(record.partner);
   const int number = sent ? record.senderSerial : record.itemNumber;
   view.attachments =
-      ReadAttachmentList(dir, dir.MakeItemPath(mailbox, number, sent ? kPrefixSfl : kPrefixFil, kExtLst),
+      ReadAttachmentList(dir, MakeItemPath(dir, mailbox, number, sent ? kPrefixSfl : kPrefixFil, kExtLst),
                          mailbox, &view.attachmentStatus);
   view.bodyStatus =
-      ShowBodyFile(dir, dir.MakeItemPath(mailbox, number, sent ? kPrefixSnd : kPrefixRcv, kExtTxt),
+      ShowBodyFile(dir, MakeItemPath(dir, mailbox, number, sent ? kPrefixSnd : kPrefixRcv, kExtTxt),
                    BodyScrambleKind(record), view.body);
   return view;
 }

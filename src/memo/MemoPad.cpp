@@ -4,8 +4,12 @@
 #include <set>
 #include <vector>
 
+#include "memo/MemoCounter.h"
 #include "platform/Cp932.h"
+#include "store/BodyFile.h"
+#include "store/ItemName.h"
 #include "store/ListDelete.h"
+#include "store/Scramble.h"
 #include "users/UserRecord.h"
 
 namespace yoriai {
@@ -55,7 +59,7 @@ Status ReadMemoList(const SharedDir& dir, int owner, std::vector<ListRecord>& re
 }
 
 std::string TextPath(const SharedDir& dir, int owner, int number) {
-  return dir.MakeItemPath(Mailbox(owner), number, kPrefixMem, kExtTxt);
+  return MakeItemPath(dir, Mailbox(owner), number, kPrefixMem, kExtTxt);
 }
 
 void SayNotStored(const SharedDir& dir, const Status& s) {
@@ -100,16 +104,15 @@ int AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view title
   }
   std::set<int> listed;
   for (const auto& r : records) listed.insert(r.itemNumber);
-  const int number = dir.NextSerial(mailbox, kCounterMemo, [&](int n) {
+  const int number = NextSerial(dir, mailbox, kMemoCounter, [&](int n) {
     return listed.count(n) || dir.FileExists(TextPath(dir, owner.number, n));
   });
   if (number == 0) {
-    SayNotStored(dir, Status::Fail(kDosGeneralFailure,
-                                   dir.MakeUserPath(mailbox, SharedDir::CounterFileName(kCounterMemo))));
+    SayNotStored(dir, Status::Fail(kDosGeneralFailure, dir.MakeUserPath(mailbox, kMemoCounter.fileName)));
     return 0;
   }
   // The text goes first, so no copy ever shows the record without it.
-  s = text.empty() ? Status::Ok() : dir.WriteBodyFile(mailbox, text, number, kPrefixMem, kMemoFlags);
+  s = text.empty() ? Status::Ok() : WriteBodyFile(dir, mailbox, text, number, kPrefixMem, kMemoFlags);
   if (s.ok()) {
     const auto bytes = EncodeListRecord(MakeMemoRecord(owner, number, title, LocalDateTime(dir.env().Now())));
     s = dir.AppendRecord(ListPath(dir, owner.number), bytes);

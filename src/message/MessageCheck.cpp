@@ -4,6 +4,7 @@
 
 #include "message/MessageFile.h"
 #include "platform/Cp932.h"
+#include "store/Scramble.h"
 
 namespace yoriai {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/OneLineText.h"
+#include "store/Scramble.h"
 #include "store/WholeFile.h"
 #include "users/ConnectedUsers.h"
 #include "users/UserRecord.h"

@@ -6,6 +6,7 @@
 #include "mail/Reading.h"
 #include "platform/Cp932.h"
 #include "store/RecordField.h"
+#include "store/Scramble.h"
 #include "users/UserRecord.h"
 #include "users/UserRegistry.h"
 

@@ -14,11 +14,28 @@ BodyView BodyViewOf(std::optional<std::span<const uint8_t>> bytes, int scrambleK
   return {BodyView::Change::kSet, std::move(text)};
 }
 
+Status WriteBodyFile(const SharedDir& dir, std::string_view directory, std::string_view text, int itemNumber,
+                     int prefixCode, int scrambleKind) {
+  const std::string path = MakeItemPath(dir, directory, itemNumber, prefixCode, kExtTxt);
+  if (int64_t(text.size()) > kMaxBodyBytes) {
+    Status tooLarge = Status::Fail(kDosGeneralFailure, path, EFBIG);
+    dir.prompt().ShowMessage(RefusalMessage(tooLarge), MessageIcon::kWarning);
+    return tooLarge;
+  }
+  std::string body(text);
+  if (scrambleKind >= 1 && scrambleKind <= 3) ScrambleText(body, kScrambleShift);
+  SharedFile f = dir.OpenShared(path, kOpenCreate | kOpenWrite);
+  if (!f.ok()) return f.status();
+  Status s = f.WriteAt(0, std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+  Status c = dir.CloseShared(f);
+  return s.ok() ? c : s;
+}
+
 Status ReplaceBodyFile(const SharedDir& dir, std::string_view directory, std::string_view text,
                        int itemNumber, int prefixCode, int scrambleKind) {
   std::string body(text);
   if (scrambleKind >= 1 && scrambleKind <= 3) ScrambleText(body, kScrambleShift);
-  const std::string path = dir.MakeItemPath(directory, itemNumber, prefixCode, kExtTxt);
+  const std::string path = MakeItemPath(dir, directory, itemNumber, prefixCode, kExtTxt);
   // No reader would show a longer one.
   if (int64_t(body.size()) > kMaxSharedFileBytes) return Status::Fail(kDosGeneralFailure, path, EFBIG);
   return dir.ReplaceFile(path, std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));

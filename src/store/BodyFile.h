@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/ItemName.h"
+#include "store/Scramble.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {
@@ -20,6 +22,12 @@ struct BodyView {
   Change change = Change::kEmpty;
   std::string text;  // Shift-JIS, for kSet
 };
+
+// Writes a new body item file (prefix rcv, snd, bbs or mem, ".txt");
+// scramble kinds 1, 2 and 3 store the text scrambled. A text longer than
+// kMaxBodyBytes, which no reader would show, is refused with a message.
+Status WriteBodyFile(const SharedDir& dir, std::string_view directory, std::string_view text, int itemNumber,
+                     int prefixCode, int scrambleKind);
 
 // What the view does with a file of `bytes` (nullopt: the file is missing).
 BodyView BodyViewOf(std::optional<std::span<const uint8_t>> bytes, int scrambleKind);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/AttachmentRecord.h"
+#include "store/ItemName.h"
 #include "store/ListCompaction.h"
 #include "store/RecordField.h"
 #include "users/UserRecord.h"
@@ -22,7 +23,7 @@ bool Gone(const Status& s) { return s.ok() || s.dos == kDosFileNotFound || s.dos
 
 // True when the file is gone (also when it was missing).
 bool DeleteItemFile(const SharedDir& dir, std::string_view directory, int number, int prefix, int ext) {
-  return Gone(dir.DeleteShared(dir.MakeItemPath(directory, number, prefix, ext)));
+  return Gone(dir.DeleteShared(MakeItemPath(dir, directory, number, prefix, ext)));
 }
 
 // kPartly: the record is removed, some of the rest was not done (said).
@@ -116,7 +117,7 @@ bool DeleteRecipientCopy(const SharedDir& dir, const std::string& recipientDir, 
 }  // namespace
 
 bool DeleteAttachments(const SharedDir& dir, std::string_view directory, int itemNumber) {
-  const std::string listPath = dir.MakeItemPath(directory, itemNumber, kPrefixFil, kExtLst);
+  const std::string listPath = MakeItemPath(dir, directory, itemNumber, kPrefixFil, kExtLst);
   SharedFile f = dir.OpenShared(listPath, kOpenRead);
   if (!f.ok()) return Gone(f.status());
   std::vector<uint8_t> bytes;

@@ -6,6 +6,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/OneLineText.h"
+#include "store/Scramble.h"
 
 namespace yoriai {
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "store/RecordField.h"
+#include "store/Scramble.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {

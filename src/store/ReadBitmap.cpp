@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/ItemName.h"
 #include "store/WholeFile.h"
 
 namespace yoriai {
@@ -18,7 +19,7 @@ ReadBitmap::ReadBitmap(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {
 }
 
 std::string ReadBitmap::PathOf(const SharedDir& dir, std::string_view boardDir, int userNumber) {
-  return dir.MakeItemPath(boardDir, userNumber, kPrefixChk, kExtChk);
+  return MakeItemPath(dir, boardDir, userNumber, kPrefixChk, kExtChk);
 }
 
 ReadBitmap ReadBitmap::Load(const SharedDir& dir, std::string_view boardDir, int userNumber) {

@@ -257,49 +257,6 @@ std::string SharedDir::MakeUserPath(std::string_view dir, std::string_view name)
   return MakeNetPath(dir) + "/" + Slashes(name);
 }
 
-std::string SharedDir::ItemFileName(int number, int prefixCode, int extCode) {
-  const char* prefix = "";
-  switch (prefixCode) {
-    case kPrefixRcv:
-      prefix = "rcv";
-      break;
-    case kPrefixSnd:
-      prefix = "snd";
-      break;
-    case kPrefixFil:
-      prefix = "fil";
-      break;
-    case kPrefixBbs:
-      prefix = "bbs";
-      break;
-    case kPrefixMem:
-      prefix = "mem";
-      break;
-    case kPrefixGrp:
-      prefix = "grp";
-      break;
-    case kPrefixChk:
-      prefix = "chk";
-      break;
-    case kPrefixSfl:
-      prefix = "sfl";
-      break;
-    default:
-      break;
-  }
-  const char* ext = extCode == kExtTxt   ? ".txt"
-                    : extCode == kExtLst ? ".lst"
-                    : extCode == kExtChk ? ".chk"
-                                         : "";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%04d%s", prefix, number, ext);
-  return buf;
-}
-
-std::string SharedDir::MakeItemPath(std::string_view dir, int number, int prefixCode, int extCode) const {
-  return MakeUserPath(dir, ItemFileName(number, prefixCode, extCode));
-}
-
 const std::string& SharedDir::RootPath() const {
   static const std::string kCurrent = ".";
   return base_.empty() ? kCurrent : base_;

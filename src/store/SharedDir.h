@@ -52,30 +52,6 @@ enum OpenMode : int {
   kOpenOrCreate = 1 << 16,
 };
 
-// Item file prefixes and extensions (MakeItemPath).
-enum ItemPrefix : int {
-  kPrefixRcv = 0,
-  kPrefixSnd = 1,
-  kPrefixFil = 2,
-  kPrefixBbs = 3,
-  kPrefixMem = 4,
-  kPrefixGrp = 5,
-  kPrefixChk = 10,
-  kPrefixSfl = 11,
-};
-enum ItemExtension : int { kExtTxt = 0, kExtLst = 1, kExtChk = 2, kExtNone = -1 };
-
-// Sequence counters (NextSerial): 2-byte files holding the last number.
-enum CounterKind : int {
-  kCounterRcv = 0,
-  kCounterSnd = 1,
-  kCounterFil = 2,
-  kCounterBbs = 3,
-  kCounterMemo = 4,
-  kCounterGrp = 5,
-};
-constexpr int kMaxSerial = 9999;
-
 constexpr int64_t kLockOffset = int64_t(1) << 40;
 
 // A directory changed this recently (by our clock) may change again
@@ -170,8 +146,6 @@ class SharedDir {
   // in one, then the name (backslashes become slashes).
   std::string MakeNetPath(std::string_view name) const;
   std::string MakeUserPath(std::string_view dir, std::string_view name) const;
-  std::string MakeItemPath(std::string_view dir, int number, int prefixCode, int extCode) const;
-  static std::string ItemFileName(int number, int prefixCode, int extCode);
 
   // Opens exclusively. Failures other than the silent codes 2, 3, 5, 31,
   // 32 and 53 are shown as "path code" through the prompt.
@@ -194,26 +168,6 @@ class SharedDir {
   // -1 when it cannot be asked.
   int64_t DiskSpace(const std::string& path, bool free) const;
 
-  // Draws the next number of a counter in `dir` (1..9999, then 1 again),
-  // creating the counter and its directory when missing. A number for which
-  // `inUse` answers true (its item file still exists) is skipped, so a wrap
-  // never overwrites a live item. 0 when the counter cannot be opened or
-  // every number is in use.
-  int NextSerial(std::string_view dir, int counterKind,
-                 const std::function<bool(int)>& inUse = nullptr) const;
-  // NextSerial whose numbers are in use while any file of that item exists
-  // in `dir`: for received items the body and the attachment list (rcv,
-  // fil), for sent items (snd, sfl), posts (bbs, fil, and the read log
-  // bbs....chk), memos (mem), groups (grp), and for stored attachments
-  // att with any extension; and, for every counter but the attachments',
-  // while any record of the list in `dir` that draws from it names it
-  // (rcvlst.yra by its item number, sndlst.yra by its sender serial,
-  // bbslst.yra, memolst.yra, grplst.yra by their item numbers), so an item
-  // that has no file (a mail without body or attachments) keeps its
-  // number too. 0 also when that list exists but cannot be read.
-  int NextItemSerial(std::string_view dir, int counterKind) const;
-  static const char* CounterFileName(int counterKind);
-
   // Appends one record, cutting back a partial tail a crash left; refused
   // (with a message) when the file would grow past `maxBytes` or past
   // kMaxListRecords records, the most a list's readers take.
@@ -224,11 +178,6 @@ class SharedDir {
   // ReplaceFile's) and renamed over it when whole, so the target is either
   // as it was or the whole copy.
   Status CopyFileIfRoom(const std::string& source, const std::string& target) const;
-  // Writes a body item file (prefix rcv, snd, bbs or mem, ".txt"); scramble
-  // kinds 1, 2 and 3 store the text scrambled. A text longer than
-  // kMaxBodyBytes, which no reader would show, is refused with a message.
-  Status WriteBodyFile(std::string_view dir, std::string_view text, int itemNumber, int prefixCode,
-                       int scrambleKind) const;
   // Replaces `path` with `content`: written to a temporary file beside it,
   // flushed and renamed over it, then the directory is flushed. A caller
   // that holds the old file's lock keeps it across the rename, so an
@@ -307,9 +256,6 @@ class SharedDir {
   Status WriteReplacing(const std::string& path,
                         const std::function<Status(int out, const std::string& temp)>& fill,
                         bool overwrite = true) const;
-  // Marks the numbers the records of the list that draws from the counter
-  // name; false when that list exists but cannot be read.
-  bool MarkListedNumbers(std::string_view dir, int counterKind, std::vector<bool>& used) const;
   Status Classify(const std::string& path, int err) const;
   void Report(const Status& s) const;
 
@@ -320,9 +266,5 @@ class SharedDir {
   SharedOptions options_;
   std::shared_ptr<Memory> memory_;
 };
-
-// Shifts every byte of a stored text; the reader applies the opposite shift.
-constexpr int kScrambleShift = 1;
-void ScrambleText(std::string& text, int shift);
 
 }  // namespace yoriai

@@ -1,9 +1,8 @@
-// The shared writers built on SharedDir's opens: counters, record appends,
-// copies, body files and whole-file replacement.
+// The shared writers built on SharedDir's opens: record appends, copies
+// and whole-file replacement.
 #include <fcntl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 
@@ -22,190 +21,6 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 }  // namespace
-
-void ScrambleText(std::string& text, int shift) {
-  for (char& c : text) c = char(uint8_t(uint8_t(c) + shift));
-}
-
-const char* SharedDir::CounterFileName(int counterKind) {
-  switch (counterKind) {
-    case kCounterRcv:
-      return "rcvnum.yra";
-    case kCounterSnd:
-      return "sndnum.yra";
-    case kCounterFil:
-      return "filnum.yra";
-    case kCounterBbs:
-      return "bbsnum.yra";
-    case kCounterMemo:
-      return "memonum.yra";
-    case kCounterGrp:
-      return "grpnum.yra";
-    default:
-      return "";
-  }
-}
-
-int SharedDir::NextSerial(std::string_view dir, int counterKind,
-                          const std::function<bool(int)>& inUse) const {
-  // Created when missing and never truncated, so two copies that draw the
-  // first number at once still get 1 and 2.
-  SharedFile f = OpenCreatingDirectory(MakeUserPath(dir, CounterFileName(counterKind)), kOpenOrCreate);
-  if (!f.ok()) return 0;
-  uint8_t bytes[3] = {0, 0, 0};
-  const int64_t got = f.ReadAt(0, bytes);
-  if (got < 0) {
-    // A counter that cannot be read keeps its value: starting again at 1
-    // would hand out numbers of items that still exist.
-    (void)CloseShared(f);
-    return 0;
-  }
-  // A counter cut short (or new) starts again, inUse guarding the items;
-  // one that grew keeps its first two bytes.
-  int last = got >= 2 ? int16_t(uint16_t(bytes[0] | bytes[1] << 8)) : 0;
-  if (last < 0 || last > kMaxSerial) last = 0;
-  int number = 0;
-  for (int tries = 0; tries < kMaxSerial; ++tries) {
-    int candidate = last % kMaxSerial + 1;
-    last = candidate;
-    if (!inUse || !inUse(candidate)) {
-      number = candidate;
-      break;
-    }
-  }
-  if (number == 0) {
-    (void)CloseShared(f);
-    return 0;
-  }
-  const uint8_t out[2] = {uint8_t(number & 0xFF), uint8_t(number >> 8)};
-  Status w = f.WriteAt(0, out);
-  if (w.ok() && got > 2) w = f.Truncate(2);
-  if (!w.ok()) {
-    // Still under the lock: a counter this draw created goes again (a
-    // copy waiting for it opens it anew), one that held a number gets it
-    // back, so a failed draw leaves no cut counter.
-    int err;
-    if (got == 0) {
-      (void)env_->Unlink(f.path(), err);
-    } else {
-      (void)f.WriteAt(0, std::span<const uint8_t>(bytes, size_t(std::min<int64_t>(got, 2))));
-    }
-  }
-  Status c = CloseShared(f);
-  return w.ok() && c.ok() ? number : 0;
-}
-
-namespace {
-
-// The item files a counter's numbers name: prefix and extension (lower
-// case); an empty extension stands for any.
-struct ItemForm {
-  const char* prefix;
-  const char* ext;
-};
-
-std::vector<ItemForm> ItemFormsOf(int counterKind) {
-  switch (counterKind) {
-    case kCounterRcv:
-      return {{"rcv", ".txt"}, {"fil", ".lst"}};
-    case kCounterSnd:
-      return {{"snd", ".txt"}, {"sfl", ".lst"}};
-    case kCounterFil:
-      return {{"att", ""}};
-    case kCounterBbs:
-      return {{"bbs", ".txt"}, {"fil", ".lst"}, {"bbs", ".chk"}};
-    case kCounterMemo:
-      return {{"mem", ".txt"}};
-    case kCounterGrp:
-      return {{"grp", ".lst"}};
-    default:
-      return {};
-  }
-}
-
-// The list in a counter's directory whose records name its numbers, and
-// the offset of the 16-bit field that holds the number.
-struct CounterList {
-  const char* name = nullptr;
-  size_t offset = 0;
-};
-
-constexpr size_t kSenderSerialOffset = 36;
-constexpr size_t kItemNumberOffset = 38;
-
-CounterList ListOf(int counterKind) {
-  switch (counterKind) {
-    case kCounterRcv:
-      return {"rcvlst.yra", kItemNumberOffset};
-    case kCounterSnd:
-      return {"sndlst.yra", kSenderSerialOffset};
-    case kCounterBbs:
-      return {"bbslst.yra", kItemNumberOffset};
-    case kCounterMemo:
-      return {"memolst.yra", kItemNumberOffset};
-    case kCounterGrp:
-      return {"grplst.yra", kItemNumberOffset};
-    default:
-      return {};
-  }
-}
-
-// The item number `name` carries in one of `forms`; 0 when none.
-int ItemNumberOf(const std::string& name, const std::vector<ItemForm>& forms) {
-  if (name.size() < 7) return 0;
-  std::string lower = name;
-  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  int number = 0;
-  for (size_t i = 3; i < 7; ++i) {
-    if (lower[i] < '0' || lower[i] > '9') return 0;
-    number = number * 10 + (lower[i] - '0');
-  }
-  const std::string_view rest = std::string_view(lower).substr(7);
-  for (const ItemForm& form : forms) {
-    if (lower.compare(0, 3, form.prefix) != 0) continue;
-    const bool anyExt = *form.ext == 0 && (rest.empty() || rest[0] == '.');
-    if (anyExt || rest == form.ext) return number;
-  }
-  return 0;
-}
-
-}  // namespace
-
-bool SharedDir::MarkListedNumbers(std::string_view dir, int counterKind, std::vector<bool>& used) const {
-  const CounterList list = ListOf(counterKind);
-  if (!list.name) return true;
-  SharedFile f = OpenShared(MakeUserPath(dir, list.name), kOpenRead);
-  if (!f.ok()) return f.status().dos == kDosFileNotFound || f.status().dos == kDosPathNotFound;
-  // One read of the whole list, never more than its readers take (and a
-  // tail a crash left).
-  std::vector<uint8_t> bytes;
-  const bool read = f.ReadAll(bytes, kMaxListFileBytes).ok();
-  (void)CloseShared(f);
-  if (!read) return false;
-  for (size_t at = 0; at + kListRecordSize <= bytes.size(); at += kListRecordSize) {
-    const int n = int16_t(uint16_t(bytes[at + list.offset] | bytes[at + list.offset + 1] << 8));
-    if (n >= 1 && n <= kMaxSerial) used[size_t(n)] = true;
-  }
-  return true;
-}
-
-int SharedDir::NextItemSerial(std::string_view dir, int counterKind) const {
-  // One listing for all candidates; a directory that cannot be listed
-  // holds no items yet (NextSerial creates it). The numbers the list's
-  // records hold are in use too; a list that cannot be read could hold
-  // any, so nothing is drawn.
-  std::vector<bool> used(kMaxSerial + 1, false);
-  if (!MarkListedNumbers(dir, counterKind, used)) return 0;
-  std::vector<std::string> names;
-  int err;
-  if (env_->ListDir(Resolve(MakeNetPath(dir)), names, err) == 0) {
-    const std::vector<ItemForm> forms = ItemFormsOf(counterKind);
-    for (const std::string& name : names) {
-      if (int n = ItemNumberOf(name, forms); n >= 1 && n <= kMaxSerial) used[size_t(n)] = true;
-    }
-  }
-  return NextSerial(dir, counterKind, [&](int n) { return used[size_t(n)]; });
-}
 
 Status SharedDir::AppendRecord(const std::string& path, std::span<const uint8_t> record,
                                int64_t maxBytes) const {
@@ -267,23 +82,6 @@ Status SharedDir::CopyFileIfRoom(const std::string& source, const std::string& t
   if (old.ok()) (void)CloseShared(old);  // replaced or kept whole: nothing was written through it
   (void)CloseShared(in);
   return s;
-}
-
-Status SharedDir::WriteBodyFile(std::string_view dir, std::string_view text, int itemNumber, int prefixCode,
-                                int scrambleKind) const {
-  const std::string path = MakeItemPath(dir, itemNumber, prefixCode, kExtTxt);
-  if (int64_t(text.size()) > kMaxBodyBytes) {
-    Status tooLarge = Status::Fail(kDosGeneralFailure, path, EFBIG);
-    Report(tooLarge);
-    return tooLarge;
-  }
-  std::string body(text);
-  if (scrambleKind >= 1 && scrambleKind <= 3) ScrambleText(body, kScrambleShift);
-  SharedFile f = OpenShared(path, kOpenCreate | kOpenWrite);
-  if (!f.ok()) return f.status();
-  Status s = f.WriteAt(0, std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
-  Status c = CloseShared(f);
-  return s.ok() ? c : s;
 }
 
 SharedFile SharedDir::TakeLeftover(const std::string& path) const {

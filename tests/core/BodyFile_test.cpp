@@ -4,6 +4,7 @@
 
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "store/ItemName.h"
 
 using namespace yoriai;
 using Change = BodyView::Change;
@@ -43,18 +44,18 @@ TEST(BodyFile, ReadsWhatWriteBodyFileStored) {
   test::MakeDirs(tmp / "005");
   test::RecordingPrompt prompt;
   SharedDir dir(DefaultEnv(), prompt, tmp.path());
-  const std::string path = dir.MakeItemPath("005", 3, kPrefixRcv, kExtTxt);
+  const std::string path = MakeItemPath(dir, "005", 3, kPrefixRcv, kExtTxt);
   BodyView view;
   ASSERT_TRUE(ShowBodyFile(dir, path, 1, view).ok());
   EXPECT_EQ(view.change, Change::kEmpty);
 
-  ASSERT_TRUE(dir.WriteBodyFile("005", "\x96\x7B\x95\xB6 body", 3, kPrefixRcv, 3).ok());
+  ASSERT_TRUE(WriteBodyFile(dir, "005", "\x96\x7B\x95\xB6 body", 3, kPrefixRcv, 3).ok());
   ASSERT_TRUE(ShowBodyFile(dir, path, 3, view).ok());
   EXPECT_EQ(view.change, Change::kSet);
   EXPECT_EQ(view.text, "\x96\x7B\x95\xB6 body");
 
   // A body file that exists but cannot be read says so.
-  test::MakeDirs(dir.MakeItemPath("005", 4, kPrefixRcv, kExtTxt));
-  EXPECT_FALSE(ShowBodyFile(dir, dir.MakeItemPath("005", 4, kPrefixRcv, kExtTxt), 0, view).ok());
+  test::MakeDirs(MakeItemPath(dir, "005", 4, kPrefixRcv, kExtTxt));
+  EXPECT_FALSE(ShowBodyFile(dir, MakeItemPath(dir, "005", 4, kPrefixRcv, kExtTxt), 0, view).ok());
   EXPECT_EQ(view.change, Change::kEmpty);
 }

@@ -10,6 +10,7 @@
 #include "NetDirTest.h"
 #include "mail/Delivery.h"
 #include "mail/Reading.h"
+#include "store/ItemName.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -93,7 +94,7 @@ TEST_F(MailAttachmentsTest, AFileThatCannotBeCopiedIsReportedAndNothingIsListed)
 
 TEST_F(MailAttachmentsTest, ListedCopiedOutAndOpenedWithTheAssociatedProgram) {
   ASSERT_TRUE(StoreAttachments(dir, "005", 3, {Attach("report.doc", "見積書"), Attach("README", "")}).ok());
-  auto list = ReadAttachmentList(dir, dir.MakeItemPath("005", 3, kPrefixFil, kExtLst), "005");
+  auto list = ReadAttachmentList(dir, MakeItemPath(dir, "005", 3, kPrefixFil, kExtLst), "005");
   ASSERT_TRUE(list && list->size() == 2);
   const ListedAttachment& doc = (*list)[0];
   EXPECT_EQ(doc.shownTitle, Sjis("見積書"));

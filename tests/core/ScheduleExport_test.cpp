@@ -4,6 +4,7 @@
 
 #include "Bytes.h"
 #include "calendar/IcalExport.h"
+#include "store/Scramble.h"
 #include "store/SharedDir.h"
 
 using namespace yoriai;

@@ -9,9 +9,14 @@
 
 #include "Bytes.h"
 #include "NetDirTest.h"
+#include "bbs/PostCounter.h"
 #include "mail/Delivery.h"
+#include "mail/MailCounters.h"
+#include "memo/MemoCounter.h"
 #include "phone/PhoneMemo.h"
 #include "store/BodyFile.h"
+#include "store/ItemCounter.h"
+#include "store/ItemName.h"
 #include "store/ListCompaction.h"
 #include "store/ListRecord.h"
 
@@ -41,26 +46,25 @@ TEST_F(SerialsAndBoundsTest, ANumberAListRecordHoldsIsNotDrawnAgainAfterTheCount
   // Each counter's list names its numbers in one field; the other serial
   // field (3 here) holds nothing of this counter.
   struct Case {
-    int counter;
+    const ItemCounter* counter;
     const char* dir;
     const char* list;
     size_t field, other;
   } cases[] = {
-      {kCounterRcv, "005", "rcvlst.yra", 38, 36}, {kCounterSnd, "005", "sndlst.yra", 36, 38},
-      {kCounterBbs, "bbs", "bbslst.yra", 38, 36}, {kCounterMemo, "005", "memolst.yra", 38, 36},
-      {kCounterGrp, "005", "grplst.yra", 38, 36},
+      {&kReceivedCounter, "005", "rcvlst.yra", 38, 36}, {&kSentCounter, "005", "sndlst.yra", 36, 38},
+      {&kPostCounter, "bbs", "bbslst.yra", 38, 36},     {&kMemoCounter, "005", "memolst.yra", 38, 36},
+      {&kGroupCounter, "005", "grplst.yra", 38, 36},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
     const std::string dirText = c.dir;
-    test::WriteFileBytes(Net(dirText + "/" + SharedDir::CounterFileName(c.counter)),
-                         Bytes(2).U16(0, 9999).data());
+    test::WriteFileBytes(Net(dirText + "/" + std::string(c.counter->fileName)), Bytes(2).U16(0, 9999).data());
     // Two records without any item file, and the cut tail of a third a
     // crash left (it names 3 too, but is no record).
     Bytes list = Bytes(256).U16(c.field, 1).U16(c.other, 3).Append(Bytes(256).U16(c.field, 2));
     list.Append(Bytes(100).U16(c.field, 3));
     test::WriteFileBytes(Net(dirText + "/" + c.list), list.data());
-    EXPECT_EQ(dir.NextItemSerial(dirText, c.counter), 3);
+    EXPECT_EQ(NextItemSerial(dir, dirText, *c.counter), 3);
   }
 }
 
@@ -68,7 +72,7 @@ TEST_F(SerialsAndBoundsTest, ACounterWhoseListCannotBeReadDrawsNothing) {
   test::WriteFileBytes(Net("005/rcvnum.yra"), Bytes(2).U16(0, 9999).data());
   test::WriteFileBytes(Net("005/rcvlst.yra"), Bytes(256).U16(38, 1).data());
   env.readFault = [](const std::string& p) { return p.find("rcvlst.yra") != std::string::npos ? EIO : 0; };
-  EXPECT_EQ(dir.NextItemSerial("005", kCounterRcv), 0);
+  EXPECT_EQ(NextItemSerial(dir, "005", kReceivedCounter), 0);
   EXPECT_EQ(Read("005/rcvnum.yra"), Bytes(2).U16(0, 9999).data());  // kept for the next try
 }
 
@@ -139,7 +143,7 @@ TEST_F(SerialsAndBoundsTest, BodiesStopWhereTheirReadersStop) {
   // So the writers refuse one byte more before writing anything.
   const std::string tooLong(size_t(kMaxBodyBytes) + 1, 'x');
   prompt.messages.clear();
-  EXPECT_FALSE(dir.WriteBodyFile("005", tooLong, 3, kPrefixMem, 0).ok());
+  EXPECT_FALSE(WriteBodyFile(dir, "005", tooLong, 3, kPrefixMem, 0).ok());
   EXPECT_FALSE(test::PathExists(Net("005/mem0003.txt")));
   EXPECT_FALSE(prompt.messages.empty());
   prompt.messages.clear();

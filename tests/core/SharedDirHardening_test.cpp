@@ -12,6 +12,10 @@
 #include "OtherCopyLock.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "bbs/PostCounter.h"
+#include "mail/MailCounters.h"
+#include "memo/MemoCounter.h"
+#include "store/ItemCounter.h"
 #include "store/SharedDir.h"
 
 using namespace yoriai;
@@ -70,7 +74,7 @@ TEST_F(HardeningTest, NoOpenFollowsALinkBelowTheNetworkDirectory) {
     EXPECT_EQ(ReadFileBytes(tmp / "elsewhere/rcvlst.yra"), precious);
     EXPECT_FALSE(test::PathExists(tmp / "none.yra"));
   }
-  EXPECT_EQ(dir.NextSerial("006", kCounterRcv), 0);
+  EXPECT_EQ(NextSerial(dir, "006", kReceivedCounter), 0);
   EXPECT_FALSE(test::PathExists(tmp / "elsewhere/rcvnum.yra"));
   EXPECT_FALSE(dir.MakeDirectory(dir.MakeUserPath("006", "sch")).ok());
   EXPECT_FALSE(test::PathExists(tmp / "elsewhere/sch"));
@@ -218,32 +222,33 @@ TEST_F(HardeningTest, CounterThatCannotBeReadGivesZeroAndKeepsItsValue) {
   WriteFileBytes(counter, {0x10, 0x05});
   const std::vector<uint8_t> before = ReadFileBytes(counter);
   env.readFault = [&](const std::string& p) { return p == counter ? EIO : 0; };
-  EXPECT_EQ(dir.NextSerial("005", kCounterRcv), 0);
-  EXPECT_EQ(dir.NextItemSerial("005", kCounterRcv), 0);
+  EXPECT_EQ(NextSerial(dir, "005", kReceivedCounter), 0);
+  EXPECT_EQ(NextItemSerial(dir, "005", kReceivedCounter), 0);
   EXPECT_EQ(ReadFileBytes(counter), before);
 }
 
 TEST_F(HardeningTest, ItemNumberIsInUseWhileAnyFileOfTheItemExists) {
   struct Case {
-    int kind;
+    const ItemCounter* counter;
     std::vector<const char*> files;
   } cases[] = {
-      {kCounterRcv, {"rcv0001.txt", "FIL0002.LST"}},
-      {kCounterSnd, {"snd0001.txt", "sfl0002.lst"}},
-      {kCounterBbs, {"bbs0001.txt", "fil0002.lst", "bbs0003.chk"}},
-      {kCounterFil, {"att0001", "att0002.doc", "ATT0003.Txt"}},
-      {kCounterMemo, {"mem0001.txt", "mem0002.txt"}},
-      {kCounterGrp, {"grp0001.lst", "grp0002.lst"}},
+      {&kReceivedCounter, {"rcv0001.txt", "FIL0002.LST"}},
+      {&kSentCounter, {"snd0001.txt", "sfl0002.lst"}},
+      {&kPostCounter, {"bbs0001.txt", "fil0002.lst", "bbs0003.chk"}},
+      {&kAttachmentCounter, {"att0001", "att0002.doc", "ATT0003.Txt"}},
+      {&kMemoCounter, {"mem0001.txt", "mem0002.txt"}},
+      {&kGroupCounter, {"grp0001.lst", "grp0002.lst"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(SharedDir::CounterFileName(c.kind));
-    const std::string box = tmp / ("net/box" + std::to_string(c.kind));
+    const std::string counterName(c.counter->fileName);
+    SCOPED_TRACE(counterName);
+    const std::string box = tmp / ("net/box" + counterName);
     test::MakeDirs(box);
     for (const char* f : c.files) WriteFileBytes(box + "/" + f, {});
     // Files of other items and other counters do not hold a number.
     WriteFileBytes(box + "/xyz0005.txt", {});
     WriteFileBytes(box + "/att0006x", {});
-    EXPECT_EQ(dir.NextItemSerial("box" + std::to_string(c.kind), c.kind), int(c.files.size()) + 1);
+    EXPECT_EQ(NextItemSerial(dir, "box" + counterName, *c.counter), int(c.files.size()) + 1);
   }
 }
 

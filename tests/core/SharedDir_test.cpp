@@ -14,6 +14,13 @@
 #include "OtherCopyLock.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "bbs/PostCounter.h"
+#include "mail/MailCounters.h"
+#include "memo/MemoCounter.h"
+#include "store/BodyFile.h"
+#include "store/ItemCounter.h"
+#include "store/ItemName.h"
+#include "store/Scramble.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -55,7 +62,7 @@ TEST(SharedDirPaths, TrailingSeparatorOfTheNetworkDirectoryMakesNoDifference) {
     SharedDir d(DefaultEnv(), prompt, root);
     EXPECT_EQ(d.MakeNetPath("regist.yra"), "/net/yra/regist.yra");
     EXPECT_EQ(d.MakeUserPath("005", "rcvlst.yra"), "/net/yra/005/rcvlst.yra");
-    EXPECT_EQ(d.MakeItemPath("005", 7, kPrefixRcv, kExtTxt), "/net/yra/005/rcv0007.txt");
+    EXPECT_EQ(MakeItemPath(d, "005", 7, kPrefixRcv, kExtTxt), "/net/yra/005/rcv0007.txt");
     EXPECT_EQ(d.MakeUserPath("bbs\\001", "bbslst.yra"), "/net/yra/bbs/001/bbslst.yra");
     EXPECT_EQ(d.MakeUserPath("005\\sch", "schlst.yra"), "/net/yra/005/sch/schlst.yra");
   }
@@ -66,7 +73,7 @@ TEST(SharedDirPaths, EmptyNetworkDirectoryGivesBareNames) {
   SharedDir d(DefaultEnv(), prompt, "");
   EXPECT_EQ(d.MakeNetPath("regist.yra"), "regist.yra");
   EXPECT_EQ(d.MakeUserPath("005", "mail.yra"), "005/mail.yra");
-  EXPECT_EQ(d.MakeItemPath("bbs\\002", 12, kPrefixBbs, kExtChk), "bbs/002/bbs0012.chk");
+  EXPECT_EQ(MakeItemPath(d, "bbs\\002", 12, kPrefixBbs, kExtChk), "bbs/002/bbs0012.chk");
 }
 
 TEST(SharedDirPaths, ItemFileNames) {
@@ -74,14 +81,14 @@ TEST(SharedDirPaths, ItemFileNames) {
       {kPrefixRcv, "rcv"}, {kPrefixSnd, "snd"}, {kPrefixFil, "fil"}, {kPrefixBbs, "bbs"},
       {kPrefixMem, "mem"}, {kPrefixGrp, "grp"}, {kPrefixChk, "chk"}, {kPrefixSfl, "sfl"}};
   for (auto [code, prefix] : prefixes) {
-    EXPECT_EQ(SharedDir::ItemFileName(42, code, kExtLst), std::string(prefix) + "0042.lst");
+    EXPECT_EQ(ItemFileName(42, code, kExtLst), std::string(prefix) + "0042.lst");
   }
   const std::pair<int, const char*> extensions[] = {
       {kExtTxt, ".txt"}, {kExtLst, ".lst"}, {kExtChk, ".chk"}, {3, ""}, {kExtNone, ""}};
   for (auto [code, ext] : extensions) {
-    EXPECT_EQ(SharedDir::ItemFileName(9999, kPrefixMem, code), std::string("mem9999") + ext);
+    EXPECT_EQ(ItemFileName(9999, kPrefixMem, code), std::string("mem9999") + ext);
   }
-  EXPECT_EQ(SharedDir::ItemFileName(1, kPrefixChk, kExtChk), "chk0001.chk");
+  EXPECT_EQ(ItemFileName(1, kPrefixChk, kExtChk), "chk0001.chk");
 }
 
 // ---- case-insensitive names -----------------------------------------------------
@@ -163,10 +170,10 @@ TEST_F(SharedDirTest, FileHeldByAnotherCopyGivesSilentSharingViolationAfterBound
   EXPECT_TRUE(prompt.messages.empty());
   EXPECT_EQ(ReadFileBytes(path), Record(1));  // the create did not truncate a held file
   EXPECT_TRUE(dir.FileExists(path));          // held, yet it exists
-  EXPECT_EQ(dir.NextSerial("005", kCounterRcv), 1);
+  EXPECT_EQ(NextSerial(dir, "005", kReceivedCounter), 1);
   const std::string counter = At("005/rcvnum.yra");
   OtherCopyLock heldCounter(counter);
-  EXPECT_EQ(dir.NextSerial("005", kCounterRcv), 0);  // never a repeated 1
+  EXPECT_EQ(NextSerial(dir, "005", kReceivedCounter), 0);  // never a repeated 1
   EXPECT_EQ(ReadFileBytes(counter), Bytes2({1, 0}));
 }
 
@@ -291,7 +298,7 @@ TEST_F(SharedDirTest, NextSerialFromEveryCounterState) {
       test::MakeDirs(At("005"));
       WriteFileBytes(counter, *c.before);
     }
-    EXPECT_EQ(dir.NextSerial("005", kCounterRcv), c.want);
+    EXPECT_EQ(NextSerial(dir, "005", kReceivedCounter), c.want);
     EXPECT_EQ(ReadFileBytes(counter), Bytes(2).U16(0, uint16_t(c.want)).data());
   }
   EXPECT_TRUE(prompt.messages.empty());
@@ -316,7 +323,7 @@ TEST_F(SharedDirTest, NextSerialWhoseWriteFailsLeavesTheCounterAsItWas) {
     ::unlink(counter.c_str());
     if (c.before) WriteFileBytes(counter, *c.before);
     env.SetPlan({c.mode, 1});
-    EXPECT_EQ(dir.NextSerial("005", kCounterRcv), 0);
+    EXPECT_EQ(NextSerial(dir, "005", kReceivedCounter), 0);
     env.SetPlan({FaultMode::kNone, 0});
     // One this draw created is gone, never left cut or empty.
     if (c.before) {
@@ -328,9 +335,9 @@ TEST_F(SharedDirTest, NextSerialWhoseWriteFailsLeavesTheCounterAsItWas) {
 }
 
 TEST_F(SharedDirTest, NextSerialCreatesOneMissingDirectoryLevelOnly) {
-  EXPECT_EQ(dir.NextSerial("bbs", kCounterBbs), 1);
+  EXPECT_EQ(NextSerial(dir, "bbs", kPostCounter), 1);
   EXPECT_EQ(ReadFileBytes(At("bbs/bbsnum.yra")), Bytes2({1, 0}));
-  EXPECT_EQ(dir.NextSerial("007\\sch", kCounterMemo), 0);
+  EXPECT_EQ(NextSerial(dir, "007\\sch", kMemoCounter), 0);
   EXPECT_FALSE(test::PathExists(At("007")));
   EXPECT_TRUE(prompt.messages.empty());
 }
@@ -341,7 +348,7 @@ TEST_F(SharedDirTest, NextItemSerialSkipsNumbersWhoseItemStillExists) {
   for (const char* live : {"rcv9999.txt", "rcv0001.txt", "RCV0002.TXT"}) {
     WriteFileBytes(At(std::string("005/") + live), {});
   }
-  EXPECT_EQ(dir.NextItemSerial("005", kCounterRcv), 3);
+  EXPECT_EQ(NextItemSerial(dir, "005", kReceivedCounter), 3);
   EXPECT_EQ(ReadFileBytes(At("005/rcvnum.yra")), Bytes2({3, 0}));
 }
 
@@ -349,21 +356,21 @@ TEST_F(SharedDirTest, NextSerialWithEveryNumberInUseGivesZeroAndKeepsTheCounter)
   test::MakeDirs(At("005"));
   WriteFileBytes(At("005/memonum.yra"), Bytes2({40, 0}));
   int asked = 0;
-  EXPECT_EQ(dir.NextSerial("005", kCounterMemo,
-                           [&](int) {
-                             ++asked;
-                             return true;
-                           }),
+  EXPECT_EQ(NextSerial(dir, "005", kMemoCounter,
+                       [&](int) {
+                         ++asked;
+                         return true;
+                       }),
             0);
   EXPECT_EQ(asked, kMaxSerial);
   EXPECT_EQ(ReadFileBytes(At("005/memonum.yra")), Bytes2({40, 0}));
 }
 
 TEST(SharedDirCounters, FileNames) {
-  const std::pair<int, const char*> kinds[] = {{kCounterRcv, "rcvnum.yra"},   {kCounterSnd, "sndnum.yra"},
-                                               {kCounterFil, "filnum.yra"},   {kCounterBbs, "bbsnum.yra"},
-                                               {kCounterMemo, "memonum.yra"}, {kCounterGrp, "grpnum.yra"}};
-  for (auto [kind, name] : kinds) EXPECT_STREQ(SharedDir::CounterFileName(kind), name);
+  const std::pair<const ItemCounter*, const char*> kinds[] = {
+      {&kReceivedCounter, "rcvnum.yra"}, {&kSentCounter, "sndnum.yra"},  {&kAttachmentCounter, "filnum.yra"},
+      {&kPostCounter, "bbsnum.yra"},     {&kMemoCounter, "memonum.yra"}, {&kGroupCounter, "grpnum.yra"}};
+  for (auto [counter, name] : kinds) EXPECT_EQ(counter->fileName, name);
 }
 
 // ---- records, deletion, copies ------------------------------------------------
@@ -484,10 +491,10 @@ TEST_F(SharedDirTest, WriteBodyFileStoresPlainOrScrambledText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     WriteFileBytes(At(c.file), std::vector<uint8_t>(600, 'x'));  // a longer stale body
-    ASSERT_TRUE(dir.WriteBodyFile("005", text, 10, c.prefix, c.kind).ok());
+    ASSERT_TRUE(WriteBodyFile(dir, "005", text, 10, c.prefix, c.kind).ok());
     EXPECT_EQ(ReadFileBytes(At(c.file)), std::vector<uint8_t>(c.want.begin(), c.want.end()));
   }
-  ASSERT_TRUE(dir.WriteBodyFile("005", "", 11, kPrefixRcv, 1).ok());
+  ASSERT_TRUE(WriteBodyFile(dir, "005", "", 11, kPrefixRcv, 1).ok());
   EXPECT_TRUE(test::PathExists(At("005/rcv0011.txt")));
   EXPECT_TRUE(ReadFileBytes(At("005/rcv0011.txt")).empty());
 }

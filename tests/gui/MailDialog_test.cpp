@@ -26,6 +26,7 @@
 #include "mail/ui/FileTitleDialog.h"
 #include "mail/ui/GroupDialogs.h"
 #include "platform/Cp932.h"
+#include "store/ItemName.h"
 #include "store/ListFile.h"
 
 namespace yoriai::test {
@@ -175,8 +176,8 @@ TEST_F(MailDialogTest, RefusesWhatIsMissingAndAsksBeforeSendingWhenSet) {
   EXPECT_EQ(received[0].flags, 3);
   EXPECT_EQ(received[0].PlainTitle(), Sjis("至急"));
   // An empty body writes no body files.
-  EXPECT_FALSE(
-      context->net.FileExists(context->net.MakeItemPath("003", received[0].itemNumber, kPrefixRcv, kExtTxt)));
+  EXPECT_FALSE(context->net.FileExists(
+      MakeItemPath(context->net, "003", received[0].itemNumber, kPrefixRcv, kExtTxt)));
 }
 
 TEST_F(MailDialogTest, CancelsAtOnceWithTheCloseButtonAndAfterAskingWithEscape) {

@@ -17,6 +17,7 @@
 
 #include "ChildProcess.h"
 #include "TempDir.h"
+#include "mail/MailCounters.h"
 #include "store/ListCompaction.h"
 #include "store/SharedDir.h"
 
@@ -92,7 +93,7 @@ TEST_F(SharedConcurrency, AppendsAndCounterDrawsLoseAndRepeatNothing) {
       SharedDir dir = Copy();
       std::string drawn;
       for (int seq = 0; seq < kEach; ++seq) {
-        int n = dir.NextSerial("005", kCounterSnd);
+        int n = NextSerial(dir, "005", kSentCounter);
         if (n == 0) return 1;
         drawn += std::to_string(n) + "\n";
         if (!dir.AppendRecord(dir.MakeUserPath("005", "rcvlst.yra"), MakeRecord(w, seq)).ok()) return 2;

@@ -8,6 +8,7 @@
 
 #include "mail/ui/FileTitleDialog.h"
 #include "platform/Cp932.h"
+#include "store/ItemName.h"
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBox.h"
@@ -103,11 +104,11 @@ PostDialog::PostDialog(QWidget* owner, const QString& boardTitle, std::string bo
     title_->setText(FromSjis(changed_->PlainTitle()));
     title_->setReadOnly(true);
     BodyView view;
-    (void)ShowBodyFile(App().net, App().net.MakeItemPath(board_, changed_->itemNumber, kPrefixBbs, kExtTxt),
+    (void)ShowBodyFile(App().net, MakeItemPath(App().net, board_, changed_->itemNumber, kPrefixBbs, kExtTxt),
                        changed_->flags, view);
     body_->setPlainText(FromSjisLines(view.text));
     const auto listed = ReadAttachmentList(
-        App().net, App().net.MakeItemPath(board_, changed_->itemNumber, kPrefixFil, kExtLst), board_);
+        App().net, MakeItemPath(App().net, board_, changed_->itemNumber, kPrefixFil, kExtLst), board_);
     for (const ListedAttachment& a : listed.value_or(std::vector<ListedAttachment>{})) {
       AddAttachment({SjisToUtf8Lossy(a.entry.sourcePath), a.entry.sourcePath, a.entry.title});
     }
