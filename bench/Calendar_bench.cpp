@@ -20,6 +20,7 @@
 #include "BenchDir.h"
 #include "calendar/CalendarDate.h"
 #include "calendar/CalendarView.h"
+#include "calendar/ScheduleList.h"
 #include "calendar/ScheduleRecord.h"
 #include "store/ListFile.h"
 
@@ -234,7 +235,7 @@ void BM_ScheduleListAllCli(benchmark::State& state, int count) {
   const Schedules s(count);
   std::vector<ListLine> lines;
   for (auto _ : state) {
-    if (!LoadListBox(s.dir, "005\\sch", kListSchedules, 5, lines)) state.SkipWithError("not read");
+    if (!LoadListBox(s.dir, "005\\sch", kSchedules, 5, lines)) state.SkipWithError("not read");
     benchmark::DoNotOptimize(lines.data());
   }
 }

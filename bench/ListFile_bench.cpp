@@ -17,6 +17,8 @@
 
 #include "BareFormat.h"
 #include "BenchDir.h"
+#include "mail/MailLists.h"
+#include "memo/MemoList.h"
 #include "store/ListDelete.h"
 #include "store/ListFile.h"
 #include "store/ListRecord.h"
@@ -64,7 +66,7 @@ void BM_LoadListBox10000(benchmark::State& state) {
   std::vector<ListLine> lines;
   for (auto _ : state) {
     lines.clear();
-    if (!LoadListBox(dir, "005", kListReceived, 5, lines) || lines.size() != kRecords) {
+    if (!LoadListBox(dir, "005", kReceivedMail, 5, lines) || lines.size() != kRecords) {
       state.SkipWithError("load failed");
     }
     benchmark::DoNotOptimize(lines.data());
@@ -130,7 +132,7 @@ void BM_LoadListBox10000Bare(benchmark::State& state) {
   const std::string path = list.tmp.path() + "/005/rcvlst.yra";
   std::vector<ListLine> lines, program;
   // The floor builds exactly the program's lines.
-  if (!LoadReceivedBare(path, lines) || !LoadListBox(list.dir, "005", kListReceived, 5, program) ||
+  if (!LoadReceivedBare(path, lines) || !LoadListBox(list.dir, "005", kReceivedMail, 5, program) ||
       !std::equal(lines.begin(), lines.end(), program.begin(), program.end(),
                   [](const auto& a, const auto& b) {
                     return a.text == b.text && a.index == b.index && a.identity == b.identity;
@@ -147,12 +149,11 @@ BENCHMARK(BM_LoadListBox10000Bare)->Unit(benchmark::kMillisecond);
 void BM_DeleteEntry10000(benchmark::State& state) {
   const FilledList list("memolst.yra", 3);
   const SharedDir& dir = list.dir;
-  const ListContext context{5, "bbs"};
   const auto newest = BenchRecord(3, kRecords);
   const EntryIdentity shown{kRecords, 0};
   for (auto _ : state) {
     // The newest line is deleted and put back, so every round sees the same list.
-    if (!DeleteEntry(dir, context, kListMemos, kRecords, 0, shown)) state.SkipWithError("not deleted");
+    if (!DeleteEntry(dir, "005", kMemos, kRecords, 0, shown)) state.SkipWithError("not deleted");
     state.PauseTiming();
     if (!dir.AppendRecord(dir.MakeUserPath("005", "memolst.yra"), newest).ok()) {
       state.SkipWithError("append failed");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BenchDir.h"
+#include "mail/MailLists.h"
 #include "mail/MailSearch.h"
 #include "platform/Cp932.h"
 #include "store/BodyFile.h"
@@ -47,7 +48,7 @@ struct FilledMailbox {
         std::abort();
     }
     if (!dir.ReplaceFile(dir.MakeUserPath("005", "rcvlst.yra"), list).ok()) std::abort();
-    if (!LoadListBox(dir, "005", kListReceived, 5, lines) || lines.size() != kMails) std::abort();
+    if (!LoadListBox(dir, "005", kReceivedMail, 5, lines) || lines.size() != kMails) std::abort();
   }
   BenchDir tmp;
   SilentPrompt prompt;

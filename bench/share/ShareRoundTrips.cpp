@@ -13,6 +13,7 @@
 #include "board/BoardListing.h"
 #include "chat/ChatRoom.h"
 #include "mail/Delivery.h"
+#include "mail/MailLists.h"
 #include "store/ListFile.h"
 
 namespace yoriai::bench {
@@ -41,7 +42,7 @@ void OpenReceived(benchmark::State& state, long delayUs, int records) {
   FillReceived(office, records);
   Measure(state, office, [&] {
     std::vector<ListLine> lines;
-    Require(LoadListBox(office.net, "001", kListReceived, 1, lines) && lines.size() == size_t(records));
+    Require(LoadListBox(office.net, "001", kReceivedMail, 1, lines) && lines.size() == size_t(records));
   });
 }
 

@@ -1,6 +1,7 @@
 #include "bbs/Posts.h"
 
 #include "bbs/PostCounter.h"
+#include "bbs/PostList.h"
 #include "bbs/ReadLog.h"
 #include "platform/Cp932.h"
 #include "store/BodyFile.h"
@@ -13,7 +14,7 @@ namespace yoriai {
 namespace {
 
 std::string PostListPath(const SharedDir& dir, std::string_view board) {
-  return dir.MakeUserPath(board, ListFileName(kListPosts));
+  return dir.MakeUserPath(board, kBoardPosts.fileName);
 }
 
 // The read log first: a reader whose mark is set is in the log. One whose
@@ -222,7 +223,7 @@ bool DeleteOwnPost(const SharedDir& dir, std::string_view board, int user, const
   const EntryIdentity shown = lines[size_t(line)].identity;
   const std::optional<ListRecord> rec = FindPost(dir, board, shown);
   if (!rec || rec->partner != user) return false;
-  return DeleteEntry(dir, {user, std::string(board)}, kListPosts, int(lines.size()), line, shown);
+  return DeleteEntry(dir, board, kBoardPosts, int(lines.size()), line, shown);
 }
 
 int FindNextUnread(const std::vector<std::string>& rows, int selected) {

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "calendar/CalendarDate.h"
+#include "calendar/ScheduleList.h"
 #include "store/ListFile.h"
 
 namespace yoriai {
@@ -233,9 +234,7 @@ std::vector<PlacedSchedule> PlaceSchedules(const CalendarView& view, const Sched
   return placed;
 }
 
-std::string ScheduleLine(const ListRecord& rec) {
-  return FormatListLine(kListSchedules, rec, 0, ReadBitmap());
-}
+std::string ScheduleLine(const ListRecord& rec) { return FormatListLine(kSchedules, rec, 0); }
 
 std::vector<int> DayListOrder(const std::vector<ListRecord>& newestFirst, int32_t key) {
   return SortedByLine(

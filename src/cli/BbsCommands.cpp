@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "bbs/BoardList.h"
+#include "bbs/PostList.h"
 #include "bbs/PostSearch.h"
 #include "bbs/Posts.h"
 #include "bbs/ReadLog.h"
@@ -45,7 +46,7 @@ std::optional<ShownPost> SelectPost(Session& session, const Args& args) {
   auto board = Board(session, args);
   if (!board) return std::nullopt;
   p.board = *board;
-  if (!LoadListBox(session.dir(), p.board, kListPosts, session.userNumber(), p.lines)) return std::nullopt;
+  if (!LoadListBox(session.dir(), p.board, kBoardPosts, session.userNumber(), p.lines)) return std::nullopt;
   auto line = ParseNumber(args.positional[0], 0, int(p.lines.size()) - 1);
   if (!line) {
     std::cerr << "その行はありません: " << args.positional[0] << '\n';
@@ -72,7 +73,7 @@ int BbsBoardsCommand(Session& session, const Args&) {
 int BbsListCommand(Session& session, const Args& args) {
   auto board = Board(session, args);
   std::vector<ListLine> lines;
-  if (!board || !LoadListBox(session.dir(), *board, kListPosts, session.userNumber(), lines))
+  if (!board || !LoadListBox(session.dir(), *board, kBoardPosts, session.userNumber(), lines))
     return kExitRefused;
   for (const ListLine& l : lines) std::cout << Out(l.text, kLine) << '\n';
   return kExitOk;
@@ -135,7 +136,7 @@ int BbsDeleteCommand(Session& session, const Args& args) {
 int BbsSearchCommand(Session& session, const Args& args) {
   auto board = Board(session, args);
   std::vector<ListLine> lines;
-  if (!board || !LoadListBox(session.dir(), *board, kListPosts, session.userNumber(), lines))
+  if (!board || !LoadListBox(session.dir(), *board, kBoardPosts, session.userNumber(), lines))
     return kExitRefused;
   return PrintMatchingLines(session, PostSearch(session.dir(), *board), lines, args.positional[0]);
 }

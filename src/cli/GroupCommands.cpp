@@ -5,6 +5,7 @@
 
 #include "cli/Commands.h"
 #include "mail/Groups.h"
+#include "mail/MailLists.h"
 #include "store/ListDelete.h"
 #include "store/ListFile.h"
 #include "users/UserRegistry.h"
@@ -14,7 +15,7 @@ namespace {
 
 std::optional<std::vector<ListLine>> GroupLines(Session& session) {
   std::vector<ListLine> lines;
-  if (!LoadListBox(session.dir(), session.userText(), kListGroups, session.userNumber(), lines))
+  if (!LoadListBox(session.dir(), session.userText(), kGroups, session.userNumber(), lines))
     return std::nullopt;
   return lines;
 }
@@ -76,9 +77,8 @@ int GroupDeleteCommand(Session& session, const Args& args) {
   int line = 0;
   std::vector<ListLine> lines;
   if (GroupOfLine(session, args.positional[0], line, lines) == 0) return kExitRefused;
-  return DeleteMarkedEntries(session.dir(), {session.userNumber(), "bbs"}, kListGroups, lines, {line})
-             ? kExitOk
-             : kExitRefused;
+  return DeleteMarkedEntries(session.dir(), session.userText(), kGroups, lines, {line}) ? kExitOk
+                                                                                        : kExitRefused;
 }
 
 }  // namespace yoriai::cli

@@ -6,6 +6,7 @@
 #include "cli/MailArgs.h"
 #include "cli/SearchOutput.h"
 #include "mail/Delivery.h"
+#include "mail/MailLists.h"
 #include "mail/MailLog.h"
 #include "mail/MailMbox.h"
 #include "mail/MailSearch.h"
@@ -80,7 +81,8 @@ int ListType(const Args& args) { return args.Has("--sent") ? kListSent : kListRe
 // The list as the window shows it; nullopt after the list's error.
 std::optional<std::vector<ListLine>> Lines(Session& session, int type) {
   std::vector<ListLine> lines;
-  if (!LoadListBox(session.dir(), session.userText(), type, session.userNumber(), lines)) return std::nullopt;
+  if (!LoadListBox(session.dir(), session.userText(), MailList(type), session.userNumber(), lines))
+    return std::nullopt;
   return lines;
 }
 
@@ -222,7 +224,7 @@ int MailDeleteCommand(Session& session, const Args& args) {
   if (!selected) return kExitRefused;
   session.prompt().AnswerYes(args.Has("--recipient-too"));
   // A list that could not be written was said through the prompt.
-  return DeleteMarkedEntries(session.dir(), {session.userNumber(), "bbs"}, type, *lines, *selected)
+  return DeleteMarkedEntries(session.dir(), session.userText(), MailList(type), *lines, *selected)
              ? kExitOk
              : kExitRefused;
 }

@@ -4,6 +4,7 @@
 
 #include "cli/Commands.h"
 #include "cli/SearchOutput.h"
+#include "memo/MemoList.h"
 #include "memo/MemoPad.h"
 #include "memo/MemoSearch.h"
 #include "platform/Cp932.h"
@@ -24,7 +25,7 @@ std::optional<std::string> TitleArg(const std::string& utf8) {
 
 // The acting user's memo list as the window shows it.
 bool LoadLines(Session& session, std::vector<ListLine>& lines) {
-  return LoadListBox(session.dir(), session.userText(), kListMemos, session.userNumber(), lines);
+  return LoadListBox(session.dir(), session.userText(), kMemos, session.userNumber(), lines);
 }
 
 // The memo that LINE names in the list as it is now.
@@ -108,7 +109,7 @@ int MemoDeleteCommand(Session& session, const Args& args) {
 
 int MemoSearchCommand(Session& session, const Args& args) {
   std::vector<ListLine> lines;
-  if (!LoadListBox(session.dir(), session.userText(), kListMemos, session.userNumber(), lines))
+  if (!LoadListBox(session.dir(), session.userText(), kMemos, session.userNumber(), lines))
     return kExitRefused;
   return PrintMatchingLines(session, MemoSearch(session.dir(), session.userNumber()), lines,
                             args.positional[0]);

@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/MailArgs.h"
 #include "phone/PhoneMemo.h"
+#include "phone/PhoneMemoList.h"
 #include "store/ListFile.h"
 #include "users/UserRegistry.h"
 
@@ -36,7 +37,7 @@ int PhoneListCommand(Session& session, const Args& args) {
   auto of = ParseNumber(args.Value("--of").value_or(""), 1, kMaxUserNumber);
   if (!of) return Fail(kExitUsage, "usage: yoriai-cli phone list --of N");
   std::vector<ListLine> lines;
-  if (!LoadListBox(session.dir(), UserNumberText(*of), kListPhoneMemos, 0, lines)) return kExitRefused;
+  if (!LoadListBox(session.dir(), UserNumberText(*of), kPhoneMemos, 0, lines)) return kExitRefused;
   for (const ListLine& l : lines) std::cout << Out(l.text, kLine) << '\n';
   return kExitOk;
 }

@@ -12,6 +12,7 @@
 #include "calendar/IcalExport.h"
 #include "calendar/IcalImport.h"
 #include "calendar/ScheduleChanges.h"
+#include "calendar/ScheduleList.h"
 #include "calendar/ScheduleRecord.h"
 #include "cli/Commands.h"
 #include "store/ListFile.h"
@@ -149,8 +150,8 @@ int ScheduleListCommand(Session& session, const Args& args) {
     lines = DayListLines(records, DateKey(*day));
   } else {
     std::vector<ListLine> listed;
-    if (!LoadListBox(session.dir(), ScheduleDirectory(session.userText()), kListSchedules,
-                     session.userNumber(), listed)) {
+    if (!LoadListBox(session.dir(), ScheduleDirectory(session.userText()), kSchedules, session.userNumber(),
+                     listed)) {
       return kExitRefused;
     }
     for (auto& l : listed) lines.push_back(std::move(l.text));
@@ -169,7 +170,7 @@ int ScheduleExportCommand(Session& session, const Args& args) {
       ExportSchedules(records, *office, session.userText(), MachineTimeZone(), session.dir().env().Now());
   for (int i : ics.skipped) {
     std::cerr << "日時が正しくない予定は書き出しませんでした: "
-              << Out(FormatListLine(kListSchedules, records[size_t(i)], i, ReadBitmap()), kLine) << '\n';
+              << Out(FormatListLine(kSchedules, records[size_t(i)], i), kLine) << '\n';
   }
   const std::string& file = args.positional[0];
   if (file == "-") {

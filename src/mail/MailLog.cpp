@@ -42,7 +42,7 @@ LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, c
                       int lineIndex, const std::string& logPath, const PasswordAsk& ask,
                       LogEncoding encoding) {
   const std::string mailbox = UserNumberText(user);
-  SharedFile list = dir.OpenShared(dir.MakeUserPath(mailbox, ListFileName(type)), kOpenRead);
+  SharedFile list = dir.OpenShared(dir.MakeUserPath(mailbox, MailList(type).fileName), kOpenRead);
   if (!list.ok()) {
     dir.prompt().ShowMessage(kLogReadFailed, MessageIcon::kWarning);
     return LogItem::kShort;

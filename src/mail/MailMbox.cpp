@@ -214,7 +214,7 @@ MboxExport ExportMbox(const SharedDir& dir, int user, const std::string& userNam
     if (std::find(selected.begin(), selected.end(), i) == selected.end()) continue;
     const ListLine& line = lines[size_t(i)];
     auto problem = [&out, &line](const std::string& why) { out.problems.emplace_back(line.text, why); };
-    SharedFile list = dir.OpenShared(dir.MakeUserPath(mailbox, ListFileName(type)), kOpenRead);
+    SharedFile list = dir.OpenShared(dir.MakeUserPath(mailbox, MailList(type).fileName), kOpenRead);
     if (!list.ok()) {
       problem("一覧を開けません");
       continue;

@@ -27,6 +27,7 @@
 #include <ctime>
 #include <string>
 
+#include "mail/MailLists.h"
 #include "store/ListFile.h"
 #include "store/ListRecord.h"
 #include "store/SharedDir.h"

@@ -9,7 +9,8 @@ namespace yoriai {
 ListSearch MailListSearch(const SharedDir& dir, int user, int type) {
   const std::string mailbox = UserNumberText(user);
   const bool sent = type == kListSent;
-  return {dir.MakeUserPath(mailbox, ListFileName(type)), true, [&dir, mailbox, sent](const ListRecord& rec) {
+  return {dir.MakeUserPath(mailbox, MailList(type).fileName), true,
+          [&dir, mailbox, sent](const ListRecord& rec) {
             return BodyOfEntry{MakeItemPath(dir, mailbox, sent ? rec.senderSerial : rec.itemNumber,
                                             sent ? kPrefixSnd : kPrefixRcv, kExtTxt),
                                BodyScrambleKind(rec)};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "memo/MemoCounter.h"
+#include "memo/MemoList.h"
 #include "platform/Cp932.h"
 #include "store/BodyFile.h"
 #include "store/ItemName.h"
@@ -169,7 +170,7 @@ bool UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::st
 }
 
 bool DeleteMemo(const SharedDir& dir, int owner, const ShownMemo& shown) {
-  if (DeleteEntry(dir, ListContext{owner, {}}, kListMemos, shown.lineCount, shown.line, shown.identity)) {
+  if (DeleteEntry(dir, Mailbox(owner), kMemos, shown.lineCount, shown.line, shown.identity)) {
     return true;
   }
   // Not removed now: gone already (another copy of the user deleted it),

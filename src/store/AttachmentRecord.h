@@ -1,5 +1,5 @@
 #pragma once
-// The attachment list of a mail or a post (filnnnn.lst, sflnnnn.lst): an
+// The attachment list of an item (filnnnn.lst, sflnnnn.lst): an
 // array of 1024-byte records, one per attached file in the order of
 // attaching, no header. Texts are NUL-terminated Shift-JIS; every other
 // byte is zero.
@@ -51,14 +51,14 @@ std::string StoredAttachmentPath(std::span<const uint8_t> record);
 bool IsAttachmentFileName(std::string_view name);
 // The stored copy's file name when the stored path names an attachment
 // file of `directory` (relative to the network directory: "005",
-// "bbs\001"), compared case-insensitively by its last components;
+// "005\sub"), compared case-insensitively by its last components;
 // nullopt otherwise ("Z:\office\005\att0001.txt" in "005" gives
 // "att0001.txt"; "Z:\office\005\yra.yra" or "Z:\office\006\att0001.txt"
 // give nothing).
 std::optional<std::string> StoredAttachmentName(std::span<const uint8_t> record, std::string_view directory);
 // The last directory component of the stored path ("005" for
-// "Z:\office\005\att0001.txt"); empty when there is none. The sender's
-// copy of a mail's list names the files in the recipient's mailbox.
+// "Z:\office\005\att0001.txt"); empty when there is none. The sending side's
+// copy of a list may name the files in the receiving user's directory.
 std::string StoredAttachmentParent(std::span<const uint8_t> record);
 
 }  // namespace yoriai

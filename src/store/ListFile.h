@@ -1,27 +1,12 @@
 #pragma once
 // Reading a list file (frame in ListRecord.h) into the lines of a list:
-// newest record first, one line per record, formatted by list type. The
-// lines are Shift-JIS, exactly as the list windows and yoriai-cli show them.
-//
-//   type file         line
-//   0    rcvlst.yra   marker1 marker2 status TAB "%2d/%2d %2d:%2d" TAB
-//   1    sndlst.yra     name+"様" cut to 10 bytes TAB title ["様から電話です"]
-//                     marker1 "1" phone memo (kind 1) else "2"; marker2 "1"
-//                     confidential (flags 1 or 3) else "0"; status type 0
-//                     "未読" when 0; type 1 "未読", "受信", "削除" for 0, 1, 2
-//   3    bbslst.yra   "未読" unless read in the reader's bitmap, TAB
-//                     "%2d/%2d" TAB poster TAB title
-//   4    memolst.yra  "%02d/%02d %02d:%02d" TAB title
-//   5    grplst.yra   title
-//   6    schlst.yra   "%04d/%02d/%02d %02d:%02d ～ %04d/%02d/%02d %02d:%02d "
-//                     title (start, end: the full year, month, day, hour,
-//                     minute)
-//   7    rcvlst.yra   phone memos (kind 1) only: status as type 0 TAB
-//                     "%2d/%2d %2d:%2d" TAB name+"様" cut TAB title
-//                     "様から電話です" TAB "%04d" record index
-// Months are shown one-based; titles are unscrambled when the flags are 2
-// or 3. A control character in a name or title shows as "〓"
-// (platform/OneLineText.h): the tabs of a line are its own.
+// newest record first, one line per record. How a list looks is its
+// room's: each room describes its lists (file name, tab stops, how a
+// record becomes a line, what deleting an entry removes, the item files
+// its records name) in a ListDescriptor; this layer reads and deletes by
+// the descriptor and knows no list of its own. The lines are Shift-JIS,
+// exactly as the list windows and yoriai-cli show them; store/ListLine.h
+// holds the pieces they are built of.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -29,26 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "store/ItemCounter.h"
 #include "store/ListRecord.h"
-#include "store/ReadBitmap.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {
-
-enum ListType : int {
-  kListReceived = 0,
-  kListSent = 1,
-  kListPosts = 3,
-  kListMemos = 4,
-  kListGroups = 5,
-  kListSchedules = 6,
-  kListPhoneMemos = 7,
-};
-
-// The list file name of a type; empty for a type that has none.
-std::string_view ListFileName(int type);
-// Tab stops of the type's list, in dialog units (none for groups).
-std::span<const int> ListTabStops(int type);
 
 // What identifies the record a line was made from, so a deletion can find
 // it again after another copy has changed the list.
@@ -68,8 +38,41 @@ struct ListLine {
   EntryIdentity identity;
 };
 
-// The line of one record; `read` is the reader's bitmap (posts only).
-std::string FormatListLine(int type, const ListRecord& rec, int index, const ReadBitmap& read);
+// Whether the reader has read the entry of an item number; an empty one
+// has read nothing.
+using ReadMarks = std::function<bool(int itemNumber)>;
+
+// What deleting an entry did beyond removing its record.
+enum class ItemRemoval {
+  kDone,
+  kPartly,  // some of its files or marks were not done (said)
+  kFailed,  // the rest could not be done at all (said)
+};
+
+// A room's list, defined by the room that owns it.
+struct ListDescriptor {
+  std::string_view fileName = {};
+  std::span<const int> tabStops = {};  // in dialog units; empty for none
+  // Appends the line of `rec`, record `index` of the file.
+  void (*appendLine)(std::string& line, const ListRecord& rec, int index, const ReadMarks& read) = nullptr;
+  // Whether a record has a line in this list; null: every record has one.
+  bool (*shows)(const ListRecord& rec) = nullptr;
+  // The read marks of `reader` for the list in `directory`; null: the
+  // list marks nothing.
+  ReadMarks (*readMarks)(const SharedDir& dir, std::string_view directory, int reader) = nullptr;
+  // Removes what the entry of `removed` kept besides its record, which is
+  // already gone from the list in `directory`; null: a list whose entries
+  // are not deleted (schedules, lines that are not one per record).
+  ItemRemoval (*removeItem)(const SharedDir& dir, std::string_view directory,
+                            const ListRecord& removed) = nullptr;
+  // The counter of the item files its records name (store/ItemCounter.h);
+  // null: its records name none.
+  const ItemCounter* items = nullptr;
+};
+
+// The line of one record.
+std::string FormatListLine(const ListDescriptor& list, const ListRecord& rec, int index,
+                           const ReadMarks& read = {});
 
 // Calls `visit` with each record of the list file at `path` and its index,
 // newest first, all read under one shared lock. A missing file is an empty
@@ -86,14 +89,14 @@ std::string FormatListLine(int type, const ListRecord& rec, int index, const Rea
 [[nodiscard]] bool ReadListRecords(const SharedDir& dir, const std::string& path,
                                    std::vector<ListRecord>& newestFirst);
 
-// Fills `lines` from the list of `type` in `directory` (relative to the
-// network directory: a user number text, "bbs", "bbs\\001", "005\\sch").
-// `reader` is the current user's number, whose read bitmap marks posts.
+// Fills `lines` from `list` in `directory` (relative to the network
+// directory: a user number text, a board or schedule directory). `reader`
+// is the current user's number, whose marks the list's lines may show.
 // A missing file is an empty list. A length that is not a whole number of
 // records shows "ファイルの形式が違います", a failed read "ファイルの入力に失敗しました";
 // both return false and keep the lines added before the error.
-[[nodiscard]] bool LoadListBox(const SharedDir& dir, std::string_view directory, int type, int reader,
-                               std::vector<ListLine>& lines);
+[[nodiscard]] bool LoadListBox(const SharedDir& dir, std::string_view directory, const ListDescriptor& list,
+                               int reader, std::vector<ListLine>& lines);
 
 // Byte offset of the record of line `selection` of `lineCount` (newest
 // first); -1 when the selection is not a line of the list.

@@ -1,21 +1,19 @@
 #pragma once
-// LISTREC, the 256-byte record of every list file (rcvlst.yra, sndlst.yra,
-// bbslst.yra, memolst.yra, grplst.yra, schlst.yra, bbsttl.yra). A list file
-// is an array of these, oldest first, newest last; record i lies at byte
-// 256 * i. Integers are 16-bit little-endian, texts NUL-terminated
-// Shift-JIS; every byte a feature does not use is zero.
+// LISTREC, the 256-byte record of every list file (each room's lists; a
+// room's header says what its records hold). A list file is an array of
+// these, oldest first, newest last; record i lies at byte 256 * i.
+// Integers are 16-bit little-endian, texts NUL-terminated Shift-JIS; every
+// byte a room does not use is zero.
 //
 //   offset width field
-//   0      1     status: received and phone lists 0 unread, else read;
-//                sent list 0 unread by the recipient, 1 read, 2 deleted
-//                by the recipient
-//   1      1     kind: 1 phone memo, 2 mail, 3 post or memo, 4 schedule,
-//                0 broadcast group
+//   0      1     status: the entry's state as its room keeps it (0 when
+//                written; 0 unread in the lists that mark it)
+//   1      1     kind: the kind of entry, numbered by the rooms
 //   2      1     flags: 1 or 3 confidential; 2 or 3 title scrambled
 //   3      9     feature-specific
 //   12     2     partner: user number of the other party
-//   14     22    name: the other party's display name (posts: the poster)
-//   36     2     sender serial: mail, the number of the sender's item
+//   14     22    name: the other party's display name (or the writer's)
+//   36     2     sender serial: the item's number on the sending side
 //   38     2     item number: number of this entry's item files
 //   40     18    date: date and time of the entry (date-time block)
 //   58     18    feature-specific

@@ -14,6 +14,7 @@
 #include "TempDir.h"
 #include "UserRecordBytes.h"
 #include "bbs/BoardList.h"
+#include "bbs/PostList.h"
 #include "bbs/Posts.h"
 #include "bbs/ReadLog.h"
 #include "store/ReadBitmap.h"
@@ -67,7 +68,7 @@ class BbsTest : public ::testing::Test {
   }
   std::vector<std::string> Rows(int reader, const std::string& board = "bbs") {
     std::vector<ListLine> lines;
-    EXPECT_TRUE(LoadListBox(dir, board, kListPosts, reader, lines));
+    EXPECT_TRUE(LoadListBox(dir, board, kBoardPosts, reader, lines));
     std::vector<std::string> rows;
     for (const ListLine& l : lines) rows.push_back(l.text);
     return rows;
@@ -182,7 +183,7 @@ TEST_F(BbsTest, OnlyThePosterDeletesAPostWithItsFiles) {
   test::WriteFileText(tmp / "a.txt", "A");
   ASSERT_EQ(AddPost(dir, "bbs", yamada, {Sjis("一"), Sjis("本文"), {{tmp / "a.txt", "a.txt", ""}}}), 1);
   std::vector<ListLine> lines;
-  ASSERT_TRUE(LoadListBox(dir, "bbs", kListPosts, 2, lines));
+  ASSERT_TRUE(LoadListBox(dir, "bbs", kBoardPosts, 2, lines));
   EXPECT_FALSE(DeleteOwnPost(dir, "bbs", 2, lines, 0));
   EXPECT_EQ(lines.size(), 1u);
   EXPECT_TRUE(DeleteOwnPost(dir, "bbs", 1, lines, 0));

@@ -7,6 +7,7 @@
 #include "calendar/IcalImport.h"
 #include "calendar/ScheduleRecord.h"
 #include "mail/Delivery.h"
+#include "mail/MailLists.h"
 #include "mail/MailMbox.h"
 #include "mail/MailRecord.h"
 #include "store/ListFile.h"
@@ -65,7 +66,7 @@ TEST_F(ExportImportFaultsTest, MboxExportThatFailsLeavesTheFileAsItWas) {
             .delivered);
   }
   std::vector<ListLine> lines;
-  ASSERT_TRUE(LoadListBox(dir, "002", kListReceived, 2, lines));
+  ASSERT_TRUE(LoadListBox(dir, "002", kReceivedMail, 2, lines));
   const std::string mbox = tmp / "out.mbox";
   WriteFileText(mbox, "From old\n\nkept\n\n");
   const auto before = ReadFileBytes(mbox);

@@ -27,6 +27,7 @@
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 #include "admin/OfficeSetup.h"
+#include "bbs/PostList.h"
 #include "bbs/Posts.h"
 #include "board/Destinations.h"
 #include "board/StatusFiles.h"
@@ -39,8 +40,10 @@
 #include "launcher/LauncherRegions.h"
 #include "mail/Delivery.h"
 #include "mail/Groups.h"
+#include "mail/MailLists.h"
 #include "mail/MailLog.h"
 #include "mail/Reading.h"
+#include "memo/MemoList.h"
 #include "memo/MemoPad.h"
 #include "message/MessageFile.h"
 #include "phone/PhoneMemo.h"
@@ -245,9 +248,9 @@ void MakeBaseOffice(const std::string& root) {
       WriteProgramFile(o.config, o.dirs, {ProgramRecord{Rect{20, 20, 40, 40}, 101, "電卓", "/usr/bin/bc"}}));
 }
 
-std::vector<ListLine> Lines(Office& o, const std::string& box, int type, int reader) {
+std::vector<ListLine> Lines(Office& o, const std::string& box, const ListDescriptor& list, int reader) {
   std::vector<ListLine> lines;
-  EXPECT_TRUE(LoadListBox(o.net, box, type, reader, lines));
+  EXPECT_TRUE(LoadListBox(o.net, box, list, reader, lines));
   return lines;
 }
 
@@ -318,20 +321,20 @@ Outcome SendPhoneMemo(Office& o, std::vector<std::string> only = {}) {
       SendPhoneMemo);
 }
 
-Outcome DeleteLine0(Office& o, const std::string& box, int user, int type, const std::string& board = "bbs") {
-  auto lines = Lines(o, box, type, user);
+Outcome DeleteLine0(Office& o, const std::string& box, int user, const ListDescriptor& list) {
+  auto lines = Lines(o, box, list, user);
   if (lines.empty()) return {false, "no line"};
-  return Of(DeleteEntry(o.net, {user, board}, type, int(lines.size()), 0, lines[0].identity));
+  return Of(DeleteEntry(o.net, box, list, int(lines.size()), 0, lines[0].identity));
 }
 
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       // Mail.
       {"MailSend", [](Office& o) { return SendMail(o); }, nullptr, nullptr, {}, nullptr, true},
-      {"MailDeleteReceived", [](Office& o) { return DeleteLine0(o, "002", 2, kListReceived); }},
+      {"MailDeleteReceived", [](Office& o) { return DeleteLine0(o, "002", 2, kReceivedMail); }},
       {"MailOpen",
        [](Office& o) {
-         auto lines = Lines(o, "002", kListReceived, 2);
+         auto lines = Lines(o, "002", kReceivedMail, 2);
          ListRecord rec;
          const OpenedItem item = OpenReceivedItem(
              o.net, 2, int(lines.size()), 0, lines.at(0).identity, [] { return true; }, rec);
@@ -339,7 +342,7 @@ const std::vector<Row>& Rows() {
        }},
       {"MailExport",
        [](Office& o) {
-         auto lines = Lines(o, "002", kListReceived, 2);
+         auto lines = Lines(o, "002", kReceivedMail, 2);
          return Of(
              ExportMailLog(o.net, 2, kListReceived, lines, {0}, o.Outside("log.txt"), [] { return true; }));
        }},
@@ -349,7 +352,7 @@ const std::vector<Row>& Rows() {
          std::vector<GroupMember> members = MembersOf(Recipients(o, {"002", "003"}));
          return Of(CreateGroup(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("営業"), members) != 0);
        }},
-      {"GroupDelete", [](Office& o) { return DeleteLine0(o, UserNumberText(1), 1, kListGroups); }, nullptr,
+      {"GroupDelete", [](Office& o) { return DeleteLine0(o, UserNumberText(1), 1, kGroups); }, nullptr,
        [](Office& o) {
          ASSERT_NE(CreateGroup(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("営業"),
                                MembersOf(Recipients(o, {"002"}))),
@@ -394,7 +397,7 @@ const std::vector<Row>& Rows() {
        }},
       {"PostChange",
        [](Office& o) {
-         auto lines = Lines(o, "bbs", kListPosts, 1);
+         auto lines = Lines(o, "bbs", kBoardPosts, 1);
          return Of(ChangePost(o.net, "bbs", lines.at(0).identity, Sjis("新しい本文\r\n"),
                               {{o.Outside("見積.txt"), Sjis("C:\\見積.txt"), Sjis("地図")}}));
        },
@@ -406,7 +409,7 @@ const std::vector<Row>& Rows() {
        }},
       {"PostDelete",
        [](Office& o) {
-         auto lines = Lines(o, "bbs", kListPosts, 1);
+         auto lines = Lines(o, "bbs", kBoardPosts, 1);
          return Of(DeleteOwnPost(o.net, "bbs", 1, lines, 0));
        },
        nullptr,
@@ -431,13 +434,13 @@ const std::vector<Row>& Rows() {
        }},
       {"MemoUpdate",
        [](Office& o) {
-         auto lines = Lines(o, "001", kListMemos, 1);
+         auto lines = Lines(o, "001", kMemos, 1);
          return Of(UpdateMemo(o.net, 1, {int(lines.size()), 0, lines.at(0).identity}, Sjis("会議2"),
                               Sjis("新しい議題\r\n")));
        }},
       {"MemoDelete",
        [](Office& o) {
-         auto lines = Lines(o, "001", kListMemos, 1);
+         auto lines = Lines(o, "001", kMemos, 1);
          return Of(DeleteMemo(o.net, 1, {int(lines.size()), 0, lines.at(0).identity}));
        }},
       // The destination board.

@@ -7,6 +7,10 @@
 #include "Bytes.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "bbs/PostList.h"
+#include "calendar/ScheduleList.h"
+#include "mail/MailLists.h"
+#include "memo/MemoList.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -45,7 +49,6 @@ struct ListDeleteTest : ::testing::Test {
   test::TempDir tmp;
   ActingPrompt prompt;
   SharedDir dir{DefaultEnv(), prompt, tmp / "net"};
-  ListContext me{5, "bbs\\001"};
 
   void SetUp() override {
     for (const char* d : {"net", "net/005", "net/007", "net/bbs", "net/bbs/001"}) test::MakeDirs(tmp / d);
@@ -56,8 +59,10 @@ struct ListDeleteTest : ::testing::Test {
   bool Exists(const std::string& rel) { return test::PathExists(Net(rel)); }
   std::vector<uint8_t> Read(const std::string& rel) { return test::ReadFileBytes(Net(rel)); }
   // Deletes the line showing the record at `index` of a list of `count`.
-  bool Delete(int type, int count, int index, int item, int serial = 0) {
-    return DeleteEntry(dir, me, type, count, count - index - 1, EntryIdentity{item, serial});
+  // Posts are user 5's board's, the other lists his mailbox's.
+  bool Delete(const ListDescriptor& list, int count, int index, int item, int serial = 0) {
+    const std::string_view directory = &list == &kBoardPosts ? "bbs\\001" : "005";
+    return DeleteEntry(dir, directory, list, count, count - index - 1, EntryIdentity{item, serial});
   }
 };
 
@@ -67,7 +72,7 @@ TEST_F(ListDeleteTest, DeletingTheOnlyMemoLeavesAnEmptyList) {
   Write("005/memolst.yra", Rec(0, 5, 0, 3, 3));
   Touch("005/mem0003.txt");
   Touch("005/mem0004.txt");
-  EXPECT_TRUE(Delete(kListMemos, 1, 0, 3));
+  EXPECT_TRUE(Delete(kMemos, 1, 0, 3));
   EXPECT_TRUE(Exists("005/memolst.yra"));
   EXPECT_TRUE(Read("005/memolst.yra").empty());
   EXPECT_FALSE(Exists("005/mem0003.txt"));
@@ -85,7 +90,7 @@ TEST_F(ListDeleteTest, ReceivedMailTakesItsFilesAndMarksTheSendersCopy) {
   Write("005/fil0002.lst", Attachment("C:\\YRA\\005\\ATT0003.TXT"));
   Touch("005/rcv0001.txt");
 
-  EXPECT_TRUE(Delete(kListReceived, 2, 1, 2, 12));
+  EXPECT_TRUE(Delete(kReceivedMail, 2, 1, 2, 12));
   EXPECT_EQ(Read("005/rcvlst.yra"), Rec(1, 7, 11, 1).data());
   EXPECT_FALSE(Exists("005/rcv0002.txt"));
   EXPECT_FALSE(Exists("005/fil0002.lst"));
@@ -93,7 +98,7 @@ TEST_F(ListDeleteTest, ReceivedMailTakesItsFilesAndMarksTheSendersCopy) {
   EXPECT_TRUE(Exists("005/rcv0001.txt"));
 
   std::vector<ListLine> sent;
-  ASSERT_TRUE(LoadListBox(dir, "007", kListSent, 7, sent));
+  ASSERT_TRUE(LoadListBox(dir, "007", kSentMail, 7, sent));
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0].text.substr(2, 4), Sjis("削除"));
   EXPECT_EQ(sent[1].text.substr(2, 4), Sjis("受信"));
@@ -110,7 +115,7 @@ TEST_F(ListDeleteTest, SentMailAsksAndYesRemovesTheUnreadRecipientCopy) {
   Write("007/fil0004.lst", Attachment("/srv/yra/007/att0009.doc"));
   Touch("007/att0009.doc");
 
-  EXPECT_TRUE(Delete(kListSent, 1, 0, 4, 21));
+  EXPECT_TRUE(Delete(kSentMail, 1, 0, 4, 21));
   EXPECT_EQ(prompt.questions, std::vector<std::string>{"送信先のメールも削除しますか？"});
   EXPECT_TRUE(prompt.messages.empty());
   EXPECT_TRUE(Read("005/sndlst.yra").empty());
@@ -128,9 +133,9 @@ TEST_F(ListDeleteTest, SentMailNoOrAlreadyReadKeepsTheRecipientCopy) {
   Write("007/rcvlst.yra", Rec(0, 5, 21, 4).Append(Rec(1, 5, 22, 5)));
   Touch("007/rcv0004.txt");
   prompt.onAsk = [] { return false; };
-  EXPECT_TRUE(Delete(kListSent, 2, 0, 4, 21));
+  EXPECT_TRUE(Delete(kSentMail, 2, 0, 4, 21));
   // Read by the recipient (status 1 in the sent copy): no question at all.
-  EXPECT_TRUE(Delete(kListSent, 1, 0, 5, 22));
+  EXPECT_TRUE(Delete(kSentMail, 1, 0, 5, 22));
   EXPECT_EQ(prompt.questions.size(), 1u);
   EXPECT_EQ(Read("007/rcvlst.yra").size(), 512u);
   EXPECT_TRUE(Exists("007/rcv0004.txt"));
@@ -144,7 +149,7 @@ TEST_F(ListDeleteTest, RecipientReadingBeforeYesKeepsHisCopy) {
     Write("007/rcvlst.yra", Rec(1, 5, 21, 4));  // he opens it while we ask
     return true;
   };
-  EXPECT_TRUE(Delete(kListSent, 1, 0, 4, 21));
+  EXPECT_TRUE(Delete(kSentMail, 1, 0, 4, 21));
   EXPECT_EQ(prompt.messages, std::vector<std::string>{"送信先でメールを読まれたので、削除できませんでした"});
   EXPECT_EQ(Read("007/rcvlst.yra"), Rec(1, 5, 21, 4).data());
   EXPECT_TRUE(Exists("007/rcv0004.txt"));
@@ -176,7 +181,7 @@ TEST_F(ListDeleteTest, OnlyAttachmentFilesOfTheListsOwnDirectoryAreDeleted) {
   Write("005/fil0008.lst", list);
   Write("005/rcvlst.yra", Rec(0, 0, 0, 8));  // partner 0: no sender to mark
 
-  EXPECT_TRUE(Delete(kListReceived, 1, 0, 8));
+  EXPECT_TRUE(Delete(kReceivedMail, 1, 0, 8));
   for (const char* f : kept) EXPECT_TRUE(Exists(f)) << f;
   EXPECT_TRUE(test::PathExists(tmp / "outside"));
   EXPECT_TRUE(test::PathExists("/etc/passwd"));
@@ -190,12 +195,12 @@ TEST_F(ListDeleteTest, RecordMovedByAnotherCopyIsFoundByItsIdentity) {
   Write("005/memolst.yra", Rec(0, 5, 0, 2, 3).Append(Rec(0, 5, 0, 3, 3)));
   Touch("005/mem0002.txt");
   Touch("005/mem0003.txt");
-  EXPECT_TRUE(DeleteEntry(dir, me, kListMemos, 3, 1, EntryIdentity{2, 0}));  // line 1: item 2, now at 0
+  EXPECT_TRUE(DeleteEntry(dir, "005", kMemos, 3, 1, EntryIdentity{2, 0}));  // line 1: item 2, now at 0
   EXPECT_EQ(Read("005/memolst.yra"), Rec(0, 5, 0, 3, 3).data());
   EXPECT_FALSE(Exists("005/mem0002.txt"));
 
   // A record no longer in the list: nothing is deleted.
-  EXPECT_FALSE(DeleteEntry(dir, me, kListMemos, 3, 2, EntryIdentity{1, 0}));
+  EXPECT_FALSE(DeleteEntry(dir, "005", kMemos, 3, 2, EntryIdentity{1, 0}));
   EXPECT_EQ(Read("005/memolst.yra"), Rec(0, 5, 0, 3, 3).data());
   EXPECT_TRUE(Exists("005/mem0003.txt"));
 }
@@ -208,8 +213,8 @@ TEST_F(ListDeleteTest, MarkedGroupsAreDeletedFromTheLastLineUp) {
   }
   Write("005/grplst.yra", file);
   std::vector<ListLine> lines;
-  ASSERT_TRUE(LoadListBox(dir, "005", kListGroups, 5, lines));
-  EXPECT_TRUE(DeleteMarkedEntries(dir, me, kListGroups, lines, {0, 2}));  // items 4 and 2
+  ASSERT_TRUE(LoadListBox(dir, "005", kGroups, 5, lines));
+  EXPECT_TRUE(DeleteMarkedEntries(dir, "005", kGroups, lines, {0, 2}));  // items 4 and 2
   EXPECT_EQ(Read("005/grplst.yra"), Rec(0, 5, 0, 1, 0).Append(Rec(0, 5, 0, 3, 0)).data());
   EXPECT_FALSE(Exists("005/grp0004.lst"));
   EXPECT_FALSE(Exists("005/grp0002.lst"));
@@ -224,7 +229,7 @@ TEST_F(ListDeleteTest, PostTakesBodyReadLogAndAttachmentsInTheBoard) {
     Touch(f);
   }
   Write("bbs/001/fil0006.lst", Attachment("C:\\YRA\\bbs\\001\\att0002.png"));
-  EXPECT_TRUE(Delete(kListPosts, 1, 0, 6));
+  EXPECT_TRUE(Delete(kBoardPosts, 1, 0, 6));
   EXPECT_TRUE(Read("bbs/001/bbslst.yra").empty());
   for (const char* f :
        {"bbs/001/bbs0006.txt", "bbs/001/bbs0006.chk", "bbs/001/att0002.png", "bbs/001/fil0006.lst"}) {
@@ -236,8 +241,8 @@ TEST_F(ListDeleteTest, PostTakesBodyReadLogAndAttachmentsInTheBoard) {
 
 TEST_F(ListDeleteTest, MissingListOrUnsupportedTypeDeletesNothing) {
   Touch("005/mem0001.txt");
-  EXPECT_FALSE(Delete(kListMemos, 1, 0, 1));
-  EXPECT_FALSE(Delete(kListSchedules, 1, 0, 1));
+  EXPECT_FALSE(Delete(kMemos, 1, 0, 1));
+  EXPECT_FALSE(Delete(kSchedules, 1, 0, 1));
   EXPECT_TRUE(Exists("005/mem0001.txt"));
   EXPECT_TRUE(prompt.messages.empty());
 }

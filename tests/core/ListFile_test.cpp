@@ -8,6 +8,12 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "bbs/PostList.h"
+#include "calendar/ScheduleList.h"
+#include "mail/MailLists.h"
+#include "memo/MemoList.h"
+#include "phone/PhoneMemoList.h"
+#include "store/ReadBitmap.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -54,7 +60,7 @@ TEST_F(ListFileTest, ThreeHundredRecordsShowNewestFirst) {
   Bytes file;
   for (int i = 0; i < 300; ++i) file.Append(Rec{.item = i + 1, .title = "g" + std::to_string(i)}.Build());
   Write("005/grplst.yra", file);
-  ASSERT_TRUE(LoadListBox(dir, "005", kListGroups, 5, lines));
+  ASSERT_TRUE(LoadListBox(dir, "005", kGroups, 5, lines));
   ASSERT_EQ(lines.size(), 300u);
   for (int k = 0; k < 300; ++k) {
     const int n = 299 - k;
@@ -73,7 +79,7 @@ TEST_F(ListFileTest, ListLongerThanOneReadLosesNothing) {
   for (int i = 0; i < kCount; ++i)
     file.Append(Rec{.serial = i / 9999, .item = i % 9999 + 1, .title = ""}.Build());
   Write("005/grplst.yra", file);
-  ASSERT_TRUE(LoadListBox(dir, "005", kListGroups, 5, lines));
+  ASSERT_TRUE(LoadListBox(dir, "005", kGroups, 5, lines));
   ASSERT_EQ(lines.size(), size_t(kCount));
   for (int k = 0; k < kCount; ++k) {
     const int n = kCount - 1 - k;
@@ -84,13 +90,13 @@ TEST_F(ListFileTest, ListLongerThanOneReadLosesNothing) {
 
 TEST_F(ListFileTest, WrongLengthIsRefusedAndMissingIsEmpty) {
   Write("005/memolst.yra", Bytes(1000));
-  EXPECT_FALSE(LoadListBox(dir, "005", kListMemos, 5, lines));
+  EXPECT_FALSE(LoadListBox(dir, "005", kMemos, 5, lines));
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(prompt.messages, std::vector<std::string>{"ファイルの形式が違います"});
 
   prompt.messages.clear();
-  EXPECT_TRUE(LoadListBox(dir, "005", kListSent, 5, lines));
-  EXPECT_TRUE(LoadListBox(dir, "009\\sch", kListSchedules, 5, lines));
+  EXPECT_TRUE(LoadListBox(dir, "005", kSentMail, 5, lines));
+  EXPECT_TRUE(LoadListBox(dir, "009\\sch", kSchedules, 5, lines));
   EXPECT_TRUE(lines.empty());
   EXPECT_TRUE(prompt.messages.empty());
 }
@@ -100,33 +106,33 @@ TEST_F(ListFileTest, UnreadableListIsAnErrorNotAnEmptyList) {
   test::FaultEnv env;
   env.lockFault = [](const std::string&) { return EAGAIN; };  // held by another copy throughout
   SharedDir locked(env, prompt, tmp.path());
-  EXPECT_FALSE(LoadListBox(locked, "005", kListReceived, 5, lines));
+  EXPECT_FALSE(LoadListBox(locked, "005", kReceivedMail, 5, lines));
   EXPECT_EQ(prompt.messages, std::vector<std::string>{"ファイルの入力に失敗しました"});
 }
 
 TEST_F(ListFileTest, MailLinesByStatusKindAndFlags) {
   struct Case {
-    int type;
+    const ListDescriptor* list;
     Rec rec;
     std::string expected;  // UTF-8
   };
   const Case cases[] = {
-      {kListReceived, {.flags = 2, .title = Scrambled(Sjis("会議"))}, "20未読\t 1/ 5  9: 7\t山田様\t会議"},
-      {kListReceived, {.status = 1, .flags = 3, .title = Scrambled("x")}, "21\t 1/ 5  9: 7\t山田様\tx"},
-      {kListReceived,
+      {&kReceivedMail, {.flags = 2, .title = Scrambled(Sjis("会議"))}, "20未読\t 1/ 5  9: 7\t山田様\t会議"},
+      {&kReceivedMail, {.status = 1, .flags = 3, .title = Scrambled("x")}, "21\t 1/ 5  9: 7\t山田様\tx"},
+      {&kReceivedMail,
        {.kind = 1, .flags = 2, .title = Scrambled(Sjis("佐藤"))},
        "10未読\t 1/ 5  9: 7\t山田様\t佐藤様から電話です"},
-      {kListReceived, {.flags = 1, .title = "plain"}, "21未読\t 1/ 5  9: 7\t山田様\tplain"},
-      {kListSent, {.status = 0, .title = "a"}, "20未読\t 1/ 5  9: 7\t山田様\ta"},
-      {kListSent, {.status = 1, .title = "a"}, "20受信\t 1/ 5  9: 7\t山田様\ta"},
-      {kListSent, {.status = 2, .title = "a"}, "20削除\t 1/ 5  9: 7\t山田様\ta"},
-      {kListSent, {.status = 3, .title = "a"}, "20\t 1/ 5  9: 7\t山田様\ta"},
+      {&kReceivedMail, {.flags = 1, .title = "plain"}, "21未読\t 1/ 5  9: 7\t山田様\tplain"},
+      {&kSentMail, {.status = 0, .title = "a"}, "20未読\t 1/ 5  9: 7\t山田様\ta"},
+      {&kSentMail, {.status = 1, .title = "a"}, "20受信\t 1/ 5  9: 7\t山田様\ta"},
+      {&kSentMail, {.status = 2, .title = "a"}, "20削除\t 1/ 5  9: 7\t山田様\ta"},
+      {&kSentMail, {.status = 3, .title = "a"}, "20\t 1/ 5  9: 7\t山田様\ta"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(
-        FormatListLine(
-            c.type, DecodeListRecord(std::span<const uint8_t, 256>(c.rec.Build().data().data(), 256)), 0, {}),
-        Sjis(c.expected))
+    EXPECT_EQ(FormatListLine(
+                  *c.list, DecodeListRecord(std::span<const uint8_t, 256>(c.rec.Build().data().data(), 256)),
+                  0, {}),
+              Sjis(c.expected))
         << c.expected;
   }
 }
@@ -142,7 +148,7 @@ TEST_F(ListFileTest, NameColumnNeverSplitsACharacter) {
   for (const auto& [name, shown] : cases) {
     Bytes b = Rec{.name = Sjis(name), .title = "t"}.Build();
     ListRecord r = DecodeListRecord(std::span<const uint8_t, 256>(b.data().data(), 256));
-    EXPECT_EQ(FormatListLine(kListReceived, r, 0, {}),
+    EXPECT_EQ(FormatListLine(kReceivedMail, r, 0, {}),
               Sjis(std::string("20未読\t 1/ 5  9: 7\t") + shown + "\tt"))
         << name;
   }
@@ -154,7 +160,7 @@ TEST_F(ListFileTest, PhoneMemoListShowsOnlyPhoneMemosWithTheirIndex) {
   file.Append(Rec{.kind = 2, .title = "mail"}.Build());
   file.Append(Rec{.status = 1, .kind = 1, .flags = 2, .title = Scrambled("B")}.Build());
   Write("005/rcvlst.yra", file);
-  ASSERT_TRUE(LoadListBox(dir, "005", kListPhoneMemos, 5, lines));
+  ASSERT_TRUE(LoadListBox(dir, "005", kPhoneMemos, 5, lines));
   EXPECT_EQ(Texts(), (std::vector<std::string>{Sjis("\t 1/ 5  9: 7\t山田様\tB様から電話です\t0002"),
                                                Sjis("未読\t 1/ 5  9: 7\t山田様\tA様から電話です\t0000")}));
   EXPECT_EQ(lines[0].index, 2);
@@ -167,7 +173,7 @@ TEST_F(ListFileTest, PostsAreUnreadUnlessTheirBitIsSet) {
     file.Append(Rec{.kind = 3, .name = Sjis("鈴木一郎さん"), .item = post, .title = "p"}.Build());
   Write("bbs/001/bbslst.yra", file);
   Write("bbs/001/chk0005.chk", Bytes(2).U8(0, 16).U8(1, 1));  // post 5, post 6
-  ASSERT_TRUE(LoadListBox(dir, "bbs\\001", kListPosts, 5, lines));
+  ASSERT_TRUE(LoadListBox(dir, "bbs\\001", kBoardPosts, 5, lines));
   const std::string tail = "\t 1/ 5\t鈴木一郎さん\tp";
   EXPECT_EQ(Texts(),
             (std::vector<std::string>{Sjis("未読" + tail), Sjis(tail), Sjis(tail), Sjis("未読" + tail)}));
@@ -176,13 +182,13 @@ TEST_F(ListFileTest, PostsAreUnreadUnlessTheirBitIsSet) {
 TEST_F(ListFileTest, MemoGroupAndScheduleLines) {
   Bytes memo = Rec{.kind = 3, .flags = 2, .title = Scrambled(Sjis("買い物"))}.Build();
   Write("005/memolst.yra", memo);
-  ASSERT_TRUE(LoadListBox(dir, "005", kListMemos, 5, lines));
+  ASSERT_TRUE(LoadListBox(dir, "005", kMemos, 5, lines));
   EXPECT_EQ(Texts(), std::vector<std::string>{Sjis("01/05 09:07\t買い物")});
 
   Bytes sched = Rec{.kind = 4, .flags = 2, .title = Scrambled(Sjis("会議"))}.Build();
   sched.Date(152, 0, 30, 9, 2, 0, 96).Date(170, 0, 5, 18, 28, 1, 126);
   Write("005/sch/schlst.yra", sched);
-  ASSERT_TRUE(LoadListBox(dir, "005\\sch", kListSchedules, 5, lines));
+  ASSERT_TRUE(LoadListBox(dir, "005\\sch", kSchedules, 5, lines));
   EXPECT_EQ(Texts(), std::vector<std::string>{Sjis("1996/01/02 09:30 ～ 2026/02/28 18:05 会議")});
 }
 
@@ -192,10 +198,11 @@ TEST_F(ListFileTest, DamagedRecordsGiveBoundedLines) {
     Bytes b(256);
     for (size_t i = 0; i < 256; ++i) b.U8(i, fill);
     ListRecord r = DecodeListRecord(std::span<const uint8_t, 256>(b.data().data(), 256));
-    for (int type : {0, 1, 3, 4, 5, 6, 7}) {
-      std::string line = FormatListLine(type, r, 0, {});
-      EXPECT_LE(line.size(), 300u) << type;
-      if (type == kListReceived) {
+    for (const ListDescriptor* list :
+         {&kReceivedMail, &kSentMail, &kBoardPosts, &kMemos, &kGroups, &kSchedules, &kPhoneMemos}) {
+      std::string line = FormatListLine(*list, r, 0, {});
+      EXPECT_LE(line.size(), 300u) << list->fileName;
+      if (list == &kReceivedMail) {
         EXPECT_EQ(line.substr(line.find('\t', 4) + 1, 11), std::string(10, char(fill)) + "\t");
       }
     }
@@ -212,16 +219,16 @@ TEST(ListLineNumbers, AsPrintfPrintsThem) {
     r.start = r.end = r.date;
     char want[128];
     std::snprintf(want, sizeof want, "%02d/%02d %02d:%02d\t", v + 1, v, v, v);
-    EXPECT_EQ(FormatListLine(kListMemos, r, 0, {}), want);
+    EXPECT_EQ(FormatListLine(kMemos, r, 0, {}), want);
     std::snprintf(want, sizeof want, "\t%2d/%2d\t\t", v + 1, v);
-    EXPECT_EQ(FormatListLine(kListPosts, r, 0, {}), Sjis("未読") + want);
+    EXPECT_EQ(FormatListLine(kBoardPosts, r, 0, {}), Sjis("未読") + want);
     std::snprintf(want, sizeof want, "%04d/%02d/%02d %02d:%02d", 1900 + v, v + 1, v, v, v);
-    EXPECT_EQ(FormatListLine(kListSchedules, r, 0, {}), want + (" " + Sjis("～") + " ") + want + " ");
+    EXPECT_EQ(FormatListLine(kSchedules, r, 0, {}), want + (" " + Sjis("～") + " ") + want + " ");
     r.kind = 1;
     std::snprintf(want, sizeof want, "\t%2d/%2d %2d:%2d\t", v + 1, v, v, v);
     char index[16];
     std::snprintf(index, sizeof index, "\t%04d", v);
-    EXPECT_EQ(FormatListLine(kListPhoneMemos, r, v, {}),
+    EXPECT_EQ(FormatListLine(kPhoneMemos, r, v, {}),
               Sjis("未読") + want + Sjis("様") + "\t" + Sjis("様から電話です") + index);
   }
 }
@@ -237,8 +244,8 @@ TEST(ListHelpers, ColumnStartAndSelectedRecordOffset) {
   EXPECT_EQ(SelectedRecordOffset(300, 299), 0);
   EXPECT_EQ(SelectedRecordOffset(300, 300), -1);
   EXPECT_EQ(SelectedRecordOffset(3, -1), -1);
-  EXPECT_EQ(ListTabStops(kListPosts).size(), 3u);
-  EXPECT_TRUE(ListTabStops(kListGroups).empty());
+  EXPECT_EQ(kBoardPosts.tabStops.size(), 3u);
+  EXPECT_TRUE(kGroups.tabStops.empty());
 }
 
 TEST_F(ListFileTest, ReadBitmapBitsAndMarking) {

@@ -9,6 +9,7 @@
 #include "NetDirTest.h"
 #include "UserRecordBytes.h"
 #include "mail/Delivery.h"
+#include "mail/MailLists.h"
 #include "mail/MailRecord.h"
 #include "mail/Reading.h"
 #include "store/ListDelete.h"
@@ -174,8 +175,8 @@ TEST_F(EarlyRecipientTest, ASentCopyCatchesUpWithARecipientWhoReadItFirst) {
 TEST_F(EarlyRecipientTest, ASentCopyCatchesUpWithARecipientWhoDeletedItFirst) {
   recipientActs = [this] {
     std::vector<ListLine> lines;
-    ASSERT_TRUE(LoadListBox(dir, "006", kListReceived, 6, lines));
-    ASSERT_TRUE(DeleteMarkedEntries(dir, {6, "bbs"}, kListReceived, lines, {0}));
+    ASSERT_TRUE(LoadListBox(dir, "006", kReceivedMail, 6, lines));
+    ASSERT_TRUE(DeleteMarkedEntries(dir, "006", kReceivedMail, lines, {0}));
   };
   ActBefore("005/snd0001.txt");
   ASSERT_TRUE(DeliverMail(dir, me, {{To(6, "佐藤")}, "t", "b", {}, 2}).delivered);

@@ -7,6 +7,7 @@
 #include "NetDirTest.h"
 #include "mail/Delivery.h"
 #include "mail/Groups.h"
+#include "mail/MailLists.h"
 #include "mail/MailLog.h"
 #include "store/ListDelete.h"
 
@@ -83,8 +84,8 @@ TEST_F(MailFilesTest, GroupRefusalsUpdateAndDelete) {
   EXPECT_EQ(Read("005/grplst.yra")[150], 2);  // the count stays the creation's
 
   std::vector<ListLine> lines;
-  ASSERT_TRUE(LoadListBox(dir, "005", kListGroups, 5, lines));
-  EXPECT_TRUE(DeleteMarkedEntries(dir, {5, "bbs"}, kListGroups, lines, {0}));
+  ASSERT_TRUE(LoadListBox(dir, "005", kGroups, 5, lines));
+  EXPECT_TRUE(DeleteMarkedEntries(dir, "005", kGroups, lines, {0}));
   EXPECT_TRUE(Read("005/grplst.yra").empty());
   EXPECT_FALSE(test::PathExists(Net("005/grp0001.lst")));
   EXPECT_TRUE(prompt.questions.empty());
@@ -103,8 +104,8 @@ TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
     return rule + Sjis(kind) + "01/01 12:00\t" + Sjis(partner) + "\t" + title + "\r\n";
   };
   std::vector<ListLine> received, sent;
-  ASSERT_TRUE(LoadListBox(dir, "007", kListReceived, 7, received));
-  ASSERT_TRUE(LoadListBox(dir, "005", kListSent, 5, sent));
+  ASSERT_TRUE(LoadListBox(dir, "007", kReceivedMail, 7, received));
+  ASSERT_TRUE(LoadListBox(dir, "005", kSentMail, 5, sent));
   // Lines 0 (empty), 1 (three) and 3 (one) of the received list.
   prompt.Answer(true);
   // The mails are confidential: the password is asked once, before the first.
@@ -141,7 +142,7 @@ TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
 TEST_F(MailFilesTest, AFailedLogExportLeavesNothingThatStopsTheNextOne) {
   ASSERT_TRUE(DeliverMail(dir, me, {{{Sjis("鈴木"), "007"}}, "one", "body", {}, 3}).delivered);
   std::vector<ListLine> received;
-  ASSERT_TRUE(LoadListBox(dir, "007", kListReceived, 7, received));
+  ASSERT_TRUE(LoadListBox(dir, "007", kReceivedMail, 7, received));
   const std::string log = tmp / "log.txt";
   const PasswordAsk given = [] { return true; };  // the mail is confidential
   // The new log's first write fails: no log is left, and nothing is asked

@@ -8,6 +8,7 @@
 #include "NetDirTest.h"
 #include "mail/Compose.h"
 #include "mail/Delivery.h"
+#include "mail/MailLists.h"
 #include "mail/Reading.h"
 #include "users/UserRecord.h"
 
@@ -32,7 +33,7 @@ struct MailReadingTest : test::NetDirTest {
   // Opens line `line` of the user's list as the window shows it.
   OpenedItem Open(bool sent, int user, int line, const PasswordAsk& ask, ListRecord& rec) {
     std::vector<ListLine> lines;
-    EXPECT_TRUE(LoadListBox(dir, UserNumberText(user), sent ? kListSent : kListReceived, user, lines));
+    EXPECT_TRUE(LoadListBox(dir, UserNumberText(user), sent ? kSentMail : kReceivedMail, user, lines));
     const EntryIdentity shown = size_t(line) < lines.size() ? lines[size_t(line)].identity : EntryIdentity{};
     return sent ? OpenSentItem(dir, user, int(lines.size()), line, shown, ask, rec)
                 : OpenReceivedItem(dir, user, int(lines.size()), line, shown, ask, rec);
@@ -105,7 +106,7 @@ TEST_F(MailReadingTest, TheSentCopyMarkedIsTheOneWithBothSerials) {
 TEST_F(MailReadingTest, AListRewrittenSinceItWasShownOpensTheShownRecordOrNothing) {
   Send(3);
   std::vector<ListLine> lines;
-  ASSERT_TRUE(LoadListBox(dir, "007", kListReceived, 7, lines));
+  ASSERT_TRUE(LoadListBox(dir, "007", kReceivedMail, 7, lines));
   // The sender takes back the oldest mail meanwhile: the others move up.
   const std::vector<uint8_t> before = Read("007/rcvlst.yra");
   test::WriteFileBytes(Net("007/rcvlst.yra"), std::vector<uint8_t>(before.begin() + 256, before.end()));

@@ -19,6 +19,7 @@
 #include "NetDirTest.h"
 #include "mail/Delivery.h"
 #include "mail/Groups.h"
+#include "mail/MailLists.h"
 #include "mail/MailRecord.h"
 #include "mail/Reading.h"
 #include "phone/PhoneMemo.h"
@@ -432,10 +433,10 @@ TEST_F(MailWriteSafetyTest, DeletionFailingAtEveryChangeKeepsAListedMailWholeAnd
       ASSERT_LT(k, 200);
       FreshOffice();
       std::vector<ListLine> lines;
-      ASSERT_TRUE(LoadListBox(*dir, "006", kListReceived, 6, lines));
+      ASSERT_TRUE(LoadListBox(*dir, "006", kReceivedMail, 6, lines));
       env.fault = fault;
       env.at = k;
-      const bool deleted = DeleteMarkedEntries(*dir, {6, "bbs"}, kListReceived, lines, {0});
+      const bool deleted = DeleteMarkedEntries(*dir, "006", kReceivedMail, lines, {0});
       const bool listed = Records("006/rcvlst.yra").size() == 1;
       if (listed) {
         // Kept whole: nothing of it removed.
@@ -476,10 +477,10 @@ TEST_F(MailWriteSafetyTest, DeletionFailingAtEveryChangeKeepsAListedMailWholeAnd
 TEST_F(MailWriteSafetyTest, ARecipientsCopyThatCannotBeDeletedWithTheSentOneIsTold) {
   FreshOffice();
   std::vector<ListLine> lines;
-  ASSERT_TRUE(LoadListBox(*dir, "005", kListSent, 5, lines));
+  ASSERT_TRUE(LoadListBox(*dir, "005", kSentMail, 5, lines));
   base.renameFault = [](const std::string& p) { return p.find("/006/") != std::string::npos ? EIO : 0; };
   prompt.Answer(true);  // 送信先のメールも削除しますか？
-  EXPECT_FALSE(DeleteMarkedEntries(*dir, {5, "bbs"}, kListSent, lines, {0}));
+  EXPECT_FALSE(DeleteMarkedEntries(*dir, "005", kSentMail, lines, {0}));
   EXPECT_EQ(prompt.messages.back(), kRecipientCopyNotDeleted);
   EXPECT_TRUE(Records("005/sndlst.yra").empty());
   EXPECT_EQ(Read("006/rcvlst.yra"), before.at("006/rcvlst.yra"));
@@ -493,7 +494,7 @@ TEST_F(MailWriteSafetyTest, OpeningWhoseReadMarkCannotBeWrittenOpensTheMailAndSa
     ASSERT_LT(k, 20);
     FreshOffice();
     std::vector<ListLine> lines;
-    ASSERT_TRUE(LoadListBox(*dir, "006", kListReceived, 6, lines));
+    ASSERT_TRUE(LoadListBox(*dir, "006", kReceivedMail, 6, lines));
     env.fault = Fault::kIoError;
     env.at = k;
     ListRecord rec;
@@ -517,9 +518,9 @@ TEST_F(MailWriteSafetyTest, AGroupWhoseMemberListCannotBeDeletedIsGoneFromTheLis
   FreshOffice();
   ASSERT_NE(CreateGroup(*dir, {5, Sjis("山田")}, "g", {{Sjis("佐藤"), "006", 6}}), 0);
   std::vector<ListLine> lines;
-  ASSERT_TRUE(LoadListBox(*dir, "005", kListGroups, 5, lines));
+  ASSERT_TRUE(LoadListBox(*dir, "005", kGroups, 5, lines));
   base.unlinkFault = [](const std::string& p) { return p.ends_with("grp0001.lst") ? EIO : 0; };
-  EXPECT_FALSE(DeleteMarkedEntries(*dir, {5, "bbs"}, kListGroups, lines, {0}));
+  EXPECT_FALSE(DeleteMarkedEntries(*dir, "005", kGroups, lines, {0}));
   EXPECT_EQ(prompt.messages, std::vector<std::string>{kGroupMembersNotDeleted});
   EXPECT_TRUE(Read("005/grplst.yra").empty());
   EXPECT_TRUE(Exists("005/grp0001.lst"));  // left for fsck, which names it

@@ -12,6 +12,7 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "memo/MemoList.h"
 #include "store/ListDelete.h"
 
 using namespace yoriai;
@@ -53,7 +54,7 @@ struct MemoPadTest : ::testing::Test {
   }
   std::vector<ListLine> Lines() {
     std::vector<ListLine> lines;
-    EXPECT_TRUE(LoadListBox(dir, "005", kListMemos, 5, lines));
+    EXPECT_TRUE(LoadListBox(dir, "005", kMemos, 5, lines));
     return lines;
   }
   ShownMemo Shown(int line) {

@@ -7,6 +7,7 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "memo/MemoList.h"
 #include "store/ListFile.h"
 #include "users/UserRegistry.h"
 
@@ -33,7 +34,7 @@ TEST_F(ReadErrorTest, ListThatCannotBeReadSaysSo) {
   WriteFileBytes(tmp / "005/memolst.yra", std::vector<uint8_t>(512, 0));
   FailReadsOf("memolst.yra");
   std::vector<ListLine> lines;
-  EXPECT_FALSE(LoadListBox(dir, "005", kListMemos, 5, lines));
+  EXPECT_FALSE(LoadListBox(dir, "005", kMemos, 5, lines));
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(prompt.messages, std::vector<std::string>{"ファイルの入力に失敗しました"});
 }

@@ -10,6 +10,11 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "bbs/PostList.h"
+#include "calendar/ScheduleList.h"
+#include "mail/MailLists.h"
+#include "memo/MemoList.h"
+#include "phone/PhoneMemoList.h"
 #include "platform/OneLineText.h"
 #include "store/ListFile.h"
 
@@ -55,20 +60,20 @@ TEST(OneLineText, EveryControlCharacterIsFoundAndMarked) {
 // keeps its own columns and stays one line.
 TEST(OneLineText, ListLinesKeepTheirColumnsWhateverATitleOrNameHolds) {
   struct Case {
-    int type;
+    const ListDescriptor* list;
     int kind;
     int tabs;
-  } cases[] = {{kListReceived, 2, 3}, {kListSent, 2, 3},   {kListPhoneMemos, 1, 4}, {kListPosts, 3, 3},
-               {kListMemos, 3, 1},    {kListGroups, 0, 0}, {kListSchedules, 4, 0}};
+  } cases[] = {{&kReceivedMail, 2, 3}, {&kSentMail, 2, 3}, {&kPhoneMemos, 1, 4}, {&kBoardPosts, 3, 3},
+               {&kMemos, 3, 1},        {&kGroups, 0, 0},   {&kSchedules, 4, 0}};
   const std::string forged = "x" + EveryControl() + "12/21 9:00";
   for (const Case& c : cases) {
     Bytes b(256);
     b.U8(1, uint8_t(c.kind)).U8(2, 0).Text(14, forged.substr(0, 21)).Text(76, forged);
     ListRecord rec = DecodeListRecord(std::span<const uint8_t, kListRecordSize>(b.data().data(), 256));
-    const std::string line = FormatListLine(c.type, rec, 0, ReadBitmap());
-    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), c.tabs) << c.type;
-    EXPECT_FALSE(HasRawControl(line, "\t")) << c.type;
-    EXPECT_NE(line.find(Sjis("〓〓")), std::string::npos) << c.type;
+    const std::string line = FormatListLine(*c.list, rec, 0);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), c.tabs) << c.list->fileName;
+    EXPECT_FALSE(HasRawControl(line, "\t")) << c.list->fileName;
+    EXPECT_NE(line.find(Sjis("〓〓")), std::string::npos) << c.list->fileName;
   }
 }
 

@@ -5,6 +5,11 @@
 #include <iterator>
 
 #include "FuzzNetDir.h"
+#include "bbs/PostList.h"
+#include "calendar/ScheduleList.h"
+#include "mail/MailLists.h"
+#include "memo/MemoList.h"
+#include "phone/PhoneMemoList.h"
 #include "store/ListFile.h"
 
 using namespace yoriai;
@@ -14,21 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::FuzzNetDir& net = fuzz::FuzzNetDir::Get();
   net.Clear();
   const struct {
-    int type;
+    const ListDescriptor* type;
     const char* directory;
     const char* file;
-  } lists[] = {{kListReceived, "005", "005/rcvlst.yra"},  {kListSent, "005", "005/sndlst.yra"},
-               {kListPosts, "bbs", "bbs/bbslst.yra"},     {kListMemos, "005", "005/memolst.yra"},
-               {kListGroups, "005", "005/grplst.yra"},    {kListSchedules, "005\\sch", "005/sch/schlst.yra"},
-               {kListPhoneMemos, "005", "005/rcvlst.yra"}};
+  } lists[] = {{&kReceivedMail, "005", "005/rcvlst.yra"}, {&kSentMail, "005", "005/sndlst.yra"},
+               {&kBoardPosts, "bbs", "bbs/bbslst.yra"},   {&kMemos, "005", "005/memolst.yra"},
+               {&kGroups, "005", "005/grplst.yra"},       {&kSchedules, "005\\sch", "005/sch/schlst.yra"},
+               {&kPhoneMemos, "005", "005/rcvlst.yra"}};
   const auto& list = lists[data[0] % std::size(lists)];
   ++data;
   --size;
   net.Put(list.file, data, size);
-  if (list.type == kListPosts) net.Put("bbs/chk0005.chk", data, size);
+  if (list.type == &kBoardPosts) net.Put("bbs/chk0005.chk", data, size);
   const size_t records = size / kListRecordSize;
   std::vector<ListLine> lines;
-  (void)LoadListBox(net.dir(), list.directory, list.type, 5, lines);
+  (void)LoadListBox(net.dir(), list.directory, *list.type, 5, lines);
   if (lines.size() > records) std::abort();
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].index < 0 || size_t(lines[i].index) >= records) std::abort();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "FuzzNetDir.h"
+#include "mail/MailLists.h"
 #include "mail/Reading.h"
 
 using namespace yoriai;
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const SharedDir& dir = net.dir();
   const std::string mailbox = dir.MakeNetPath("005") + "/";
   std::vector<ListLine> lines;
-  (void)LoadListBox(dir, "005", kListReceived, 5, lines);
+  (void)LoadListBox(dir, "005", kReceivedMail, 5, lines);
   for (size_t i = 0; i < lines.size() && i < 4; ++i) {
     ListRecord rec;
     if (OpenReceivedItem(

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "FuzzNetDir.h"
+#include "memo/MemoList.h"
 #include "memo/MemoPad.h"
 
 using namespace yoriai;
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   net.Put("005/mem0001.txt", data, size);
   const SharedDir& dir = net.dir();
   std::vector<ListLine> lines;
-  (void)LoadListBox(dir, "005", kListMemos, 5, lines);
+  (void)LoadListBox(dir, "005", kMemos, 5, lines);
   for (size_t i = 0; i < lines.size() && i < 4; ++i) {
     if (std::count(lines[i].text.begin(), lines[i].text.end(), '\t') != 1) std::abort();
     const std::optional<ListRecord> memo =

@@ -5,6 +5,7 @@
 
 #include "FuzzNetDir.h"
 #include "calendar/IcalExport.h"
+#include "calendar/ScheduleList.h"
 #include "calendar/ScheduleRecord.h"
 #include "store/ListFile.h"
 
@@ -17,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const SharedDir& dir = net.dir();
   std::vector<ListRecord> records;
   (void)ReadSchedules(dir, "005", records);
-  for (size_t i = 0; i < records.size(); ++i)
-    (void)FormatListLine(kListSchedules, records[i], int(i), ReadBitmap());
+  for (size_t i = 0; i < records.size(); ++i) (void)FormatListLine(kSchedules, records[i], int(i));
   const IcalExport exported = ExportSchedules(records, "0123456789abcdef", "005", "UTC", dir.env().Now());
   // Unfolded (a line break before a space continues the line), the
   // export is whole CR LF lines.

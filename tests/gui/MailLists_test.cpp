@@ -2,6 +2,8 @@
 // filled by delivery: newest first, opening and marking, the password of
 // confidential items, deleting with and without the recipient's copy, the
 // log, the attachments of the view; the polling's opening of the list.
+#include "mail/MailLists.h"
+
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,7 +78,7 @@ class MailListsTest : public GuiTest {
   }
   std::vector<std::string> Lines(int user, int type) {
     std::vector<ListLine> lines;
-    EXPECT_TRUE(LoadListBox(context->net, UserNumberText(user), type, user, lines));
+    EXPECT_TRUE(LoadListBox(context->net, UserNumberText(user), MailList(type), user, lines));
     std::vector<std::string> out;
     for (const ListLine& l : lines) out.push_back(l.text);
     return out;

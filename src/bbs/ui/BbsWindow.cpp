@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bbs/BoardList.h"
+#include "bbs/PostList.h"
 #include "bbs/PostSearch.h"
 #include "bbs/ui/PostDialog.h"
 #include "launcher/LaunchProgram.h"
@@ -50,7 +51,7 @@ BbsWindow::BbsWindow() : FeatureWindow(Feature::kBbs, "Bbs", QSize(600, 400)) {
   boardNumbers_->hide();
   posts_ = Child<QListWidget>(this, kBbsPosts);
   posts_->setAccessibleName("記事");
-  SetTabStops(posts_, ListTabStops(kListPosts));
+  SetTabStops(posts_, kBoardPosts.tabStops);
   find_ = new FindField(this, posts_, [this](const std::string& text) {
     return MatchingLines(App().net, PostSearch(App().net, boardDir_), lines_, SearchText(text));
   });
@@ -129,7 +130,7 @@ void BbsWindow::ChooseBoard(int index) {
 void BbsWindow::LoadPosts() {
   const QSignalBlocker quiet(posts_);
   posts_->clear();
-  (void)LoadListBox(App().net, boardDir_, kListPosts, App().state.userNumber, lines_);
+  (void)LoadListBox(App().net, boardDir_, kBoardPosts, App().state.userNumber, lines_);
   for (const ListLine& l : lines_) posts_->addItem(FromSjis(l.text));
   find_->Apply();
   for (int id : kPostCommands) Button(id)->setEnabled(false);

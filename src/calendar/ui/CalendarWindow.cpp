@@ -7,6 +7,7 @@
 #include "calendar/CalendarDate.h"
 #include "calendar/CalendarView.h"
 #include "calendar/ScheduleChanges.h"
+#include "calendar/ScheduleList.h"
 #include "calendar/ui/CalendarMonthView.h"
 #include "calendar/ui/ColleaguesWeekWindow.h"
 #include "calendar/ui/ScheduleDialog.h"
@@ -53,7 +54,7 @@ CalendarWindow::CalendarWindow() : FeatureWindow(Feature::kCale, "Cale", QSize(5
   dayList_ = new QListWidget(this);
   SetControlId(dayList_, 1148);
   dayList_->setAccessibleName("予定");
-  SetTabStops(dayList_, ListTabStops(kListSchedules));
+  SetTabStops(dayList_, kSchedules.tabStops);
   setMinimumSize(550, 400);
   connect(view_, &CalendarMonthView::changed, this, &CalendarWindow::FillDayList);
   connect(view_, &CalendarMonthView::dayEntered, this, [this] { RunCommand(kEnterId); });

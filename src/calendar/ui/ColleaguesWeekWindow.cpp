@@ -15,6 +15,7 @@
 #include "calendar/CalendarDate.h"
 #include "calendar/ui/CalendarPaint.h"
 #include "mail/Groups.h"
+#include "mail/MailLists.h"
 #include "store/ListFile.h"
 #include "ui/AppContext.h"
 #include "ui/MessageBox.h"
@@ -148,7 +149,7 @@ class ColleaguePicker final : public QDialog {
     groups_ = new QComboBox;
     SetControlId(groups_, kColleaguesGroupCombo);
     SilentPrompt silent;  // a damaged group list only leaves the choice empty
-    (void)LoadListBox(SharedDir(App().net, silent), App().state.userNumberText, kListGroups,
+    (void)LoadListBox(SharedDir(App().net, silent), App().state.userNumberText, kGroups,
                       App().state.userNumber, groupLines_);
     groups_->addItem(QString());
     for (const ListLine& line : groupLines_) groups_->addItem(FromSjis(line.text));

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "mail/Groups.h"
+#include "mail/MailLists.h"
 #include "mail/MailRecord.h"
 #include "mail/ui/RecipientLists.h"
 #include "store/ListDelete.h"
@@ -68,7 +69,8 @@ class GroupDialog final : public QDialog {
   void Refill() {
     lines_.clear();
     list_->clear();
-    (void)LoadListBox(NetOwnedBy(prompt_), App().state.userNumberText, kListGroups, App().state.userNumber,
+    (void)LoadListBox(NetOwnedBy(prompt_), App().state.userNumberText, yoriai::kGroups,
+                      App().state.userNumber,
                       lines_);  // a damaged list has been reported; its readable groups stay
     for (const ListLine& line : lines_) list_->addItem(FromSjis(line.text));
     list_->setCurrentRow(-1);
@@ -101,7 +103,7 @@ class GroupDialog final : public QDialog {
   void Delete() {
     const int row = list_->currentRow();
     if (const ListLine* line = Selected()) {
-      (void)DeleteEntry(NetOwnedBy(prompt_), {App().state.userNumber, {}}, kListGroups, int(lines_.size()),
+      (void)DeleteEntry(NetOwnedBy(prompt_), App().state.userNumberText, yoriai::kGroups, int(lines_.size()),
                         row, line->identity);
       Refill();
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "mail/MailLists.h"
 #include "mail/MailLog.h"
 #include "mail/MailMbox.h"
 #include "mail/MailSearch.h"
@@ -176,7 +177,8 @@ void MailListWindow::Refill() {
   lines_.clear();
   // A damaged list says so in a box; the activation that closing the box
   // brings must not fill again and show the box once more.
-  holdNextActivation_ = !LoadListBox(app.net, app.state.userNumberText, type_, app.state.userNumber, lines_);
+  holdNextActivation_ =
+      !LoadListBox(app.net, app.state.userNumberText, MailList(type_), app.state.userNumber, lines_);
   list_->clear();
   for (const ListLine& line : lines_) {
     const QString text = FromSjis(line.text);
@@ -219,7 +221,8 @@ void MailListWindow::DeleteSelected() {
     // Its further question (the recipient's copy too?) belongs to this list.
     QtPrompt prompt(this);
     const SharedDir net = NetOwnedBy(prompt);
-    (void)DeleteMarkedEntries(net, {App().state.userNumber, {}}, type_, lines_, SelectedRows());  // said
+    (void)DeleteMarkedEntries(net, App().state.userNumberText, MailList(type_), lines_,
+                              SelectedRows());  // said
     Refill();
   }
   refreshEnabled_ = true;
@@ -299,7 +302,7 @@ QWidget* OpenSentList() {
 QString NewestUnreadNotice() {
   const AppContext& app = App();
   std::vector<ListRecord> records;
-  (void)ReadListRecords(app.net, app.net.MakeUserPath(app.state.userNumberText, ListFileName(kListReceived)),
+  (void)ReadListRecords(app.net, app.net.MakeUserPath(app.state.userNumberText, kReceivedMail.fileName),
                         records);
   const auto unread =
       std::find_if(records.begin(), records.end(), [](const ListRecord& r) { return r.status == 0; });

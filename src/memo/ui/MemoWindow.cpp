@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 
+#include "memo/MemoList.h"
 #include "memo/MemoSearch.h"
 #include "phone/ui/DialFromWindow.h"
 #include "store/ListFile.h"
@@ -38,7 +39,7 @@ MemoWindow::MemoWindow() : FeatureWindow(Feature::kMemo, "Memo", QSize(600, 400)
   list_ = new QListWidget(this);
   SetControlId(list_, kMemoList);
   list_->setAccessibleName("メモ");
-  SetTabStops(list_, ListTabStops(kListMemos));
+  SetTabStops(list_, yoriai::kMemos.tabStops);
   find_ = new FindField(this, list_, [this](const std::string& text) {
     return MatchingLines(App().net, MemoSearch(App().net, App().state.userNumber), lines_, SearchText(text));
   });
@@ -94,7 +95,7 @@ void MemoWindow::resizeEvent(QResizeEvent* event) {
 void MemoWindow::Reload() {
   WaitCursor wait;
   QtPrompt prompt(this);
-  (void)LoadListBox(NetOwnedBy(prompt), App().state.userNumberText, kListMemos, App().state.userNumber,
+  (void)LoadListBox(NetOwnedBy(prompt), App().state.userNumberText, yoriai::kMemos, App().state.userNumber,
                     lines_);
   const QSignalBlocker quiet(list_);
   list_->clear();

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "phone/PhoneMemo.h"
+#include "phone/PhoneMemoList.h"
 #include "phone/ui/PhoneMemoDialogs.h"
 #include "phone/ui/PhoneMemoFields.h"
 #include "store/ListFile.h"
@@ -28,7 +29,7 @@ class PhoneMemoListDialog final : public QDialog {
     SetControlId(list_, kTelMemoList);
     list_->setAccessibleName("電話メモ");
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    SetTabStops(list_, ListTabStops(kListPhoneMemos));
+    SetTabStops(list_, kPhoneMemos.tabStops);
     fields_ = new PhoneMemoFields(this, false);
     auto* close = new QPushButton("終了", this);
     SetControlId(close, kTelClose);
@@ -56,7 +57,7 @@ class PhoneMemoListDialog final : public QDialog {
   void Load() {
     const SharedDir owned = NetOwnedBy(prompt_);
     std::vector<ListLine> lines;
-    (void)LoadListBox(owned, person_, kListPhoneMemos, App().state.userNumber, lines);  // said already
+    (void)LoadListBox(owned, person_, kPhoneMemos, App().state.userNumber, lines);  // said already
     lines_.clear();
     for (ListLine& l : lines) {
       // The list shows the columns before the record index, its last one.
