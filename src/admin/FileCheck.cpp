@@ -7,14 +7,9 @@
 #include <functional>
 #include <limits>
 
-#include "mail/MailCounters.h"
-#include "memo/MemoCounter.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
-#include "store/AttachmentRecord.h"
-#include "store/ItemCounter.h"
 #include "store/ListRecord.h"
-#include "store/RecordField.h"
 #include "users/Password.h"
 #include "users/UserRecord.h"
 #include "users/UserRegistry.h"
@@ -22,18 +17,9 @@
 namespace yoriai {
 namespace {
 
-constexpr size_t kReadBitmapMax = 2000;
-// The kinds of list records the foundation's lists hold, and where an
-// opened mail keeps its read time.
-constexpr int kKindPhoneMemo = 1;
-constexpr int kKindMail = 2;
-constexpr int kKindPost = 3;
-constexpr size_t kReadTimeOffset = 58;
-constexpr size_t kBoardNumberOffset = 36;  // in bbsttl.yra
-
 class Checker : public FileChecker {
  public:
-  explicit Checker(const SharedDir& dir) : FileChecker(dir), dir_(dir) {}
+  Checker(const SharedDir& dir, const RoomFileParts& rooms) : FileChecker(dir), dir_(dir), rooms_(rooms) {}
 
   std::vector<FileProblem> Run() {
     CheckEntries("", 0);
@@ -41,16 +27,7 @@ class Checker : public FileChecker {
     CheckNumberTable();
     CheckNumbersAgainstRegistry();
     CheckNameList();
-    for (const std::string& name : List("")) {
-      if (IsUserNumberText(name)) CheckMailbox(name);
-    }
-    if (std::string bbs = Find("", "bbs"); !bbs.empty()) {
-      CheckBoard(bbs);
-      if (auto rel = Find(bbs, "bbsttl.yra"); !rel.empty()) CheckBoardTitles(rel);
-      for (const std::string& name : List(bbs)) {
-        if (IsUserNumberText(name) && IsDir(bbs + "/" + name)) CheckBoard(bbs + "/" + name);
-      }
-    }
+    for (const std::string& box : Mailboxes()) CheckUserDirectory(box);
     return Take();
   }
 
@@ -149,83 +126,17 @@ class Checker : public FileChecker {
     if (!IsWrittenDigest(text)) Report(rel, "パスワードファイルの形式か強度の設定が違います");
   }
 
-  // A list names attachment files of its own directory; the sender's copy
-  // of a mail's list (`sent`) names them in the recipient's mailbox.
-  void CheckAttachmentList(const std::string& dirRel, const std::string& rel, bool sent = false) {
-    std::vector<uint8_t> bytes;
-    if (!Read(rel, bytes)) return;
-    CheckFrame(rel, bytes, kAttachmentRecordSize);
-    for (size_t i = 0; (i + 1) * kAttachmentRecordSize <= bytes.size(); ++i) {
-      auto rec = std::span<const uint8_t>(bytes).subspan(i * kAttachmentRecordSize, kAttachmentRecordSize);
-      const std::string parent = StoredAttachmentParent(rec);
-      if (!StoredAttachmentName(rec, sent && IsUserNumberText(parent) ? parent : dirRel)) {
-        Report(rel, Format("添付ファイルのパスが保存された添付ファイルを指していません（レコード %lld）",
-                           (long long)i));
-      }
-    }
-  }
-
-  void CheckMailbox(const std::string& box) {
-    // The memo, group and schedule lists are their rooms' to check.
-    for (const char* list : {"rcvlst.yra", "sndlst.yra"}) {
-      if (auto rel = Find(box, list); !rel.empty()) CheckMailRecords(rel);
-    }
-    for (const ItemCounter* c :
-         {&kReceivedCounter, &kSentCounter, &kAttachmentCounter, &kMemoCounter, &kGroupCounter}) {
-      if (auto rel = Find(box, std::string(c->fileName)); !rel.empty()) CheckCounter(rel);
+  void CheckUserDirectory(const std::string& box) {
+    for (const UserDirectoryCheck& check : rooms_.lists) check(*this, box);
+    for (const ItemCounter* counter : rooms_.counters) {
+      if (auto rel = Find(box, std::string(counter->fileName)); !rel.empty()) CheckCounter(rel);
     }
     if (auto rel = Find(box, "yra.yra"); !rel.empty()) CheckPasswordFile(rel);
     if (auto rel = Find(box, "regist.yra"); !rel.empty()) CheckRegistry(rel, false);
-    for (const char* prefix : {"fil", "sfl"}) {
-      ForEachItem(box, prefix, ".lst",
-                  [&](const std::string& rel) { CheckAttachmentList(box, rel, prefix[0] == 's'); });
-    }
+    for (const UserDirectoryCheck& check : rooms_.items) check(*this, box);
   }
 
-  // The board list is made by hand: only the board number and the title
-  // are read, so only they are held to the format.
-  void CheckBoardTitles(const std::string& rel) {
-    std::vector<uint8_t> bytes;
-    if (!Read(rel, bytes)) return;
-    CheckFrame(rel, bytes, kListRecordSize);
-    for (size_t i = 0; (i + 1) * kListRecordSize <= bytes.size(); ++i) {
-      const auto rec = std::span<const uint8_t>(bytes).subspan(i * kListRecordSize, kListRecordSize);
-      CheckRange(rel, GetInt16(rec, kBoardNumberOffset), 1, kMaxUserNumber, "掲示板番号", i);
-      CheckTitle(rel, rec, i);
-    }
-  }
-
-  // Mail and phone memos: a title, and a read time once opened.
-  void CheckMailRecords(const std::string& rel) {
-    static constexpr int kinds[] = {kKindPhoneMemo, kKindMail};
-    CheckListRecords(rel, kinds, [&](std::span<const uint8_t> rec, size_t i) {
-      CheckTitle(rel, rec, i);
-      CheckDateTime(rel, rec, kReadTimeOffset, "開封", i);
-    });
-  }
-
-  void CheckBoard(const std::string& board) {
-    if (auto rel = Find(board, "bbslst.yra"); !rel.empty()) {
-      CheckListRecords(rel, kKindPost,
-                       [&](std::span<const uint8_t> rec, size_t i) { CheckTitle(rel, rec, i); });
-    }
-    if (auto rel = Find(board, "bbsnum.yra"); !rel.empty()) CheckCounter(rel);
-    ForEachItem(board, "fil", ".lst", [&](const std::string& rel) { CheckAttachmentList(board, rel); });
-    // The read log of each post: 32-byte records.
-    ForEachItem(board, "bbs", ".chk", [&](const std::string& rel) {
-      std::vector<uint8_t> bytes;
-      if (Read(rel, bytes)) (void)CheckFrame(rel, bytes, 32, true);
-    });
-    ForEachItem(board, "chk", ".chk", [&](const std::string& rel) {
-      std::vector<uint8_t> bytes;
-      if (Read(rel, bytes) && bytes.size() > kReadBitmapMax) {
-        Report(rel, Format("既読ファイルが %lld バイトあります（%lld バイトまで）", (long long)bytes.size(),
-                           (long long)kReadBitmapMax));
-      }
-    });
-  }
-
-  // Every entry down to the board and schedule directories: links (never
+  // Every entry down to the rooms' directories: links (never
   // followed), special files, directories and files in each other's
   // places, files larger than their format allows, and temporary files
   // that a rewrite killed half way left.
@@ -271,11 +182,14 @@ class Checker : public FileChecker {
     return ext == "yra" || ext == "txt" || ext == "lst" || ext == "chk" || ext == "ini" || ext == "sav";
   }
 
-  // Mailboxes, boards, the chat room, schedules and dated status files.
-  static bool IsDirectoryName(const std::string& name, int depth) {
+  // User directories and the rooms' directories.
+  bool IsDirectoryName(const std::string& name, int depth) const {
     const std::string lower = Lower(name);
-    if (depth == 0) return IsUserNumberText(name) || lower == "bbs" || lower == "cha";
-    return depth == 1 && (lower == "sch" || lower == "dst");
+    auto among = [&](const std::vector<std::string>& names) {
+      return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return Lower(n) == lower; });
+    };
+    if (depth == 0) return IsUserNumberText(name) || among(rooms_.rootDirectories);
+    return depth == 1 && among(rooms_.userSubdirectories);
   }
 
   // What the readers take of a file of this name; attachments and other
@@ -293,10 +207,13 @@ class Checker : public FileChecker {
   }
 
   const SharedDir& dir_;
+  const RoomFileParts& rooms_;
 };
 
 }  // namespace
 
-std::vector<FileProblem> CheckNetworkDirectory(const SharedDir& dir) { return Checker(dir).Run(); }
+std::vector<FileProblem> CheckNetworkDirectory(const SharedDir& dir, const RoomFileParts& rooms) {
+  return Checker(dir, rooms).Run();
+}
 
 }  // namespace yoriai

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/Cp932.h"
+#include "store/AttachmentRecord.h"
 #include "store/ItemCounter.h"
 #include "store/ListRecord.h"
 #include "store/RecordField.h"
@@ -184,6 +185,20 @@ void FileChecker::CheckCounter(const std::string& rel) {
   int value = int16_t(uint16_t(bytes[0] | bytes[1] << 8));
   if (value < 1 || value > kMaxSerial)
     Report(rel, Format("カウンタの値 %lld が 1 から 9999 の範囲外です", value));
+}
+
+void FileChecker::CheckAttachmentList(const std::string& dirRel, const std::string& rel, bool sent) {
+  std::vector<uint8_t> bytes;
+  if (!Read(rel, bytes)) return;
+  CheckFrame(rel, bytes, kAttachmentRecordSize);
+  for (size_t i = 0; (i + 1) * kAttachmentRecordSize <= bytes.size(); ++i) {
+    auto rec = std::span<const uint8_t>(bytes).subspan(i * kAttachmentRecordSize, kAttachmentRecordSize);
+    const std::string parent = StoredAttachmentParent(rec);
+    if (!StoredAttachmentName(rec, sent && IsUserNumberText(parent) ? parent : dirRel)) {
+      Report(rel, Format("添付ファイルのパスが保存された添付ファイルを指していません（レコード %lld）",
+                         (long long)i));
+    }
+  }
 }
 
 void FileChecker::CheckList(const std::string& rel) {

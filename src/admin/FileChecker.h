@@ -57,7 +57,7 @@ class FileChecker {
   // The entry of `dirRel` whose name matches `name` case-insensitively, as
   // a relative path; empty when there is none.
   std::string Find(const std::string& dirRel, const std::string& name) const;
-  // The mailbox directories ("001" to "999") of the root.
+  // The user directories ("001" to "999") of the root.
   std::vector<std::string> Mailboxes() const;
 
   // Reads a whole file of at most `maxBytes` under the shared lock; false
@@ -81,8 +81,8 @@ class FileChecker {
   void CheckDateTime(const std::string& rel, std::span<const uint8_t> rec, size_t offset, const char* what,
                      size_t record);
   // The 64-byte records of a display name, a number text and a user number
-  // (the chat room's members, a mail group's members): each number must be
-  // a user's whose mailbox directory exists.
+  // (the members of a room or a group): each number must be a user's whose
+  // directory exists.
   static constexpr size_t kPersonRecordSize = 64;
   // `appended` as for CheckFrame: the chat room's member file grows by appends.
   void CheckPersonRecords(const std::string& rel, const std::vector<uint8_t>& bytes, bool appended = false);
@@ -99,6 +99,10 @@ class FileChecker {
   void CheckTitle(const std::string& rel, std::span<const uint8_t> rec, size_t record);
 
   void CheckCounter(const std::string& rel);
+  // An attachment list (store/AttachmentRecord.h) of `dirRel`: whole
+  // records whose stored paths name attachment files of its own directory;
+  // the sending side's copy (`sent`) names them in the receiving user's.
+  void CheckAttachmentList(const std::string& dirRel, const std::string& rel, bool sent = false);
   void CheckList(const std::string& rel);
 
   // Item files of `dirRel` whose names are prefix + four digits + ext.

@@ -32,7 +32,9 @@ int NextFreeSerial(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-std::string ScheduleDirectory(std::string_view userText) { return std::string(userText) + "\\sch"; }
+std::string ScheduleDirectory(std::string_view userText) {
+  return std::string(userText) + "\\" + kScheduleDirectoryName;
+}
 
 ListRecord MakeScheduleRecord(const ScheduleEntry& entry, int serial, const DateTime& entered) {
   ListRecord r;

@@ -39,6 +39,7 @@ constexpr int kScheduleKind = 4;
 constexpr int kScheduleScrambled = 2;
 constexpr size_t kScheduleTitleMaxBytes = kListTitleWidth - 1;
 inline constexpr char kScheduleListName[] = "schlst.yra";
+inline constexpr char kScheduleDirectoryName[] = "sch";
 
 // "NNN\sch", the schedule directory of user number text `userText`.
 std::string ScheduleDirectory(std::string_view userText);

@@ -12,8 +12,6 @@ constexpr size_t kNumberTextOffset = 21;
 constexpr size_t kNumberTextWidth = 5;
 constexpr size_t kNumberOffset = 26;
 
-constexpr char kChatDirectory[] = "cha";
-
 std::string Line(std::string_view handle, std::string_view middle, std::string_view text = {}) {
   std::string line(handle);
   line.append(middle).append(text).append("\r\n");

@@ -35,6 +35,8 @@
 
 namespace yoriai {
 
+inline constexpr char kChatDirectory[] = "cha";
+
 constexpr size_t kChatMemberSize = 64;
 constexpr size_t kChatHandleMax = 20;
 // Bytes of one said text (the input line's limit).

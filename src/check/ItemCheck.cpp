@@ -12,29 +12,6 @@
 namespace yoriai {
 namespace {
 
-// Where a list names the files of its items: the number field of its
-// records and the item files that carry that number.
-struct ItemList {
-  const char* list;
-  size_t numberOffset;
-  std::vector<const char*> forms;  // prefix + extension, e.g. "rcv.txt"
-};
-
-const std::vector<ItemList>& MailboxLists() {
-  static const std::vector<ItemList> lists = {
-      {"rcvlst.yra", 38, {"rcv.txt", "fil.lst"}},
-      {"sndlst.yra", 36, {"snd.txt", "sfl.lst"}},
-      {"memolst.yra", 38, {"mem.txt"}},
-      {"grplst.yra", 38, {"grp.lst"}},
-  };
-  return lists;
-}
-
-const ItemList& BoardList() {
-  static const ItemList list = {"bbslst.yra", 38, {"bbs.txt", "fil.lst", "bbs.chk"}};
-  return list;
-}
-
 // The form ("rcv.txt") and number of an item file name ("RCV0012.TXT");
 // nullopt for any other name.
 std::optional<std::pair<std::string, int>> ItemName(const std::string& name) {
@@ -52,20 +29,12 @@ class ItemChecker : public FileChecker {
  public:
   explicit ItemChecker(const SharedDir& dir) : FileChecker(dir) {}
 
-  std::vector<FileProblem> Run() {
+  std::vector<FileProblem> Run(const std::vector<ItemDirectories>& places) {
     std::vector<std::string> dirs;
-    for (const std::string& box : Mailboxes()) {
-      dirs.push_back(box);
-      for (const ItemList& list : MailboxLists()) CheckItems(box, list);
-    }
-    if (std::string bbs = Find("", "bbs"); !bbs.empty() && IsDir(bbs)) {
-      std::vector<std::string> boards = {bbs};
-      for (const std::string& name : List(bbs)) {
-        if (IsUserNumberText(name) && IsDir(Join(bbs, name))) boards.push_back(Join(bbs, name));
-      }
-      for (const std::string& board : boards) {
-        dirs.push_back(board);
-        CheckItems(board, BoardList());
+    for (const ItemDirectories& place : places) {
+      for (const std::string& d : place.directories) {
+        dirs.push_back(d);
+        for (const ListDescriptor* list : place.lists) CheckItems(d, *list);
       }
     }
     for (const std::string& d : dirs) ReadAttachmentLists(d);
@@ -76,22 +45,24 @@ class ItemChecker : public FileChecker {
  private:
   // Item files of `dirRel` whose number no record of the list names. A list
   // that cannot be read names nothing for certain, and nothing is reported.
-  void CheckItems(const std::string& dirRel, const ItemList& list) {
+  void CheckItems(const std::string& dirRel, const ListDescriptor& list) {
+    if (!list.items) return;
     std::set<int> named;
-    if (std::string rel = Find(dirRel, list.list); !rel.empty()) {
+    if (std::string rel = Find(dirRel, std::string(list.fileName)); !rel.empty()) {
       std::vector<uint8_t> bytes;
       if (!Read(rel, bytes)) return;
       for (size_t at = 0; at + kListRecordSize <= bytes.size(); at += kListRecordSize) {
         named.insert(
-            GetInt16(std::span<const uint8_t>(bytes).subspan(at, kListRecordSize), list.numberOffset));
+            GetInt16(std::span<const uint8_t>(bytes).subspan(at, kListRecordSize), list.items->listOffset));
       }
     }
     for (const std::string& name : List(dirRel)) {
       auto item = ItemName(name);
       if (!item) continue;
-      for (const char* form : list.forms) {
-        if (item->first == form && !named.count(item->second)) {
-          Orphan(Join(dirRel, name), std::string(list.list) + " のどのレコードも指していないファイルです");
+      for (const ItemForm& form : list.items->forms) {
+        if (item->first == std::string(form.prefix) + std::string(form.ext) && !named.count(item->second)) {
+          Orphan(Join(dirRel, name),
+                 std::string(list.fileName) + " のどのレコードも指していないファイルです");
         }
       }
     }
@@ -112,7 +83,7 @@ class ItemChecker : public FileChecker {
         const std::string parent = StoredAttachmentParent(rec);
         const std::string home = sent && IsUserNumberText(parent) ? parent : dirRel;
         auto stored = StoredAttachmentName(rec, home);
-        if (!stored) continue;  // reported by the foundation's check
+        if (!stored) continue;  // reported by the check of the list itself
         named_[home].insert(Lower(*stored));
         if (!sent && Find(home, *stored).empty() && !orphanLists_.count(rel)) {
           Report(rel, "添付ファイル " + *stored + " がありません（レコード " +
@@ -148,6 +119,8 @@ class ItemChecker : public FileChecker {
 
 }  // namespace
 
-std::vector<FileProblem> CheckItemFiles(const SharedDir& dir) { return ItemChecker(dir).Run(); }
+std::vector<FileProblem> CheckItemFiles(const SharedDir& dir, const std::vector<ItemDirectories>& places) {
+  return ItemChecker(dir).Run(places);
+}
 
 }  // namespace yoriai

@@ -3,26 +3,50 @@
 #include <set>
 
 #include "admin/FileCheck.h"
+#include "bbs/BoardList.h"
+#include "bbs/PostCheck.h"
+#include "bbs/PostList.h"
 #include "board/BoardCheck.h"
+#include "board/StatusFiles.h"
 #include "calendar/ScheduleCheck.h"
+#include "calendar/ScheduleRecord.h"
 #include "chat/ChatCheck.h"
+#include "chat/ChatFiles.h"
 #include "check/ItemCheck.h"
 #include "mail/GroupCheck.h"
+#include "mail/MailCheck.h"
+#include "mail/MailCounters.h"
+#include "mail/MailLists.h"
 #include "memo/MemoCheck.h"
+#include "memo/MemoCounter.h"
+#include "memo/MemoList.h"
 #include "message/MessageCheck.h"
 
 namespace yoriai {
 
+RoomFileParts OfficeFileParts() {
+  return {
+      .rootDirectories = {kBoardRootDir, kChatDirectory},
+      .userSubdirectories = {kScheduleDirectoryName, kDatedStatusDirName},
+      .lists = {CheckMailLists},
+      .counters = {&kReceivedCounter, &kSentCounter, &kAttachmentCounter, &kMemoCounter, &kGroupCounter},
+      .items = {CheckMailAttachmentLists},
+  };
+}
+
 std::vector<FileProblem> CheckOffice(const SharedDir& dir) {
-  std::vector<FileProblem> problems = CheckNetworkDirectory(dir);
-  // The bulletin board's check joins this list when its room has one; its
-  // lists, counters and attachment lists are the foundation's until then.
+  std::vector<FileProblem> problems = CheckNetworkDirectory(dir, OfficeFileParts());
   // The modem settings are local, not in the network directory.
-  for (auto* check : {&CheckBoardFiles, &CheckScheduleFiles, &CheckChatFiles, &CheckMessageFiles,
-                      &CheckGroupFiles, &CheckMemoFiles}) {
+  for (auto* check : {&CheckPostFiles, &CheckBoardFiles, &CheckScheduleFiles, &CheckChatFiles,
+                      &CheckMessageFiles, &CheckGroupFiles, &CheckMemoFiles}) {
     for (FileProblem& p : check(dir)) problems.push_back(std::move(p));
   }
-  for (FileProblem& p : CheckItemFiles(dir)) problems.push_back(std::move(p));
+  const FileChecker c(dir);
+  const std::vector<ItemDirectories> places = {
+      {c.Mailboxes(), {&kReceivedMail, &kSentMail, &kMemos, &kGroups}},
+      {BoardDirectories(c), {&kBoardPosts}},
+  };
+  for (FileProblem& p : CheckItemFiles(dir, places)) problems.push_back(std::move(p));
   return problems;
 }
 

@@ -4,12 +4,17 @@
 // yoriai-cli fsck calls it.
 #include <vector>
 
+#include "admin/FileCheck.h"
 #include "admin/FileChecker.h"
 
 namespace yoriai {
 
-// What CheckNetworkDirectory finds, then each room's problems in turn, then
-// the items' files that no record names.
+// The rooms' directories and their parts of each user directory's check.
+RoomFileParts OfficeFileParts();
+
+// What CheckNetworkDirectory finds (with the rooms' parts of each user
+// directory), then each room's problems in turn, then the items' files that
+// no record names.
 std::vector<FileProblem> CheckOffice(const SharedDir& dir);
 
 // CheckOffice, then what a crash or a failed write left is mended: files

@@ -12,6 +12,7 @@
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 #include "admin/FileCheck.h"
+#include "check/OfficeCheck.h"
 
 using namespace yoriai;
 
@@ -36,7 +37,7 @@ TEST(FileCheckEntries, ReportsEachDamagedEntry) {
   ASSERT_EQ(::truncate((tmp / "005/att0001.bin").c_str(), int64_t(1) << 33), 0);
 
   std::map<std::string, std::string> found;
-  for (const FileProblem& p : CheckNetworkDirectory(dir)) found[p.path] += p.what + "|";
+  for (const FileProblem& p : CheckNetworkDirectory(dir, OfficeFileParts())) found[p.path] += p.what + "|";
   const std::pair<const char*, const char*> want[] = {
       {"dest.yra", "シンボリックリンク"},
       {"007", "シンボリックリンク"},
@@ -61,9 +62,9 @@ TEST(FileCheckEntries, TemporaryFileOfARunningRewriteIsNoLeftover) {
   test::WriteFileText(temp, "in progress");
   test::OtherCopyLock holder(temp);
   ASSERT_TRUE(holder.locked());
-  EXPECT_TRUE(CheckNetworkDirectory(dir).empty());
+  EXPECT_TRUE(CheckNetworkDirectory(dir, OfficeFileParts()).empty());
   holder.Release();
-  ASSERT_EQ(CheckNetworkDirectory(dir).size(), 1u);
+  ASSERT_EQ(CheckNetworkDirectory(dir, OfficeFileParts()).size(), 1u);
   EXPECT_TRUE(test::PathExists(temp));  // reported, not removed
 }
 
