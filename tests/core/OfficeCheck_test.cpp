@@ -104,11 +104,23 @@ std::vector<Case> DamagedFiles() {
       {"002/message.yra", Of(kMessage), "メッセージが Shift-JIS"},  // not scrambled
       {"002/message.yra", Of(Scrambled(kMessage.substr(0, kMessage.size() - 2))), "CR LF で終わっていません"},
       {"002/message.yra", Of(Scrambled(kMessage + "\x81")), "メッセージが Shift-JIS"},
-      // Mail groups.
+      // Mail: the received and sent lists, counters, attachment lists.
+      {"001/rcvlst.yra", Listed(2).Date(58, 0, 0, 25, 1, 0, 126).data(), "開封の日時が正しくありません"},
+      {"002/sndlst.yra", Listed(3).data(), "種類 3 が範囲外です（レコード 0）"},
+      {"001/rcvnum.yra", {}, "空のカウンタ"},
+      {"001/fil0001.lst", Bytes(1024).Text(312, "Z:\\office\\002\\att0001.txt").data(),
+       "添付ファイルのパスが保存された添付ファイルを指していません"},
+      // The bulletin boards: posts, their counter, read logs and bitmaps.
+      {"bbs/bbslst.yra", Listed(2).data(), "種類 2 が範囲外です（レコード 0）"},
+      {"bbs/bbslst.yra", Listed(3).Text(76, Scrambled("\x81\x20")).data(), "表題（レコード 0）が Shift-JIS"},
+      {"bbs/bbsnum.yra", Of("x"), "カウンタの長さが 1 バイト"},
+      {"bbs/bbs0001.chk", Bytes(33).data(), "倍数ではありません"},
+      {"bbs/chk0005.chk", Bytes(2001).data(), "既読ファイルが 2001 バイトあります"},
       // The hand-made board list: a board number and a title.
       {"bbs/bbsttl.yra", Bytes(256).U16(36, 1000).Text(76, Sjis("営業")).data(),
        "掲示板番号 1000 が範囲外です"},
       {"bbs/bbsttl.yra", Bytes(256).U16(36, 1).Text(76, "\x82").data(), "表題（レコード 0）が Shift-JIS"},
+      // Mail groups.
       {"001/grplst.yra", Listed(0).U16(12, 0).data(), "利用者番号 0 が範囲外です"},
       {"001/grplst.yra", Listed(0).Append(Listed(2)).data(), "種類 2 が範囲外です（レコード 1）"},
       {"001/grp0001.lst", Member("001", 1).Append(Member("999", 999)).data(),
@@ -179,6 +191,8 @@ TEST_F(OfficeCheckTest, SoundRoomFilesGiveNoReport) {
                              .Text(76, Sjis("営業"))
                              .Append(Bytes(256).U16(36, 2).U8(2, 2).Text(76, Scrambled(Sjis("総務"))))
                              .data()},
+      {"001/rcvlst.yra", Listed(2).Append(Listed(1).U16(38, 2).Date(58, 0, 1, 2, 3, 4, 126)).data()},
+      {"bbs/bbslst.yra", Listed(3).data()},
       {"001/grplst.yra", Listed(0).U16(150, 2).Append(Listed(0).U16(36, 2).U16(38, 2)).data()},
       {"001/grp0001.lst", Member("001", 1).Append(Member("002", 2)).data()},
       {"001/grp0002.lst", {}},
