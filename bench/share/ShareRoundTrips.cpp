@@ -7,6 +7,7 @@
 //
 //   yoriai-share-bench SHARESIM [benchmark options]
 #include <cstdio>
+#include <thread>
 
 #include "ShareBench.h"
 #include "app/Polling.h"
@@ -24,8 +25,13 @@ void IdleTick(benchmark::State& state, long delayUs) {
   AppState app;
   app.userNumber = 1;
   app.userNumberText = "001";
-  Measure(state, office,
-          [&] { Require(!CheckNewMail(office.net, app).found && !CheckNewMessage(office.net, app).found); });
+  StatWatch quiet;  // kept from tick to tick, as the poller keeps it
+  auto tick = [&] {
+    const MailboxFindings f = CheckMailbox(office.net, app, true, true, nullptr, quiet);
+    Require(!f.mail.found && !f.message.found);
+  };
+  bool learnt = false;  // what the program's first tick learns, not counted
+  Measure(state, office, tick, [&] { learnt = learnt || (tick(), true); });
 }
 
 void IdleTickBare(benchmark::State& state, long delayUs) {
@@ -59,9 +65,16 @@ void OpenReceivedBare(benchmark::State& state, long delayUs, int records) {
 void ChatPoll(benchmark::State& state, long delayUs) {
   ShareOffice office(delayUs, 2);
   Require(!office.share.ok() || SayLine(office.server, "user2", "hello").ok());
-  int64_t shown = 0;
-  (void)PollConversation(office.net, shown);
-  Measure(state, office, [&] { Require(PollConversation(office.net, shown).empty()); });
+  if (office.share.ok()) {
+    // Said a minute ago, and the drive's cached attributes have expired.
+    const std::string conversation = office.share.Server() + "/cha/chat.yra";
+    std::filesystem::last_write_time(
+        conversation, std::filesystem::last_write_time(conversation) - std::chrono::minutes(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  }
+  yoriai::ChatPoll poll(0);
+  (void)poll.Poll(office.net);
+  Measure(state, office, [&] { Require(poll.Poll(office.net).text.empty()); });
 }
 
 void ChatPollBare(benchmark::State& state, long delayUs) {

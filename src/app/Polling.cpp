@@ -1,21 +1,16 @@
 #include "app/Polling.h"
 
-#include <array>
-#include <cstdio>
-
+#include "bbs/UnreadPosts.h"
 #include "calendar/ScheduleReminder.h"
+#include "mail/NewMailFlag.h"
+#include "message/MessageFile.h"
 #include "settings/LocalSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
-#include "store/ListRecord.h"
-#include "store/ReadBitmap.h"
-#include "store/RecordField.h"
 
 namespace yoriai {
 namespace {
 
-constexpr size_t kBoardNumberOffset = 36;
-constexpr size_t kPostNumberOffset = 38;
 constexpr char kMailMark[] = " \x83\x81\x81\x5b\x83\x8b";  // " メール" in Shift-JIS
 
 // Checks a counter at 0 unless its interval is 0, then advances it.
@@ -25,53 +20,15 @@ bool Advance(int& counter, int interval) {
   return due;
 }
 
-PollResult LostOrNothing(const Status& s) {
+// What a room's answer means for the poll: found, or the lost drive.
+PollResult Answer(const Status& s, bool found) {
   PollResult r;
+  r.found = s.ok() && found;
   if (s.dos == kDosInvalidDrive) {
     r.driveLost = true;
     r.lostPath = s.path;
   }
   return r;
-}
-
-// A mailbox file test; missing tells whether the drive went with it.
-PollResult TestMailboxFile(const SharedDir& net, const AppState& app, const char* name) {
-  const std::string path = net.MakeUserPath(app.userNumberText, name);
-  Status s = net.Existence(path);
-  if (!s.ok()) return LostOrNothing(s);
-  PollResult r;
-  r.found = true;
-  return r;
-}
-
-std::string BoardDirectory(std::string_view boardName) {
-  std::string dir = kBoardRoot;
-  if (!boardName.empty()) dir.append("\\").append(boardName);
-  return dir;
-}
-
-// Opens a file of whole list records for reading; missing, not whole
-// records or a lost drive give no file; a lost drive is marked in `result`.
-SharedFile OpenRecords(const SharedDir& net, const std::string& path, PollResult& result, int64_t& count) {
-  SharedFile f = net.OpenShared(path, kOpenRead);
-  if (!f.ok()) {
-    result = LostOrNothing(f.status());
-    return f;
-  }
-  const int64_t size = f.Size();
-  if (size < 0 || size % int64_t(kListRecordSize) != 0) {
-    (void)net.CloseShared(f);  // read-only: nothing to lose
-    return SharedFile{};
-  }
-  count = size / int64_t(kListRecordSize);
-  return f;
-}
-
-bool ReadRecord(const SharedDir& net, const SharedFile& f, int64_t index,
-                std::array<uint8_t, kListRecordSize>& rec) {
-  if (f.ReadAt(index * int64_t(kListRecordSize), rec) == int64_t(kListRecordSize)) return true;
-  net.prompt().ShowMessage("ファイルの入力に失敗しました");
-  return false;
 }
 
 }  // namespace
@@ -87,10 +44,12 @@ PollCountdowns::Due PollCountdowns::Tick(const Settings& settings) {
 }
 
 PollResult CheckNewMail(const SharedDir& net, const AppState& app, NoticeGate* gate) {
-  PollResult r = TestMailboxFile(net, app, kMailFlagFileName);
+  bool waiting = false;
+  const Status s = LookForNewMail(net, app.userNumberText, waiting);
+  PollResult r = Answer(s, waiting);
   if (!r.found) return r;
   // A sender writing the flag right now keeps it; the next check sees it.
-  auto take = [&] { (void)net.DeleteShared(net.MakeUserPath(app.userNumberText, kMailFlagFileName)); };
+  auto take = [&] { (void)TakeNewMailFlag(net, app.userNumberText); };
   if (!gate) {
     take();
   } else if (!gate->Consume(take)) {
@@ -101,44 +60,36 @@ PollResult CheckNewMail(const SharedDir& net, const AppState& app, NoticeGate* g
 }
 
 PollResult CheckNewMessage(const SharedDir& net, const AppState& app) {
-  return TestMailboxFile(net, app, kMessageFileName);
+  bool waiting = false;
+  const Status s = LookForMessages(net, app.userNumberText, waiting);
+  return Answer(s, waiting);
 }
 
-PollResult CheckBoardUnread(const SharedDir& net, const AppState& app, std::string_view boardName) {
-  const std::string dir = BoardDirectory(boardName);
-  const ReadBitmap read = ReadBitmap::Load(net, dir, app.userNumber);
-  PollResult r;
-  int64_t count = 0;
-  SharedFile f = OpenRecords(net, net.MakeUserPath(dir, kBoardListFileName), r, count);
-  if (!f.ok()) return r;
-  std::array<uint8_t, kListRecordSize> rec{};
-  // Newest posts are last and the likeliest to be unread.
-  for (int64_t i = count - 1; i >= 0; --i) {
-    if (!ReadRecord(net, f, i, rec)) break;
-    if (!read.IsRead(GetInt16(rec, kPostNumberOffset))) {
-      r.found = true;
-      break;
-    }
+MailboxFindings CheckMailbox(const SharedDir& net, const AppState& app, bool mail, bool message,
+                             NoticeGate* gate, StatWatch& quiet) {
+  MailboxFindings f;
+  if (quiet.Unchanged(net, net.MakeNetPath(app.userNumberText))) return f;
+  // A check not due is asked too, taking nothing, to know whether the
+  // mailbox is quiet; its answer is not told.
+  if (mail) {
+    f.mail = CheckNewMail(net, app, gate);
+  } else {
+    bool flag = false;
+    const Status s = LookForNewMail(net, app.userNumberText, flag);
+    f.mail = Answer(s, flag);
   }
-  (void)net.CloseShared(f);
-  return r;
+  f.message = CheckNewMessage(net, app);
+  const bool nothing = !f.mail.found && !f.mail.driveLost && !f.message.found && !f.message.driveLost;
+  if (nothing) quiet.Keep();
+  if (!mail) f.mail = PollResult{};
+  if (!message) f.message = PollResult{};
+  return f;
 }
 
 PollResult CheckBulletinBoard(const SharedDir& net, const AppState& app) {
-  PollResult r = CheckBoardUnread(net, app, "");
-  if (!r.found && !r.driveLost) {
-    int64_t count = 0;
-    SharedFile f = OpenRecords(net, net.MakeUserPath(kBoardRoot, kBoardTitleFileName), r, count);
-    if (!f.ok()) return r;
-    std::array<uint8_t, kListRecordSize> rec{};
-    for (int64_t i = 0; i < count && !r.found && !r.driveLost; ++i) {
-      if (!ReadRecord(net, f, i, rec)) break;
-      char name[8];
-      std::snprintf(name, sizeof name, "%03d", int(GetInt16(rec, kBoardNumberOffset)));
-      r = CheckBoardUnread(net, app, name);
-    }
-    (void)net.CloseShared(f);
-  }
+  bool unread = false;
+  const Status s = LookForUnreadPosts(net, app.userNumber, unread);
+  PollResult r = Answer(s, unread);
   if (r.found) r.sound = SettingSound(UserProfile(net, app), "", setting::kMailWaveFile.key);
   return r;
 }

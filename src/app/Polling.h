@@ -1,24 +1,10 @@
 #pragma once
 // The main window's one-second poll: three countdowns (new mail, waiting
 // instant messages, unread bulletin-board posts) decide at each tick which
-// checks run, and the checks look at the files other copies leave in the
-// network directory. Everything here is display-free and safe to run away
-// from the window thread on a SharedDir of its own.
-//
-// Files polled (relative to the network directory):
-//   <user>/mail.yra     the new-mail flag: created by senders of mail and
-//                       phone memos whenever something arrives; contents
-//                       do not matter. The check deletes it, so two
-//                       arrivals between two checks give one notification.
-//   <user>/message.yra  waiting instant messages; the check only tests that
-//                       it exists (the message window reads and removes it).
-//   bbs/bbslst.yra      posts of the default board, and bbs/<nnn>/bbslst.yra
-//                       of further boards (list records, ListRecord.h; the
-//                       post number is the item number at offset 38), with
-//                       the user's read bitmap of each board (ReadBitmap.h).
-//   bbs/bbsttl.yra      the further boards: 256-byte records, the board
-//                       number at offset 36 (16-bit); board b lives in
-//                       bbs/<"%03d" of b>.
+// checks run, and each check asks the room it concerns (mail/NewMailFlag.h,
+// message/MessageFile.h, bbs/UnreadPosts.h, calendar/ScheduleReminder.h).
+// Everything here is display-free and safe to run away from the window
+// thread on a SharedDir of its own.
 #include <ctime>
 #include <optional>
 #include <string>
@@ -27,15 +13,10 @@
 #include "app/PollingWorker.h"
 #include "platform/Profile.h"
 #include "settings/AppState.h"
+#include "store/FilePresence.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {
-
-inline constexpr char kMailFlagFileName[] = "mail.yra";
-inline constexpr char kMessageFileName[] = "message.yra";
-inline constexpr char kBoardListFileName[] = "bbslst.yra";
-inline constexpr char kBoardTitleFileName[] = "bbsttl.yra";
-inline constexpr char kBoardRoot[] = "bbs";
 
 // The countdowns. A counter that is 0 at a tick runs its check at that
 // tick; each tick then advances it modulo the current interval, so an
@@ -83,13 +64,21 @@ struct PollResult {
 PollResult CheckNewMail(const SharedDir& net, const AppState& app, NoticeGate* gate = nullptr);
 // Waiting instant messages of app's user; the file stays.
 PollResult CheckNewMessage(const SharedDir& net, const AppState& app);
-// Whether board `boardName` ("" for the default board, else "%03d" of its
-// number) has a post app's user has not read. A board list whose length is
-// not a whole number of records is skipped silently; a failed read says
-// "ファイルの入力に失敗しました" through net's prompt.
-PollResult CheckBoardUnread(const SharedDir& net, const AppState& app, std::string_view boardName);
-// The default board, then the boards of bbsttl.yra in file order, until
-// one has an unread post; then the sound is MailWaveFile whatever MailWave
+
+// The mailbox checks due at one tick (`mail`, `message`), answered from one
+// stat of the mailbox directory while it is as `quiet` kept it: as it was
+// when the flag and the message file were last both missing. While it
+// stays so, with a time old enough to trust, nothing was made, renamed or
+// removed in it, so neither arrived. Otherwise the checks run, and a look
+// that finds neither file keeps the stat.
+struct MailboxFindings {
+  PollResult mail;
+  PollResult message;
+};
+MailboxFindings CheckMailbox(const SharedDir& net, const AppState& app, bool mail, bool message,
+                             NoticeGate* gate, StatWatch& quiet);
+// Whether a bulletin board has a post app's user has not read
+// (LookForUnreadPosts); then the sound is MailWaveFile whatever MailWave
 // says.
 PollResult CheckBulletinBoard(const SharedDir& net, const AppState& app);
 

@@ -160,13 +160,34 @@ Status ReadChatMembers(const SharedDir& dir, std::vector<ChatMember>& out) {
   return s;
 }
 
-bool PollMembers(const SharedDir& dir, std::vector<ChatMember>& shown) {
+Status PollMembers(const SharedDir& dir, std::vector<ChatMember>& shown, bool& changed) {
+  changed = false;
+  // Looked up first without a word, so a lost network directory is not
+  // reported at every tick.
   Status there = dir.Existence(ChatMemberPath(dir));
-  if (!there.ok() && !Missing(there)) return false;
+  if (!there.ok() && !Missing(there)) return there;
   std::vector<ChatMember> present;
-  if (!ReadChatMembers(dir, present).ok() || present == shown) return false;
-  shown = std::move(present);
-  return true;
+  if (Status s = ReadChatMembers(dir, present); !s.ok()) return s;
+  changed = present != shown;
+  if (changed) shown = std::move(present);
+  return Status::Ok();
+}
+
+ChatPoll::News ChatPoll::Poll(const SharedDir& dir) {
+  if (path_.empty()) path_ = ChatConversationPath(dir);
+  if (watch_.Unchanged(dir, path_)) return {};
+  const FileIdentity* seen = watch_.Taken();
+  const int64_t seenSize = seen ? seen->size : -1;
+  News news;
+  news.text = PollConversation(dir, shownLength_);
+  bool changed = false;
+  const bool membersRead = PollMembers(dir, shownMembers_, changed).ok();
+  if (changed) news.members = shownMembers_;
+  // Trusted from here only when everything up to what the stat saw was read.
+  if (membersRead && seen && shownLength_ == seenSize) watch_.Keep();
+  // Another copy's spelling, or no file: looked up again for the next stat.
+  if (!seen) path_ = dir.Resolve(ChatConversationPath(dir));
+  return news;
 }
 
 Status ReadConversation(const SharedDir& dir, std::string& text) {

@@ -2,11 +2,13 @@
 // Entering, talking in and leaving the chat room, and what an open chat
 // window polls. The files and their formats are in ChatFiles.h.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "chat/ChatFiles.h"
+#include "store/FilePresence.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {
@@ -40,10 +42,11 @@ std::string PollConversation(const SharedDir& dir, int64_t& shownLength);
 // record (a writer died) is left out. A missing file is no members.
 Status ReadChatMembers(const SharedDir& dir, std::vector<ChatMember>& out);
 
-// The members present, into `shown` when they differ from it: true when
-// the member list is to be filled again. Says nothing, and changes
-// nothing, while the network directory cannot be reached.
-bool PollMembers(const SharedDir& dir, std::vector<ChatMember>& shown);
+// The members present, into `shown` when they differ from it (`changed`:
+// the member list is to be filled again). Fails, saying nothing and
+// changing nothing, while the member file cannot be read or the network
+// directory cannot be reached; a missing file is no members.
+Status PollMembers(const SharedDir& dir, std::vector<ChatMember>& shown, bool& changed);
 
 // The whole conversation, unscrambled; a missing file is an empty room.
 Status ReadConversation(const SharedDir& dir, std::string& text);
@@ -51,6 +54,33 @@ Status ReadConversation(const SharedDir& dir, std::string& text);
 // True when a said text or a handle holds a control character: a line
 // break in it would start a line that looks like somebody else's.
 bool ChatTextHasControl(std::string_view sjis);
+
+// What an open chat window polls, kept from poll to poll: the length of
+// the conversation shown, the members shown, and the conversation file as
+// a stat found it at the last poll that read everything. Every change of
+// the room shows in the conversation: entering, saying and leaving append
+// a line, and the last one out removes it. So a poll whose stat finds the
+// file as it was (identity, size and time), with a time older than
+// kUntrustedListingSec, reads nothing; any other poll reads the new text
+// and the members, also while the time is so recent that a second change
+// within the same tick of a coarse clock would not move it.
+class ChatPoll {
+ public:
+  // `shownLength`: where the conversation shown ends (EnterChat's).
+  explicit ChatPoll(int64_t shownLength) : shownLength_(shownLength) {}
+
+  struct News {
+    std::string text;                                // new conversation text, unscrambled, CR LF
+    std::optional<std::vector<ChatMember>> members;  // when they changed
+  };
+  News Poll(const SharedDir& dir);
+
+ private:
+  int64_t shownLength_;
+  std::vector<ChatMember> shownMembers_;
+  std::string path_;  // the conversation, as spelled on disk when last found
+  StatWatch watch_;
+};
 
 // The chat window's polling count, kept for the whole run of the program:
 // a window opened later goes on counting where the last one stopped.

@@ -5,6 +5,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/OneLineText.h"
+#include "store/FilePresence.h"
 #include "store/Scramble.h"
 #include "store/WholeFile.h"
 #include "users/ConnectedUsers.h"
@@ -150,6 +151,10 @@ Status TakeMessages(const SharedDir& dir, const std::string& userNumberText, std
   ScrambleText(bytes, -kScrambleShift);
   text = std::move(bytes);
   return Status::Ok();
+}
+
+Status LookForMessages(const SharedDir& dir, const std::string& userNumberText, bool& waiting) {
+  return LookForFile(dir, MessagePath(dir, userNumberText), waiting);
 }
 
 }  // namespace yoriai

@@ -68,6 +68,11 @@ Status WriteMessage(const SharedDir& dir, const std::string& recipientNumberText
 bool SendMessages(const SharedDir& dir, const std::vector<std::string>& recipientNumberTexts,
                   const std::string& senderName, const std::string& message);
 
+// Whether messages wait for the user: his message file is there (the
+// message window takes them). Says nothing; fails only when the network
+// directory itself is gone (kDosInvalidDrive).
+Status LookForMessages(const SharedDir& dir, const std::string& userNumberText, bool& waiting);
+
 // Takes every waiting message out of the user's message file: the file is
 // read whole and deleted under one exclusive hold, so a sender appending
 // meanwhile waits for the hold and then writes a new file, which the next

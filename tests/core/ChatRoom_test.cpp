@@ -4,7 +4,11 @@
 #include "chat/ChatRoom.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "Bytes.h"
 #include "FaultEnv.h"
@@ -160,17 +164,110 @@ TEST_F(ChatRoomTest, AMissingRoomOrNetworkDirectoryShowsNothingAndSaysNothing) {
   EXPECT_TRUE(present.empty());
   // The room emptied: the member list is filled again, empty.
   std::vector<ChatMember> shownMembers{hanako};
-  EXPECT_TRUE(PollMembers(dir, shownMembers));
+  bool changed = false;
+  EXPECT_TRUE(PollMembers(dir, shownMembers, changed).ok());
+  EXPECT_TRUE(changed);
   EXPECT_TRUE(shownMembers.empty());
-  EXPECT_FALSE(PollMembers(dir, shownMembers));
+  EXPECT_TRUE(PollMembers(dir, shownMembers, changed).ok());
+  EXPECT_FALSE(changed);
 
   // The network directory went away: the window keeps what it shows.
   SharedDir gone(DefaultEnv(), prompt, tmp / "unplugged");
   EXPECT_EQ(PollConversation(gone, shown), "");
   shownMembers = {hanako};
-  EXPECT_FALSE(PollMembers(gone, shownMembers));
+  EXPECT_FALSE(PollMembers(gone, shownMembers, changed).ok());
+  EXPECT_FALSE(changed);
   EXPECT_EQ(shownMembers, std::vector<ChatMember>{hanako});
+  ChatPoll poll(0);
+  const ChatPoll::News news = poll.Poll(gone);
+  EXPECT_EQ(news.text, "");
+  EXPECT_FALSE(news.members);
   EXPECT_TRUE(prompt.messages.empty());
+}
+
+// The window's poll through an Env that counts what it asks and keeps a
+// clock of its own, so the conversation's time is old or recent at will.
+class ChatPollTest : public ChatRoomTest {
+ protected:
+  ChatPollTest() {
+    Room(MemberBytes(Sjis("花子"), "002", 2), hanakoIn);
+    env.statFault = [this](const std::string&) { return ++stats, 0; };
+    env.openFault = [this](const std::string&) { return ++opens, 0; };
+    env.readFault = [this](const std::string&) { return ++reads, 0; };
+  }
+  // The conversation's time `age` seconds before the poll's clock.
+  void Age(int age) {
+    const time_t at = env.now - age;
+    const timespec times[2] = {{at, 0}, {at, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Conversation().c_str(), times, 0), 0);
+  }
+  void ResetCounts() { stats = opens = reads = 0; }
+
+  FaultEnv env;
+  SharedDir net{env, prompt, tmp.path(), SharedOptions{.lockWaitMs = 20}};
+  int stats = 0, opens = 0, reads = 0;
+};
+
+TEST_F(ChatPollTest, AnUnchangedRoomCostsOneStatAndEveryChangeIsRead) {
+  ChatPoll poll(0);
+  Age(60);
+  ChatPoll::News news = poll.Poll(net);
+  EXPECT_EQ(news.text, hanakoIn);
+  EXPECT_EQ(news.members, std::vector<ChatMember>{hanako});
+
+  ResetCounts();
+  news = poll.Poll(net);
+  EXPECT_EQ(news.text, "");
+  EXPECT_FALSE(news.members);
+  EXPECT_EQ(stats, 1);
+  EXPECT_EQ(opens + reads, 0);
+
+  // Another copy enters: a member and a line, seen together.
+  int64_t ichiroShown = 0;
+  ASSERT_TRUE(EnterChat(dir, ichiro, ichiroShown).ok());
+  Age(60);
+  news = poll.Poll(net);
+  EXPECT_EQ(news.text, ichiroIn);
+  EXPECT_EQ(news.members, (std::vector<ChatMember>{hanako, ichiro}));
+
+  // The room emptied and started again with a file of the same size and
+  // time: only its identity tells it is new.
+  const std::string fresh = Conversation() + ".new";
+  WriteFileBytes(fresh, Scrambled(hanakoIn + ichiroIn));
+  std::filesystem::last_write_time(fresh, std::filesystem::last_write_time(Conversation()));
+  std::filesystem::rename(fresh, Conversation());
+  WriteFileBytes(Members(), MemberBytes(Sjis("一郎"), "003", 3).data());
+  EXPECT_EQ(poll.Poll(net).members, std::vector<ChatMember>{ichiro});
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(ChatPollTest, ARecentTimeIsReadAgainSoASecondChangeInTheSameSecondIsSeen) {
+  ChatPoll poll(int64_t(hanakoIn.size()));
+  Age(1);
+  (void)poll.Poll(net);
+  // A change that leaves size and time as they were (a coarse clock, a
+  // cached size): the members file changed without a line yet.
+  WriteFileBytes(Members(),
+                 MemberBytes(Sjis("花子"), "002", 2).Append(MemberBytes(Sjis("一郎"), "003", 3)).data());
+  Age(1);
+  ResetCounts();
+  EXPECT_EQ(poll.Poll(net).members, (std::vector<ChatMember>{hanako, ichiro}));
+  EXPECT_GT(reads, 0);
+  // Once the time is old, the same file is trusted.
+  Age(kUntrustedListingSec);
+  (void)poll.Poll(net);
+  ResetCounts();
+  (void)poll.Poll(net);
+  EXPECT_EQ(opens + reads, 0);
+}
+
+TEST_F(ChatPollTest, APollThatCouldNotReadIsMadeAgain) {
+  ChatPoll poll(0);
+  Age(60);
+  env.lockFault = [](const std::string& path) { return path.ends_with("chat.yra") ? EAGAIN : 0; };
+  EXPECT_EQ(poll.Poll(net).text, "");
+  env.lockFault = nullptr;
+  EXPECT_EQ(poll.Poll(net).text, hanakoIn);
 }
 
 TEST_F(ChatRoomTest, ControlCharactersAreNotChatText) {

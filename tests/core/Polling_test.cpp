@@ -1,6 +1,8 @@
 #include "app/Polling.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <map>
@@ -9,6 +11,7 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "bbs/UnreadPosts.h"
 #include "settings/LocalSettings.h"
 #include "settings/UserSettings.h"
 
@@ -108,6 +111,12 @@ class PollingTest : public ::testing::Test {
     for (int n : numbers) file.Append(Bytes(256).U16(36, uint16_t(n)));
     return file;
   }
+  // The bulletin boards' answer for user 1 on one board.
+  bool Unread(std::string_view board) {
+    bool unread = false;
+    EXPECT_TRUE(LookForUnreadPost(net, board, 1, unread).ok());
+    return unread;
+  }
   void LoseDrive() { ASSERT_EQ(std::rename(office.c_str(), (tmp / "gone").c_str()), 0); }
 
   test::TempDir tmp;
@@ -183,6 +192,63 @@ TEST_F(PollingTest, MessageFileIsOnlyTested) {
   EXPECT_TRUE(test::PathExists(office + "/001/message.yra"));
 }
 
+// The mailbox checks of a tick, through an Env that counts what they ask
+// and keeps its own clock.
+class QuietMailboxTest : public PollingTest {
+ protected:
+  QuietMailboxTest() {
+    env.statFault = [this](const std::string&) { return ++stats, 0; };
+    env.openFault = [this](const std::string&) { return ++opens, 0; };
+  }
+  // The mailbox directory's time `age` seconds before the clock.
+  void AgeMailbox(int age) {
+    const timespec times[2] = {{env.now - age, 0}, {env.now - age, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (office + "/001").c_str(), times, 0), 0);
+  }
+  MailboxFindings Check(bool mail, bool message) {
+    return CheckMailbox(counted, app, mail, message, nullptr, quiet);
+  }
+
+  test::FaultEnv env;
+  SharedDir counted{env, prompt, office};
+  StatWatch quiet;
+  int stats = 0, opens = 0;
+};
+
+TEST_F(QuietMailboxTest, AnIdleMailboxIsOneStatAndWhatArrivesIsSeen) {
+  AgeMailbox(60);
+  EXPECT_FALSE(Check(false, true).message.found);
+  stats = opens = 0;
+  const MailboxFindings idle = Check(true, true);
+  EXPECT_FALSE(idle.mail.found);
+  EXPECT_FALSE(idle.message.found);
+  EXPECT_EQ(stats, 1);
+  EXPECT_EQ(opens, 0);
+
+  // Whatever arrives moves the mailbox's time. A flag that arrives while
+  // only messages are due waits for its own check, which takes it.
+  test::WriteFileText(office + "/001/mail.yra", "");
+  EXPECT_FALSE(Check(false, true).message.found);
+  AgeMailbox(60);
+  EXPECT_FALSE(Check(false, true).message.found);
+  EXPECT_TRUE(Check(true, false).mail.found);
+  EXPECT_FALSE(test::PathExists(office + "/001/mail.yra"));
+  test::WriteFileText(office + "/001/message.yra", "x");
+  EXPECT_TRUE(Check(false, true).message.found);
+  AgeMailbox(60);
+  EXPECT_TRUE(Check(false, true).message.found);  // still waiting: looked at again
+}
+
+TEST_F(QuietMailboxTest, AnArrivalInTheSameSecondAsTheLastLookIsSeen) {
+  // The last look found nothing while the mailbox's time was recent; a
+  // message then arrived within the same second of a coarse clock.
+  AgeMailbox(1);
+  EXPECT_FALSE(Check(true, true).message.found);
+  test::WriteFileText(office + "/001/message.yra", "x");
+  AgeMailbox(1);
+  EXPECT_TRUE(Check(true, true).message.found);
+}
+
 TEST_F(PollingTest, LostNetworkDirectoryIsToldApartFromAMissingFile) {
   test::MakeDirs(office + "/bbs");
   Write("bbs/bbslst.yra", Posts({1}));
@@ -221,7 +287,7 @@ TEST_F(PollingTest, BoardUnreadFollowsTheReadBitmap) {
     Write("bbs/005/bbslst.yra", Posts(c.posts));
     std::remove((office + "/bbs/005/chk0001.chk").c_str());
     if (c.bitmap) Write("bbs/005/chk0001.chk", *c.bitmap);
-    EXPECT_EQ(CheckBoardUnread(net, app, "005").found, c.unread) << c.name;
+    EXPECT_EQ(Unread("005"), c.unread) << c.name;
   }
   EXPECT_TRUE(prompt.messages.empty());
 }
@@ -234,15 +300,15 @@ TEST_F(PollingTest, AllThreeHundredPostsAreLookedAt) {
   for (size_t i = 0; i < 60; ++i) read.U8(i, 0x1F);
   read.U8(0, 0x1E);  // post 1, the oldest record, unread
   Write("bbs/chk0001.chk", read);
-  EXPECT_TRUE(CheckBoardUnread(net, app, "").found);
+  EXPECT_TRUE(Unread(""));
   read.U8(0, 0x1F);
   Write("bbs/chk0001.chk", read);
-  EXPECT_FALSE(CheckBoardUnread(net, app, "").found);
+  EXPECT_FALSE(Unread(""));
 }
 
 TEST_F(PollingTest, DamagedBoardListsAreSkippedSilently) {
   Write("bbs/bbslst.yra", Bytes(300));  // not whole records
-  EXPECT_FALSE(CheckBoardUnread(net, app, "").found);
+  EXPECT_FALSE(Unread(""));
   Write("bbs/bbsttl.yra", Boards({7}).Append(Bytes(10)));
   Write("bbs/007/bbslst.yra", Posts({1}));
   EXPECT_FALSE(CheckBulletinBoard(net, app).found);

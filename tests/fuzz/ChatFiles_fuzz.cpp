@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 1) {
     net.Put("chat/user.yra", data + 1, length);
     std::vector<ChatMember> shown;
-    (void)PollMembers(dir, shown);
+    bool changed = false;
+    (void)PollMembers(dir, shown, changed);
     return 0;
   }
   net.Put("chat/chat.yra", data + 1, length);

@@ -1,7 +1,7 @@
 // The handle-name dialog and the chat window, driven by control id: the
-// handle, entering and leaving, Enter in the input line, polling with its
-// count shared by the windows of one run, trimming of the shown lines, the
-// layout, and the main window's chat command and end.
+// handle, entering and leaving, Enter in the input line, polling by the
+// program's poll with its count shared by the windows of one run, trimming
+// of the shown lines, the layout, and the main window's chat command and end.
 #include "chat/ui/ChatWindow.h"
 
 #include <QKeyEvent>
@@ -10,11 +10,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <chrono>
+#include <thread>
 
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "admin/OfficeSetup.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/Poller.h"
 #include "chat/ChatRoom.h"
 #include "chat/DemoChat.h"
 #include "chat/ui/ChatNameDialog.h"
@@ -43,6 +46,21 @@ class ChatWindowTest : public GuiTest {
     context->state.userNumberText = "002";
     context->state.userName = Sjis("佐藤花子");
     ui::ChatWindowPollCounter() = ChatPollCounter();
+    // The program's poll asks only the chat.
+    context->state.settings.mailCheckSec = 0;
+    context->state.settings.msgCheckSec = 0;
+    context->state.settings.bbsCheckSec = 0;
+    context->state.settings.reminder = 0;
+  }
+  // One tick of the program's poll, waited for until the window shows what
+  // the poll's worker found.
+  void Tick() {
+    poller.Tick();
+    for (int i = 0; i < 10000 && poller.Busy(); ++i) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(poller.Busy());
   }
   ~ChatWindowTest() override {
     if (QWidget* open = context->Window(ui::Feature::kChat)) delete open;
@@ -58,6 +76,7 @@ class ChatWindowTest : public GuiTest {
   std::string MemberFile() const { return office + "/cha/user.yra"; }
   std::string ConversationFile() const { return office + "/cha/chat.yra"; }
   const ChatMember ichiro = MakeChatMember(Sjis("一郎"), 3);
+  ui::Poller poller{nullptr, 1};
 };
 
 TEST_F(ChatWindowTest, HandleNameDialog) {
@@ -111,7 +130,7 @@ TEST_F(ChatWindowTest, EnteringTalkingAndLeaving) {
   ui::ChatWindow* w = Open("はな");
   EXPECT_EQ(w->windowTitle(), "チャット - Yoriai");
   ExpectControlsNamed(w);
-  w->Tick();
+  Tick();
   // Only what was said since entering, own entering line included.
   EXPECT_EQ(Conversation(w), "はなさんが入ってきたよ～。\n");
   EXPECT_EQ(Members(w), (QStringList{"一郎", "はな"}));
@@ -127,7 +146,7 @@ TEST_F(ChatWindowTest, EnteringTalkingAndLeaving) {
   EXPECT_EQ(Conversation(w), "はなさんが入ってきたよ～。\n");
   EXPECT_EQ(reachedEdit, 0);
   ASSERT_TRUE(LeaveChat(context->net, ichiro).ok());
-  w->Tick();
+  Tick();
   EXPECT_EQ(Conversation(w),
             "はなさんが入ってきたよ～。\nはな > こんにちは\n一郎さんが出ていっちゃたよ～。\n");
   EXPECT_EQ(Members(w), QStringList{"はな"});
@@ -152,7 +171,7 @@ TEST_F(ChatWindowTest, PollingCountGoesOnAcrossWindows) {
   for (int tick = 0; tick < 11; ++tick) {
     ASSERT_TRUE(SayLine(context->net, "x", "y").ok());
     const QString before = Conversation(w);
-    w->Tick();
+    Tick();
     polled += Conversation(w) != before ? 'x' : '.';
   }
   EXPECT_EQ(polled, "x....x....x");
@@ -162,11 +181,11 @@ TEST_F(ChatWindowTest, PollingCountGoesOnAcrossWindows) {
   ui::ChatWindowPollCounter() = ChatPollCounter();
   context->state.settings.chatCheckSec = 0;
   w = Open("はな");
-  w->Tick();
+  Tick();
   EXPECT_EQ(Conversation(w), "はなさんが入ってきたよ～。\n");
   w->close();
   w = Open("はな");
-  for (int tick = 0; tick < 3; ++tick) w->Tick();
+  for (int tick = 0; tick < 3; ++tick) Tick();
   EXPECT_EQ(Conversation(w), "");
   EXPECT_TRUE(Members(w).isEmpty());
 }
@@ -174,11 +193,11 @@ TEST_F(ChatWindowTest, PollingCountGoesOnAcrossWindows) {
 TEST_F(ChatWindowTest, MoreThanAHundredShownLinesLoseTheFirstFiftyOne) {
   ui::ChatWindow* w = Open("はな");
   for (int n = 1; n <= 100; ++n) ASSERT_TRUE(SayLine(context->net, "x", std::to_string(n)).ok());
-  w->Tick();
+  Tick();
   auto* edit = ui::Control<QPlainTextEdit>(w, 1138);
   EXPECT_EQ(edit->document()->blockCount(), 102);  // 101 lines and the empty one after them
   ASSERT_TRUE(SayLine(context->net, "x", "101").ok());
-  w->Tick();
+  Tick();
   QStringList lines = Conversation(w).split('\n');
   EXPECT_EQ(lines.size(), 52);
   EXPECT_EQ(lines.front(), "x > 51");

@@ -1,5 +1,6 @@
 #include "app/ui/Poller.h"
 
+#include "chat/ui/ChatWindow.h"
 #include "ui/AppContext.h"
 #include "ui/MessageBox.h"
 #include "ui/QtPrompt.h"
@@ -44,28 +45,73 @@ void Poller::Tick() {
   if (stopped_) return;
   const PollCountdowns::Due due = countdowns_.Tick(App().state.settings);
   if (due.board && !App().Window(Feature::kBbs)) Launch(kBoard);
-  if (due.mail) Launch(kMail);
-  if (due.message) Launch(kMessage);
+  LaunchMailbox(due.mail && !running_[kMail], due.message && !running_[kMessage]);
   if (reminderTicks_++ % kReminderCheckTicks == 0 && App().state.settings.reminder > 0) Launch(kReminder);
+  auto* chat = qobject_cast<ChatWindow*>(App().Window(Feature::kChat).data());
+  if (chat && ChatWindowPollCounter().Tick(App().state.settings.chatCheckSec)) LaunchChat(chat);
+}
+
+void Poller::Post(Kind kind, std::function<void()> check) {
+  if (running_[kind]) return;
+  // Not posted (no thread to be had now): the next due tick tries again.
+  running_[kind] = worker_.Post(std::move(check));
 }
 
 void Poller::Launch(Kind kind) {
-  if (running_[kind]) return;
   // A copy of the program's SharedDir, so the checks share its remembered
   // directory listings from tick to tick.
   auto check = [this, kind, app = App().state, net = App().net] {
     DeferredPrompt prompt;
     const SharedDir dir(net, prompt);
-    const PollResult result = kind == kBoard      ? CheckBulletinBoard(dir, app)
-                              : kind == kMail     ? CheckNewMail(dir, app, &worker_.gate())
-                              : kind == kReminder ? CheckReminders(dir, app, dir.env().Now())
-                                                  : CheckNewMessage(dir, app);
+    const PollResult result =
+        kind == kBoard ? CheckBulletinBoard(dir, app) : CheckReminders(dir, app, dir.env().Now());
     QMetaObject::invokeMethod(
         this, [this, kind, result, messages = prompt.Take()] { Deliver(kind, result, messages); },
         Qt::QueuedConnection);
   };
+  Post(kind, std::move(check));
+}
+
+void Poller::LaunchMailbox(bool mail, bool message) {
+  if (!mail && !message) return;
+  auto check = [this, mail, message, app = App().state, net = App().net] {
+    DeferredPrompt prompt;
+    const MailboxFindings found =
+        CheckMailbox(SharedDir(net, prompt), app, mail, message, &worker_.gate(), mailbox_);
+    QMetaObject::invokeMethod(
+        this,
+        [this, mail, message, found, messages = prompt.Take()] {
+          if (mail) Deliver(kMail, found.mail, messages);
+          if (message) Deliver(kMessage, found.message, mail ? std::vector<DeferredMessage>{} : messages);
+        },
+        Qt::QueuedConnection);
+  };
   // Not posted (no thread to be had now): the next due tick tries again.
-  running_[kind] = worker_.Post(std::move(check));
+  const bool posted = worker_.Post(std::move(check));
+  if (mail) running_[kMail] = posted;
+  if (message) running_[kMessage] = posted;
+}
+
+void Poller::LaunchChat(ChatWindow* window) {
+  auto check = [this, poll = window->poll(), target = QPointer<ChatWindow>(window), net = App().net] {
+    DeferredPrompt prompt;
+    ChatPoll::News news = poll->Poll(SharedDir(net, prompt));
+    QMetaObject::invokeMethod(
+        this,
+        [this, target, news = std::move(news), messages = prompt.Take()] {
+          if (stopped_) return;
+          running_[kChat] = false;
+          ShowMessages(messages);
+          if (target) target->ShowPolled(news);
+        },
+        Qt::QueuedConnection);
+  };
+  Post(kChat, std::move(check));
+}
+
+void Poller::ShowMessages(const std::vector<DeferredMessage>& messages) {
+  QtPrompt prompt(mainWindow_);
+  for (const DeferredMessage& m : messages) prompt.ShowMessage(m.text, m.icon);
 }
 
 void Poller::Deliver(Kind kind, const PollResult& result, const std::vector<DeferredMessage>& messages) {
@@ -77,8 +123,7 @@ void Poller::Deliver(Kind kind, const PollResult& result, const std::vector<Defe
     return;
   }
   lostTold_ = false;
-  QtPrompt prompt(mainWindow_);
-  for (const DeferredMessage& m : messages) prompt.ShowMessage(m.text, m.icon);
+  ShowMessages(messages);
   // The bulletin-board window may have opened while the check ran.
   if (!result.found || (kind == kBoard && App().Window(Feature::kBbs))) return;
   if (result.sound) PlaySoundFile(*result.sound);
@@ -95,6 +140,7 @@ void Poller::Deliver(Kind kind, const PollResult& result, const std::vector<Defe
     case kReminder:
       emit reminder(FromSjis(result.notice));
       break;
+    case kChat:
     case kKindCount:
       break;
   }

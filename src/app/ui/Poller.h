@@ -13,6 +13,9 @@
 //                is not open (the board check is skipped while it is)
 //   reminder     a schedule of the user begins within his Reminder minutes
 //                (checked every kReminderCheckTicks ticks)
+//   (the chat)   while the chat window is open, its conversation and
+//                members every ChatCheckSec ticks (ChatWindowPollCounter),
+//                shown in the window that asked
 //   networkLost  the network directory is gone: the user is told once per
 //                loss (the path and 15, as a failed open reports it) and
 //                the main window gets the close request, whose
@@ -25,6 +28,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "app/Polling.h"
@@ -32,6 +36,8 @@
 #include "platform/DeferredPrompt.h"
 
 namespace yoriai::ui {
+
+class ChatWindow;
 
 class Poller : public QObject {
   Q_OBJECT
@@ -59,9 +65,15 @@ class Poller : public QObject {
   void reminder(const QString& notice);
 
  private:
-  enum Kind { kBoard, kMail, kMessage, kReminder, kKindCount };
+  enum Kind { kBoard, kMail, kMessage, kReminder, kChat, kKindCount };
 
   void Launch(Kind kind);
+  // The mailbox checks due, in one check on the worker.
+  void LaunchMailbox(bool mail, bool message);
+  void LaunchChat(ChatWindow* window);
+  // Posts `check` as `kind`'s: one at a time of each kind.
+  void Post(Kind kind, std::function<void()> check);
+  void ShowMessages(const std::vector<DeferredMessage>& messages);
   void Deliver(Kind kind, const PollResult& result, const std::vector<DeferredMessage>& messages);
   void TellLost(const std::string& path);
 
@@ -72,6 +84,7 @@ class Poller : public QObject {
   std::array<bool, kKindCount> running_{};
   bool lostTold_ = false;
   bool stopped_ = false;
+  StatWatch mailbox_;  // CheckMailbox's, used on the worker's thread only
   CheckWorker worker_;
 };
 

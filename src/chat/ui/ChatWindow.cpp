@@ -66,26 +66,23 @@ ChatWindow::ChatWindow(std::string handle)
   connect(end_, &QPushButton::clicked, this, &QWidget::close);
 
   // A room that cannot be entered still opens the window, showing nothing.
-  (void)EnterChat(App().net, me_, shownLength_);
+  int64_t shownLength = 0;
+  (void)EnterChat(App().net, me_, shownLength);
+  poll_ = std::make_shared<ChatPoll>(shownLength);
   inRoom_ = true;
   LimitEditText(input_, int(kChatTextMax));
-  connect(&timer_, &QTimer::timeout, this, &ChatWindow::Tick);
-  timer_.start(1000);
   rowHeight_ = ControlRowHeight(input_);
   PlaceChildren();
   setFocusProxy(input_);
   input_->setFocus();
 }
 
-void ChatWindow::Tick() {
-  if (!ChatWindowPollCounter().Tick(App().state.settings.chatCheckSec)) return;
-  ShowNewText();
-  ShowMembers();
+void ChatWindow::ShowPolled(const ChatPoll::News& news) {
+  if (!news.text.empty()) ShowNewText(news.text);
+  if (news.members) ShowMembers(*news.members);
 }
 
-void ChatWindow::ShowNewText() {
-  const std::string fresh = PollConversation(App().net, shownLength_);
-  if (fresh.empty()) return;
+void ChatWindow::ShowNewText(const std::string& fresh) {
   QTextCursor cursor(conversation_->document());
   if (conversation_->document()->blockCount() > kShownLinesMax) {
     cursor.movePosition(QTextCursor::Start);
@@ -99,10 +96,9 @@ void ChatWindow::ShowNewText() {
   conversation_->verticalScrollBar()->setValue(conversation_->verticalScrollBar()->maximum());
 }
 
-void ChatWindow::ShowMembers() {
-  if (!PollMembers(App().net, shownMembers_)) return;
+void ChatWindow::ShowMembers(const std::vector<ChatMember>& present) {
   members_->clear();
-  for (const ChatMember& m : shownMembers_) members_->addItem(FromSjisOneLine(m.handle));
+  for (const ChatMember& m : present) members_->addItem(FromSjisOneLine(m.handle));
 }
 
 void ChatWindow::SayTypedLine() {
@@ -134,7 +130,6 @@ void ChatWindow::PlaceChildren() {
 }
 
 void ChatWindow::closeEvent(QCloseEvent* event) {
-  timer_.stop();
   if (inRoom_) (void)LeaveChat(App().net, me_);
   inRoom_ = false;
   FeatureWindow::closeEvent(event);

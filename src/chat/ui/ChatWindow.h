@@ -1,13 +1,12 @@
 #pragma once
 // The chat window (YraChat): the conversation on the left, the members
 // present on the right, the input line below. Creating it enters the
-// room, closing it leaves. A one-second timer polls the conversation and
-// the members every ChatCheckSec seconds, counted for the whole run of
-// the program (ChatWindowPollCounter).
-#include <QTimer>
-#include <cstdint>
+// room, closing it leaves. The program's poll (app/ui/Poller) polls the
+// conversation and the members on its worker thread every ChatCheckSec
+// seconds, counted for the whole run of the program
+// (ChatWindowPollCounter), and the window shows what it found.
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "chat/ChatRoom.h"
 #include "ui/FeatureWindow.h"
@@ -25,8 +24,11 @@ class ChatWindow final : public FeatureWindow {
   // Enters the room as the current user under `handle` (Shift-JIS).
   explicit ChatWindow(std::string handle);
 
-  // One tick of the one-second timer.
-  void Tick();
+  // What the poll works on, away from the window thread: one poll at a
+  // time, and nothing else touches it.
+  std::shared_ptr<ChatPoll> poll() const { return poll_; }
+  // Shows what a poll found.
+  void ShowPolled(const ChatPoll::News& news);
   // Command 1256 (Enter in the input line): says the typed line.
   void SayTypedLine();
 
@@ -37,8 +39,8 @@ class ChatWindow final : public FeatureWindow {
 
  private:
   void PlaceChildren();
-  void ShowNewText();
-  void ShowMembers();
+  void ShowNewText(const std::string& fresh);
+  void ShowMembers(const std::vector<ChatMember>& present);
 
   ChatMember me_;
   bool inRoom_ = false;  // until leaving, which happens once
@@ -47,9 +49,7 @@ class ChatWindow final : public FeatureWindow {
   QListWidget* members_;
   QPushButton* end_;
   int rowHeight_ = 20;
-  int64_t shownLength_ = 0;  // of the conversation file
-  std::vector<ChatMember> shownMembers_;
-  QTimer timer_;
+  std::shared_ptr<ChatPoll> poll_;
 };
 
 // Command 119: raises the open chat window, or asks for the handle name
