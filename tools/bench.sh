@@ -11,8 +11,12 @@ ninja -C build-bench yoriai-share-bench 2>/dev/null || echo "yoriai-share-bench 
 ./build-bench/bench/yoriai-bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
   --benchmark_out=build-bench/bench.json --benchmark_out_format=json "$@"
 python3 tools/bench-ratios.py build-bench/bench.json
-# Start to main window, beside a bare shown main window.
-python3 tools/start-time.py -n 21 ./build-bench/bench/yoriai-start-floor ./build-bench/yoriai
+# Start to main window, beside a bare shown main window: with a session
+# bus of its own (where dbus-run-session is installed) and without one.
+if command -v dbus-run-session >/dev/null; then
+  dbus-run-session -- python3 tools/start-time.py -n 21 ./build-bench/bench/yoriai-start-floor ./build-bench/yoriai
+fi
+python3 tools/start-time.py -n 21 --no-bus ./build-bench/bench/yoriai-start-floor ./build-bench/yoriai
 # User actions over the simulated network drive (needs FUSE): requests and
 # time at 1 ms and 5 ms a round trip, each beside its floor.
 if [ -x build-bench/bench/yoriai-share-bench ]; then

@@ -2,12 +2,15 @@
 """Time from exec to the main window, for one or more builds of yoriai.
 
 Each program runs `yoriai --demo` under the offscreen platform on a demo
-office of its own; the start counts as done when the login marker appears
-(written just before the main window is shown). Runs of the programs are
+office of its own; the start counts as done when the file named by
+YORIAI_START_MARKER appears, which the program and the floor
+(yoriai-start-floor) both make right after their main window is shown. Runs of the programs are
 interleaved and the medians printed, with each program's ratio to the
 first.
 
-    tools/start-time.py [-n RUNS] PROGRAM [PROGRAM...]
+    tools/start-time.py [-n RUNS] [--no-bus] PROGRAM [PROGRAM...]
+
+--no-bus starts them without a session bus (DBUS_SESSION_BUS_ADDRESS unset).
 """
 import argparse
 import os
@@ -18,11 +21,14 @@ import tempfile
 import time
 
 
-def one_start(program, scratch):
+def one_start(program, scratch, no_bus):
+    marker = scratch + "/started"
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=scratch + "/config",
-               YORIAI_DEMO_DIR=scratch + "/office", XDG_RUNTIME_DIR=scratch)
-    marker = scratch + "/office/001/login.yra"
-    if os.path.exists(marker):  # left by a program that is no copy of ours
+               YORIAI_DEMO_DIR=scratch + "/office", XDG_RUNTIME_DIR=scratch, YORIAI_START_MARKER=marker)
+    if no_bus:
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    os.makedirs(scratch, exist_ok=True)
+    if os.path.exists(marker):
         os.remove(marker)
     begin = time.perf_counter()
     process = subprocess.Popen([program, "--demo"], env=env, stdout=subprocess.DEVNULL,
@@ -43,16 +49,17 @@ def one_start(program, scratch):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("-n", type=int, default=30, help="runs of each program")
+    parser.add_argument("--no-bus", action="store_true", help="no session bus")
     parser.add_argument("programs", nargs="+")
     args = parser.parse_args()
     times = {p: [] for p in args.programs}
     with tempfile.TemporaryDirectory() as tmp:
         scratch = {p: os.path.join(tmp, str(i)) for i, p in enumerate(args.programs)}
         for p in args.programs:  # the demo office is made on the first start
-            one_start(p, scratch[p])
+            one_start(p, scratch[p], args.no_bus)
         for _ in range(args.n):
             for p in args.programs:
-                times[p].append(one_start(p, scratch[p]))
+                times[p].append(one_start(p, scratch[p], args.no_bus))
     first = statistics.median(times[args.programs[0]])
     for p in args.programs:
         median = statistics.median(times[p])

@@ -1,9 +1,8 @@
 // The floor of the start-up measurement (tools/start-time.py): a bare main
 // window of the same size, shown, and then the file the measurement waits
-// for, where the program writes its login marker just before its window
+// for (YORIAI_START_MARKER), as the program makes it once its main window
 // is shown. Ends on SIGTERM like the program.
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <csignal>
@@ -15,12 +14,8 @@ int main(int argc, char** argv) {
   QMainWindow window;
   window.resize(641, 425);
   window.show();
-  const QString mailbox = qEnvironmentVariable("YORIAI_DEMO_DIR") + "/001";
-  QDir().mkpath(mailbox);
-  QFile marker(mailbox + "/login.yra");
+  QFile marker(qEnvironmentVariable("YORIAI_START_MARKER"));
   if (!marker.open(QIODevice::WriteOnly)) return 1;
   marker.close();
-  const int result = app.exec();
-  QFile::remove(marker.fileName());
-  return result;
+  return app.exec();
 }

@@ -212,14 +212,18 @@ void MainWindow::BuildTray() {
   trayClick_->setSingleShot(true);
   trayClick_->setInterval(QApplication::doubleClickInterval());
   connect(trayClick_, &QTimer::timeout, this, [this] { trayMenu_->popup(QCursor::pos()); });
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
-  tray_ = new QSystemTrayIcon(ThemeProgramIcon(), this);
-  connect(tray_, &QSystemTrayIcon::activated, this, &MainWindow::OnTrayActivated);
-  // The desktop's tray shows the commands itself on a right click, as a
-  // menu exported to it (or drawn by the toolkit for an older tray).
-  tray_->setContextMenu(trayMenu_);
-  UpdateTrayToolTip();
-  tray_->show();
+  // Asked once the window is shown: without a session bus the question
+  // waits for one to be launched.
+  QTimer::singleShot(0, this, [this] {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    tray_ = new QSystemTrayIcon(ThemeProgramIcon(), this);
+    connect(tray_, &QSystemTrayIcon::activated, this, &MainWindow::OnTrayActivated);
+    // The desktop's tray shows the commands itself on a right click, as a
+    // menu exported to it (or drawn by the toolkit for an older tray).
+    tray_->setContextMenu(trayMenu_);
+    UpdateTrayToolTip();
+    tray_->show();
+  });
 }
 
 void MainWindow::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {

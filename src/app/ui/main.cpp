@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
 #include <csignal>
 #include <cstdio>
@@ -108,6 +109,16 @@ bool MayRunBesideOthers(CopyPresence& presence, ui::AppContext& app) {
   return true;
 }
 
+// The start is done: the main window is shown. The file named by
+// YORIAI_START_MARKER is made now, for a measurement of the start
+// (tools/start-time.py) to wait for.
+void MarkStarted() {
+  const QString path = qEnvironmentVariable("YORIAI_START_MARKER");
+  if (path.isEmpty()) return;
+  QFile marker(path);
+  (void)marker.open(QIODevice::WriteOnly);
+}
+
 // The program from its start to its end; `command` is the parsed command line.
 int Run(QApplication& application, const CommandLine& command) {
   QTranslator qtTexts;
@@ -145,9 +156,13 @@ int Run(QApplication& application, const CommandLine& command) {
   WatchTermination(window);
   if (!window.Start(command.setup)) return 0;
   window.show();
-  // From here a second start brings this window to the front.
-  ui::OfferRunningCopy(QString::fromStdString(app.state.settingsFileName), &window,
-                       [&window] { window.RestoreWindow(); });
+  MarkStarted();
+  // From here a second start brings this window to the front; asked once
+  // the window is shown, as the tray is (a bus may have to be launched).
+  QTimer::singleShot(0, &window, [&window, &app] {
+    ui::OfferRunningCopy(QString::fromStdString(app.state.settingsFileName), &window,
+                         [&window] { window.RestoreWindow(); });
+  });
   return application.exec();
 }
 
