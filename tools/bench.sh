@@ -11,12 +11,14 @@ ninja -C build-bench yoriai-share-bench 2>/dev/null || echo "yoriai-share-bench 
 ./build-bench/bench/yoriai-bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
   --benchmark_out=build-bench/bench.json --benchmark_out_format=json "$@"
 python3 tools/bench-ratios.py build-bench/bench.json
-# Start to main window, beside a bare shown main window: with a session
-# bus of its own (where dbus-run-session is installed) and without one.
+# Start to main window, beside a bare shown main window and one with the
+# same menu texts: with a session bus of its own (where dbus-run-session is
+# installed) and without one.
+starts=(./build-bench/bench/yoriai-start-floor "./build-bench/bench/yoriai-start-floor --menus" ./build-bench/yoriai)
 if command -v dbus-run-session >/dev/null; then
-  dbus-run-session -- python3 tools/start-time.py -n 21 ./build-bench/bench/yoriai-start-floor ./build-bench/yoriai
+  dbus-run-session -- python3 tools/start-time.py -n 21 "${starts[@]}"
 fi
-python3 tools/start-time.py -n 21 --no-bus ./build-bench/bench/yoriai-start-floor ./build-bench/yoriai
+python3 tools/start-time.py -n 21 --no-bus "${starts[@]}"
 # User actions over the simulated network drive (needs FUSE): requests and
 # time at 1 ms and 5 ms a round trip, each beside its floor.
 if [ -x build-bench/bench/yoriai-share-bench ]; then

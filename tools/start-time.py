@@ -10,10 +10,13 @@ first.
 
     tools/start-time.py [-n RUNS] [--no-bus] PROGRAM [PROGRAM...]
 
+A PROGRAM may carry arguments ("yoriai-start-floor --menus").
+
 --no-bus starts them without a session bus (DBUS_SESSION_BUS_ADDRESS unset).
 """
 import argparse
 import os
+import shlex
 import signal
 import statistics
 import subprocess
@@ -31,7 +34,7 @@ def one_start(program, scratch, no_bus):
     if os.path.exists(marker):
         os.remove(marker)
     begin = time.perf_counter()
-    process = subprocess.Popen([program, "--demo"], env=env, stdout=subprocess.DEVNULL,
+    process = subprocess.Popen(shlex.split(program) + ["--demo"], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     while not os.path.exists(marker):
         if process.poll() is not None:

@@ -26,11 +26,12 @@ Status PrepareDemo(const SharedDir& office, const SharedDir& config, int user) {
   if (Status s = MakeConfigDirectory(config); !s.ok()) return s;
   Profile local(config, config.MakeNetPath(kDemoSettingsName));
   return local.Update([&](ProfileText& text) {
+    const std::string before = text.Serialize();
     text.Set(setting::kVersion.section, setting::kVersion.key, kCurrentVersion);
     text.Set(setting::kNetDir.section, setting::kNetDir.key, office.root());
     text.Set(setting::kNameNumber.section, setting::kNameNumber.key, std::to_string(user));
     text.Set(setting::kAutoLogin.section, setting::kAutoLogin.key, "1");
-    return true;
+    return text.Serialize() != before;  // a start as the same user writes nothing
   });
 }
 

@@ -271,7 +271,9 @@ Status Profile::Update(const std::function<bool(ProfileText&)>& edit) const {
 
 Status Profile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
   if (!Writable(section, key, value)) return Status::Fail(kDosGeneralFailure, path_);
-  return Update([&](ProfileText& text) { return text.Set(section, key, value); });
+  // A value already there is not written again (each start writes the version).
+  return Update(
+      [&](ProfileText& text) { return text.Find(section, key) != value && text.Set(section, key, value); });
 }
 
 Status Profile::WriteInt(std::string_view section, std::string_view key, int value) const {

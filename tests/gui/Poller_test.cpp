@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +16,7 @@
 #include "FaultEnv.h"
 #include "GuiTest.h"
 #include "calendar/ScheduleRecord.h"
+#include "chat/ui/ChatWindow.h"
 #include "ui/Sound.h"
 
 using namespace yoriai;
@@ -142,52 +145,73 @@ TEST_F(PollerTest, LostNetworkDirectoryIsToldOnceAndAsksToEnd) {
   EXPECT_EQ(boxes.size(), 4u);
 }
 
+// The mail check hangs in the open of the flag, the chat's poll in the
+// stat of the conversation: both on the poll's worker thread.
 TEST_F(PollerTest, StalledCheckKeepsTheWindowsRunning) {
-  Intervals(1, 0, 0);
-  test::FaultEnv env;
-  std::mutex m;
-  std::condition_variable cv;
-  bool release = false;
-  int opens = 0;
-  env.openFault = [&](const std::string& path) {
-    if (!path.ends_with("mail.yra")) return 0;
-    std::unique_lock lock(m);
-    ++opens;
-    cv.notify_all();
-    cv.wait(lock, [&] { return release; });
-    return 0;
-  };
-  context->net = SharedDir(env, context->prompt, office);
-  test::WriteFileText(office + "/001/mail.yra", "");
+  for (const bool chat : {false, true}) {
+    SCOPED_TRACE(chat ? "chat" : "mail");
+    Intervals(chat ? 0 : 1, 0, 0);
+    test::FaultEnv env;
+    std::mutex m;
+    std::condition_variable cv;
+    bool armed = false, release = false;
+    int stalls = 0;
+    auto stall = [&, name = chat ? "chat.yra" : "mail.yra"](const std::string& path) {
+      std::unique_lock lock(m);
+      if (!armed || !path.ends_with(name)) return 0;
+      ++stalls;
+      cv.notify_all();
+      cv.wait(lock, [&] { return release; });
+      return 0;
+    };
+    (chat ? env.statFault : env.openFault) = stall;
+    context->net = SharedDir(env, context->prompt, office);
+    ui::ChatWindowPollCounter() = ChatPollCounter();
+    context->state.settings.chatCheckSec = 1;
+    std::unique_ptr<ui::ChatWindow> window(chat ? new ui::ChatWindow("hana") : nullptr);
+    if (!chat) test::WriteFileText(office + "/001/mail.yra", "");
+    auto shown = [&] { return ui::Control<QPlainTextEdit>(window.get(), 1138)->toPlainText(); };
 
-  ui::Poller poller(nullptr, 1);
-  int mail = 0;
-  QObject::connect(&poller, &ui::Poller::newMail, [&] { ++mail; });
-  poller.Tick();
-  {
-    std::unique_lock lock(m);
-    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return opens == 1; }));
-  }
-  // While the share hangs, the event loop keeps handling events and the
-  // ticks go on without starting a second mail check.
-  int handled = 0;
-  for (int i = 0; i < 20; ++i) {
-    QTimer::singleShot(0, [&] { ++handled; });
+    ui::Poller poller(nullptr, 1);
+    int mail = 0;
+    QObject::connect(&poller, &ui::Poller::newMail, [&] { ++mail; });
+    {
+      std::lock_guard lock(m);
+      armed = true;
+    }
     poller.Tick();
-    QCoreApplication::processEvents();
+    {
+      std::unique_lock lock(m);
+      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return stalls == 1; }));
+    }
+    // While the share hangs, the event loop keeps handling events and the
+    // ticks go on without starting a second check.
+    int handled = 0;
+    for (int i = 0; i < 20; ++i) {
+      QTimer::singleShot(0, [&] { ++handled; });
+      poller.Tick();
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(handled, 20);
+    EXPECT_TRUE(poller.Busy());
+    EXPECT_EQ(mail, 0);
+    if (chat) {
+      EXPECT_EQ(shown(), "");
+    }
+    {
+      std::lock_guard lock(m);
+      EXPECT_EQ(stalls, 1);
+      release = true;
+    }
+    cv.notify_all();
+    Settle(poller);
+    if (chat) {
+      EXPECT_EQ(shown(), "hanaさんが入ってきたよ～。\n");
+    } else {
+      EXPECT_EQ(mail, 1);
+      EXPECT_FALSE(test::PathExists(office + "/001/mail.yra"));
+    }
   }
-  EXPECT_EQ(handled, 20);
-  EXPECT_TRUE(poller.Busy());
-  EXPECT_EQ(mail, 0);
-  {
-    std::lock_guard lock(m);
-    EXPECT_EQ(opens, 1);
-    release = true;
-  }
-  cv.notify_all();
-  Settle(poller);
-  EXPECT_EQ(mail, 1);
-  EXPECT_FALSE(test::PathExists(office + "/001/mail.yra"));
 }
 
 // The end of the program while a check hangs on the share: Stop waits for
