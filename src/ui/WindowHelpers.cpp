@@ -189,6 +189,23 @@ QWidget* OkCancelRow(QDialog* dialog) {
   return row;
 }
 
+QHBoxLayout* CenteredOkCancelRow(QDialog* dialog, const QString& okText, int cancelId,
+                                 std::function<void()> onOk) {
+  auto* row = new QHBoxLayout;
+  auto* ok = new QPushButton(okText);
+  SetControlId(ok, 1);
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("ｷｬﾝｾﾙ");
+  SetControlId(cancel, cancelId);
+  QObject::connect(ok, &QPushButton::clicked, dialog, std::move(onOk));
+  QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->done(0); });
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  row->addStretch();
+  return row;
+}
+
 void LimitEditText(QLineEdit* edit, int maxBytes) {
   edit->setValidator(new ByteLimit(edit, maxBytes, SjisBytes));
 }

@@ -44,6 +44,11 @@ void FitCaption(QWidget* window);
 // reject() (ending it with 0).
 QWidget* OkCancelRow(QDialog* dialog);
 
+// The centred row under a form: the default button (1, `okText`) running
+// `onOk`, and "ｷｬﾝｾﾙ" (`cancelId`) ending the dialog with 0 at once.
+QHBoxLayout* CenteredOkCancelRow(QDialog* dialog, const QString& okText, int cancelId,
+                                 std::function<void()> onOk);
+
 // A button of a dialog's button column: control `id`, added to `column`,
 // calling `action` when clicked; Enter presses only the dialog's default.
 QPushButton* AddColumnButton(QWidget* dialog, QBoxLayout* column, int id, const QString& text,

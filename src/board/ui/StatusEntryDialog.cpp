@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <algorithm>
@@ -163,19 +162,7 @@ class StatusEntryDialog : public ComposeDialog {
         layout, "分", kFirstMinuteButton, kLastMinuteButton, kOtherMinuteButton, kOtherMinuteEdit,
         [](int id) { return (id - kFirstMinuteButton) * 5; }, &TimeRow::minuteStatic);
 
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton("OK");
-    SetControlId(ok, 1);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("ｷｬﾝｾﾙ");
-    SetControlId(cancel, kCancelButton);
-    connect(ok, &QPushButton::clicked, this, [this] { Accept(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(CenteredOkCancelRow(this, "OK", kCancelButton, [this] { Accept(); }));
   }
 
   // The buttons of one unit in a group box: twelve values on two rows and

@@ -2,10 +2,8 @@
 
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -56,19 +54,7 @@ class ScheduleDialog final : public ComposeDialog {
     grid->setColumnStretch(3, 1);
     layout->addLayout(grid);
 
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(shown ? "変更" : "登録");
-    SetControlId(ok, 1);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("ｷｬﾝｾﾙ");
-    SetControlId(cancel, 2);
-    connect(ok, &QPushButton::clicked, this, [this] { Write(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(CenteredOkCancelRow(this, shown ? "変更" : "登録", 2, [this] { Write(); }));
     adjustSize();
     CenterWindow(this);
     title_->setFocus();
