@@ -12,13 +12,13 @@
 #include "mail/Groups.h"
 #include "mail/MailLists.h"
 #include "mail/MailRecord.h"
-#include "mail/ui/RecipientLists.h"
 #include "store/ListDelete.h"
 #include "store/ListFile.h"
 #include "ui/AppContext.h"
 #include "ui/MessageBox.h"
 #include "ui/OwnedNet.h"
 #include "ui/QtText.h"
+#include "ui/RecipientLists.h"
 #include "ui/WindowHelpers.h"
 
 namespace yoriai::ui {
@@ -194,6 +194,12 @@ std::optional<std::vector<int>> ChooseGroupMembers(QWidget* owner) {
   std::vector<int> numbers;
   for (const GroupMember& m : *members) numbers.push_back(m.number);
   return numbers;
+}
+
+void SelectGroupInLists(const SharedDir& dir, QListWidget* names, QListWidget* numbers, int group) {
+  std::vector<RecipientEntry> entries = RecipientEntries(names, numbers);
+  if (!SelectGroupMembers(dir, App().state.userNumber, group, entries)) return;
+  for (size_t i = 0; i < entries.size(); ++i) names->item(int(i))->setSelected(entries[i].selected);
 }
 
 }  // namespace yoriai::ui

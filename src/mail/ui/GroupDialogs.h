@@ -2,10 +2,13 @@
 // The broadcast groups of the current user: the group dialog (dialog 975)
 // that lists, adds, updates, deletes and chooses them, and the group edit
 // dialog (dialog 976) that names a group and picks its members.
+#include <QListWidget>
 #include <QString>
 #include <QWidget>
 #include <optional>
 #include <vector>
+
+#include "store/SharedDir.h"
 
 namespace yoriai::ui {
 
@@ -38,5 +41,10 @@ int RunGroupEditDialog(QWidget* owner, int group, const QString& name = {});
 // group's members, nullopt when none was chosen or its members cannot be
 // read.
 std::optional<std::vector<int>> ChooseGroupMembers(QWidget* owner);
+
+// Replaces the selection of recipient lists (ui/RecipientLists.h) by the
+// members of the current user's group; a group whose member file cannot be
+// read leaves it as it was.
+void SelectGroupInLists(const SharedDir& dir, QListWidget* names, QListWidget* numbers, int group);
 
 }  // namespace yoriai::ui

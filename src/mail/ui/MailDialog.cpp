@@ -15,7 +15,6 @@
 #include "mail/MailRecord.h"
 #include "mail/ui/FileTitleDialog.h"
 #include "mail/ui/GroupDialogs.h"
-#include "mail/ui/RecipientLists.h"
 #include "ui/AppContext.h"
 #include "ui/ComposeDialog.h"
 #include "ui/FileDialogs.h"
@@ -23,6 +22,7 @@
 #include "ui/OwnedNet.h"
 #include "ui/PlainTextLimit.h"
 #include "ui/QtText.h"
+#include "ui/RecipientLists.h"
 #include "ui/WindowHelpers.h"
 
 namespace yoriai::ui {

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <set>
 
-#include "mail/ui/RecipientLists.h"
 #include "message/MessageFile.h"
 #include "ui/AppContext.h"
 #include "ui/ComposeDialog.h"
@@ -17,6 +16,7 @@
 #include "ui/OwnedNet.h"
 #include "ui/PlainTextLimit.h"
 #include "ui/QtText.h"
+#include "ui/RecipientLists.h"
 #include "ui/WindowHelpers.h"
 #include "users/UserRecord.h"
 #include "users/UserRegistry.h"

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "mail/ui/RecipientLists.h"
 #include "phone/PhoneMemo.h"
 #include "phone/ui/PhoneMemoDialogs.h"
 #include "phone/ui/PhoneMemoFields.h"
@@ -18,6 +17,7 @@
 #include "ui/PlainTextLimit.h"
 #include "ui/QtPrompt.h"
 #include "ui/QtText.h"
+#include "ui/RecipientLists.h"
 #include "ui/WindowHelpers.h"
 
 namespace yoriai::ui {

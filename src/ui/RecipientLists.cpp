@@ -1,6 +1,5 @@
-#include "mail/ui/RecipientLists.h"
+#include "ui/RecipientLists.h"
 
-#include "mail/Groups.h"
 #include "ui/AppContext.h"
 #include "ui/QtText.h"
 #include "ui/WindowHelpers.h"
@@ -51,12 +50,6 @@ std::vector<RecipientEntry> SelectedRecipients(const QListWidget* names, const Q
     if (e.selected) selected.push_back(std::move(e));
   }
   return selected;
-}
-
-void SelectGroupInLists(const SharedDir& dir, QListWidget* names, QListWidget* numbers, int group) {
-  std::vector<RecipientEntry> entries = RecipientEntries(names, numbers);
-  if (!SelectGroupMembers(dir, App().state.userNumber, group, entries)) return;
-  for (size_t i = 0; i < entries.size(); ++i) names->item(int(i))->setSelected(entries[i].selected);
 }
 
 }  // namespace yoriai::ui

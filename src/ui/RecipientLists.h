@@ -1,7 +1,7 @@
 #pragma once
-// The recipient list of the mail and group dialogs: the registry's display
-// names in a visible list and their number texts in a hidden list beside
-// it, the same order. Each line keeps its stored Shift-JIS text, so what
+// The recipient list of the mail, group, phone-memo and message dialogs:
+// the registry's display names in a visible list and their number texts in
+// a hidden list beside it, the same order. Each line keeps its stored Shift-JIS text, so what
 // is written back is exactly what the registry holds.
 #include <QListWidget>
 #include <string>
@@ -23,10 +23,6 @@ void LoadRecipientLists(QListWidget* names, QListWidget* numbers);
 std::vector<RecipientEntry> RecipientEntries(const QListWidget* names, const QListWidget* numbers);
 // The selected entries, in list order.
 std::vector<RecipientEntry> SelectedRecipients(const QListWidget* names, const QListWidget* numbers);
-
-// Replaces the selection by the members of the current user's group;
-// a group whose member file cannot be read leaves it as it was.
-void SelectGroupInLists(const SharedDir& dir, QListWidget* names, QListWidget* numbers, int group);
 
 // The stored Shift-JIS text of a line made by these lists (or by
 // AddSjisLine).
