@@ -28,8 +28,10 @@ class AppContext {
   SharedDir net;     // rooted at the network directory
   LauncherDirs launcherDirs;
   time_t startTime = 0;
-  // The user number text that the next recipient list selects. Whoever
-  // sets it (the board, a mail view) leaves it set; nothing clears it.
+  // The user number text the program's own mail, phone-memo and message
+  // commands select: the partner last dealt with (the board's person, a
+  // mail view's partner, the poster on display), kept until replaced.
+  // A window that opens a dialog for a person passes him to it instead.
   std::string presetRecipient;
 
   Profile LocalProfile() const;

@@ -26,10 +26,10 @@ void MakeRecipientLists(QWidget* parent, int namesId, int numbersId, QListWidget
   numbers->hide();
 }
 
-void LoadRecipientLists(QListWidget* names, QListWidget* numbers) {
+void LoadRecipientLists(QListWidget* names, QListWidget* numbers, std::string_view preset) {
   names->clear();
   numbers->clear();
-  for (const RecipientEntry& e : LoadRecipientList(App().net, App().presetRecipient)) {
+  for (const RecipientEntry& e : LoadRecipientList(App().net, preset)) {
     AddSjisLine(names, e.name);
     AddSjisLine(numbers, e.numberText);
     if (e.selected) names->item(names->count() - 1)->setSelected(true);

@@ -5,6 +5,7 @@
 // is written back is exactly what the registry holds.
 #include <QListWidget>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mail/Delivery.h"
@@ -16,8 +17,9 @@ namespace yoriai::ui {
 void MakeRecipientLists(QWidget* parent, int namesId, int numbersId, QListWidget*& names,
                         QListWidget*& numbers);
 
-// Fills both lists from the registry; the preset recipient is selected.
-void LoadRecipientLists(QListWidget* names, QListWidget* numbers);
+// Fills both lists from the registry; the entry of `preset` (a number
+// text; empty: none) is selected.
+void LoadRecipientLists(QListWidget* names, QListWidget* numbers, std::string_view preset);
 
 // Every entry of the lists with its selection.
 std::vector<RecipientEntry> RecipientEntries(const QListWidget* names, const QListWidget* numbers);

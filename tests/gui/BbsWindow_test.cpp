@@ -21,6 +21,7 @@
 #include "app/ui/MainWindow.h"
 #include "bbs/Posts.h"
 #include "bbs/ui/PostDialog.h"
+#include "mail/ui/MailDialog.h"
 #include "store/ListDelete.h"
 #include "ui/Printing.h"
 #include "ui/QtText.h"
@@ -41,7 +42,6 @@ class BbsWindowTest : public GuiTest {
     WriteFileText(tmp / "map.txt", "MAP");
   }
   ~BbsWindowTest() override {
-    ui::SetBbsMailAction(nullptr);
     ui::SetPrintDialogHook(nullptr);
     if (QWidget* w = context->Window(ui::Feature::kBbs)) w->close();
   }
@@ -103,10 +103,8 @@ TEST_F(BbsWindowTest, ReadingMarksOnceAndOnlyThePosterMayChange) {
   EXPECT_FALSE(PathExists(office + "/bbs/bbs0001.txt"));
 }
 
-TEST_F(BbsWindowTest, MailGoesThroughItsHookAndPrintToThePrinter) {
+TEST_F(BbsWindowTest, MailAnswersThePosterAndPrintGoesToThePrinter) {
   Post(2, "会議", "本文");
-  ComposeFill filled;
-  ui::SetBbsMailAction([&](QWidget*, const ComposeFill& fill) { filled = fill; });
   const std::string pdf = tmp / "post.pdf";
   ui::SetPrintDialogHook([&](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -117,8 +115,16 @@ TEST_F(BbsWindowTest, MailGoesThroughItsHookAndPrintToThePrinter) {
   EXPECT_TRUE(At(w, ui::kBbsPrint)->isEnabled());
   At<QListWidget>(w, ui::kBbsPosts)->setCurrentRow(0);
   ASSERT_TRUE(At(w, ui::kBbsMail)->isEnabled());
+  context->presetRecipient = "001";  // the dialog is addressed by the window, not by what is remembered
+  QStringList chosen;
+  QString title;
+  WhenDialog([&](QDialog* d) {
+    for (auto* item : At<QListWidget>(d, ui::kMailRecipients)->selectedItems()) chosen << item->text();
+    title = At<QLineEdit>(d, ui::kMailTitle)->text();
+  });
   At(w, ui::kBbsMail)->click();
-  EXPECT_EQ(filled.title, "RE:" + Sjis("会議"));
+  EXPECT_EQ(chosen, QStringList{"佐藤"});
+  EXPECT_EQ(title, "RE:会議");
   At(w, ui::kBbsPrint)->click();
   ASSERT_TRUE(PathExists(pdf));
   EXPECT_GT(ReadFileBytes(pdf).size(), 500u);

@@ -12,6 +12,9 @@
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
 #include "board/StatusFiles.h"
+#include "mail/ui/MailDialog.h"
+#include "message/ui/MessageDialog.h"
+#include "phone/ui/PhoneMemoDialogs.h"
 #include "platform/Profile.h"
 
 namespace yoriai::test {
@@ -92,31 +95,43 @@ TEST_F(BoardWindowTest, ModesSwitchAndTheChoiceIsKept) {
   EXPECT_NE(Profile(context->net, office + "/001/yra.ini").GetString("Bord", "Right", "", 16), "");
 }
 
-TEST_F(BoardWindowTest, PersonButtonsFollowTheSelectionOnceAFeatureRegisters) {
+TEST_F(BoardWindowTest, PersonButtonsFollowTheSelectionAndAddressTheirDialogsToThePerson) {
+  const int persons[] = {ui::kBoardMailButton, ui::kBoardPhoneMemoButton, ui::kBoardMessageButton,
+                         ui::kBoardPhoneMemosButton, ui::kBoardScheduleButton};
+  auto enabled = [&] {
+    std::vector<bool> out;
+    for (int id : persons) out.push_back(Button(id)->isEnabled());
+    return out;
+  };
+  const std::vector<bool> none(5, false), all(5, true);
   Open();
+  EXPECT_EQ(enabled(), none);
   Select(2);
-  EXPECT_FALSE(Button(1256)->isEnabled());  // no mail yet
-  std::vector<std::string> asked;
-  ui::SetBoardPersonAction(ui::kBoardMailButton, [&](QWidget*, const std::string& n) { asked.push_back(n); });
-  Select(0);
-  EXPECT_FALSE(Button(1256)->isEnabled());
-  Select(2);
-  EXPECT_TRUE(Button(1256)->isEnabled());
-  EXPECT_FALSE(Button(1227)->isEnabled());
-  Button(1256)->click();
-  EXPECT_EQ(asked, std::vector<std::string>{"002"});
-  Button(1249)->click();
-  EXPECT_FALSE(Button(1256)->isEnabled());
+  EXPECT_EQ(enabled(), all);
+  Select(0);  // the header is nobody
+  EXPECT_EQ(enabled(), none);
   // A mouse press makes the row current before it selects it.
   Mouse(QEvent::MouseButtonPress, Qt::LeftButton, 2);
   Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 2);
-  EXPECT_TRUE(Button(1256)->isEnabled());
-  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, 0);
-  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 0);
-  EXPECT_FALSE(Button(1256)->isEnabled());
-  ui::SetBoardPersonAction(ui::kBoardMailButton, nullptr);  // unregistered again
-  Select(2);
-  EXPECT_FALSE(Button(1256)->isEnabled());
+  EXPECT_EQ(enabled(), all);
+  Button(1249)->click();
+  EXPECT_EQ(enabled(), none);  // a refresh waits for a new selection
+
+  // Each dialog selects the person, who also becomes the preset recipient.
+  const std::pair<int, int> dialogs[] = {{ui::kBoardMailButton, ui::kMailRecipients},
+                                         {ui::kBoardPhoneMemoButton, ui::kTelRecipientList},
+                                         {ui::kBoardMessageButton, ui::kMsgRecipientList}};
+  for (auto [button, recipients] : dialogs) {
+    context->presetRecipient.clear();
+    Select(2);
+    QStringList chosen;
+    WhenDialog([&, recipients = recipients](QDialog* d) {
+      for (auto* item : ui::Control<QListWidget>(d, recipients)->selectedItems()) chosen << item->text();
+    });
+    Button(button)->click();
+    EXPECT_EQ(chosen, QStringList{"佐藤"}) << button;
+    EXPECT_EQ(context->presetRecipient, "002") << button;
+  }
 }
 
 TEST_F(BoardWindowTest, DoubleClickEntersThatPersonsStatus) {

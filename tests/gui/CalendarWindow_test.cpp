@@ -29,16 +29,18 @@ class CalendarWindowTest : public GuiTest {
     context->state.userNumberText = "001";
     MakeDirs(office + "/001");
   }
-  ~CalendarWindowTest() override { ui::SetStatusEntryOpener(nullptr); }
-
   void Add(const DateTime& start, const DateTime& end, const char* title) {
     Status s;
     ASSERT_NE(AppendSchedule(context->net, {1, Sjis("山田太郎"), Sjis(title), start, end}, s), 0) << s.path;
   }
-  // Opens the window on `day` at 700 x 500.
+  // Opens the window on `day` at 700 x 500; its 行先 notes the day in `statusDays`.
   ui::CalendarWindow* Open(const DateTime& day) {
-    auto* w = static_cast<ui::CalendarWindow*>(
-        ui::OpenFeatureWindow(ui::Feature::kCale, [] { return new ui::CalendarWindow; }));
+    auto* w = static_cast<ui::CalendarWindow*>(ui::OpenFeatureWindow(ui::Feature::kCale, [this] {
+      return new ui::CalendarWindow([this](QWidget* owner, QDate d) {
+        EXPECT_EQ(owner, context->Window(ui::Feature::kCale));
+        statusDays.push_back(d);
+      });
+    }));
     w->resize(700, 500);
     w->view()->ShowDay(day);
     return w;
@@ -59,6 +61,8 @@ class CalendarWindowTest : public GuiTest {
     return out;
   }
   static int Shown(const ui::CalendarWindow* w) { return DateKey(w->view()->state().displayed()); }
+
+  std::vector<QDate> statusDays;
 };
 
 TEST_F(CalendarWindowTest, LayoutDayListAndViews) {
@@ -181,18 +185,11 @@ TEST_F(CalendarWindowTest, ButtonsAndStatusEntryFromTodayOn) {
   Press(w, 1200);
   EXPECT_EQ(Shown(w), 1260131);
 
-  std::vector<std::array<int, 3>> opened;
   auto* status = ui::Control<QPushButton>(w, 1228);
-  Press(w, 1228);  // nothing connected: nothing happens
-  ui::SetStatusEntryOpener([&](QWidget* parent, int y, int m, int d) {
-    EXPECT_EQ(parent, w);
-    opened.push_back({y, m, d});
-  });
   w->view()->ShowDay(today);
   EXPECT_TRUE(status->isEnabled());
   Press(w, 1228);
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], (std::array<int, 3>{1900 + today.year, today.mon + 1, today.mday}));
+  EXPECT_EQ(statusDays, std::vector<QDate>{QDate(1900 + today.year, today.mon + 1, today.mday)});
   w->view()->ShowDay(AddDays(today, -1));
   EXPECT_FALSE(status->isEnabled());
   w->view()->ShowDay(AddDays(today, 1));

@@ -31,7 +31,6 @@ class ColleaguesWeekTest : public GuiTest {
   }
   ~ColleaguesWeekTest() override {
     for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-    ui::SetBoardPersonAction(ui::kBoardScheduleButton, nullptr);
   }
   void Add(int user, const DateTime& start, const DateTime& end, const char* title) {
     Status s;
@@ -68,8 +67,8 @@ class ColleaguesWeekTest : public GuiTest {
 };
 
 TEST_F(ColleaguesWeekTest, FromTheCalendarEveryoneSideBySideMovingByWeek) {
-  auto* calendar = static_cast<ui::CalendarWindow*>(
-      ui::OpenFeatureWindow(ui::Feature::kCale, [] { return new ui::CalendarWindow; }));
+  auto* calendar = static_cast<ui::CalendarWindow*>(ui::OpenFeatureWindow(
+      ui::Feature::kCale, [] { return new ui::CalendarWindow([](QWidget*, QDate) {}); }));
   calendar->view()->ShowDay(Day(2026, 4, 1));
   ui::Control<QPushButton>(calendar, 1303)->click();
   ui::ColleaguesWeekView* view = View();
@@ -140,9 +139,6 @@ TEST_F(ColleaguesWeekTest, PersonsChosenFromTheRegistryOrAGroup) {
 }
 
 TEST_F(ColleaguesWeekTest, FromTheBoardThePersonBesideTheUser) {
-  ui::SetBoardPersonAction(ui::kBoardScheduleButton, [](QWidget* board, const std::string& numberText) {
-    ui::OpenPersonWeek(board, numberText);
-  });
   WriteFileBytes(office + "/001/regist.yra", ReadFileBytes(office + "/regist.yra"));  // 山田's board list
   QWidget* board = ui::OpenBoardWindow();
   auto* rows = ui::Control<QListWidget>(board, 1054);

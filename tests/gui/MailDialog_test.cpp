@@ -68,9 +68,11 @@ class MailDialogTest : public GuiTest {
     return C<QPlainTextEdit>(d, id)->toPlainText();
   }
 
+  // The dialog as a window opens it for `recipient`.
   int Compose(std::function<void(QDialog*)> drive, const ComposeFill* fill = nullptr) {
-    return RunDialog([fill] { return RunMailDialog(nullptr, fill); }, std::move(drive));
+    return RunDialog([this, fill] { return RunMailDialog(nullptr, recipient, fill); }, std::move(drive));
   }
+  std::string recipient;
 
   std::vector<ListRecord> Records(const std::string& mailbox, const char* list) {
     std::vector<ListRecord> records;
@@ -93,7 +95,7 @@ class MailDialogTest : public GuiTest {
 };
 
 TEST_F(MailDialogTest, SendsToTheSelectedRecipientsWithTitledAttachments) {
-  context->presetRecipient = "002";
+  recipient = "002";
   files = {QString::fromStdString(MakeFile("report.doc", "DOC")),
            QString::fromStdString(MakeFile("plan", "PLAN"))};
   const int result = Compose([&](QDialog* d) {
@@ -248,7 +250,7 @@ class ComposeFillTest : public MailDialogTest {
 
 TEST_F(ComposeFillTest, ReplyWithQuoteSelectsTheSenderAndQuotesTheBody) {
   const MailView view = Received("打合せ");
-  context->presetRecipient = view.presetRecipient;
+  recipient = view.presetRecipient;
   const ComposeFill fill =
       FillFromView(ComposeMode::kReplyWithQuote, view.title, view.body.text, view.partnerLine, {});
   const int result = Compose(
@@ -265,7 +267,7 @@ TEST_F(ComposeFillTest, ReplyWithQuoteSelectsTheSenderAndQuotesTheBody) {
 TEST_F(ComposeFillTest, ForwardStoresTheAttachmentsAnewForTheNewRecipient) {
   // 48 bytes: "FWD:" would make 52, cut at a character boundary.
   const MailView view = Received(Repeat("長", 24));
-  context->presetRecipient = "002";
+  recipient = "002";
   const ComposeFill fill =
       FillFromView(ComposeMode::kForward, view.title, view.body.text, view.partnerLine, *view.attachments);
   const int result = Compose(
@@ -432,7 +434,7 @@ class GroupDialogsTest : public MailDialogTest {
 
 TEST_F(GroupDialogsTest, CreatesAGroupRefusingMissingMembersAndName) {
   const int chosen =
-      RunDialog([] { return RunGroupDialog(nullptr); },
+      RunDialog([] { return RunGroupDialog(nullptr, ""); },
                 [&](QDialog* g) {
                   EXPECT_EQ(g->windowTitle(), "Yoriai　同報リスト");
                   ExpectControlsNamed(g);
@@ -467,7 +469,7 @@ TEST_F(GroupDialogsTest, UpdatesKeepingTheNameAndDeletesWithoutAsking) {
   const int group = CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
                                 {{Sjis("佐藤"), "002", 2}, {Sjis("鈴木"), "003", 3}});
   const int ended =
-      RunDialog([] { return RunGroupDialog(nullptr); },
+      RunDialog([] { return RunGroupDialog(nullptr, ""); },
                 [&](QDialog* g) {
                   C<QListWidget>(g, kGroupList)->setCurrentRow(0);
                   WhenDialog([](QDialog* e) {
@@ -496,7 +498,7 @@ TEST_F(GroupDialogsTest, BroadcastReplacesTheSelectionByTheGroupsMembers) {
   // 005 has left the registry since the group was made.
   const int group = CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
                                 {{Sjis("鈴木"), "003", 3}, {Sjis("退職"), "005", 5}});
-  context->presetRecipient = "002";
+  recipient = "002";
   Compose([&](QDialog* d) {
     EXPECT_EQ(Selected(d), QStringList{"佐藤"});
     WhenDialog([](QDialog* g) { Click(g, kGroupEnd); });
@@ -517,7 +519,7 @@ TEST_F(GroupDialogsTest, BroadcastReplacesTheSelectionByTheGroupsMembers) {
     C<QListWidget>(g, kGroupList)->setCurrentRow(0);
     Click(g, kGroupChoose);
   });
-  EXPECT_EQ(ChooseGroupMembers(nullptr), std::optional<std::vector<int>>({3, 5}));
+  EXPECT_EQ(ChooseGroupMembers(nullptr, ""), std::optional<std::vector<int>>({3, 5}));
   (void)group;
 }
 

@@ -9,6 +9,7 @@
 #include "Bytes.h"
 #include "FaultEnv.h"
 #include "GuiTest.h"
+#include "PtyModem.h"
 #include "app/ui/MainWindow.h"
 #include "platform/Profile.h"
 #include "store/ListDelete.h"
@@ -30,7 +31,6 @@ class MemoWindowTest : public GuiTest {
     context->state.userName = Sjis("山田");
   }
   ~MemoWindowTest() override {
-    ui::SetMemoDialler(nullptr);
     ui::SetPrintDialogHook(nullptr);
     if (window) window->close();
   }
@@ -153,8 +153,8 @@ TEST_F(MemoWindowTest, TitleRulesAndTextThatCannotBeStored) {
 }
 
 TEST_F(MemoWindowTest, DialAndPrintTakeTheText) {
-  std::vector<std::string> dialled;
-  ui::SetMemoDialler([&](QWidget*, std::string number) { dialled.push_back(number); });
+  PtyModem modem;
+  WriteFileText(tmp / "config/yoriai/yra.ini", "[Modem]\r\nType=1\r\nDevice1=" + modem.device() + "\r\n");
   Open();
   Enter("電話", "山田商事 03-1234-5678");
   Click(ui::kMemoAdd);
@@ -164,11 +164,12 @@ TEST_F(MemoWindowTest, DialAndPrintTakeTheText) {
   cursor.setPosition(5);
   cursor.setPosition(17, QTextCursor::KeepAnchor);
   Text()->setTextCursor(cursor);
-  Click(ui::kMemoDial);
+  Click(ui::kMemoDial);  // the selection goes to this machine's modem
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{"受話器をとって下さい"});
+  EXPECT_EQ(modem.ReceivedThrough("ATH\r\n"), "ATDT03-1234-5678\r\nATH\r\n");
   Text()->moveCursor(QTextCursor::End);
   Click(ui::kMemoDial);
-  EXPECT_EQ(dialled,
-            (std::vector<std::string>{"03-1234-5678", ""}));  // the dialler says an empty one is none
+  EXPECT_EQ(BoxTexts().back(), "電話番号がありません");  // nothing selected
 
   const std::string pdf = tmp / "memo.pdf";
   ui::SetPrintDialogHook([&](QPrinter& printer) {

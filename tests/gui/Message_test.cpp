@@ -12,6 +12,8 @@
 #include "UserRecordBytes.h"
 #include "app/ui/MainWindow.h"
 #include "board/ui/BoardWindow.h"
+#include "mail/Groups.h"
+#include "mail/ui/GroupDialogs.h"
 #include "message/MessageFile.h"
 #include "message/ui/MessageDialog.h"
 #include "message/ui/MessageWindow.h"
@@ -40,7 +42,6 @@ class MessageTest : public GuiTest {
     for (const char* d : {"002", "003"}) WriteFileBytes(office + "/" + d + "/login.yra", {});
   }
   ~MessageTest() override {
-    ui::SetMessageGroupChooser(nullptr);
     if (QWidget* w = context->Window(ui::Feature::kMsg)) w->close();
   }
   std::string Waiting(const std::string& numberText) {
@@ -60,28 +61,29 @@ class MessageTest : public GuiTest {
     ui::Control<QPlainTextEdit>(d, ui::kMsgEdit)->setPlainText(text);
   }
   static void Click(QWidget* w, int id) { ui::Control<QPushButton>(w, id)->click(); }
-  int Run(std::function<void(QDialog*)> drive) {
-    return RunDialog([] { return ui::RunMessageDialog(nullptr); }, std::move(drive));
+  int Run(std::function<void(QDialog*)> drive, std::string recipient = "") {
+    return RunDialog([&] { return ui::RunMessageDialog(nullptr, recipient); }, std::move(drive));
   }
 };
 
 TEST_F(MessageTest, SendsToThePresetRecipientAndRefusesWhatIsMissing) {
-  context->presetRecipient = "002";
-  const int result = Run([&](QDialog* d) {
-    EXPECT_EQ(d->windowTitle(), "Yoriai　メッセージ送信");
-    ExpectControlsNamed(d);
-    EXPECT_TRUE(CaptionFits(d));
-    EXPECT_EQ(Selected(d), QStringList{"佐藤"});
-    EXPECT_FALSE(ui::Control<QPushButton>(d, ui::kMsgGroup)->isEnabled());  // no groups yet
-    EXPECT_EQ(ui::Control<QListWidget>(d, ui::kMsgNumberList)->item(2)->text(), "003");
-    Click(d, ui::kMsgSend);  // nothing typed
-    ui::Control<QListWidget>(d, ui::kMsgRecipientList)->clearSelection();
-    Type(d, "会議です\n三階へ");
-    Click(d, ui::kMsgSend);
-    EXPECT_TRUE(d->isVisible());
-    ui::Control<QListWidget>(d, ui::kMsgRecipientList)->item(1)->setSelected(true);
-    Click(d, ui::kMsgSend);
-  });
+  const int result = Run(
+      [&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Yoriai　メッセージ送信");
+        ExpectControlsNamed(d);
+        EXPECT_TRUE(CaptionFits(d));
+        EXPECT_EQ(Selected(d), QStringList{"佐藤"});
+        EXPECT_TRUE(ui::Control<QPushButton>(d, ui::kMsgGroup)->isEnabled());
+        EXPECT_EQ(ui::Control<QListWidget>(d, ui::kMsgNumberList)->item(2)->text(), "003");
+        Click(d, ui::kMsgSend);  // nothing typed
+        ui::Control<QListWidget>(d, ui::kMsgRecipientList)->clearSelection();
+        Type(d, "会議です\n三階へ");
+        Click(d, ui::kMsgSend);
+        EXPECT_TRUE(d->isVisible());
+        ui::Control<QListWidget>(d, ui::kMsgRecipientList)->item(1)->setSelected(true);
+        Click(d, ui::kMsgSend);
+      },
+      "002");
   EXPECT_EQ(result, 1);
   EXPECT_EQ(BoxTexts(), (std::vector<QString>{kNoMessage, kNoRecipient}));
   const std::string text = Waiting("002");
@@ -89,16 +91,20 @@ TEST_F(MessageTest, SendsToThePresetRecipientAndRefusesWhatIsMissing) {
 }
 
 TEST_F(MessageTest, GroupAllAndTheRecipientsThatCannotGetIt) {
-  std::vector<QWidget*> owners;
-  ui::SetMessageGroupChooser([&](QWidget* owner) {
-    owners.push_back(owner);
-    return std::optional<std::vector<int>>({1, 3});
-  });
+  ASSERT_NE(CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
+                        {{Sjis("山田"), "001", 1}, {Sjis("鈴木"), "003", 3}}),
+            0);
   EXPECT_EQ(Run([&](QDialog* d) {
               Click(d, ui::kMsgSelectAll);
               EXPECT_EQ(Selected(d), (QStringList{"山田", "佐藤", "鈴木"}));
+              QWidget* groupOwner = nullptr;
+              WhenDialog([&](QDialog* g) {  // mail's group dialog, over this one
+                groupOwner = g->parentWidget();
+                ui::Control<QListWidget>(g, ui::kGroupList)->setCurrentRow(0);
+                Click(g, ui::kGroupChoose);
+              });
               Click(d, ui::kMsgGroup);
-              EXPECT_EQ(owners, std::vector<QWidget*>{d});
+              EXPECT_EQ(groupOwner, d);
               EXPECT_EQ(Selected(d), (QStringList{"山田", "鈴木"}));
               Type(d, "hello");
               Click(d, ui::kMsgSend);  // 001 does not run: skipped without a word
@@ -113,30 +119,32 @@ TEST_F(MessageTest, GroupAllAndTheRecipientsThatCannotGetIt) {
        {std::pair{"003", kRecipientHasWaiting}, std::pair{"001", kRecipientNotRunning}}) {
     SCOPED_TRACE(to);
     boxes.clear();
-    context->presetRecipient = to;
-    EXPECT_EQ(Run([&](QDialog* d) {
-                Type(d, "again");
-                Click(d, ui::kMsgSend);
-                EXPECT_TRUE(d->isVisible());
-                EXPECT_EQ(ui::Control<QPlainTextEdit>(d, ui::kMsgEdit)->toPlainText(), "again");
-              }),
+    EXPECT_EQ(Run(
+                  [&](QDialog* d) {
+                    Type(d, "again");
+                    Click(d, ui::kMsgSend);
+                    EXPECT_TRUE(d->isVisible());
+                    EXPECT_EQ(ui::Control<QPlainTextEdit>(d, ui::kMsgEdit)->toPlainText(), "again");
+                  },
+                  to),
               -1);
     EXPECT_EQ(BoxTexts(), std::vector<QString>{told});
   }
 }
 
 TEST_F(MessageTest, QuestionsBeforeSendingAndClosing) {
-  context->presetRecipient = "002";
   context->state.settings.mailSend = 1;
   answers = {QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Ok};
-  EXPECT_EQ(Run([&](QDialog* d) {
-              Type(d, "hello");
-              Click(d, ui::kMsgSend);  // "送信しますか？" Cancel
-              EXPECT_TRUE(d->isVisible());
-              d->reject();  // Esc: "キャンセルしますか？" Cancel keeps it
-              EXPECT_TRUE(d->isVisible());
-              d->reject();  // OK closes
-            }),
+  EXPECT_EQ(Run(
+                [&](QDialog* d) {
+                  Type(d, "hello");
+                  Click(d, ui::kMsgSend);  // "送信しますか？" Cancel
+                  EXPECT_TRUE(d->isVisible());
+                  d->reject();  // Esc: "キャンセルしますか？" Cancel keeps it
+                  EXPECT_TRUE(d->isVisible());
+                  d->reject();  // OK closes
+                },
+                "002"),
             0);
   EXPECT_EQ(BoxTexts(),
             (std::vector<QString>{"送信しますか？", "キャンセルしますか？", "キャンセルしますか？"}));

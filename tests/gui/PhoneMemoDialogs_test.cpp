@@ -68,10 +68,9 @@ class PhoneMemoTest : public GuiTest {
 };
 
 TEST_F(PhoneMemoTest, TheMemoPadRefusesWhatIsMissingAndStoresTheTimeItOpened) {
-  context->presetRecipient = "002";
   context->state.settings.mailSend = 1;
   answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Cancel};
-  const int result = RunDialog([] { return RunPhoneMemoDialog(nullptr); },
+  const int result = RunDialog([] { return RunPhoneMemoDialog(nullptr, "002"); },
                                [&](QDialog* d) {
                                  EXPECT_EQ(d->windowTitle(), "Yoriai　電話メモ");
                                  ExpectControlsNamed(d);
@@ -116,8 +115,7 @@ TEST_F(PhoneMemoTest, TheMemoPadRefusesWhatIsMissingAndStoresTheTimeItOpened) {
 // A memo nobody got keeps the dialog open with what was typed.
 TEST_F(PhoneMemoTest, StaysOpenWithTheMemoWhenNobodyGotIt) {
   env.openFault = [](const std::string& p) { return p.find("/002/") != std::string::npos ? EIO : 0; };
-  context->presetRecipient = "002";
-  const int result = RunDialog([] { return RunPhoneMemoDialog(nullptr); },
+  const int result = RunDialog([] { return RunPhoneMemoDialog(nullptr, "002"); },
                                [&](QDialog* d) {
                                  Control<QLineEdit>(d, kTelCaller)->setText("ABC商事 田中");
                                  Control<QPlainTextEdit>(d, kTelMessage)->setPlainText("至急");
@@ -136,7 +134,7 @@ TEST_F(PhoneMemoTest, StaysOpenWithTheMemoWhenNobodyGotIt) {
 
 TEST_F(PhoneMemoTest, EscAsksAndCancelClosesWithoutSending) {
   answers = {QMessageBox::Cancel, QMessageBox::Ok};
-  EXPECT_EQ(RunDialog([] { return RunPhoneMemoDialog(nullptr); },
+  EXPECT_EQ(RunDialog([] { return RunPhoneMemoDialog(nullptr, ""); },
                       [&](QDialog* d) {
                         d->reject();
                         EXPECT_TRUE(d->isVisible());
@@ -144,8 +142,9 @@ TEST_F(PhoneMemoTest, EscAsksAndCancelClosesWithoutSending) {
                       }),
             0);
   EXPECT_EQ(BoxTexts(), (std::vector<QString>{"キャンセルしますか？", "キャンセルしますか？"}));
-  EXPECT_EQ(RunDialog([] { return RunPhoneMemoDialog(nullptr); }, [&](QDialog* d) { Click(d, kTelCancel); }),
-            0);
+  EXPECT_EQ(
+      RunDialog([] { return RunPhoneMemoDialog(nullptr, ""); }, [&](QDialog* d) { Click(d, kTelCancel); }),
+      0);
   EXPECT_FALSE(PathExists(office + "/001/sndlst.yra"));
 }
 

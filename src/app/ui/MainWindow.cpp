@@ -20,14 +20,11 @@
 #include "board/ui/DestinationListDialog.h"
 #include "board/ui/StatusEntryDialog.h"
 #include "calendar/ui/CalendarWindow.h"
-#include "calendar/ui/ColleaguesWeekWindow.h"
 #include "chat/ui/ChatWindow.h"
 #include "launcher/LaunchProgram.h"
 #include "launcher/ui/LauncherMenuDialogs.h"
 #include "launcher/ui/LauncherView.h"
-#include "mail/ui/GroupDialogs.h"
 #include "mail/ui/MailDialog.h"
-#include "mail/ui/MailView.h"
 #include "mail/ui/ReceivedList.h"
 #include "memo/ui/MemoWindow.h"
 #include "message/ui/MessageDialog.h"
@@ -112,10 +109,11 @@ MainWindow::MainWindow() {
   SetCommandHandler(kCmdConnectedUsers, [this] { RunConnectedUsersDialog(this); });
   SetCommandHandler(kCmdPasswordChange, [this] { RunPasswordChangeDialog(this); });
   SetCommandHandler(kCmdMemo, [] { OpenMemoWindow(); });
-  SetCommandHandler(kCmdCalendar,
-                    [] { OpenFeatureWindow(Feature::kCale, [] { return new CalendarWindow; }); });
-  SetStatusEntryOpener([](QWidget* parent, int year, int month, int day) {
-    OpenStatusEntry(parent, App().state.userNumber, QDate(year, month, day));
+  SetCommandHandler(kCmdCalendar, [] {
+    OpenFeatureWindow(Feature::kCale, [] {
+      return new CalendarWindow(
+          [](QWidget* owner, QDate day) { OpenStatusEntry(owner, App().state.userNumber, day); });
+    });
   });
   SetCommandHandler(kCmdChat, [this] { OpenChat(this); });
   SetCommandHandler(kCmdLauncherMenu, [this] {
@@ -126,36 +124,15 @@ MainWindow::MainWindow() {
   SetCommandHandler(kCmdDestinations, [this] { RunDestinationListDialog(this); });
   SetCommandHandler(kCmdBoard, [] { OpenBoardWindow(); });
   SetCommandHandler(kCmdBulletinBoard, [] { OpenBulletinBoard(); });
-  SetCommandHandler(kCmdMessage, [this] { RunMessageDialog(this); });
+  // The program's own commands select the preset recipient the system remembers.
+  SetCommandHandler(kCmdMessage, [this] { RunMessageDialog(this, App().presetRecipient); });
   SetCommandHandler(kCmdReceived, [this] {
     UpdateCaption();  // takes the new-mail mark out
     OpenReceivedList();
   });
   SetCommandHandler(kCmdSent, [] { OpenSentList(); });
-  SetBoardPersonAction(kBoardMessageButton, [](QWidget* board, const std::string& numberText) {
-    App().presetRecipient = numberText;
-    RunMessageDialog(board);
-  });
-  SetMessageGroupChooser(ChooseGroupMembers);
-  SetBbsMailAction([](QWidget* owner, const ComposeFill& fill) { RunMailDialog(owner, &fill); });
-  SetPhoneMemoOpener(
-      [](QWidget* owner, const ListRecord& record, bool sent) { ShowPhoneMemoDialog(owner, record, sent); });
-  SetCommandHandler(kCmdMail, [this] { RunMailDialog(this); });
-  SetBoardPersonAction(kBoardMailButton, [](QWidget* board, const std::string& numberText) {
-    App().presetRecipient = numberText;
-    RunMailDialog(board);
-  });
-  SetCommandHandler(kCmdPhoneMemo, [this] { RunPhoneMemoDialog(this); });
-  SetBoardPersonAction(kBoardPhoneMemoButton, [](QWidget* board, const std::string& numberText) {
-    App().presetRecipient = numberText;
-    RunPhoneMemoDialog(board);
-  });
-  SetBoardPersonAction(kBoardPhoneMemosButton, [](QWidget* board, const std::string& numberText) {
-    RunPhoneMemoListDialog(board, numberText);
-  });
-  SetBoardPersonAction(kBoardScheduleButton, [](QWidget* board, const std::string& numberText) {
-    OpenPersonWeek(board, numberText);
-  });
+  SetCommandHandler(kCmdMail, [this] { RunMailDialog(this, App().presetRecipient); });
+  SetCommandHandler(kCmdPhoneMemo, [this] { RunPhoneMemoDialog(this, App().presetRecipient); });
   AddCommandMenus(menuBar(), true);
   view_ = new LauncherView(regions_, this);
   setCentralWidget(view_);

@@ -9,6 +9,7 @@
 #include "bbs/ui/PostDialog.h"
 #include "launcher/LaunchProgram.h"
 #include "mail/ui/AttachmentActions.h"
+#include "mail/ui/MailDialog.h"
 #include "platform/Cp932.h"
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
@@ -23,11 +24,6 @@
 namespace yoriai::ui {
 namespace {
 
-BbsMailAction& MailAction() {
-  static BbsMailAction action;
-  return action;
-}
-
 template <typename T>
 T* Child(QWidget* parent, int id) {
   auto* child = new T(parent);
@@ -40,8 +36,6 @@ constexpr int kPostCommands[] = {kBbsDelete, kBbsChange, kBbsReadCheck, kBbsMail
 constexpr int kAttachmentCommands[] = {kBbsCopyOut, kBbsOpen, kBbsSwitch};
 
 }  // namespace
-
-void SetBbsMailAction(BbsMailAction action) { MailAction() = std::move(action); }
 
 BbsWindow::BbsWindow() : FeatureWindow(Feature::kBbs, "Bbs", QSize(600, 400)) {
   setObjectName("YraBbs");
@@ -153,8 +147,8 @@ void BbsWindow::ShowPost() {
   Button(kBbsChange)->setEnabled(own);
   Button(kBbsDelete)->setEnabled(own);
   Button(kBbsReadCheck)->setEnabled(true);
-  Button(kBbsMail)->setEnabled(bool(MailAction()));
-  App().presetRecipient = UserNumberText(shown_->partner);
+  Button(kBbsMail)->setEnabled(true);
+  App().presetRecipient = UserNumberText(shown_->partner);  // also for the program's later mail
   const PostView view = OpenPost(net, boardDir_, App().state.userNumber, *shown_);
   body_->setPlainText(FromSjisLines(view.body.change == BodyView::Change::kSet ? view.body.text : ""));
   if (view.marked) {
@@ -239,8 +233,9 @@ void BbsWindow::DeletePost() {
 }
 
 void BbsWindow::MailPoster() {
-  if (!shown_ || !MailAction()) return;
-  MailAction()(this, FillFromView(ComposeMode::kReply, shown_->PlainTitle(), "", "", {}));
+  if (!shown_) return;
+  const ComposeFill fill = FillFromView(ComposeMode::kReply, shown_->PlainTitle(), "", "", {});
+  RunMailDialog(this, UserNumberText(shown_->partner), &fill);
 }
 
 void BbsWindow::CopyOut() {

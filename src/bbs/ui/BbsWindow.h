@@ -9,14 +9,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bbs/Posts.h"
-#include "mail/Compose.h"
 #include "ui/FeatureWindow.h"
 #include "ui/FindField.h"
 
@@ -41,14 +39,8 @@ enum BbsWindowControl : int {
   kBbsCopy = 1174,
   kBbsUnread = 109,
   kBbsReadCheck = 1193,
-  kBbsMail = 1256,
+  kBbsMail = 1256,  // the mail dialog to the poster of the post on display, its title "RE:..."
 };
-
-// Opens the mail dialog to answer a post, the poster preset as recipient
-// (App().presetRecipient) and the title filled. メール stays disabled
-// while none is set.
-using BbsMailAction = std::function<void(QWidget* owner, const ComposeFill& fill)>;
-void SetBbsMailAction(BbsMailAction action);
 
 class BbsWindow : public FeatureWindow {
   Q_OBJECT

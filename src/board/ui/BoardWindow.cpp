@@ -9,10 +9,13 @@
 #include <QStyledItemDelegate>
 #include <QTextOption>
 #include <array>
-#include <map>
 
 #include "board/BoardListing.h"
 #include "board/ui/StatusEntryDialog.h"
+#include "calendar/ui/ColleaguesWeekWindow.h"
+#include "mail/ui/MailDialog.h"
+#include "message/ui/MessageDialog.h"
+#include "phone/ui/PhoneMemoDialogs.h"
 #include "ui/FeatureWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/OwnedNet.h"
@@ -49,9 +52,30 @@ constexpr ButtonInfo kButtons[] = {
     {kBoardScheduleButton, "予定表"},
 };
 
-std::map<int, BoardPersonAction>& PersonActions() {
-  static std::map<int, BoardPersonAction> actions;
-  return actions;
+// What a person button opens for the selected person. メール, 電話ﾒﾓ and
+// ﾒｯｾｰｼﾞ also make the person the preset recipient, which the program's own
+// commands select in their recipient lists later.
+void RunPersonAction(int id, QWidget* board, const std::string& numberText) {
+  if (id == kBoardMailButton || id == kBoardPhoneMemoButton || id == kBoardMessageButton) {
+    App().presetRecipient = numberText;
+  }
+  switch (id) {
+    case kBoardMailButton:
+      RunMailDialog(board, numberText);
+      return;
+    case kBoardPhoneMemoButton:
+      RunPhoneMemoDialog(board, numberText);
+      return;
+    case kBoardMessageButton:
+      RunMessageDialog(board, numberText);
+      return;
+    case kBoardPhoneMemosButton:
+      RunPhoneMemoListDialog(board, numberText);
+      return;
+    case kBoardScheduleButton:
+      OpenPersonWeek(board, numberText);
+      return;
+  }
 }
 
 int Mode() { return App().state.settings.bordType; }
@@ -150,8 +174,7 @@ class BoardWindow final : public FeatureWindow {
     for (int id : kPersonButtons) {
       connect(Button(id), &QPushButton::clicked, this, [this, id] {
         const int row = SelectedPerson();
-        auto it = PersonActions().find(id);
-        if (row > 0 && it != PersonActions().end()) it->second(this, rows_[size_t(row)].numberText);
+        if (row > 0) RunPersonAction(id, this, rows_[size_t(row)].numberText);
       });
     }
     // A mouse press makes a row current before it selects it: the buttons
@@ -203,7 +226,7 @@ class BoardWindow final : public FeatureWindow {
   }
 
   void EnablePersonButtons(bool person) {
-    for (int id : kPersonButtons) Button(id)->setEnabled(person && PersonActions().count(id) != 0);
+    for (int id : kPersonButtons) Button(id)->setEnabled(person);
   }
 
   // The board listing; the person buttons wait for a new selection.
@@ -250,14 +273,6 @@ class BoardWindow final : public FeatureWindow {
 };
 
 }  // namespace
-
-void SetBoardPersonAction(int buttonId, BoardPersonAction action) {
-  if (action) {
-    PersonActions()[buttonId] = std::move(action);
-  } else {
-    PersonActions().erase(buttonId);
-  }
-}
 
 QWidget* OpenBoardWindow() {
   return OpenFeatureWindow(Feature::kBord, [] { return new BoardWindow; });

@@ -28,16 +28,10 @@ constexpr int kChangeId = 1301;
 constexpr int kDeleteId = 1302;
 constexpr int kColleaguesId = 1303;
 
-StatusEntryOpener& Opener() {
-  static StatusEntryOpener opener;
-  return opener;
-}
-
 }  // namespace
 
-void SetStatusEntryOpener(StatusEntryOpener opener) { Opener() = std::move(opener); }
-
-CalendarWindow::CalendarWindow() : FeatureWindow(Feature::kCale, "Cale", QSize(500, 300)) {
+CalendarWindow::CalendarWindow(StatusEntryForDay enterStatus)
+    : FeatureWindow(Feature::kCale, "Cale", QSize(500, 300)), enterStatus_(std::move(enterStatus)) {
   view_ = new CalendarMonthView(this);
   AddButton("終了", kCloseId)->setDefault(true);
   AddButton("<<", kCalendarPrevYear);
@@ -85,8 +79,8 @@ void CalendarWindow::RunCommand(int id) {
       return;
     case kStatusEntryId: {
       const DateTime& d = view_->state().displayed();
-      if (Opener() && view_->state().StatusEntryEnabled(LocalDateTime(App().net.env().Now()))) {
-        Opener()(this, 1900 + d.year, d.mon + 1, d.mday);
+      if (view_->state().StatusEntryEnabled(LocalDateTime(App().net.env().Now()))) {
+        enterStatus_(this, QDate(1900 + d.year, d.mon + 1, d.mday));
       }
       view_->setFocus();
       SetMode(view_->state().mode());

@@ -7,6 +7,7 @@
 // day, as a double-click or Enter on a day), 変更 and 削除 (1301, 1302,
 // the schedule selected in the day list) and 予定表 (1303, the
 // colleagues' week). One at a time; placement section "Cale".
+#include <QDate>
 #include <QListWidget>
 #include <QPushButton>
 #include <functional>
@@ -18,16 +19,15 @@ namespace yoriai::ui {
 
 class CalendarMonthView;
 
-// Opens the status entry of the current user for a day (`year` as 2026,
-// `month` 1-12), modal and owned by `parent`. The program connects it to
-// the destination board's status entry; unset, 行先 opens nothing.
-using StatusEntryOpener = std::function<void(QWidget* parent, int year, int month, int day)>;
-void SetStatusEntryOpener(StatusEntryOpener opener);
+// The status entry of the current user for `day`, modal and owned by
+// `owner`: the destination board's, which builds on the calendar (its
+// 予定表), so the program hands it in.
+using StatusEntryForDay = std::function<void(QWidget* owner, QDate day)>;
 
 class CalendarWindow : public FeatureWindow {
   Q_OBJECT
  public:
-  CalendarWindow();
+  explicit CalendarWindow(StatusEntryForDay enterStatus);
 
   CalendarMonthView* view() const { return view_; }
 
@@ -52,6 +52,7 @@ class CalendarWindow : public FeatureWindow {
   QListWidget* dayList_;
   std::vector<int> shown_;   // the record of each line of the day list
   bool listingAll_ = false;  // the list shows every schedule, not the day's
+  StatusEntryForDay enterStatus_;
   QPushButton* statusButton_ = nullptr;
   int unit_ = 20;  // the control unit: height of a button row
 };

@@ -30,7 +30,8 @@ MailSender CurrentUser() { return {App().state.userNumber, App().state.userName}
 
 class GroupDialog final : public QDialog {
  public:
-  explicit GroupDialog(QWidget* owner) : QDialog(owner), prompt_(this) {
+  GroupDialog(QWidget* owner, const std::string& recipient)
+      : QDialog(owner), prompt_(this), recipient_(recipient) {
     setWindowTitle(kGroupCaption);
     list_ = new QListWidget(this);
     SetControlId(list_, kGroupList);
@@ -90,13 +91,13 @@ class GroupDialog final : public QDialog {
   }
 
   void Add() {
-    RunGroupEditDialog(this, 0);
+    RunGroupEditDialog(this, recipient_, 0);
     Refill();
   }
 
   void Update() {
     if (const ListLine* line = Selected())
-      RunGroupEditDialog(this, line->identity.itemNumber, list_->currentItem()->text());
+      RunGroupEditDialog(this, recipient_, line->identity.itemNumber, list_->currentItem()->text());
   }
 
   // Deleting a group asks nothing: it only spares picking its members again.
@@ -116,11 +117,12 @@ class GroupDialog final : public QDialog {
   QPushButton* delete_;
   std::vector<ListLine> lines_;
   int chosen_ = 0;
+  std::string recipient_;
 };
 
 class GroupEditDialog final : public QDialog {
  public:
-  GroupEditDialog(QWidget* owner, int group, const QString& name)
+  GroupEditDialog(QWidget* owner, const std::string& recipient, int group, const QString& name)
       : QDialog(owner), prompt_(this), group_(group) {
     setWindowTitle(kGroupCaption);
     name_ = new QLineEdit(this);
@@ -137,7 +139,7 @@ class GroupEditDialog final : public QDialog {
     const int row = ControlRowHeight(names_);
     name_->setMinimumWidth(row * 14);
     names_->setMinimumHeight(row * 8);
-    LoadRecipientLists(names_, numbers_);
+    LoadRecipientLists(names_, numbers_, recipient);
     if (group_ != 0) {
       name_->setReadOnly(true);
       name_->setText(name);
@@ -176,18 +178,18 @@ class GroupEditDialog final : public QDialog {
 
 }  // namespace
 
-int RunGroupDialog(QWidget* owner) {
-  GroupDialog dialog(owner);
+int RunGroupDialog(QWidget* owner, const std::string& recipient) {
+  GroupDialog dialog(owner, recipient);
   return dialog.exec() == 1 ? dialog.chosen() : 0;
 }
 
-int RunGroupEditDialog(QWidget* owner, int group, const QString& name) {
-  GroupEditDialog dialog(owner, group, name);
+int RunGroupEditDialog(QWidget* owner, const std::string& recipient, int group, const QString& name) {
+  GroupEditDialog dialog(owner, recipient, group, name);
   return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 
-std::optional<std::vector<int>> ChooseGroupMembers(QWidget* owner) {
-  const int group = RunGroupDialog(owner);
+std::optional<std::vector<int>> ChooseGroupMembers(QWidget* owner, const std::string& recipient) {
+  const int group = RunGroupDialog(owner, recipient);
   if (group == 0) return std::nullopt;
   auto members = ReadGroupMembers(App().net, App().state.userNumber, group);
   if (!members) return std::nullopt;

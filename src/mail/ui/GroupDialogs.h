@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "store/SharedDir.h"
@@ -30,17 +31,19 @@ enum GroupEditControl : int {
 };
 
 // Runs dialog 975; the number of the group chosen with 選択, 0 when it was
-// ended without choosing.
-int RunGroupDialog(QWidget* owner);
+// ended without choosing. `recipient` is the number text the recipient
+// list of a new group selects (that of the dialog it was opened from).
+int RunGroupDialog(QWidget* owner, const std::string& recipient);
 
-// Runs dialog 976 for a new group (`group` 0) or for updating the members
-// of `group`, whose fixed name is `name`. 1 when saved, 0 when cancelled.
-int RunGroupEditDialog(QWidget* owner, int group, const QString& name = {});
+// Runs dialog 976 for a new group (`group` 0, `recipient` selected) or for
+// updating the members of `group`, whose fixed name is `name`. 1 when
+// saved, 0 when cancelled.
+int RunGroupEditDialog(QWidget* owner, const std::string& recipient, int group, const QString& name = {});
 
-// Dialog 975 for the message dialog: the user numbers of the chosen
+// Dialog 975 for the message dialog's 同報: the user numbers of the chosen
 // group's members, nullopt when none was chosen or its members cannot be
 // read.
-std::optional<std::vector<int>> ChooseGroupMembers(QWidget* owner);
+std::optional<std::vector<int>> ChooseGroupMembers(QWidget* owner, const std::string& recipient);
 
 // Replaces the selection of recipient lists (ui/RecipientLists.h) by the
 // members of the current user's group; a group whose member file cannot be

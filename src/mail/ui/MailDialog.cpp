@@ -43,7 +43,8 @@ size_t StoredOffset(const QString& text, int pos) {
 
 class MailDialog final : public ComposeDialog {
  public:
-  MailDialog(QWidget* owner, const ComposeFill* fill) : ComposeDialog(owner), prompt_(this) {
+  MailDialog(QWidget* owner, const std::string& recipient, const ComposeFill* fill)
+      : ComposeDialog(owner), prompt_(this), recipient_(recipient) {
     setWindowTitle("Yoriai　メール");
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     MakeRecipientLists(this, kMailRecipients, kMailNumbers, names_, numbers_);
@@ -66,7 +67,7 @@ class MailDialog final : public ComposeDialog {
     wrapped_->hide();
     inView_ = body_;
     Arrange();
-    LoadRecipientLists(names_, numbers_);
+    LoadRecipientLists(names_, numbers_, recipient_);
     if (fill) Fill(*fill);
     adjustSize();
     CenterWindow(this);
@@ -179,7 +180,7 @@ class MailDialog final : public ComposeDialog {
   }
 
   void ChooseGroup() {
-    if (const int group = RunGroupDialog(this))
+    if (const int group = RunGroupDialog(this, recipient_))
       SelectGroupInLists(NetOwnedBy(prompt_), names_, numbers_, group);
   }
 
@@ -241,12 +242,13 @@ class MailDialog final : public ComposeDialog {
   QPlainTextEdit* body_;
   QPlainTextEdit* wrapped_;
   QPlainTextEdit* inView_;
+  std::string recipient_;  // selected at opening, and in a new group
 };
 
 }  // namespace
 
-int RunMailDialog(QWidget* owner, const ComposeFill* fill) {
-  MailDialog dialog(owner, fill);
+int RunMailDialog(QWidget* owner, const std::string& recipient, const ComposeFill* fill) {
+  MailDialog dialog(owner, recipient, fill);
   return dialog.exec() == 1 ? 1 : 0;
 }
 

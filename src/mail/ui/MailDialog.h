@@ -4,6 +4,7 @@
 // their titles, the body in an unwrapped and a wrapped editor, and 送信 or
 // 親展 delivering to every selected recipient.
 #include <QWidget>
+#include <string>
 
 #include "mail/Compose.h"
 
@@ -36,8 +37,10 @@ enum MailDialogControl : int {
 };
 
 // Runs the dialog modally, for a new mail (`fill` null) or starting with
-// a reply, a reply with quote or a forward (FillFromView). 1 when the mail
-// was sent, 0 when it was closed without sending.
-int RunMailDialog(QWidget* owner, const ComposeFill* fill = nullptr);
+// a reply, a reply with quote or a forward (FillFromView); the recipient
+// list selects `recipient` (a number text; empty: nobody) unless the fill
+// deselects every recipient. 1 when the mail was sent, 0 when it was
+// closed without sending.
+int RunMailDialog(QWidget* owner, const std::string& recipient, const ComposeFill* fill = nullptr);
 
 }  // namespace yoriai::ui

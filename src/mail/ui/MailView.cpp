@@ -215,7 +215,7 @@ class MailViewDialog final : public QDialog {
     const std::vector<ListedAttachment> none;
     const ComposeFill fill = FillFromView(ComposeMode(id), view_.title, body, view_.partnerLine,
                                           view_.attachments ? *view_.attachments : none);
-    RunMailDialog(this, &fill);
+    RunMailDialog(this, view_.presetRecipient, &fill);
     accept();
   }
 

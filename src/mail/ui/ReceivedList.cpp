@@ -15,6 +15,7 @@
 #include "mail/MailSearch.h"
 #include "mail/Reading.h"
 #include "mail/ui/MailView.h"
+#include "phone/ui/PhoneMemoDialogs.h"
 #include "store/ListDelete.h"
 #include "store/OfficeIdentity.h"
 #include "ui/FileDialogs.h"
@@ -42,11 +43,6 @@ constexpr const char* kLogFilters[] = {"メールログ Shift-JIS, CR LF (*.txt 
                                        "メールログ UTF-8, LF (*.txt *)", "mbox (*.mbox *)"};
 constexpr char kLogFormatSection[] = "Mail";
 constexpr char kLogFormatKey[] = "LogFormat";
-
-PhoneMemoOpener& PhoneOpener() {
-  static PhoneMemoOpener opener;
-  return opener;
-}
 
 // The two monochrome line pictures, black on white: an envelope for mail,
 // a desk telephone for phone memos.
@@ -138,8 +134,6 @@ QPushButton* ListButton(QWidget* parent, int id, const char* text) {
 
 }  // namespace
 
-void SetPhoneMemoOpener(PhoneMemoOpener opener) { PhoneOpener() = std::move(opener); }
-
 MailListWindow::MailListWindow(int type)
     : FeatureWindow(type == kListSent ? Feature::kSndList : Feature::kRcvList,
                     type == kListSent ? "SndList" : "RcvList", QSize(500, 300)),
@@ -211,7 +205,7 @@ void MailListWindow::OpenCurrent() {
       sent ? OpenSentItem(app.net, app.state.userNumber, count, row, shown, ask, record)
            : OpenReceivedItem(app.net, app.state.userNumber, count, row, shown, ask, record);
   if (opened == OpenedItem::kMail) RunMailView(this, record, sent);
-  if (opened == OpenedItem::kPhoneMemo && PhoneOpener()) PhoneOpener()(this, record, sent);
+  if (opened == OpenedItem::kPhoneMemo) ShowPhoneMemoDialog(this, record, sent);
   Refill();
 }
 

@@ -12,7 +12,6 @@
 // one of its own message boxes or its log export is open.
 #include <QListWidget>
 #include <QPushButton>
-#include <functional>
 #include <vector>
 
 #include "store/ListFile.h"
@@ -27,11 +26,6 @@ enum MailListControl : int {
   kMailListDelete = 1136,
   kMailListLog = 1198
 };
-
-// Opens a phone memo of the received (`sent` false) or sent list. Until
-// one is set, phone memos open nothing.
-using PhoneMemoOpener = std::function<void(QWidget* owner, const ListRecord& record, bool sent)>;
-void SetPhoneMemoOpener(PhoneMemoOpener opener);
 
 class MailListWindow final : public FeatureWindow {
   Q_OBJECT

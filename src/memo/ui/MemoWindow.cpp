@@ -18,11 +18,6 @@
 namespace yoriai::ui {
 namespace {
 
-MemoDialler& Dialler() {
-  static MemoDialler dialler;
-  return dialler;
-}
-
 QPushButton* Button(QWidget* parent, const char* text, int id) {
   auto* button = new QPushButton(QString::fromUtf8(text), parent);
   SetControlId(button, id);
@@ -30,8 +25,6 @@ QPushButton* Button(QWidget* parent, const char* text, int id) {
 }
 
 }  // namespace
-
-void SetMemoDialler(MemoDialler dialler) { Dialler() = std::move(dialler); }
 
 MemoWindow::MemoWindow() : FeatureWindow(Feature::kMemo, "Memo", QSize(600, 400)) {
   setObjectName("YraMemo");
@@ -194,7 +187,6 @@ void MemoWindow::Dial() {
   const QString selected = text_->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n');
   auto number = ToSjis(selected);
   if (!number) return ShowMessage(this, "電話番号として認識できない文字があります");
-  if (Dialler()) return Dialler()(this, *number);
   (void)DialFromWindow(this, *number);
 }
 

@@ -7,8 +7,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "memo/MemoPad.h"
@@ -32,10 +30,7 @@ enum MemoControl : int {
 
 // 電話 dials the text selected in the memo (Shift-JIS, empty when nothing
 // is selected) through the modem of this machine (DialFromWindow, which
-// checks the number first). A dialler set here (tests) is called instead.
-using MemoDialler = std::function<void(QWidget* owner, std::string number)>;
-void SetMemoDialler(MemoDialler dialler);
-
+// checks the number first).
 class MemoWindow : public FeatureWindow {
   Q_OBJECT
  public:

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "mail/ui/GroupDialogs.h"
 #include "message/MessageFile.h"
 #include "ui/AppContext.h"
 #include "ui/ComposeDialog.h"
@@ -24,14 +25,10 @@
 namespace yoriai::ui {
 namespace {
 
-GroupChooser& Chooser() {
-  static GroupChooser chooser;
-  return chooser;
-}
-
 class MessageDialog final : public ComposeDialog {
  public:
-  explicit MessageDialog(QWidget* owner) : ComposeDialog(owner), prompt_(this) {
+  MessageDialog(QWidget* owner, const std::string& recipient)
+      : ComposeDialog(owner), prompt_(this), recipient_(recipient) {
     setWindowTitle("Yoriai　メッセージ送信");
     MakeRecipientLists(this, kMsgRecipientList, kMsgNumberList, names_, numbers_);
     auto* label = new QLabel("様あて", this);
@@ -48,7 +45,7 @@ class MessageDialog final : public ComposeDialog {
     };
     add(kMsgSend, "送信", [this] { Send(); })->setDefault(true);
     add(kMsgClose, "取消", [this] { done(0); });
-    add(kMsgGroup, "同報", [this] { SelectGroup(); })->setEnabled(bool(Chooser()));
+    add(kMsgGroup, "同報", [this] { SelectGroup(); });
     add(kMsgSelectAll, "全選択", [this] { names_->selectAll(); });
     buttons->addStretch();
     add(kMsgCut, "切取り", [this] { edit_->cut(); });
@@ -74,11 +71,11 @@ class MessageDialog final : public ComposeDialog {
 
  private:
   void LoadRecipients() {
-    LoadRecipientLists(names_, numbers_);  // a missing registry leaves the lists empty
+    LoadRecipientLists(names_, numbers_, recipient_);  // a missing registry leaves the lists empty
   }
 
   void SelectGroup() {
-    const auto members = Chooser()(this);
+    const auto members = ChooseGroupMembers(this, recipient_);
     if (!members) return;
     const std::set<int> chosen(members->begin(), members->end());
     for (int i = 0; i < numbers_->count(); ++i) {
@@ -100,14 +97,13 @@ class MessageDialog final : public ComposeDialog {
   QListWidget* names_;
   QListWidget* numbers_;
   QPlainTextEdit* edit_;
+  std::string recipient_;
 };
 
 }  // namespace
 
-void SetMessageGroupChooser(GroupChooser chooser) { Chooser() = std::move(chooser); }
-
-int RunMessageDialog(QWidget* owner) {
-  MessageDialog dialog(owner);
+int RunMessageDialog(QWidget* owner, const std::string& recipient) {
+  MessageDialog dialog(owner, recipient);
   return dialog.exec();
 }
 

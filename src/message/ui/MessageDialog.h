@@ -1,13 +1,9 @@
 #pragma once
-// The message dialog (dialog 950): recipients from the user registry (the
-// preset recipient selected), a message of at most 300 bytes, 送信 and the
-// list and clipboard buttons. 同報 selects a broadcast group's members
-// through the chooser the mail feature registers; without one it stays
-// disabled.
+// The message dialog (dialog 950): recipients from the user registry, a
+// message of at most 300 bytes, 送信 and the list and clipboard buttons.
+// 同報 selects the members of one of mail's broadcast groups.
 #include <QWidget>
-#include <functional>
-#include <optional>
-#include <vector>
+#include <string>
 
 namespace yoriai::ui {
 
@@ -25,13 +21,9 @@ enum MessageDialogControl : int {
   kMsgPaste = 1173,
 };
 
-// Lets the user choose a broadcast group (modal, owned by the given
-// window); the members' user numbers, or nullopt when nothing was chosen.
-using GroupChooser = std::function<std::optional<std::vector<int>>(QWidget* owner)>;
-void SetMessageGroupChooser(GroupChooser chooser);
-
-// Runs the dialog modally; 1 when the message was sent, 0 when it was
+// Runs the dialog modally, the recipient list selecting `recipient` (a
+// number text; empty: nobody); 1 when the message was sent, 0 when it was
 // closed without sending.
-int RunMessageDialog(QWidget* owner);
+int RunMessageDialog(QWidget* owner, const std::string& recipient);
 
 }  // namespace yoriai::ui

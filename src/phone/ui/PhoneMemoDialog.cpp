@@ -31,7 +31,7 @@ QString TimeLine(const DateTime& t) {
 
 class PhoneMemoDialog final : public ComposeDialog {
  public:
-  explicit PhoneMemoDialog(QWidget* owner)
+  PhoneMemoDialog(QWidget* owner, const std::string& recipient)
       : ComposeDialog(owner), prompt_(this), callTime_(LocalDateTime(App().net.env().Now())) {
     setWindowTitle("Yoriai　電話メモ");
     MakeRecipientLists(this, kTelRecipientList, kTelNumberList, names_, numbers_);
@@ -62,15 +62,13 @@ class PhoneMemoDialog final : public ComposeDialog {
     outer->addLayout(buttons);
     const int row = ControlRowHeight(names_);
     names_->setMinimumWidth(row * 6);
-    LoadRecipients();
+    LoadRecipientLists(names_, numbers_, recipient);
     FitCaption(this);
     adjustSize();
     CenterWindow(this);
   }
 
  private:
-  void LoadRecipients() { LoadRecipientLists(names_, numbers_); }
-
   void Send() {
     if (App().state.settings.mailSend != 0 && !AskOkCancel(this, "送信しますか？")) return;
     auto texts = EditSjis({fields_->caller(), fields_->number()});
@@ -92,8 +90,8 @@ class PhoneMemoDialog final : public ComposeDialog {
 
 }  // namespace
 
-int RunPhoneMemoDialog(QWidget* owner) {
-  PhoneMemoDialog dialog(owner);
+int RunPhoneMemoDialog(QWidget* owner, const std::string& recipient) {
+  PhoneMemoDialog dialog(owner, recipient);
   return dialog.exec();
 }
 

@@ -31,10 +31,10 @@ enum PhoneMemoControl : int {
   kTelMemoList = 1148,
 };
 
-// Dialog 900, modal: a memo for the selected recipients (App().presetRecipient
-// selected at opening), timed when the dialog opened. 1 sent, 0 closed
-// without sending.
-int RunPhoneMemoDialog(QWidget* owner);
+// Dialog 900, modal: a memo for the selected recipients (`recipient`, a
+// number text, selected at opening; empty: nobody), timed when the dialog
+// opened. 1 sent, 0 closed without sending.
+int RunPhoneMemoDialog(QWidget* owner, const std::string& recipient);
 
 // Dialog 901, modal: the memo `record` of the current user's received list
 // (`sent` false; its 電話 dials the caller's number) or sent list. The
