@@ -25,6 +25,7 @@
 #include "mail/ui/MailView.h"
 #include "mail/ui/ReceivedList.h"
 #include "phone/PhoneMemo.h"
+#include "phone/ui/PhoneMemoDialogs.h"
 #include "ui/DesktopNotification.h"
 #include "ui/QtText.h"
 
@@ -110,6 +111,24 @@ TEST_F(MailListsTest, EnterOpensTheCurrentLineAsADoubleClickDoes) {
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(list, &enter);
   EXPECT_EQ(title, "古い");
+}
+
+// A phone memo of the received list opens its own view, the memo marked read.
+TEST_F(MailListsTest, APhoneMemoLineOpensThePhoneMemo) {
+  const OutgoingPhoneMemo memo{{{Sjis("山田"), "001"}}, Sjis("青空商事 田中"), kCallBackPlease, "1", ""};
+  ASSERT_TRUE(
+      DeliverPhoneMemo(context->net, {2, Sjis("佐藤")}, memo, LocalDateTime(std::time(nullptr))).delivered);
+  QWidget* w = List(false);
+  QString title, caller;
+  WhenDialog([&](QDialog* d) {
+    title = d->windowTitle();
+    caller = ui::Control<QLineEdit>(d, ui::kTelCaller)->text();
+    Button(d, ui::kTelClose)->click();
+  });
+  Open(w, 0);
+  EXPECT_EQ(title, "Yoriai　電話メモ");
+  EXPECT_EQ(caller, "青空商事 田中");
+  EXPECT_FALSE(ListOf(w)->item(0)->text().startsWith("未読"));
 }
 
 TEST_F(MailListsTest, NewestFirstAndOpeningMarksBothCopies) {
