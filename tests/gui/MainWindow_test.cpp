@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -14,6 +15,9 @@
 #include "GuiTest.h"
 #include "admin/OfficeSetup.h"
 #include "launcher/ui/LauncherView.h"
+#include "mail/ui/MailDialog.h"
+#include "message/ui/MessageDialog.h"
+#include "phone/ui/PhoneMemoDialogs.h"
 #include "platform/Profile.h"
 
 namespace yoriai::test {
@@ -370,6 +374,28 @@ TEST_F(MainWindowTest, CalendarCommandOpensOneCalendar) {
   ui::Control<QPushButton>(calendar, 1228)->click();
   EXPECT_TRUE(caption.contains("年")) << caption.toStdString();
   calendar->close();
+  w.EndSession();
+}
+
+// The program's own メール, 電話メモ and メッセージ select the preset
+// recipient that the board, a mail view or the post on display left.
+TEST_F(MainWindowTest, SendCommandsSelectThePresetRecipient) {
+  WriteLocal("");
+  WritePerUser("");
+  ui::MainWindow w;
+  ASSERT_TRUE(w.Start());
+  context->presetRecipient = "001";
+  const std::pair<int, int> commands[] = {{ui::kCmdMail, ui::kMailRecipients},
+                                          {ui::kCmdPhoneMemo, ui::kTelRecipientList},
+                                          {ui::kCmdMessage, ui::kMsgRecipientList}};
+  for (auto [command, recipients] : commands) {
+    QStringList chosen;
+    WhenDialog([&, recipients = recipients](QDialog* d) {
+      for (auto* item : ui::Control<QListWidget>(d, recipients)->selectedItems()) chosen << item->text();
+    });
+    w.RunCommand(command, false);
+    EXPECT_EQ(chosen, QStringList{"山田太郎"}) << command;
+  }
   w.EndSession();
 }
 
