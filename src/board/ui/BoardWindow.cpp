@@ -174,7 +174,9 @@ class BoardWindow final : public FeatureWindow {
     for (int id : kPersonButtons) {
       connect(Button(id), &QPushButton::clicked, this, [this, id] {
         const int row = SelectedPerson();
-        if (row > 0) RunPersonAction(id, this, rows_[size_t(row)].numberText);
+        if (row <= 0) return;
+        const std::string person = rows_[size_t(row)].numberText;  // the rows may be read again meanwhile
+        RunPersonAction(id, this, person);
       });
     }
     // A mouse press makes a row current before it selects it: the buttons
