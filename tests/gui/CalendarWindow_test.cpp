@@ -29,6 +29,10 @@ class CalendarWindowTest : public GuiTest {
     context->state.userNumberText = "001";
     MakeDirs(office + "/001");
   }
+  ~CalendarWindowTest() override {
+    if (QWidget* w = context->Window(ui::Feature::kCale)) w->close();
+  }
+
   void Add(const DateTime& start, const DateTime& end, const char* title) {
     Status s;
     ASSERT_NE(AppendSchedule(context->net, {1, Sjis("山田太郎"), Sjis(title), start, end}, s), 0) << s.path;
