@@ -40,9 +40,8 @@ class CliTest : public ::testing::Test {
     int status = std::system(cmd.c_str());
     CliRun r;
     r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    auto o = ReadFileBytes(outFile), e = ReadFileBytes(errFile);
-    r.out.assign(o.begin(), o.end());
-    r.err.assign(e.begin(), e.end());
+    r.out = ReadText(outFile);
+    r.err = ReadText(errFile);
     return r;
   }
   CliRun InOffice(const std::string& args, const std::string& input = "", const std::string& env = "") {

@@ -26,6 +26,7 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "TimeZone.h"
 #include "admin/OfficeSetup.h"
 #include "bbs/PostList.h"
 #include "bbs/Posts.h"
@@ -601,8 +602,7 @@ const std::vector<Row>& Rows() {
 class FaultSweep : public ::testing::TestWithParam<Row> {
  protected:
   static void SetUpTestSuite() {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    zone_ = new test::TimeZone("UTC");
     // Thousands of offices are laid out and thrown away: in memory where
     // the machine has a place for it.
     if (access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
@@ -612,10 +612,14 @@ class FaultSweep : public ::testing::TestWithParam<Row> {
   static void TearDownTestSuite() {
     delete tmp_;
     tmp_ = nullptr;
+    delete zone_;
+    zone_ = nullptr;
   }
   static test::TempDir* tmp_;
+  static test::TimeZone* zone_;
 };
 test::TempDir* FaultSweep::tmp_ = nullptr;
+test::TimeZone* FaultSweep::zone_ = nullptr;
 
 TEST_P(FaultSweep, EveryFaultPointLeavesTheOfficeWholeAndTold) {
   const Row& row = GetParam();

@@ -27,10 +27,6 @@ struct MailFilesTest : test::NetDirTest {
   std::vector<RecipientEntry> Office() {
     return {{Sjis("山田"), "005"}, {Sjis("佐藤"), "006"}, {Sjis("鈴木"), "007"}};
   }
-  std::string File(const std::string& path) {
-    auto b = test::ReadFileBytes(path);
-    return {b.begin(), b.end()};
-  }
 };
 
 TEST_F(MailFilesTest, GroupRecordAndMemberFile) {
@@ -114,12 +110,12 @@ TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
   ASSERT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0, 1, 3}, log, given), LogExport::kDone);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(prompt.questions, std::vector<std::string>{kAppendToLog});
-  EXPECT_EQ(File(log), "old\r\n" + header("【受信】", "山田様より", "one") + "body one\r\n" +
-                           header("【受信】", "山田様より", "three") + "body three\r\n" +
-                           header("【受信】", "山田様より", "empty"));
+  EXPECT_EQ(test::ReadText(log), "old\r\n" + header("【受信】", "山田様より", "one") + "body one\r\n" +
+                                     header("【受信】", "山田様より", "three") + "body three\r\n" +
+                                     header("【受信】", "山田様より", "empty"));
 
   ASSERT_EQ(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt", given), LogExport::kDone);
-  EXPECT_EQ(File(tmp / "sent.txt"), header("【送信】", "鈴木様へ", "one") + "body one\r\n");
+  EXPECT_EQ(test::ReadText(tmp / "sent.txt"), header("【送信】", "鈴木様へ", "one") + "body one\r\n");
 
   // Without the password no confidential mail is written, not even its title.
   const PasswordAsk refused = [&] { return ++asked < 0; };
@@ -127,7 +123,7 @@ TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
   ASSERT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0, 1, 3}, tmp / "refused.txt", refused),
             LogExport::kDone);
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(File(tmp / "refused.txt"), header("【受信】", "山田様より", "empty"));
+  EXPECT_EQ(test::ReadText(tmp / "refused.txt"), header("【受信】", "山田様より", "empty"));
   ASSERT_EQ(ExportMailLog(dir, 7, kListReceived, received, {1}, tmp / "none.txt", nullptr), LogExport::kDone);
   EXPECT_FALSE(test::PathExists(tmp / "none.txt"));
 
@@ -136,7 +132,7 @@ TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
   env.freeBytes = 3;                 // the body does not fit: its two lines stay, and that is said
   EXPECT_EQ(ExportLogItem(dir, 5, kListSent, 4, sent[3], 3, tmp / "small.txt", given), LogItem::kShort);
   EXPECT_EQ(prompt.messages.back(), kDiskSpaceShort);
-  EXPECT_EQ(File(tmp / "small.txt"), header("【送信】", "鈴木様へ", "one"));
+  EXPECT_EQ(test::ReadText(tmp / "small.txt"), header("【送信】", "鈴木様へ", "one"));
 }
 
 TEST_F(MailFilesTest, AFailedLogExportLeavesNothingThatStopsTheNextOne) {
@@ -156,7 +152,7 @@ TEST_F(MailFilesTest, AFailedLogExportLeavesNothingThatStopsTheNextOne) {
   const std::string stopped = tmp / "stopped.txt";
   test::WriteFileText(stopped, "");
   EXPECT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0}, stopped, given), LogExport::kDone);
-  EXPECT_EQ(File(stopped), File(log));
+  EXPECT_EQ(test::ReadText(stopped), test::ReadText(log));
   EXPECT_TRUE(prompt.questions.empty());
 }
 

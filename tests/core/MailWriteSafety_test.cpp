@@ -17,6 +17,7 @@
 
 #include "Bytes.h"
 #include "NetDirTest.h"
+#include "TimeZone.h"
 #include "mail/Delivery.h"
 #include "mail/Groups.h"
 #include "mail/MailLists.h"
@@ -147,6 +148,7 @@ constexpr char kOldTitle[] = "old";
 constexpr char kNewTitle[] = "new";
 
 struct MailWriteSafetyTest : ::testing::Test {
+  test::TimeZone zone{"UTC"};
   std::unique_ptr<test::TempDir> tmp;
   test::FaultEnv base;
   WriteFaultEnv env{base};
@@ -180,8 +182,6 @@ struct MailWriteSafetyTest : ::testing::Test {
   // A fresh office: user 5 sent user 6 a mail with a body and an
   // attachment; 7 has nothing yet.
   void FreshOffice() {
-    setenv("TZ", "UTC", 1);
-    tzset();
     tmp = std::make_unique<test::TempDir>();
     for (const char* box : {"net/005", "net/006", "net/007", "src"}) test::MakeDirs(*tmp / box);
     dir = std::make_unique<SharedDir>(env, prompt, *tmp / "net");

@@ -12,6 +12,7 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "TimeZone.h"
 #include "memo/MemoList.h"
 #include "store/ListDelete.h"
 
@@ -36,22 +37,16 @@ Bytes MemoBytes(int number, const std::string& sjisTitle) {
 }
 
 struct MemoPadTest : ::testing::Test {
+  test::TimeZone zone{"UTC"};
   test::TempDir tmp;
   test::FaultEnv env;
   test::RecordingPrompt prompt;
   SharedDir dir{env, prompt, tmp / "net"};
   MemoOwner me{5, Sjis("山田")};
 
-  void SetUp() override {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    test::MakeDirs(tmp / "net/005");
-  }
+  void SetUp() override { test::MakeDirs(tmp / "net/005"); }
   std::string Net(const std::string& rel) { return tmp / ("net/005/" + rel); }
-  std::string File(const std::string& rel) {
-    auto b = test::ReadFileBytes(Net(rel));
-    return {b.begin(), b.end()};
-  }
+  std::string File(const std::string& rel) { return test::ReadText(Net(rel)); }
   std::vector<ListLine> Lines() {
     std::vector<ListLine> lines;
     EXPECT_TRUE(LoadListBox(dir, "005", kMemos, 5, lines));

@@ -2,7 +2,6 @@
 // questions and byte limit; the message window taking what arrives; the
 // main window's command, the board's button and the polling's opening.
 #include <QAction>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
+#include "WaitUntil.h"
 #include "app/ui/MainWindow.h"
 #include "board/ui/BoardWindow.h"
 #include "message/MessageFile.h"
@@ -24,13 +24,6 @@ namespace {
 std::string Scrambled(std::string text) {
   for (char& c : text) c = char(uint8_t(c) + 1);
   return text;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
 }
 
 class MessageTest : public GuiTest {
