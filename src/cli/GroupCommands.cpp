@@ -67,9 +67,10 @@ int GroupMembersCommand(Session& session, const Args& args) {
   std::vector<ListLine> lines;
   const int group = GroupOfLine(session, args.positional[0], line, lines);
   if (group == 0) return kExitRefused;
-  auto members = ReadGroupMembers(session.dir(), session.userNumber(), group);
-  if (!members) return Fail(kExitRefused, "メンバーのファイルを読み込めません");
-  for (const GroupMember& m : *members) std::cout << Out(m.numberText) << '\t' << Out(m.name) << '\n';
+  std::vector<GroupMember> members;
+  if (!ReadGroupMembers(session.dir(), session.userNumber(), group, members).ok())
+    return Fail(kExitRefused, "メンバーのファイルを読み込めません");
+  for (const GroupMember& m : members) std::cout << Out(m.numberText) << '\t' << Out(m.name) << '\n';
   return kExitOk;
 }
 

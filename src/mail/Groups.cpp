@@ -90,33 +90,33 @@ Status WriteGroupMembers(const SharedDir& dir, int owner, int group,
   return dir.ReplaceFile(MakeItemPath(dir, UserNumberText(owner), group, kPrefixGrp, kExtLst), content);
 }
 
-std::optional<std::vector<GroupMember>> ReadGroupMembers(const SharedDir& dir, int owner, int group) {
+Status ReadGroupMembers(const SharedDir& dir, int owner, int group, std::vector<GroupMember>& out) {
+  out.clear();
   SharedFile f =
       dir.OpenShared(MakeItemPath(dir, UserNumberText(owner), group, kPrefixGrp, kExtLst), kOpenRead);
-  if (!f.ok()) return std::nullopt;
+  if (!f.ok()) return f.status();
   std::vector<uint8_t> bytes;
-  const bool read = f.ReadAll(bytes).ok();
+  const Status read = f.ReadAll(bytes);
   (void)dir.CloseShared(f);
-  if (!read) return std::nullopt;
-  std::vector<GroupMember> members;
-  members.reserve(bytes.size() / kGroupMemberSize);
+  if (!read.ok()) return read;
+  out.reserve(bytes.size() / kGroupMemberSize);
   for (size_t off = 0; off + kGroupMemberSize <= bytes.size(); off += kGroupMemberSize) {
-    members.push_back(
+    out.push_back(
         DecodeGroupMember(std::span<const uint8_t, kGroupMemberSize>(bytes.data() + off, kGroupMemberSize)));
   }
-  return members;
+  return Status::Ok();
 }
 
-bool SelectGroupMembers(const SharedDir& dir, int owner, int group, std::vector<RecipientEntry>& list) {
-  auto members = ReadGroupMembers(dir, owner, group);
-  if (!members) return false;
+Status SelectGroupMembers(const SharedDir& dir, int owner, int group, std::vector<RecipientEntry>& list) {
+  std::vector<GroupMember> members;
+  if (Status s = ReadGroupMembers(dir, owner, group, members); !s.ok()) return s;
   for (RecipientEntry& e : list) e.selected = false;
-  for (const GroupMember& m : *members) {
+  for (const GroupMember& m : members) {
     auto it = std::find_if(list.begin(), list.end(),
                            [&](const RecipientEntry& e) { return e.numberText == m.numberText; });
     if (it != list.end()) it->selected = true;
   }
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace yoriai

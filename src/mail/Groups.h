@@ -14,7 +14,6 @@
 // file exists.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,12 +50,13 @@ int CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string
                 const std::vector<GroupMember>& members);
 // Replaces the member file of a group (an empty one for no members).
 Status WriteGroupMembers(const SharedDir& dir, int owner, int group, const std::vector<GroupMember>& members);
-// nullopt when the member file cannot be read.
-std::optional<std::vector<GroupMember>> ReadGroupMembers(const SharedDir& dir, int owner, int group);
+// The members of a group into `out`; fails when the member file cannot be
+// read.
+Status ReadGroupMembers(const SharedDir& dir, int owner, int group, std::vector<GroupMember>& out);
 
 // Replaces the selection of `list` by the group's members (the first entry
 // with each member's number text); members no longer in the list are
-// skipped. A missing member file changes nothing and returns false.
-bool SelectGroupMembers(const SharedDir& dir, int owner, int group, std::vector<RecipientEntry>& list);
+// skipped. A member file that cannot be read changes nothing and fails.
+Status SelectGroupMembers(const SharedDir& dir, int owner, int group, std::vector<RecipientEntry>& list);
 
 }  // namespace yoriai

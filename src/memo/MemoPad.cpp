@@ -127,30 +127,31 @@ int AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view title
   return number;
 }
 
-std::optional<ListRecord> ReadShownMemo(const SharedDir& dir, int owner, const ShownMemo& shown) {
+Status ReadShownMemo(const SharedDir& dir, int owner, const ShownMemo& shown, ListRecord& memo) {
   std::vector<ListRecord> records;
-  if (!ReadMemoList(dir, owner, records).ok()) return std::nullopt;
+  if (Status s = ReadMemoList(dir, owner, records); !s.ok()) return s;
   const int index = FindShown(records, shown);
-  if (index < 0) return std::nullopt;
-  return records[size_t(index)];
+  if (index < 0) return Status::Fail(kDosGeneralFailure, ListPath(dir, owner));
+  memo = records[size_t(index)];
+  return Status::Ok();
 }
 
 Status LoadMemoText(const SharedDir& dir, int owner, const ListRecord& memo, BodyView& view) {
   return ShowBodyFile(dir, TextPath(dir, owner, memo.itemNumber), memo.flags, view);
 }
 
-bool UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::string_view title,
-                std::string_view text) {
+Status UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::string_view title,
+                  std::string_view text) {
   const DateTime now = LocalDateTime(dir.env().Now());
   SharedFile f = dir.OpenShared(ListPath(dir, owner), kOpenReadWrite);
-  if (!f.ok()) return false;
+  if (!f.ok()) return f.status();
   std::vector<uint8_t> bytes;
   Status s = f.ReadAll(bytes);
   std::vector<ListRecord> records = DecodeRecords(bytes);
   const int index = s.ok() ? FindShown(records, shown) : -1;
   if (index < 0) {
     (void)dir.CloseShared(f);
-    return false;
+    return s.ok() ? Status::Fail(kDosGeneralFailure, ListPath(dir, owner)) : s;
   }
   ListRecord& memo = records[size_t(index)];
   SetMemoUpdate(memo, title, now);
@@ -166,17 +167,19 @@ bool UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::st
   }
   (void)dir.CloseShared(f);  // nothing was written through it
   if (!s.ok()) SayNotStored(dir, s);
-  return s.ok();
+  return s;
 }
 
-bool DeleteMemo(const SharedDir& dir, int owner, const ShownMemo& shown) {
+Status DeleteMemo(const SharedDir& dir, int owner, const ShownMemo& shown) {
   if (DeleteEntry(dir, Mailbox(owner), kMemos, shown.lineCount, shown.line, shown.identity)) {
-    return true;
+    return Status::Ok();
   }
   // Not removed now: gone already (another copy of the user deleted it),
   // or the list could not be changed (DeleteEntry said so).
   std::vector<ListRecord> records;
-  return ReadMemoList(dir, owner, records).ok() && FindShown(records, shown) < 0;
+  Status s = ReadMemoList(dir, owner, records);
+  if (s.ok() && FindShown(records, shown) >= 0) s = Status::Fail(kDosGeneralFailure, ListPath(dir, owner));
+  return s;
 }
 
 }  // namespace yoriai

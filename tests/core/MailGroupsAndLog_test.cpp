@@ -76,7 +76,9 @@ TEST_F(MailFilesTest, GroupRefusalsUpdateAndDelete) {
 
   const int g = CreateGroup(dir, me, "g", {{"a", "006", 6}, {"b", "007", 7}});
   ASSERT_TRUE(WriteGroupMembers(dir, 5, g, {{"b", "007", 7}}).ok());
-  EXPECT_EQ(ReadGroupMembers(dir, 5, g), (std::vector<GroupMember>{{"b", "007", 7}}));
+  std::vector<GroupMember> members;
+  ASSERT_TRUE(ReadGroupMembers(dir, 5, g, members).ok());
+  EXPECT_EQ(members, (std::vector<GroupMember>{{"b", "007", 7}}));
   EXPECT_EQ(Read("005/grplst.yra")[150], 2);  // the count stays the creation's
 
   std::vector<ListLine> lines;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "Bytes.h"
 #include "FaultEnv.h"
@@ -47,6 +48,12 @@ struct MemoPadTest : ::testing::Test {
   void SetUp() override { test::MakeDirs(tmp / "net/005"); }
   std::string Net(const std::string& rel) { return tmp / ("net/005/" + rel); }
   std::string File(const std::string& rel) { return test::ReadText(Net(rel)); }
+  // The shown memo's record, when it can be read and is there.
+  std::optional<ListRecord> Memo(const ShownMemo& shown) {
+    ListRecord memo;
+    if (!ReadShownMemo(dir, 5, shown, memo).ok()) return std::nullopt;
+    return memo;
+  }
   std::vector<ListLine> Lines() {
     std::vector<ListLine> lines;
     EXPECT_TRUE(LoadListBox(dir, "005", kMemos, 5, lines));
@@ -102,7 +109,7 @@ TEST_F(MemoPadTest, TitlesKeepFiftyBytesAndAWholeLastCharacter) {
   for (const auto& c : cases) {
     const int n = AddMemo(dir, me, c.title, "");
     ASSERT_NE(n, 0);
-    auto memo = ReadShownMemo(dir, 5, Shown(0));
+    auto memo = Memo(Shown(0));
     ASSERT_TRUE(memo);
     EXPECT_EQ(memo->PlainTitle(), c.stored) << c.title;
     auto raw = test::ReadFileBytes(Net("memolst.yra"));
@@ -118,7 +125,7 @@ TEST_F(MemoPadTest, EmptyTitleIsRefusedAndEmptyTextWritesNoFile) {
 
   ASSERT_EQ(AddMemo(dir, me, "t", ""), 1);
   EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));
-  auto memo = ReadShownMemo(dir, 5, Shown(0));
+  auto memo = Memo(Shown(0));
   ASSERT_TRUE(memo);
   EXPECT_EQ(Text(*memo), "<0>");  // the view is emptied
 }
@@ -132,13 +139,13 @@ TEST_F(MemoPadTest, UpdateRewritesTitleAndTimeAndKeepsTheTextWhenEmptied) {
 
   Bytes want = MemoBytes(7, "").Date(58, 0, 1, 0, 1, 0, 126, 4, 0, 0).Append(MemoBytes(8, "other"));
   EXPECT_EQ(test::ReadFileBytes(Net("memolst.yra")), want.data());
-  auto memo = ReadShownMemo(dir, 5, Shown(1));
+  auto memo = Memo(Shown(1));
   ASSERT_TRUE(memo);
   EXPECT_EQ(Text(*memo), "old text");
   EXPECT_EQ(MemoUpdated(*memo).min, 1);
 
   ASSERT_TRUE(UpdateMemo(dir, 5, Shown(1), "new", "new text"));
-  memo = ReadShownMemo(dir, 5, Shown(1));
+  memo = Memo(Shown(1));
   EXPECT_EQ(memo->PlainTitle(), "new");
   EXPECT_EQ(Text(*memo), "new text");
 }
@@ -150,9 +157,9 @@ TEST_F(MemoPadTest, ShownMemoIsFoundAfterAnotherCopyChangedTheList) {
   // Another copy of the same user deletes memo 1: memo 2 moves to record 0.
   ASSERT_TRUE(DeleteMemo(dir, 5, one));
   ASSERT_TRUE(UpdateMemo(dir, 5, two, "zwei", ""));
-  EXPECT_EQ(ReadShownMemo(dir, 5, two)->PlainTitle(), "zwei");
+  EXPECT_EQ(Memo(two)->PlainTitle(), "zwei");
   // A memo that is gone is neither shown nor updated, and nothing else is touched.
-  EXPECT_FALSE(ReadShownMemo(dir, 5, one));
+  EXPECT_FALSE(Memo(one));
   EXPECT_FALSE(UpdateMemo(dir, 5, one, "x", "y"));
   EXPECT_EQ(test::ReadFileBytes(Net("memolst.yra")).size(), 256u);
   EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));

@@ -108,7 +108,7 @@ TEST_F(MessageFile, RecipientsThatDoNotRunOrHaveAMessageWaitingAreSkipped) {
     prompt.messages.clear();
     std::remove(MessagePath("002").c_str());
     // Only a message that reached someone ends the dialog.
-    EXPECT_EQ(SendMessages(dir, c.to, "S", "hello"), !c.delivered.empty());
+    EXPECT_EQ(SendMessages(dir, c.to, "S", "hello").ok(), !c.delivered.empty());
     EXPECT_EQ(prompt.messages, c.messages) << c.to.size();
     EXPECT_EQ(PathExists(MessagePath("002")), !c.delivered.empty());
     EXPECT_FALSE(PathExists(MessagePath("001")));

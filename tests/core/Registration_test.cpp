@@ -163,7 +163,7 @@ TEST_F(RegistrationTest, CopiesRegisteringAtOnceNeverShareTheList) {
       if (!LoadNameList(dir, list).ok()) return;
       ++ready;
       while (ready < kCopies) std::this_thread::yield();
-      c.ok = RegisterFromNameList(c.app, cfg, dir, list, size_t(i));
+      c.ok = RegisterFromNameList(c.app, cfg, dir, list, size_t(i)).ok();
     });
   }
   for (auto& t : threads) t.join();

@@ -426,7 +426,9 @@ class GroupDialogsTest : public MailDialogTest {
     Click(groups, kGroupAdd);
   }
   std::vector<GroupMember> Members(int group) {
-    return ReadGroupMembers(context->net, 1, group).value_or(std::vector<GroupMember>{});
+    std::vector<GroupMember> members;
+    (void)ReadGroupMembers(context->net, 1, group, members);  // none when unreadable
+    return members;
   }
 };
 
@@ -489,7 +491,8 @@ TEST_F(GroupDialogsTest, UpdatesKeepingTheNameAndDeletesWithoutAsking) {
                 });
   EXPECT_EQ(ended, 0);
   EXPECT_TRUE(boxes.empty());
-  EXPECT_FALSE(ReadGroupMembers(context->net, 1, group));
+  std::vector<GroupMember> gone;
+  EXPECT_FALSE(ReadGroupMembers(context->net, 1, group, gone).ok());
 }
 
 TEST_F(GroupDialogsTest, BroadcastReplacesTheSelectionByTheGroupsMembers) {

@@ -189,10 +189,10 @@ int RunGroupEditDialog(QWidget* owner, int group, const QString& name) {
 std::optional<std::vector<int>> ChooseGroupMembers(QWidget* owner) {
   const int group = RunGroupDialog(owner);
   if (group == 0) return std::nullopt;
-  auto members = ReadGroupMembers(App().net, App().state.userNumber, group);
-  if (!members) return std::nullopt;
+  std::vector<GroupMember> members;
+  if (!ReadGroupMembers(App().net, App().state.userNumber, group, members).ok()) return std::nullopt;
   std::vector<int> numbers;
-  for (const GroupMember& m : *members) numbers.push_back(m.number);
+  for (const GroupMember& m : members) numbers.push_back(m.number);
   return numbers;
 }
 

@@ -55,7 +55,7 @@ std::vector<RecipientEntry> SelectedRecipients(const QListWidget* names, const Q
 
 void SelectGroupInLists(const SharedDir& dir, QListWidget* names, QListWidget* numbers, int group) {
   std::vector<RecipientEntry> entries = RecipientEntries(names, numbers);
-  if (!SelectGroupMembers(dir, App().state.userNumber, group, entries)) return;
+  if (!SelectGroupMembers(dir, App().state.userNumber, group, entries).ok()) return;
   for (size_t i = 0; i < entries.size(); ++i) names->item(int(i))->setSelected(entries[i].selected);
 }
 

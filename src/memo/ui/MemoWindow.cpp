@@ -123,15 +123,15 @@ void MemoWindow::Select(int) {
   if (!shown) return;
   QtPrompt prompt(this);
   const SharedDir net = NetOwnedBy(prompt);
-  auto memo = ReadShownMemo(net, App().state.userNumber, *shown);
-  if (!memo) {
+  ListRecord memo;
+  if (!ReadShownMemo(net, App().state.userNumber, *shown, memo).ok()) {
     text_->clear();
     return;
   }
   EnableSelected(true);
-  title_->setText(FromSjisOneLine(memo->PlainTitle()));
+  title_->setText(FromSjisOneLine(memo.PlainTitle()));
   BodyView view;
-  Status s = LoadMemoText(net, App().state.userNumber, *memo, view);
+  Status s = LoadMemoText(net, App().state.userNumber, memo, view);
   if (view.change == BodyView::Change::kEmpty) text_->clear();
   if (view.change == BodyView::Change::kSet) text_->setPlainText(FromSjisLines(view.text));
   if (!s.ok()) ShowMessage(this, QString("ファイルの入力に失敗しました\n%1").arg(FromLocalPath(s.path)));
@@ -177,7 +177,7 @@ void MemoWindow::Delete() {
   bool deleted = false;
   {
     WaitCursor wait;
-    deleted = DeleteMemo(NetOwnedBy(prompt), App().state.userNumber, *shown);
+    deleted = DeleteMemo(NetOwnedBy(prompt), App().state.userNumber, *shown).ok();
   }
   if (!deleted) return;
   title_->clear();
