@@ -120,6 +120,7 @@ TEST_F(ProgramProcessTest, CopyStartedBesideAnotherStillCountsWhenTheFirstEnds) 
   ASSERT_TRUE(WaitUntil([&] { return PathExists(marker); }));
   pid_t second = Start();  // ExecCheck 0: both run
   ASSERT_TRUE(WaitUntil([&] { return WaitsInEventLoop(second); }));
+  EXPECT_EQ(::waitpid(second, nullptr, WNOHANG), 0);
   ::kill(first, SIGTERM);
   EXPECT_EQ(Reap(first), 0);
 
@@ -133,6 +134,7 @@ TEST_F(ProgramProcessTest, LockFileThatCannotBeMadeIsToldNotTakenForAnotherCopy)
   pid_t copy = Start();
   // It waits at the message (offscreen, nobody answers) instead of ending.
   ASSERT_TRUE(WaitUntil([&] { return WaitsInEventLoop(copy); }));
+  EXPECT_EQ(::waitpid(copy, nullptr, WNOHANG), 0);
   EXPECT_FALSE(PathExists(office + "/001/login.yra"));
 }
 
