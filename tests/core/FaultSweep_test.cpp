@@ -588,7 +588,8 @@ const std::vector<Row>& Rows() {
          LauncherRegions regions;
          LoadLauncherRegions(o.config, o.dirs, regions);
          RegionBinding binding{-1, true, "表計算", "/usr/bin/sc"};
-         return Of(!BindSelection(o.config, o.dirs, regions, Rect{100, 100, 120, 120}, binding));
+         std::string refusal;
+         return Of(BindSelection(o.config, o.dirs, regions, Rect{100, 100, 120, 120}, binding, refusal));
        }},
       {"LauncherProgramAdd",
        [](Office& o) {
