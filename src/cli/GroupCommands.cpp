@@ -52,7 +52,8 @@ int GroupAddCommand(Session& session, const Args& args) {
   }
   std::erase_if(list, [](const RecipientEntry& e) { return !e.selected; });
   const MailSender me{session.userNumber(), FindUserByNumber(session.dir(), session.userNumber())};
-  return CreateGroup(session.dir(), me, *name, MembersOf(list)) != 0 ? kExitOk : kExitRefused;
+  int group = 0;
+  return CreateGroup(session.dir(), me, *name, MembersOf(list), group).ok() ? kExitOk : kExitRefused;
 }
 
 int GroupListCommand(Session& session, const Args&) {

@@ -60,7 +60,8 @@ int MemoAddCommand(Session& session, const Args& args) {
   auto text = file ? ReadTextFile(*file) : std::optional<std::string>("");
   if (!title || !text) return kExitRefused;
   MemoOwner owner{session.userNumber(), FindUserByNumber(session.dir(), session.userNumber())};
-  return AddMemo(session.dir(), owner, *title, *text) != 0 ? kExitOk : kExitRefused;
+  int number = 0;
+  return AddMemo(session.dir(), owner, *title, *text, number).ok() ? kExitOk : kExitRefused;
 }
 
 int MemoListCommand(Session& session, const Args&) {

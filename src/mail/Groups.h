@@ -42,12 +42,13 @@ GroupMember DecodeGroupMember(std::span<const uint8_t, kGroupMemberSize> bytes);
 // The selected entries of a recipient list as members.
 std::vector<GroupMember> MembersOf(const std::vector<RecipientEntry>& selected);
 
-// Creates a group of `owner`: its record and member file. Refuses with
-// kNoRecipient (no member) or kNoGroupName before writing; returns the
-// group number, 0 when refused or when it could not be saved (said with
-// kGroupNotSaved; nothing of it is left).
-int CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string& name,
-                const std::vector<GroupMember>& members);
+// Creates a group of `owner`: its record and member file; its number goes
+// to `group`. Refuses with kNoRecipient (no member) or kNoGroupName before
+// writing (kDosGeneralFailure and the group list's path); fails, with
+// `group` 0, also when it could not be saved (said with kGroupNotSaved;
+// nothing of it is left).
+Status CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string& name,
+                   const std::vector<GroupMember>& members, int& group);
 // Replaces the member file of a group (an empty one for no members).
 Status WriteGroupMembers(const SharedDir& dir, int owner, int group, const std::vector<GroupMember>& members);
 // The members of a group into `out`; fails when the member file cannot be

@@ -91,40 +91,44 @@ void SetMemoUpdate(ListRecord& record, std::string_view title, const DateTime& u
 
 DateTime MemoUpdated(const ListRecord& record) { return DecodeDateTime(record.raw, kMemoUpdatedOffset); }
 
-int AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view title, std::string_view text) {
+Status AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view title, std::string_view text,
+               int& number) {
+  number = 0;
   if (title.empty()) {
     dir.prompt().ShowMessage(kMemoNoTitle);
-    return 0;
+    return Status::Fail(kDosGeneralFailure, ListPath(dir, owner.number));
   }
   const std::string mailbox = Mailbox(owner.number);
   std::vector<ListRecord> records;
   Status s = ReadMemoList(dir, owner.number, records);
   if (!s.ok() && s.dos != kDosFileNotFound && s.dos != kDosPathNotFound) {
     SayNotStored(dir, s);  // numbers in use cannot be known
-    return 0;
+    return s;
   }
   std::set<int> listed;
   for (const auto& r : records) listed.insert(r.itemNumber);
-  const int number = NextSerial(dir, mailbox, kMemoCounter, [&](int n) {
+  const int drawn = NextSerial(dir, mailbox, kMemoCounter, [&](int n) {
     return listed.count(n) || dir.FileExists(TextPath(dir, owner.number, n));
   });
-  if (number == 0) {
-    SayNotStored(dir, Status::Fail(kDosGeneralFailure, dir.MakeUserPath(mailbox, kMemoCounter.fileName)));
-    return 0;
+  if (drawn == 0) {
+    s = Status::Fail(kDosGeneralFailure, dir.MakeUserPath(mailbox, kMemoCounter.fileName));
+    SayNotStored(dir, s);
+    return s;
   }
   // The text goes first, so no copy ever shows the record without it.
-  s = text.empty() ? Status::Ok() : WriteBodyFile(dir, mailbox, text, number, kPrefixMem, kMemoFlags);
+  s = text.empty() ? Status::Ok() : WriteBodyFile(dir, mailbox, text, drawn, kPrefixMem, kMemoFlags);
   if (s.ok()) {
-    const auto bytes = EncodeListRecord(MakeMemoRecord(owner, number, title, LocalDateTime(dir.env().Now())));
+    const auto bytes = EncodeListRecord(MakeMemoRecord(owner, drawn, title, LocalDateTime(dir.env().Now())));
     s = dir.AppendRecord(ListPath(dir, owner.number), bytes);
   }
   if (!s.ok()) {
     // A memo that was not listed leaves no text, whole or cut.
-    if (!text.empty()) (void)dir.DeleteShared(TextPath(dir, owner.number, number));
+    if (!text.empty()) (void)dir.DeleteShared(TextPath(dir, owner.number, drawn));
     SayNotStored(dir, s);
-    return 0;
+    return s;
   }
-  return number;
+  number = drawn;
+  return s;
 }
 
 Status ReadShownMemo(const SharedDir& dir, int owner, const ShownMemo& shown, ListRecord& memo) {

@@ -67,9 +67,11 @@ DateTime MemoUpdated(const ListRecord& record);
 
 // Stores a new memo: the text (as stored, Shift-JIS with CR LF) in its own
 // file unless it is empty, then the record. An empty title says
-// "表題がありません" and stores nothing. Returns the memo number, 0 when
-// nothing was stored (the prompt has said why).
-int AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view title, std::string_view text);
+// "表題がありません" and stores nothing. The memo number goes to `number`;
+// it fails, with `number` 0, when nothing was stored (the prompt has said
+// why; an empty title is kDosGeneralFailure with the list's path).
+Status AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view title, std::string_view text,
+               int& number);
 
 // The record of a shown line into `memo`: the one at its place when it
 // still has the identity, else the first that has it. Fails when the list

@@ -351,13 +351,15 @@ const std::vector<Row>& Rows() {
       {"GroupAdd",
        [](Office& o) {
          std::vector<GroupMember> members = MembersOf(Recipients(o, {"002", "003"}));
-         return Of(CreateGroup(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("営業"), members) != 0);
+         int group = 0;
+         return Of(CreateGroup(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("営業"), members, group));
        }},
       {"GroupDelete", [](Office& o) { return DeleteLine0(o, UserNumberText(1), 1, kGroups); }, nullptr,
        [](Office& o) {
-         ASSERT_NE(CreateGroup(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("営業"),
-                               MembersOf(Recipients(o, {"002"}))),
-                   0);
+         int group = 0;
+         ASSERT_TRUE(CreateGroup(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("営業"),
+                                 MembersOf(Recipients(o, {"002"})), group)
+                         .ok());
        }},
       // Instant messages.
       {"MessageSend",
@@ -431,7 +433,8 @@ const std::vector<Row>& Rows() {
       // The memo pad.
       {"MemoAdd",
        [](Office& o) {
-         return Of(AddMemo(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("会議"), Sjis("議題\r\n")) != 0);
+         int number = 0;
+         return Of(AddMemo(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("会議"), Sjis("議題\r\n"), number));
        }},
       {"MemoUpdate",
        [](Office& o) {

@@ -20,6 +20,13 @@ namespace {
 struct MailFilesTest : test::NetDirTest {
   MailSender me{5, Sjis("山田")};
 
+  // Creates a group of user 5; its number, 0 when refused or not saved.
+  int Create(const std::string& name, const std::vector<GroupMember>& members) {
+    int group = 0;
+    (void)CreateGroup(dir, me, name, members, group);
+    return group;
+  }
+
   void SetUp() override {
     MakeMailboxes({"005", "007"});
     env.now = 1767268805;  // 2026-01-01 12:00:05
@@ -30,7 +37,7 @@ struct MailFilesTest : test::NetDirTest {
 };
 
 TEST_F(MailFilesTest, GroupRecordAndMemberFile) {
-  const int group = CreateGroup(dir, me, Sjis("営業"), {{Sjis("佐藤"), "006", 6}, {Sjis("鈴木"), "007", 7}});
+  const int group = Create(Sjis("営業"), {{Sjis("佐藤"), "006", 6}, {Sjis("鈴木"), "007", 7}});
   ASSERT_EQ(group, 1);
   Bytes rec(256);
   rec.U8(2, 2)
@@ -69,12 +76,12 @@ TEST_F(MailFilesTest, SelectingAGroupReplacesTheSelectionAndSkipsWhoLeft) {
 }
 
 TEST_F(MailFilesTest, GroupRefusalsUpdateAndDelete) {
-  EXPECT_EQ(CreateGroup(dir, me, "g", {}), 0);
-  EXPECT_EQ(CreateGroup(dir, me, "", {{"a", "006", 6}}), 0);
+  EXPECT_EQ(Create("g", {}), 0);
+  EXPECT_EQ(Create("", {{"a", "006", 6}}), 0);
   EXPECT_EQ(prompt.messages, (std::vector<std::string>{"誰宛ですか", "名前がありません"}));
   EXPECT_FALSE(test::PathExists(Net("005/grplst.yra")));
 
-  const int g = CreateGroup(dir, me, "g", {{"a", "006", 6}, {"b", "007", 7}});
+  const int g = Create("g", {{"a", "006", 6}, {"b", "007", 7}});
   ASSERT_TRUE(WriteGroupMembers(dir, 5, g, {{"b", "007", 7}}).ok());
   std::vector<GroupMember> members;
   ASSERT_TRUE(ReadGroupMembers(dir, 5, g, members).ok());

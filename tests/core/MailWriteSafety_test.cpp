@@ -516,7 +516,8 @@ TEST_F(MailWriteSafetyTest, OpeningWhoseReadMarkCannotBeWrittenOpensTheMailAndSa
 
 TEST_F(MailWriteSafetyTest, AGroupWhoseMemberListCannotBeDeletedIsGoneFromTheListAndTold) {
   FreshOffice();
-  ASSERT_NE(CreateGroup(*dir, {5, Sjis("山田")}, "g", {{Sjis("佐藤"), "006", 6}}), 0);
+  int group = 0;
+  ASSERT_TRUE(CreateGroup(*dir, {5, Sjis("山田")}, "g", {{Sjis("佐藤"), "006", 6}}, group).ok());
   std::vector<ListLine> lines;
   ASSERT_TRUE(LoadListBox(*dir, "005", kGroups, 5, lines));
   base.unlinkFault = [](const std::string& p) { return p.ends_with("grp0001.lst") ? EIO : 0; };
@@ -533,7 +534,8 @@ TEST_F(MailWriteSafetyTest, AGroupThatCannotBeSavedIsToldAndLeavesNothing) {
     FreshOffice();
     env.fault = Fault::kIoError;
     env.at = k;
-    const int group = CreateGroup(*dir, {5, Sjis("山田")}, "g", {{Sjis("佐藤"), "006", 6}});
+    int group = 0;
+    (void)CreateGroup(*dir, {5, Sjis("山田")}, "g", {{Sjis("佐藤"), "006", 6}}, group);
     const bool listed = Exists("005/grplst.yra") && Read("005/grplst.yra").size() == 256;
     EXPECT_EQ(group != 0, listed);
     if (listed) {

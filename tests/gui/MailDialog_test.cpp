@@ -466,8 +466,10 @@ TEST_F(GroupDialogsTest, CreatesAGroupRefusingMissingMembersAndName) {
 }
 
 TEST_F(GroupDialogsTest, UpdatesKeepingTheNameAndDeletesWithoutAsking) {
-  const int group = CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
-                                {{Sjis("佐藤"), "002", 2}, {Sjis("鈴木"), "003", 3}});
+  int group = 0;
+  ASSERT_TRUE(CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
+                          {{Sjis("佐藤"), "002", 2}, {Sjis("鈴木"), "003", 3}}, group)
+                  .ok());
   const int ended =
       RunDialog([] { return RunGroupDialog(nullptr); },
                 [&](QDialog* g) {
@@ -497,8 +499,10 @@ TEST_F(GroupDialogsTest, UpdatesKeepingTheNameAndDeletesWithoutAsking) {
 
 TEST_F(GroupDialogsTest, BroadcastReplacesTheSelectionByTheGroupsMembers) {
   // 005 has left the registry since the group was made.
-  const int group = CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
-                                {{Sjis("鈴木"), "003", 3}, {Sjis("退職"), "005", 5}});
+  int group = 0;
+  ASSERT_TRUE(CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
+                          {{Sjis("鈴木"), "003", 3}, {Sjis("退職"), "005", 5}}, group)
+                  .ok());
   context->presetRecipient = "002";
   Compose([&](QDialog* d) {
     EXPECT_EQ(Selected(d), QStringList{"佐藤"});

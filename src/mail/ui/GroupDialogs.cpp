@@ -163,7 +163,8 @@ class GroupEditDialog final : public QDialog {
       if (!text) return;
       name = std::move(*text);
     }
-    if (CreateGroup(net, CurrentUser(), name, members) != 0) QDialog::accept();
+    int group = 0;
+    if (CreateGroup(net, CurrentUser(), name, members, group).ok()) QDialog::accept();
   }
 
  private:

@@ -143,13 +143,15 @@ void MemoWindow::Add() {
   auto text = PlainTextSjis(text_);
   if (!text) return;
   QtPrompt prompt(this);
-  int number = 0;
+  bool added = false;
   {
     WaitCursor wait;
-    number =
-        AddMemo(NetOwnedBy(prompt), MemoOwner{App().state.userNumber, App().state.userName}, *title, *text);
+    int number = 0;
+    added = AddMemo(NetOwnedBy(prompt), MemoOwner{App().state.userNumber, App().state.userName}, *title,
+                    *text, number)
+                .ok();
   }
-  if (number != 0) Reload();
+  if (added) Reload();
 }
 
 void MemoWindow::Update() {
