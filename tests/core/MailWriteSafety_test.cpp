@@ -160,10 +160,7 @@ struct MailWriteSafetyTest : ::testing::Test {
 
   std::string Net(const std::string& rel) const { return *tmp / ("net/" + rel); }
   std::vector<uint8_t> Read(const std::string& rel) const { return test::ReadFileBytes(Net(rel)); }
-  std::string Text(const std::string& rel) const {
-    auto b = Read(rel);
-    return {b.begin(), b.end()};
-  }
+  std::string Text(const std::string& rel) const { return test::ReadText(Net(rel)); }
   bool Exists(const std::string& rel) const { return test::PathExists(Net(rel)); }
 
   // A mail record as the format has it, the title scrambled.
