@@ -121,9 +121,9 @@ TEST_F(ProfileTest, AValueAlreadyThereIsNotWrittenAgain) {
   // Line ends as another copy wrote them: a rewrite would make them CR LF.
   test::WriteFileText(path, "[Environment]\nVersion=0.28\n");
   ASSERT_TRUE(profile.WriteString("environment", "VERSION", "0.28").ok());
-  EXPECT_EQ(ReadText(path), "[Environment]\nVersion=0.28\n");
+  EXPECT_EQ(test::ReadText(path), "[Environment]\nVersion=0.28\n");
   ASSERT_TRUE(profile.WriteString("Environment", "Version", "0.39").ok());
-  EXPECT_EQ(ReadText(path), "[Environment]\r\nVersion=0.39\r\n");
+  EXPECT_EQ(test::ReadText(path), "[Environment]\r\nVersion=0.39\r\n");
 }
 
 TEST_F(ProfileTest, WriteCreatesFileAndDeleteRemovesEveryCopyOfKey) {
