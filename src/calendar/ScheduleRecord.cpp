@@ -84,19 +84,19 @@ ScheduleList::Seen ScheduleList::Look(const SharedDir& dir, const std::string& p
   return seen;
 }
 
-bool ScheduleList::Read(const SharedDir& dir, std::string_view userText) {
+Status ScheduleList::Read(const SharedDir& dir, std::string_view userText) {
   const std::string path = dir.MakeUserPath(ScheduleDirectory(userText), kScheduleListName);
   // Looked at before reading: a change during the reading shows next time.
   const Seen seen = Look(dir, path);
   whole_.reset();
-  const bool ok = ReadListBytes(dir, path, bytes_);
-  if (ok) whole_ = seen;
-  return ok;
+  if (!ReadListBytes(dir, path, bytes_)) return Status::Fail(kDosGeneralFailure, path);
+  whole_ = seen;
+  return Status::Ok();
 }
 
-bool ScheduleList::ReadIfChanged(const SharedDir& dir, std::string_view userText) {
+Status ScheduleList::ReadIfChanged(const SharedDir& dir, std::string_view userText) {
   if (whole_ && *whole_ == Look(dir, dir.MakeUserPath(ScheduleDirectory(userText), kScheduleListName))) {
-    return true;
+    return Status::Ok();
   }
   return Read(dir, userText);
 }
@@ -105,13 +105,13 @@ std::pair<int, int> ScheduleList::StartClock(int i) const {
   return {GetInt16(Raw(i), kScheduleStartOffset + 4), GetInt16(Raw(i), kScheduleStartOffset + 2)};
 }
 
-bool ReadSchedules(const SharedDir& dir, std::string_view userText, std::vector<ListRecord>& newestFirst) {
+Status ReadSchedules(const SharedDir& dir, std::string_view userText, std::vector<ListRecord>& newestFirst) {
   ScheduleList list;
-  const bool ok = list.Read(dir, userText);
+  Status s = list.Read(dir, userText);
   newestFirst.clear();
   newestFirst.reserve(size_t(list.size()));
   for (int i = 0; i < list.size(); ++i) newestFirst.push_back(list.Record(i));
-  return ok;
+  return s;
 }
 
 }  // namespace yoriai

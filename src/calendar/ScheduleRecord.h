@@ -71,12 +71,12 @@ class ScheduleList {
  public:
   // Reads the user's list; missing, damaged and unreadable lists as
   // ReadSchedules, except that a failed read keeps no records.
-  [[nodiscard]] bool Read(const SharedDir& dir, std::string_view userText);
+  Status Read(const SharedDir& dir, std::string_view userText);
 
   // Reads the list only when the file is not the one the last whole
   // reading saw (another file, size or modification time, or one appeared
   // or went), so redrawing and activation cost a stat; as Read otherwise.
-  [[nodiscard]] bool ReadIfChanged(const SharedDir& dir, std::string_view userText);
+  Status ReadIfChanged(const SharedDir& dir, std::string_view userText);
 
   int size() const { return int(bytes_.size() / kListRecordSize); }
   ListRecord Record(int i) const { return DecodeListRecord(Raw(i)); }
@@ -118,9 +118,8 @@ class ScheduleList {
 
 // The records of the user's schedule list, newest first. A missing list is
 // empty. A length that is not a whole number of records shows
-// "ファイルの形式が違います", a failed read "ファイルの入力に失敗しました"; both return
-// false with no records.
-[[nodiscard]] bool ReadSchedules(const SharedDir& dir, std::string_view userText,
-                                 std::vector<ListRecord>& newestFirst);
+// "ファイルの形式が違います", a failed read "ファイルの入力に失敗しました"; both fail
+// (kDosGeneralFailure, the list's path) with no records.
+Status ReadSchedules(const SharedDir& dir, std::string_view userText, std::vector<ListRecord>& newestFirst);
 
 }  // namespace yoriai

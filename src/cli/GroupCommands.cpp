@@ -52,7 +52,8 @@ int GroupAddCommand(Session& session, const Args& args) {
   }
   std::erase_if(list, [](const RecipientEntry& e) { return !e.selected; });
   const MailSender me{session.userNumber(), FindUserByNumber(session.dir(), session.userNumber())};
-  return CreateGroup(session.dir(), me, *name, MembersOf(list)) != 0 ? kExitOk : kExitRefused;
+  int group = 0;
+  return CreateGroup(session.dir(), me, *name, MembersOf(list), group).ok() ? kExitOk : kExitRefused;
 }
 
 int GroupListCommand(Session& session, const Args&) {
@@ -67,9 +68,10 @@ int GroupMembersCommand(Session& session, const Args& args) {
   std::vector<ListLine> lines;
   const int group = GroupOfLine(session, args.positional[0], line, lines);
   if (group == 0) return kExitRefused;
-  auto members = ReadGroupMembers(session.dir(), session.userNumber(), group);
-  if (!members) return Fail(kExitRefused, "メンバーのファイルを読み込めません");
-  for (const GroupMember& m : *members) std::cout << Out(m.numberText) << '\t' << Out(m.name) << '\n';
+  std::vector<GroupMember> members;
+  if (!ReadGroupMembers(session.dir(), session.userNumber(), group, members).ok())
+    return Fail(kExitRefused, "メンバーのファイルを読み込めません");
+  for (const GroupMember& m : members) std::cout << Out(m.numberText) << '\t' << Out(m.name) << '\n';
   return kExitOk;
 }
 

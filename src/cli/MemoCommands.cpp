@@ -44,12 +44,12 @@ std::optional<ShownMemo> LineArg(Session& session, const std::string& text) {
 std::optional<std::pair<ShownMemo, ListRecord>> MemoArg(Session& session, const std::string& text) {
   auto shown = LineArg(session, text);
   if (!shown) return std::nullopt;
-  auto memo = ReadShownMemo(session.dir(), session.userNumber(), *shown);
-  if (!memo) {
+  ListRecord memo;
+  if (!ReadShownMemo(session.dir(), session.userNumber(), *shown, memo).ok()) {
     Fail(kExitRefused, "メモを読めませんでした");
     return std::nullopt;
   }
-  return std::pair(*shown, *memo);
+  return std::pair(*shown, memo);
 }
 
 }  // namespace
@@ -60,7 +60,8 @@ int MemoAddCommand(Session& session, const Args& args) {
   auto text = file ? ReadTextFile(*file) : std::optional<std::string>("");
   if (!title || !text) return kExitRefused;
   MemoOwner owner{session.userNumber(), FindUserByNumber(session.dir(), session.userNumber())};
-  return AddMemo(session.dir(), owner, *title, *text) != 0 ? kExitOk : kExitRefused;
+  int number = 0;
+  return AddMemo(session.dir(), owner, *title, *text, number).ok() ? kExitOk : kExitRefused;
 }
 
 int MemoListCommand(Session& session, const Args&) {
@@ -94,7 +95,7 @@ int MemoUpdateCommand(Session& session, const Args& args) {
   auto file = args.Value("--text-file");
   auto text = file ? ReadTextFile(*file) : std::optional<std::string>("");
   if (!title || !text) return kExitRefused;
-  if (!UpdateMemo(session.dir(), session.userNumber(), found->first, *title, *text)) {
+  if (!UpdateMemo(session.dir(), session.userNumber(), found->first, *title, *text).ok()) {
     if (session.prompt().shown() == 0) Fail(kExitRefused, "メモを更新できませんでした");
     return kExitRefused;
   }
@@ -104,7 +105,8 @@ int MemoUpdateCommand(Session& session, const Args& args) {
 int MemoDeleteCommand(Session& session, const Args& args) {
   auto shown = LineArg(session, args.positional[0]);
   if (!shown) return kExitRefused;
-  return DeleteMemo(session.dir(), session.userNumber(), *shown) ? kExitOk : kExitRefused;  // it said why
+  return DeleteMemo(session.dir(), session.userNumber(), *shown).ok() ? kExitOk
+                                                                      : kExitRefused;  // it said why
 }
 
 int MemoSearchCommand(Session& session, const Args& args) {

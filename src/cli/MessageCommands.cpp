@@ -51,7 +51,7 @@ int MsgSendCommand(Session& session, const Args& args) {
   const std::string sender = FindUserByNumber(session.dir(), session.userNumber());
   const int shownBefore = session.prompt().shown();
   // Nobody got it, or someone's copy failed: exit 1 (each was told).
-  const bool sent = SendMessages(session.dir(), recipients, sender, *message);
+  const bool sent = SendMessages(session.dir(), recipients, sender, *message).ok();
   return sent && session.prompt().shown() == shownBefore ? kExitOk : kExitRefused;
 }
 

@@ -19,12 +19,13 @@ std::string SaveFailedText(std::string_view name) {
 }
 
 // Replaces the user's file; the config directory of a new machine is made first.
-bool SaveLauncherFile(const SharedDir& config, const LauncherDirs& dirs, std::string_view name,
-                      const std::vector<uint8_t>& content) {
-  const bool saved = !dirs.configDir.empty() && MakeConfigDirectory(config).ok() &&
-                     config.ReplaceFile(UserLauncherPath(dirs, name), content).ok();
-  if (!saved) config.prompt().ShowMessage(SaveFailedText(name), MessageIcon::kWarning);
-  return saved;
+Status SaveLauncherFile(const SharedDir& config, const LauncherDirs& dirs, std::string_view name,
+                        const std::vector<uint8_t>& content) {
+  Status s = dirs.configDir.empty() ? Status::Fail(kDosPathNotFound, std::string(name))
+                                    : MakeConfigDirectory(config);
+  if (s.ok()) s = config.ReplaceFile(UserLauncherPath(dirs, name), content);
+  if (!s.ok()) config.prompt().ShowMessage(SaveFailedText(name), MessageIcon::kWarning);
+  return s;
 }
 
 void AddRecord(std::vector<uint8_t>& content, ProgramRecord& record, int number) {
@@ -54,33 +55,36 @@ void SetFunctionRegion(LauncherRegions& regions, int slot, const Rect& rect) {
   regions.functions[size_t(slot)] = {rect, slot};
 }
 
-std::optional<std::string> BindSelection(const SharedDir& config, const LauncherDirs& dirs,
-                                         LauncherRegions& regions, const Rect& selection,
-                                         const RegionBinding& binding) {
-  bool written = true;
+Status BindSelection(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
+                     const Rect& selection, const RegionBinding& binding, std::string& refusal) {
+  refusal.clear();
+  Status written;
   if (FunctionName(binding.function)) {
     SetFunctionRegion(regions, binding.function, selection);
     written = WriteMenuFile(config, dirs, regions);
   } else if (binding.program) {
-    if (binding.title.empty()) return "タイトルを入力してください";
-    if (binding.fileName.empty()) return "ファイル名を入力してください";
+    if (binding.title.empty())
+      refusal = "タイトルを入力してください";
+    else if (binding.fileName.empty())
+      refusal = "ファイル名を入力してください";
+    if (!refusal.empty()) return Status::Fail(kDosGeneralFailure, "");
     written = AppendProgramRegion(config, dirs, {selection, 0, binding.title, binding.fileName});
   }
   LoadLauncherRegions(config, dirs, regions);
-  if (!written) return std::string();
-  return std::nullopt;
+  return written;
 }
 
-bool SaveLauncherMenu(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
-                      const std::vector<ProgramRecord>& programs) {
-  const bool menu = WriteMenuFile(config, dirs, regions);
-  const bool program = WriteProgramFile(config, dirs, programs);
-  if (!menu || !program) return false;  // the tables keep what was set
+Status SaveLauncherMenu(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
+                        const std::vector<ProgramRecord>& programs) {
+  const Status menu = WriteMenuFile(config, dirs, regions);
+  const Status program = WriteProgramFile(config, dirs, programs);
+  if (!menu.ok()) return menu;  // the tables keep what was set
+  if (!program.ok()) return program;
   LoadLauncherRegions(config, dirs, regions);
-  return true;
+  return Status::Ok();
 }
 
-bool WriteMenuFile(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions) {
+Status WriteMenuFile(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions) {
   std::vector<uint8_t> content;
   for (int n = 0; n < kFunctionCount; ++n) {
     FunctionSlot& slot = regions.functions[size_t(n)];
@@ -91,15 +95,15 @@ bool WriteMenuFile(const SharedDir& config, const LauncherDirs& dirs, LauncherRe
   return SaveLauncherFile(config, dirs, kMenuFileName, content);
 }
 
-bool WriteProgramFile(const SharedDir& config, const LauncherDirs& dirs,
-                      const std::vector<ProgramRecord>& records) {
+Status WriteProgramFile(const SharedDir& config, const LauncherDirs& dirs,
+                        const std::vector<ProgramRecord>& records) {
   std::vector<uint8_t> content;
   int number = kFirstProgramRegion;
   for (ProgramRecord record : records) AddRecord(content, record, number++);
   return SaveLauncherFile(config, dirs, kProgramFileName, content);
 }
 
-bool AppendProgramRegion(const SharedDir& config, const LauncherDirs& dirs, ProgramRecord record) {
+Status AppendProgramRegion(const SharedDir& config, const LauncherDirs& dirs, ProgramRecord record) {
   const std::string userPath = UserLauncherPath(dirs, kProgramFileName);
   // The user's file stays locked until it is replaced; without one, the
   // installed file (if any) is the start.
@@ -107,9 +111,10 @@ bool AppendProgramRegion(const SharedDir& config, const LauncherDirs& dirs, Prog
   std::vector<uint8_t> content;
   if (!dirs.configDir.empty() && config.FileExists(userPath)) {
     lock = config.OpenShared(userPath, kOpenReadWrite);
-    if (!lock.ok() || !lock.ReadAll(content).ok()) {
+    const Status read = lock.ok() ? lock.ReadAll(content) : lock.status();
+    if (!read.ok()) {
       config.prompt().ShowMessage(SaveFailedText(kProgramFileName), MessageIcon::kWarning);
-      return false;
+      return read;
     }
   } else if (std::string installed = FindLauncherFile(config, dirs, kProgramFileName); !installed.empty()) {
     SharedFile file = config.OpenShared(installed, kOpenRead);
@@ -117,7 +122,7 @@ bool AppendProgramRegion(const SharedDir& config, const LauncherDirs& dirs, Prog
   }
   content.resize(content.size() - content.size() % kProgramRecordSize);
   AddRecord(content, record, int(content.size() / kProgramRecordSize) + kFirstProgramRegion);
-  const bool saved = SaveLauncherFile(config, dirs, kProgramFileName, content);
+  const Status saved = SaveLauncherFile(config, dirs, kProgramFileName, content);
   if (lock.ok()) (void)config.CloseShared(lock);
   return saved;
 }

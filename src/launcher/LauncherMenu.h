@@ -3,7 +3,6 @@
 // and the writers of the launcher files (formats in LauncherRegions.h).
 // The files the user writes live in the config directory; the installed
 // ones are never changed, a file written here takes their place.
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,37 +40,37 @@ struct RegionBinding {
 };
 
 // Binds `selection` as `binding` says, writes the launcher file that holds
-// it and reloads the tables; nullopt when done. A program needs a title,
-// then a file name: without one nothing changes and the text to show is
-// returned ("タイトルを入力してください", "ファイル名を入力してください"). A
-// file that could not be written gives an empty text (the writer told it),
-// and the tables hold what the files hold.
-std::optional<std::string> BindSelection(const SharedDir& config, const LauncherDirs& dirs,
-                                         LauncherRegions& regions, const Rect& selection,
-                                         const RegionBinding& binding);
+// it and reloads the tables. A program needs a title, then a file name:
+// without one nothing changes and it fails (kDosGeneralFailure, no path)
+// with the text to show in `refusal` ("タイトルを入力してください",
+// "ファイル名を入力してください"). A file that could not be written fails
+// with an empty `refusal` (the writer told it), and the tables hold what
+// the files hold.
+Status BindSelection(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
+                     const Rect& selection, const RegionBinding& binding, std::string& refusal);
 
 // The launcher menu settings confirmed: writes menu.yra from the function
-// slots and program.yra from `programs`, then reloads the tables. False
+// slots and program.yra from `programs`, then reloads the tables. Fails
 // when either could not be written (told as WriteMenuFile and
 // WriteProgramFile tell it); the tables then keep what was set.
-bool SaveLauncherMenu(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
-                      const std::vector<ProgramRecord>& programs);
+Status SaveLauncherMenu(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions,
+                        const std::vector<ProgramRecord>& programs);
 
 // Writes menu.yra whole: the slots 0..11 in order, each given its own slot
 // number first. On failure shows "menu.yra ファイルを保存できません。" and
 // leaves the old file.
-bool WriteMenuFile(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions);
+Status WriteMenuFile(const SharedDir& config, const LauncherDirs& dirs, LauncherRegions& regions);
 
 // Writes program.yra whole from `records` in order, numbered 101, 102, ...
 // On failure shows "program.yra ファイルを保存できません。" and leaves the old file.
-bool WriteProgramFile(const SharedDir& config, const LauncherDirs& dirs,
-                      const std::vector<ProgramRecord>& records);
+Status WriteProgramFile(const SharedDir& config, const LauncherDirs& dirs,
+                        const std::vector<ProgramRecord>& records);
 
 // Adds `record` after the records of the program.yra in use (the user's,
 // else the installed one), numbered 101 + the records before it; a partial
 // record a crash left at the end is dropped. The user's file is locked from
 // reading to replacing, so two copies adding at once both land. The same
 // message as WriteProgramFile on failure.
-bool AppendProgramRegion(const SharedDir& config, const LauncherDirs& dirs, ProgramRecord record);
+Status AppendProgramRegion(const SharedDir& config, const LauncherDirs& dirs, ProgramRecord record);
 
 }  // namespace yoriai

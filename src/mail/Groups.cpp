@@ -41,43 +41,47 @@ std::vector<GroupMember> MembersOf(const std::vector<RecipientEntry>& selected) 
   return members;
 }
 
-int CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string& name,
-                const std::vector<GroupMember>& members) {
+Status CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string& name,
+                   const std::vector<GroupMember>& members, int& group) {
+  group = 0;
   const DateTime now = LocalDateTime(dir.env().Now());
+  const std::string mailbox = UserNumberText(owner.number);
+  const Status refused = Status::Fail(kDosGeneralFailure, dir.MakeUserPath(mailbox, kGroupListName));
   if (members.empty()) {
     dir.prompt().ShowMessage(kNoRecipient, MessageIcon::kInformation);
-    return 0;
+    return refused;
   }
   std::string title = name.substr(0, SjisPrefixLength(name, kMailTitleMax));
   if (title.empty()) {
     dir.prompt().ShowMessage(kNoGroupName, MessageIcon::kInformation);
-    return 0;
+    return refused;
   }
-  const std::string mailbox = UserNumberText(owner.number);
-  const int group = NextItemSerial(dir, mailbox, kGroupCounter);
-  if (group == 0) {
+  const int drawn = NextItemSerial(dir, mailbox, kGroupCounter);
+  if (drawn == 0) {
     dir.prompt().ShowMessage(kGroupNotSaved, MessageIcon::kWarning);
-    return 0;
+    return Status::Fail(kDosGeneralFailure, dir.MakeUserPath(mailbox, kGroupCounter.fileName));
   }
   ScrambleText(title, kScrambleShift);
   ListRecord rec;
   rec.flags = 2;
   rec.partner = owner.number;
   rec.name = owner.name;
-  rec.senderSerial = group;
-  rec.itemNumber = group;
+  rec.senderSerial = drawn;
+  rec.itemNumber = drawn;
   rec.date = now;
   rec.title = title;
   PutInt16(rec.raw, kGroupMemberCountOffset, int(members.size()));
   // The member file first: a group whose record is listed always has one,
   // and one whose record could not be appended leaves none.
-  if (!WriteGroupMembers(dir, owner.number, group, members).ok() ||
-      !dir.AppendRecord(dir.MakeUserPath(mailbox, kGroupListName), EncodeListRecord(rec)).ok()) {
-    (void)dir.DeleteShared(MakeItemPath(dir, mailbox, group, kPrefixGrp, kExtLst));
+  Status s = WriteGroupMembers(dir, owner.number, drawn, members);
+  if (s.ok()) s = dir.AppendRecord(dir.MakeUserPath(mailbox, kGroupListName), EncodeListRecord(rec));
+  if (!s.ok()) {
+    (void)dir.DeleteShared(MakeItemPath(dir, mailbox, drawn, kPrefixGrp, kExtLst));
     dir.prompt().ShowMessage(kGroupNotSaved, MessageIcon::kWarning);
-    return 0;
+    return s;
   }
-  return group;
+  group = drawn;
+  return s;
 }
 
 Status WriteGroupMembers(const SharedDir& dir, int owner, int group,
@@ -90,33 +94,33 @@ Status WriteGroupMembers(const SharedDir& dir, int owner, int group,
   return dir.ReplaceFile(MakeItemPath(dir, UserNumberText(owner), group, kPrefixGrp, kExtLst), content);
 }
 
-std::optional<std::vector<GroupMember>> ReadGroupMembers(const SharedDir& dir, int owner, int group) {
+Status ReadGroupMembers(const SharedDir& dir, int owner, int group, std::vector<GroupMember>& out) {
+  out.clear();
   SharedFile f =
       dir.OpenShared(MakeItemPath(dir, UserNumberText(owner), group, kPrefixGrp, kExtLst), kOpenRead);
-  if (!f.ok()) return std::nullopt;
+  if (!f.ok()) return f.status();
   std::vector<uint8_t> bytes;
-  const bool read = f.ReadAll(bytes).ok();
+  const Status read = f.ReadAll(bytes);
   (void)dir.CloseShared(f);
-  if (!read) return std::nullopt;
-  std::vector<GroupMember> members;
-  members.reserve(bytes.size() / kGroupMemberSize);
+  if (!read.ok()) return read;
+  out.reserve(bytes.size() / kGroupMemberSize);
   for (size_t off = 0; off + kGroupMemberSize <= bytes.size(); off += kGroupMemberSize) {
-    members.push_back(
+    out.push_back(
         DecodeGroupMember(std::span<const uint8_t, kGroupMemberSize>(bytes.data() + off, kGroupMemberSize)));
   }
-  return members;
+  return Status::Ok();
 }
 
-bool SelectGroupMembers(const SharedDir& dir, int owner, int group, std::vector<RecipientEntry>& list) {
-  auto members = ReadGroupMembers(dir, owner, group);
-  if (!members) return false;
+Status SelectGroupMembers(const SharedDir& dir, int owner, int group, std::vector<RecipientEntry>& list) {
+  std::vector<GroupMember> members;
+  if (Status s = ReadGroupMembers(dir, owner, group, members); !s.ok()) return s;
   for (RecipientEntry& e : list) e.selected = false;
-  for (const GroupMember& m : *members) {
+  for (const GroupMember& m : members) {
     auto it = std::find_if(list.begin(), list.end(),
                            [&](const RecipientEntry& e) { return e.numberText == m.numberText; });
     if (it != list.end()) it->selected = true;
   }
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace yoriai

@@ -14,7 +14,6 @@
 // file exists.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,20 +42,22 @@ GroupMember DecodeGroupMember(std::span<const uint8_t, kGroupMemberSize> bytes);
 // The selected entries of a recipient list as members.
 std::vector<GroupMember> MembersOf(const std::vector<RecipientEntry>& selected);
 
-// Creates a group of `owner`: its record and member file. Refuses with
-// kNoRecipient (no member) or kNoGroupName before writing; returns the
-// group number, 0 when refused or when it could not be saved (said with
-// kGroupNotSaved; nothing of it is left).
-int CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string& name,
-                const std::vector<GroupMember>& members);
+// Creates a group of `owner`: its record and member file; its number goes
+// to `group`. Refuses with kNoRecipient (no member) or kNoGroupName before
+// writing (kDosGeneralFailure and the group list's path); fails, with
+// `group` 0, also when it could not be saved (said with kGroupNotSaved;
+// nothing of it is left).
+Status CreateGroup(const SharedDir& dir, const MailSender& owner, const std::string& name,
+                   const std::vector<GroupMember>& members, int& group);
 // Replaces the member file of a group (an empty one for no members).
 Status WriteGroupMembers(const SharedDir& dir, int owner, int group, const std::vector<GroupMember>& members);
-// nullopt when the member file cannot be read.
-std::optional<std::vector<GroupMember>> ReadGroupMembers(const SharedDir& dir, int owner, int group);
+// The members of a group into `out`; fails when the member file cannot be
+// read.
+Status ReadGroupMembers(const SharedDir& dir, int owner, int group, std::vector<GroupMember>& out);
 
 // Replaces the selection of `list` by the group's members (the first entry
 // with each member's number text); members no longer in the list are
-// skipped. A missing member file changes nothing and returns false.
-bool SelectGroupMembers(const SharedDir& dir, int owner, int group, std::vector<RecipientEntry>& list);
+// skipped. A member file that cannot be read changes nothing and fails.
+Status SelectGroupMembers(const SharedDir& dir, int owner, int group, std::vector<RecipientEntry>& list);
 
 }  // namespace yoriai

@@ -29,7 +29,8 @@ Status AddDemoMemos(const SharedDir& dir) {
   for (const UserRecord& u : users) {
     for (const DemoMemo& m : kDemoMemos) {
       const auto title = Utf8ToSjis(m.title).value_or("");
-      if (AddMemo(dir, MemoOwner{u.number, u.name}, title, Utf8ToSjis(m.text).value_or("")) == 0) {
+      int number = 0;
+      if (!AddMemo(dir, MemoOwner{u.number, u.name}, title, Utf8ToSjis(m.text).value_or(""), number).ok()) {
         return Status::Fail(kDosGeneralFailure, dir.MakeUserPath(u.numberText, kMemoListName));
       }
     }

@@ -91,66 +91,71 @@ void SetMemoUpdate(ListRecord& record, std::string_view title, const DateTime& u
 
 DateTime MemoUpdated(const ListRecord& record) { return DecodeDateTime(record.raw, kMemoUpdatedOffset); }
 
-int AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view title, std::string_view text) {
+Status AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view title, std::string_view text,
+               int& number) {
+  number = 0;
   if (title.empty()) {
     dir.prompt().ShowMessage(kMemoNoTitle);
-    return 0;
+    return Status::Fail(kDosGeneralFailure, ListPath(dir, owner.number));
   }
   const std::string mailbox = Mailbox(owner.number);
   std::vector<ListRecord> records;
   Status s = ReadMemoList(dir, owner.number, records);
   if (!s.ok() && s.dos != kDosFileNotFound && s.dos != kDosPathNotFound) {
     SayNotStored(dir, s);  // numbers in use cannot be known
-    return 0;
+    return s;
   }
   std::set<int> listed;
   for (const auto& r : records) listed.insert(r.itemNumber);
-  const int number = NextSerial(dir, mailbox, kMemoCounter, [&](int n) {
+  const int drawn = NextSerial(dir, mailbox, kMemoCounter, [&](int n) {
     return listed.count(n) || dir.FileExists(TextPath(dir, owner.number, n));
   });
-  if (number == 0) {
-    SayNotStored(dir, Status::Fail(kDosGeneralFailure, dir.MakeUserPath(mailbox, kMemoCounter.fileName)));
-    return 0;
+  if (drawn == 0) {
+    s = Status::Fail(kDosGeneralFailure, dir.MakeUserPath(mailbox, kMemoCounter.fileName));
+    SayNotStored(dir, s);
+    return s;
   }
   // The text goes first, so no copy ever shows the record without it.
-  s = text.empty() ? Status::Ok() : WriteBodyFile(dir, mailbox, text, number, kPrefixMem, kMemoFlags);
+  s = text.empty() ? Status::Ok() : WriteBodyFile(dir, mailbox, text, drawn, kPrefixMem, kMemoFlags);
   if (s.ok()) {
-    const auto bytes = EncodeListRecord(MakeMemoRecord(owner, number, title, LocalDateTime(dir.env().Now())));
+    const auto bytes = EncodeListRecord(MakeMemoRecord(owner, drawn, title, LocalDateTime(dir.env().Now())));
     s = dir.AppendRecord(ListPath(dir, owner.number), bytes);
   }
   if (!s.ok()) {
     // A memo that was not listed leaves no text, whole or cut.
-    if (!text.empty()) (void)dir.DeleteShared(TextPath(dir, owner.number, number));
+    if (!text.empty()) (void)dir.DeleteShared(TextPath(dir, owner.number, drawn));
     SayNotStored(dir, s);
-    return 0;
+    return s;
   }
-  return number;
+  number = drawn;
+  return s;
 }
 
-std::optional<ListRecord> ReadShownMemo(const SharedDir& dir, int owner, const ShownMemo& shown) {
+Status ReadShownMemo(const SharedDir& dir, int owner, const ShownMemo& shown, ListRecord& memo) {
   std::vector<ListRecord> records;
-  if (!ReadMemoList(dir, owner, records).ok()) return std::nullopt;
+  if (Status s = ReadMemoList(dir, owner, records); !s.ok()) return s;
   const int index = FindShown(records, shown);
-  if (index < 0) return std::nullopt;
-  return records[size_t(index)];
+  if (index < 0) return Status::Fail(kDosGeneralFailure, ListPath(dir, owner));
+  memo = records[size_t(index)];
+  return Status::Ok();
 }
 
 Status LoadMemoText(const SharedDir& dir, int owner, const ListRecord& memo, BodyView& view) {
   return ShowBodyFile(dir, TextPath(dir, owner, memo.itemNumber), memo.flags, view);
 }
 
-bool UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::string_view title,
-                std::string_view text) {
+Status UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::string_view title,
+                  std::string_view text) {
   const DateTime now = LocalDateTime(dir.env().Now());
   SharedFile f = dir.OpenShared(ListPath(dir, owner), kOpenReadWrite);
-  if (!f.ok()) return false;
+  if (!f.ok()) return f.status();
   std::vector<uint8_t> bytes;
   Status s = f.ReadAll(bytes);
   std::vector<ListRecord> records = DecodeRecords(bytes);
   const int index = s.ok() ? FindShown(records, shown) : -1;
   if (index < 0) {
     (void)dir.CloseShared(f);
-    return false;
+    return s.ok() ? Status::Fail(kDosGeneralFailure, ListPath(dir, owner)) : s;
   }
   ListRecord& memo = records[size_t(index)];
   SetMemoUpdate(memo, title, now);
@@ -166,17 +171,19 @@ bool UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::st
   }
   (void)dir.CloseShared(f);  // nothing was written through it
   if (!s.ok()) SayNotStored(dir, s);
-  return s.ok();
+  return s;
 }
 
-bool DeleteMemo(const SharedDir& dir, int owner, const ShownMemo& shown) {
+Status DeleteMemo(const SharedDir& dir, int owner, const ShownMemo& shown) {
   if (DeleteEntry(dir, Mailbox(owner), kMemos, shown.lineCount, shown.line, shown.identity)) {
-    return true;
+    return Status::Ok();
   }
   // Not removed now: gone already (another copy of the user deleted it),
   // or the list could not be changed (DeleteEntry said so).
   std::vector<ListRecord> records;
-  return ReadMemoList(dir, owner, records).ok() && FindShown(records, shown) < 0;
+  Status s = ReadMemoList(dir, owner, records);
+  if (s.ok() && FindShown(records, shown) >= 0) s = Status::Fail(kDosGeneralFailure, ListPath(dir, owner));
+  return s;
 }
 
 }  // namespace yoriai

@@ -25,7 +25,6 @@
 // A memo number is in use while a record of the list holds it or its text
 // file exists, so a counter that wraps never gives a live memo's number
 // (a memo without text has no file, only its record).
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,14 +67,17 @@ DateTime MemoUpdated(const ListRecord& record);
 
 // Stores a new memo: the text (as stored, Shift-JIS with CR LF) in its own
 // file unless it is empty, then the record. An empty title says
-// "表題がありません" and stores nothing. Returns the memo number, 0 when
-// nothing was stored (the prompt has said why).
-int AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view title, std::string_view text);
+// "表題がありません" and stores nothing. The memo number goes to `number`;
+// it fails, with `number` 0, when nothing was stored (the prompt has said
+// why; an empty title is kDosGeneralFailure with the list's path).
+Status AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view title, std::string_view text,
+               int& number);
 
-// The record of a shown line: the one at its place when it still has the
-// identity, else the first that has it. nullopt when the list cannot be
-// read or the memo is gone.
-std::optional<ListRecord> ReadShownMemo(const SharedDir& dir, int owner, const ShownMemo& shown);
+// The record of a shown line into `memo`: the one at its place when it
+// still has the identity, else the first that has it. Fails when the list
+// cannot be read, or with kDosGeneralFailure and the list's path when the
+// memo is gone.
+Status ReadShownMemo(const SharedDir& dir, int owner, const ShownMemo& shown, ListRecord& memo);
 
 // What the text view shows for a memo (store/BodyFile.h).
 Status LoadMemoText(const SharedDir& dir, int owner, const ListRecord& memo, BodyView& view);
@@ -83,15 +85,16 @@ Status LoadMemoText(const SharedDir& dir, int owner, const ListRecord& memo, Bod
 // Under one exclusive open of the list: replaces the shown memo's text
 // when `text` is not empty (an emptied text keeps the old one; the file is
 // replaced whole, never rewritten in place), then overwrites its record's
-// title and update time. An empty title is stored as it is. False when the
-// list cannot be opened or the memo is gone; a failed write says
-// "メモを保存できませんでした" and leaves the old text whole.
-bool UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::string_view title,
-                std::string_view text);
+// title and update time. An empty title is stored as it is. Fails when the
+// list cannot be opened or read, or (kDosGeneralFailure) the memo is gone;
+// a failed write says "メモを保存できませんでした" and leaves the old text
+// whole.
+Status UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::string_view title,
+                  std::string_view text);
 
-// Deletes the shown memo and its text file. True when the memo is no
-// longer listed (also when another copy deleted it first); false after
-// DeleteEntry said why it stays.
-bool DeleteMemo(const SharedDir& dir, int owner, const ShownMemo& shown);
+// Deletes the shown memo and its text file. Ok when the memo is no longer
+// listed (also when another copy deleted it first); fails, with the list's
+// path, after DeleteEntry said why it stays.
+Status DeleteMemo(const SharedDir& dir, int owner, const ShownMemo& shown);
 
 }  // namespace yoriai

@@ -81,36 +81,40 @@ Status WriteMessage(const SharedDir& dir, const std::string& recipientNumberText
   return s;
 }
 
-bool SendMessages(const SharedDir& dir, const std::vector<std::string>& recipientNumberTexts,
-                  const std::string& senderName, const std::string& message) {
+Status SendMessages(const SharedDir& dir, const std::vector<std::string>& recipientNumberTexts,
+                    const std::string& senderName, const std::string& message) {
   if (recipientNumberTexts.empty()) {
     dir.prompt().ShowMessage(kNoRecipient);
-    return false;
+    return Status::Fail(kDosGeneralFailure, "");
   }
   if (message.empty()) {
     dir.prompt().ShowMessage(kNoMessage);
-    return false;
+    return Status::Fail(kDosGeneralFailure, "");
   }
   const bool alone = recipientNumberTexts.size() == 1;
   bool delivered = false;
+  Status last;                    // the last recipient's failure
   const char* skipped = nullptr;  // why the last recipient was skipped
   for (const std::string& r : recipientNumberTexts) {
     // A damaged number text names no mailbox, so nobody runs there.
-    if (!IsUserNumberText(r) || !dir.FileExists(dir.MakeUserPath(r, kLoginMarkerName))) {
+    const bool valid = IsUserNumberText(r);
+    if (!valid || !dir.FileExists(dir.MakeUserPath(r, kLoginMarkerName))) {
       skipped = kRecipientNotRunning;
     } else if (dir.FileExists(MessagePath(dir, r))) {
       skipped = kRecipientHasWaiting;
     } else {
       skipped = nullptr;
       // A failed open told the user itself.
-      delivered = WriteMessage(dir, r, senderName, message).ok() || delivered;
+      last = WriteMessage(dir, r, senderName, message);
+      delivered = last.ok() || delivered;
       continue;
     }
+    last = Status::Fail(kDosGeneralFailure, valid ? MessagePath(dir, r) : "");
     if (alone) dir.prompt().ShowMessage(skipped);
   }
   // Nobody got it: the sender keeps the text and is told why.
   if (!delivered && !alone && skipped) dir.prompt().ShowMessage(skipped);
-  return delivered;
+  return delivered ? Status::Ok() : last;
 }
 
 Status TakeMessages(const SharedDir& dir, const std::string& userNumberText, std::string& text) {

@@ -60,13 +60,15 @@ Status WriteMessage(const SharedDir& dir, const std::string& recipientNumberText
 
 // Sends one message to the recipients (number texts, in the order of the
 // list they were chosen from). Refused, with the system's message through
-// the dialog's prompt, when there is no recipient or no message: false,
-// nothing written. Otherwise every recipient that runs and has no message
-// waiting gets it; the others are skipped, with a message only when they
-// were the only recipient or nobody got it. True when someone got it, so
-// a dialog whose message reached nobody keeps its text.
-bool SendMessages(const SharedDir& dir, const std::vector<std::string>& recipientNumberTexts,
-                  const std::string& senderName, const std::string& message);
+// the dialog's prompt, when there is no recipient or no message: fails
+// (kDosGeneralFailure, no path), nothing written. Otherwise every recipient
+// that runs and has no message waiting gets it; the others are skipped,
+// with a message only when they were the only recipient or nobody got it.
+// Ok when someone got it, so a dialog whose message reached nobody keeps
+// its text; else the failure of the last recipient (kDosGeneralFailure and
+// the message file of one skipped).
+Status SendMessages(const SharedDir& dir, const std::vector<std::string>& recipientNumberTexts,
+                    const std::string& senderName, const std::string& message);
 
 // Whether messages wait for the user: his message file is there (the
 // message window takes them). Says nothing; fails only when the network

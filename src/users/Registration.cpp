@@ -33,8 +33,14 @@ Status UpdateLocal(const AppState& app, const SharedDir& config,
 // Whether the local settings can take what a registration writes, asked
 // before anybody is registered: a registration that this machine cannot
 // remember would be made again at the next start.
-bool LocalSettingsWritable(const AppState& app, const SharedDir& config) {
-  return UpdateLocal(app, config, [](ProfileText&) {}).ok();
+Status LocalSettingsWritable(const AppState& app, const SharedDir& config) {
+  return UpdateLocal(app, config, [](ProfileText&) {});
+}
+
+// A registration refused before the shared files are touched, or one the
+// registry could not take: the file it concerns.
+Status Refused(const SharedDir& net, const char* name) {
+  return Status::Fail(kDosGeneralFailure, net.MakeNetPath(name));
 }
 
 void Set(ProfileText& text, const StringSetting& s, std::string_view value) {
@@ -76,14 +82,14 @@ Status SetNetworkDirectory(AppState& app, const SharedDir& config, SharedDir& ne
   return UpdateLocal(app, config, [&](ProfileText& text) { Set(text, setting::kNetDir, netDir); });
 }
 
-bool RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDir& net, const NameList& list,
-                          size_t selected) {
-  if (selected >= list.entries.size()) return false;
+Status RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDir& net,
+                            const NameList& list, size_t selected) {
+  if (selected >= list.entries.size()) return Refused(net, kNameListName);
   if (HasControlCharacter(list.entries[selected])) {
     net.prompt().ShowMessage(kUserTextHasControl);
-    return false;
+    return Refused(net, kNameListName);
   }
-  if (!LocalSettingsWritable(app, config)) return false;
+  if (Status s = LocalSettingsWritable(app, config); !s.ok()) return s;
   const std::string path = net.MakeNetPath(kNameListName);
   // Held to the end, so a copy registering at the same moment waits and
   // then finds the list changed. The time stamp alone would miss a change
@@ -93,14 +99,15 @@ bool RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDi
   const bool same = file.ok() && file.ReadAll(old).ok() && file.ModTime() == list.stamp &&
                     ParseNameList({reinterpret_cast<const char*>(old.data()), old.size()}) == list.entries;
   if (!same) {
+    const Status why = file.ok() ? Refused(net, kNameListName) : file.status();
     (void)net.CloseShared(file);
     net.prompt().ShowMessage(kNameListChanged);
-    return false;
+    return why;
   }
   const int number = AllocateUserNumber(net);
   if (number == 0) {
     (void)net.CloseShared(file);
-    return false;
+    return Refused(net, kUserRegistryName);
   }
   // The user first, then the list without his name: a failure between the
   // two leaves his name listed (told), never a name gone with nobody
@@ -111,7 +118,7 @@ bool RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDi
     (void)net.CloseShared(file);
     (void)ReleaseUserNumber(net, number);
     TellNotRegistered(net, s);
-    return false;
+    return s;
   }
   std::vector<std::string> rest = list.entries;
   rest.erase(rest.begin() + std::ptrdiff_t(selected));
@@ -119,24 +126,24 @@ bool RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDi
     net.prompt().ShowMessage(kNameListWriteFailed);
   (void)net.CloseShared(file);
   (void)BecomeUser(app, config, user);
-  return true;
+  return Status::Ok();
 }
 
-bool RegisterSelf(AppState& app, const SharedDir& config, const SharedDir& net, const std::string& name,
-                  const std::string& login) {
+Status RegisterSelf(AppState& app, const SharedDir& config, const SharedDir& net, const std::string& name,
+                    const std::string& login) {
   if (name.empty()) {
     (void)SetSharedPc(app, config);
-    return true;
+    return Status::Ok();
   }
   if (HasControlCharacter(name) || HasControlCharacter(login)) {
     net.prompt().ShowMessage(kUserTextHasControl);
-    return false;
+    return Refused(net, kUserRegistryName);
   }
-  if (!LocalSettingsWritable(app, config)) return false;
+  if (Status s = LocalSettingsWritable(app, config); !s.ok()) return s;
   const int number = RegisterUser(net, name, login);  // a failure is told
-  if (number == 0) return false;
+  if (number == 0) return Refused(net, kUserRegistryName);
   (void)BecomeUser(app, config, MakeUserRecord(name, number, login));
-  return true;
+  return Status::Ok();
 }
 
 Status SetSharedPc(AppState& app, const SharedDir& config) {

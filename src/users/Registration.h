@@ -41,17 +41,21 @@ Status SetNetworkDirectory(AppState& app, const SharedDir& config, SharedDir& ne
 // the name beside the old one and puts it in place (if that fails:
 // kNameListWriteFailed, and the user stays registered with his name still
 // listed). On success `app` runs as the new user and NameNumber and Version
-// are written. False when nobody was registered.
-bool RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDir& net, const NameList& list,
-                          size_t selected);
+// are written. Fails when nobody was registered: with the status of the
+// local settings or the list that could not be used, else with
+// kDosGeneralFailure and the name list or the registry.
+Status RegisterFromNameList(AppState& app, const SharedDir& config, const SharedDir& net,
+                            const NameList& list, size_t selected);
 
 // Self-registration with a display name and a login name (neither checked
 // against existing records). An empty name registers nobody and makes this
-// a shared PC instead. False when no number could be drawn or the record
-// could not be written, and (with kUserTextHasControl) when either holds a
-// control character; an entry of the name list with one is refused alike.
-bool RegisterSelf(AppState& app, const SharedDir& config, const SharedDir& net, const std::string& name,
-                  const std::string& login);
+// a shared PC instead. Fails (kDosGeneralFailure, the registry) when no
+// number could be drawn or the record could not be written, and (with
+// kUserTextHasControl) when either holds a control character; an entry of
+// the name list with one is refused alike. Local settings that cannot be
+// written fail with their status.
+Status RegisterSelf(AppState& app, const SharedDir& config, const SharedDir& net, const std::string& name,
+                    const std::string& login);
 
 // Shared-PC mode: no automatic login, so every start asks for a login.
 Status SetSharedPc(AppState& app, const SharedDir& config);

@@ -12,6 +12,7 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "TimeZone.h"
 #include "UserRecordBytes.h"
 #include "bbs/BoardList.h"
 #include "bbs/PostList.h"
@@ -52,19 +53,11 @@ Bytes LogBytes(int reader, int year, int mon, int day, int hour, int min, int se
 class BbsTest : public ::testing::Test {
  protected:
   BbsTest() {
-    const char* tz = std::getenv("TZ");
-    savedTz = tz ? tz : "";
-    setenv("TZ", "JST-9", 1);
-    tzset();
     test::MakeDirs(tmp / "bbs");
     Bytes users = test::UserRecordBytes(Sjis("山田"), "001", 1);
     users.Append(test::UserRecordBytes(Sjis("佐藤"), "002", 2))
         .Append(test::UserRecordBytes(Sjis("鈴木"), "003", 3));
     test::WriteFileBytes(tmp / "regist.yra", users.data());
-  }
-  ~BbsTest() override {
-    setenv("TZ", savedTz.c_str(), 1);
-    tzset();
   }
   std::vector<std::string> Rows(int reader, const std::string& board = "bbs") {
     std::vector<ListLine> lines;
@@ -75,7 +68,7 @@ class BbsTest : public ::testing::Test {
   }
   ListRecord Post(int serial) { return *FindPost(dir, "bbs", {serial, serial}); }
 
-  std::string savedTz;
+  test::TimeZone zone{"JST-9"};
   test::TempDir tmp;
   test::FaultEnv env;  // now: 2026-01-01 09:00:00 JST
   test::RecordingPrompt prompt;

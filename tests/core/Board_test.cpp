@@ -13,6 +13,7 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "TimeZone.h"
 #include "UserRecordBytes.h"
 #include "board/BoardListing.h"
 #include "board/Destinations.h"
@@ -54,17 +55,9 @@ std::vector<std::string> FileNames(const std::string& dirPath) {
 class Board : public ::testing::Test {
  protected:
   Board() {
-    const char* tz = std::getenv("TZ");
-    savedTz = tz ? tz : "";
-    setenv("TZ", "JST-9", 1);
-    tzset();
     env.now = kNow;
     test::MakeDirs(tmp / "001");
     test::MakeDirs(tmp / "002");
-  }
-  ~Board() override {
-    setenv("TZ", savedTz.c_str(), 1);
-    tzset();
   }
 
   void WriteStatus(const std::string& relPath, const test::Bytes& bytes, time_t when) {
@@ -84,7 +77,7 @@ class Board : public ::testing::Test {
     return texts;
   }
 
-  std::string savedTz;
+  test::TimeZone zone{"JST-9"};
   test::TempDir tmp;
   test::FaultEnv env;
   test::RecordingPrompt prompt;
@@ -290,8 +283,7 @@ TEST(Destinations, PersonalListWrittenWithCrLf) {
   std::vector<std::string> got;
   EXPECT_FALSE(LoadDestinations(dir, PersonalDestinationsPath(dir, "001"), got));
   ASSERT_TRUE(SaveDestinations(dir, "001", {Sjis("会議室"), "B"}).ok());
-  auto bytes = test::ReadFileBytes(tmp / "001/dest.yra");
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), Sjis("会議室") + "\r\nB\r\n");
+  EXPECT_EQ(test::ReadText(tmp / "001/dest.yra"), Sjis("会議室") + "\r\nB\r\n");
   EXPECT_TRUE(LoadDestinations(dir, PersonalDestinationsPath(dir, "001"), got));
   EXPECT_EQ(got, (std::vector<std::string>{Sjis("会議室"), "B"}));
 }

@@ -40,9 +40,8 @@ class CliTest : public ::testing::Test {
     int status = std::system(cmd.c_str());
     CliRun r;
     r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    auto o = ReadFileBytes(outFile), e = ReadFileBytes(errFile);
-    r.out.assign(o.begin(), o.end());
-    r.err.assign(e.begin(), e.end());
+    r.out = ReadText(outFile);
+    r.err = ReadText(errFile);
     return r;
   }
   CliRun InOffice(const std::string& args, const std::string& input = "", const std::string& env = "") {
@@ -62,12 +61,9 @@ TEST_F(CliTest, InitDemoCreatesAnOfficeWithUsers) {
   EXPECT_EQ(list.out,
             "001\t山田太郎\tyamada\n002\t佐藤花子\tsato\n003\t鈴木一郎\tsuzuki\n004\t高橋美咲\ttakahashi\n");
   // The name list holds people still to register, CR LF text in Shift-JIS.
-  auto names = ReadFileBytes(office + "/regist.txt");
-  EXPECT_EQ(std::string(names.begin(), names.end()), Sjis("田中次郎\r\n伊藤由美\r\n"));
+  EXPECT_EQ(ReadText(office + "/regist.txt"), Sjis("田中次郎\r\n伊藤由美\r\n"));
   // The destination list that the status entry offers, CR LF text in Shift-JIS.
-  auto destinations = ReadFileBytes(office + "/dest.yra");
-  EXPECT_TRUE(
-      std::string(destinations.begin(), destinations.end()).starts_with(Sjis("在席\r\n外出\r\n会議室\r\n")));
+  EXPECT_TRUE(ReadText(office + "/dest.yra").starts_with(Sjis("在席\r\n外出\r\n会議室\r\n")));
 
   EXPECT_EQ(Cli("init '" + office + "' --demo").exit, 1);  // no second set of demo users
   EXPECT_EQ(InOffice("fsck").exit, 0);
@@ -139,9 +135,9 @@ TEST_F(CliTest, PasswordRuleForActingUsers) {
   ASSERT_EQ(Cli("init '" + office + "' --demo").exit, 0);
   // An empty password needs nothing; the new one comes from standard input.
   ASSERT_EQ(InOffice("--user 2 passwd", "secret8\n").exit, 0);
-  auto stored = ReadFileBytes(office + "/002/yra.yra");
+  const std::string stored = ReadText(office + "/002/yra.yra");
   EXPECT_NE(stored.size(), 18u);
-  EXPECT_EQ(std::string(stored.begin(), stored.end()).find("secret8"), std::string::npos);
+  EXPECT_EQ(stored.find("secret8"), std::string::npos);
 
   EXPECT_EQ(InOffice("--user 2 passwd", "wrong\nnew\n").exit, 1);
   EXPECT_EQ(InOffice("--user 002 passwd", "secret8\nnewpass\n").exit, 0);

@@ -9,6 +9,7 @@
 #include "Bytes.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "TimeZone.h"
 #include "UserRecordBytes.h"
 
 using namespace yoriai;
@@ -26,10 +27,7 @@ void TouchMarker(const std::string& path, time_t when) {
 }  // namespace
 
 TEST(ConnectedUsers, ListsRunningUsersWithTheirStartInLocalTime) {
-  const char* oldTz = std::getenv("TZ");
-  std::string savedTz = oldTz ? oldTz : "";
-  setenv("TZ", "JST-9", 1);
-  tzset();
+  test::TimeZone zone("JST-9");
 
   test::TempDir tmp;
   test::RecordingPrompt prompt;
@@ -48,12 +46,6 @@ TEST(ConnectedUsers, ListsRunningUsersWithTheirStartInLocalTime) {
   ASSERT_TRUE(ConnectedUserLines(dir, lines).ok());
   EXPECT_EQ(lines, (std::vector<std::string>{Sjis("田中") + "\t01/01 01:30\t001",
                                              Sjis("鈴木") + "\t01/01 14:07\t003"}));
-
-  if (oldTz)
-    setenv("TZ", savedTz.c_str(), 1);
-  else
-    unsetenv("TZ");
-  tzset();
 }
 
 TEST(ConnectedUsers, MissingRegistryFailsWithItsPath) {

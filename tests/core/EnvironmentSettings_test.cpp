@@ -14,11 +14,6 @@ using namespace yoriai;
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-  auto bytes = test::ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 std::vector<uint8_t> Records(std::initializer_list<test::Bytes> records) {
   test::Bytes all;
   for (const auto& r : records) all.Append(r);
@@ -118,10 +113,10 @@ TEST_F(EnvironmentSettingsTest, SaveWritesEveryKeyAndKeepsTheRest) {
   v.modem = {1, 2, 1, 8, {}};
   ASSERT_TRUE(Save(v));
 
-  EXPECT_EQ(ReadText(LocalFile()),
+  EXPECT_EQ(test::ReadText(LocalFile()),
             "[Environment]\r\nVersion=0.28\r\nNameNumber=5\r\nAutoLogin=0\r\n; note\r\nNetDir=" +
                 (tmp / "net") + "\r\nExecCheck=1\r\n\r\n[Modem]\r\nUse=1\r\nPort=2\r\nType=1\r\nBps=8\r\n");
-  EXPECT_EQ(ReadText(UserFile()),
+  EXPECT_EQ(test::ReadText(UserFile()),
             "[Environment]\r\nBordType=3\r\nTitle=" + test::Sjis("営業部") +
                 "\r\nWindowPos=0\r\nMailPopup=0\r\nMailSend=1\r\nLoginCheck=1\r\n"
                 "BbsCheck=0\r\nFortune=1\r\nMinimize=1\r\nConfidentialColor=1\r\n"
@@ -160,13 +155,13 @@ TEST_F(EnvironmentSettingsTest, SaveBoundsTitleAndRclk) {
   ASSERT_TRUE(Save(v));
   EXPECT_EQ(app.settings.title, "1234567890123456789");
   EXPECT_EQ(app.settings.rclk, 3);
-  EXPECT_NE(ReadText(UserFile()).find("Title=1234567890123456789\r\nWindowPos"), std::string::npos);
-  EXPECT_NE(ReadText(UserFile()).find("Rclk=3\r\n"), std::string::npos);
+  EXPECT_NE(test::ReadText(UserFile()).find("Title=1234567890123456789\r\nWindowPos"), std::string::npos);
+  EXPECT_NE(test::ReadText(UserFile()).find("Rclk=3\r\n"), std::string::npos);
 }
 
 TEST_F(EnvironmentSettingsTest, UnsetModemIsWrittenBackAsRead) {
   ASSERT_TRUE(Save(Load()));
-  EXPECT_NE(ReadText(LocalFile()).find("[Modem]\r\nUse=0\r\nPort=0\r\nType=0\r\nBps=0\r\n"),
+  EXPECT_NE(test::ReadText(LocalFile()).find("[Modem]\r\nUse=0\r\nPort=0\r\nType=0\r\nBps=0\r\n"),
             std::string::npos);
 }
 
@@ -177,7 +172,7 @@ TEST_F(EnvironmentSettingsTest, MissingMailboxDirectoryIsCreatedSoNothingIsLost)
   v.title = "new";
   v.displayList = {MakeUserRecord(test::Sjis("鈴木"), 7)};
   ASSERT_TRUE(Save(v));
-  EXPECT_NE(ReadText(tmp / "net/007/yra.ini").find("Title=new\r\n"), std::string::npos);
+  EXPECT_NE(test::ReadText(tmp / "net/007/yra.ini").find("Title=new\r\n"), std::string::npos);
   EXPECT_EQ(test::ReadFileBytes(tmp / "net/007/regist.yra"),
             Records({test::UserRecordBytes(test::Sjis("鈴木"), "007", 7)}));
 }
@@ -234,7 +229,7 @@ TEST_F(EnvironmentSettingsTest, DisplayListThatCannotBeWrittenKeepsTheOldOne) {
   EXPECT_FALSE(SaveEnvironmentSettings(app, config, faultyNet, v));
   EXPECT_EQ(prompt.messages, std::vector<std::string>{"regist error"});
   EXPECT_EQ(test::ReadFileBytes(DisplayListFile()), old);
-  EXPECT_NE(ReadText(UserFile()).find("Title=kept\r\n"), std::string::npos);
+  EXPECT_NE(test::ReadText(UserFile()).find("Title=kept\r\n"), std::string::npos);
 }
 
 TEST(DisplayListRecordTest, SplitsAtTheFirstTab) {

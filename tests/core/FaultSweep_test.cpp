@@ -26,6 +26,7 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "TimeZone.h"
 #include "admin/OfficeSetup.h"
 #include "bbs/PostList.h"
 #include "bbs/Posts.h"
@@ -350,13 +351,15 @@ const std::vector<Row>& Rows() {
       {"GroupAdd",
        [](Office& o) {
          std::vector<GroupMember> members = MembersOf(Recipients(o, {"002", "003"}));
-         return Of(CreateGroup(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("営業"), members) != 0);
+         int group = 0;
+         return Of(CreateGroup(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("営業"), members, group));
        }},
       {"GroupDelete", [](Office& o) { return DeleteLine0(o, UserNumberText(1), 1, kGroups); }, nullptr,
        [](Office& o) {
-         ASSERT_NE(CreateGroup(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("営業"),
-                               MembersOf(Recipients(o, {"002"}))),
-                   0);
+         int group = 0;
+         ASSERT_TRUE(CreateGroup(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("営業"),
+                                 MembersOf(Recipients(o, {"002"})), group)
+                         .ok());
        }},
       // Instant messages.
       {"MessageSend",
@@ -430,7 +433,8 @@ const std::vector<Row>& Rows() {
       // The memo pad.
       {"MemoAdd",
        [](Office& o) {
-         return Of(AddMemo(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("会議"), Sjis("議題\r\n")) != 0);
+         int number = 0;
+         return Of(AddMemo(o.net, {1, FindUserByNumber(o.net, 1)}, Sjis("会議"), Sjis("議題\r\n"), number));
        }},
       {"MemoUpdate",
        [](Office& o) {
@@ -587,7 +591,8 @@ const std::vector<Row>& Rows() {
          LauncherRegions regions;
          LoadLauncherRegions(o.config, o.dirs, regions);
          RegionBinding binding{-1, true, "表計算", "/usr/bin/sc"};
-         return Of(!BindSelection(o.config, o.dirs, regions, Rect{100, 100, 120, 120}, binding));
+         std::string refusal;
+         return Of(BindSelection(o.config, o.dirs, regions, Rect{100, 100, 120, 120}, binding, refusal));
        }},
       {"LauncherProgramAdd",
        [](Office& o) {
@@ -601,8 +606,7 @@ const std::vector<Row>& Rows() {
 class FaultSweep : public ::testing::TestWithParam<Row> {
  protected:
   static void SetUpTestSuite() {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    zone_ = new test::TimeZone("UTC");
     // Thousands of offices are laid out and thrown away: in memory where
     // the machine has a place for it.
     if (access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
@@ -612,10 +616,14 @@ class FaultSweep : public ::testing::TestWithParam<Row> {
   static void TearDownTestSuite() {
     delete tmp_;
     tmp_ = nullptr;
+    delete zone_;
+    zone_ = nullptr;
   }
   static test::TempDir* tmp_;
+  static test::TimeZone* zone_;
 };
 test::TempDir* FaultSweep::tmp_ = nullptr;
+test::TimeZone* FaultSweep::zone_ = nullptr;
 
 TEST_P(FaultSweep, EveryFaultPointLeavesTheOfficeWholeAndTold) {
   const Row& row = GetParam();

@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
-
 #include "Bytes.h"
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -143,12 +141,8 @@ TEST_F(LaunchTest, FileIsOneArgumentNoShell) {
   ProgramFile(ProgramRecordBytes(101, name));
 
   EXPECT_TRUE(LaunchProgram(config_, dirs_, 101, DefaultProgramStarter()));
-  for (int i = 0; i < 500 && !test::PathExists(out); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(test::PathExists(out));
-  const auto bytes = test::ReadFileBytes(out);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[" + name + "]\n");
+  ASSERT_TRUE(test::WaitUntil([&] { return test::PathExists(out); }));
+  EXPECT_EQ(test::ReadText(out), "[" + name + "]\n");
   EXPECT_FALSE(test::PathExists(tmp_ / "files/pwned"));
   EXPECT_FALSE(test::PathExists("pwned"));
   EXPECT_FALSE(test::PathExists("pwned2"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Bytes.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
@@ -21,6 +23,14 @@ class LauncherMenuTest : public ::testing::Test {
  protected:
   LauncherMenuTest() : config_(DefaultEnv(), prompt_, tmp_ / "config") { test::MakeDirs(tmp_ / "data"); }
   std::vector<uint8_t> UserFile(const char* name) { return test::ReadFileBytes(tmp_ / "config/" + name); }
+  // Binds as BindSelection does: nullopt when bound, else the text to show
+  // (empty after a write that failed).
+  std::optional<std::string> Bind(LauncherRegions& regions, const Rect& selection,
+                                  const RegionBinding& binding) {
+    std::string refusal;
+    if (BindSelection(config_, dirs_, regions, selection, binding, refusal).ok()) return std::nullopt;
+    return refusal;
+  }
 
   test::TempDir tmp_;
   test::RecordingPrompt prompt_;
@@ -166,8 +176,8 @@ TEST_F(LauncherMenuTest, BindingASelection) {
   LauncherRegions regions;
   const Rect first{10, 10, 50, 40}, second{60, 10, 90, 40};
   // A function moves to the new rectangle: only it opens the function.
-  EXPECT_EQ(BindSelection(config_, dirs_, regions, first, function(2)), std::nullopt);
-  EXPECT_EQ(BindSelection(config_, dirs_, regions, second, function(2)), std::nullopt);
+  EXPECT_EQ(Bind(regions, first, function(2)), std::nullopt);
+  EXPECT_EQ(Bind(regions, second, function(2)), std::nullopt);
   EXPECT_EQ(RegionAt(regions, 20, 20), -1);
   EXPECT_EQ(RegionAt(regions, 70, 20), 2);
   LauncherRegions reloaded;
@@ -181,14 +191,14 @@ TEST_F(LauncherMenuTest, BindingASelection) {
       {program("A", ""), "ファイル名を入力してください"},
   };
   for (const auto& [binding, message] : refused) {
-    EXPECT_EQ(BindSelection(config_, dirs_, regions, first, binding), message);
+    EXPECT_EQ(Bind(regions, first, binding), message);
   }
   EXPECT_FALSE(test::PathExists(tmp_ / "config/program.yra"));
-  EXPECT_EQ(BindSelection(config_, dirs_, regions, first, program("A", "/bin/a")), std::nullopt);
+  EXPECT_EQ(Bind(regions, first, program("A", "/bin/a")), std::nullopt);
   EXPECT_EQ(RegionAt(regions, 20, 20), 101);
   EXPECT_EQ(regions.programs[0].title, "A");
   // No choice binds nothing.
-  EXPECT_EQ(BindSelection(config_, dirs_, regions, {100, 100, 120, 120}, {}), std::nullopt);
+  EXPECT_EQ(Bind(regions, {100, 100, 120, 120}, {}), std::nullopt);
   EXPECT_EQ(RegionAt(regions, 110, 110), -1);
   EXPECT_TRUE(prompt_.messages.empty());
 }
@@ -196,7 +206,7 @@ TEST_F(LauncherMenuTest, BindingASelection) {
 TEST_F(LauncherMenuTest, SavingTheMenuWritesBothFilesAndReloads) {
   LauncherRegions regions;
   SetFunctionRegion(regions, 1, {0, 0, 10, 10});
-  SaveLauncherMenu(config_, dirs_, regions, {{{20, 20, 30, 30}, 0, "B", "/bin/b"}});
+  ASSERT_TRUE(SaveLauncherMenu(config_, dirs_, regions, {{{20, 20, 30, 30}, 0, "B", "/bin/b"}}).ok());
   EXPECT_EQ(UserFile("menu.yra").size(), 12 * 10u);
   EXPECT_EQ(UserFile("program.yra"), ProgramRecordBytes(20, 101, "B", "/bin/b").data());
   EXPECT_EQ(RegionAt(regions, 25, 25), 101);

@@ -25,10 +25,6 @@ struct MailAttachmentsTest : test::NetDirTest {
     test::WriteFileText(tmp / "src/report.doc", "DOC");
     test::WriteFileText(tmp / "src/README", "plain");
   }
-  std::string Text(const std::string& path) {
-    auto b = test::ReadFileBytes(path);
-    return {b.begin(), b.end()};
-  }
   OutgoingAttachment Attach(const std::string& name, const std::string& title) {
     return {tmp / ("src/" + name), "C:\\work\\" + name, Sjis(title)};
   }
@@ -55,8 +51,8 @@ TEST_F(MailAttachmentsTest, StoredUnderTheNextNumberOfTheRecipientsCounterWithTh
   test::WriteFileBytes(Net("007/filnum.yra"), Bytes(2).U16(0, 41).data());
   test::WriteFileText(Net("007/att0043"), "an older stored file still in use");
   ASSERT_TRUE(StoreAttachments(dir, "007", 9, {Attach("report.doc", "見積書"), Attach("README", "")}).ok());
-  EXPECT_EQ(Text(Net("007/att0042.doc")), "DOC");
-  EXPECT_EQ(Text(Net("007/att0044")), "plain");
+  EXPECT_EQ(test::ReadText(Net("007/att0042.doc")), "DOC");
+  EXPECT_EQ(test::ReadText(Net("007/att0044")), "plain");
   const Bytes expected = Bytes(1024)
                              .Text(1, "C:\\work\\report.doc")
                              .Text(261, Sjis("見積書"))
@@ -105,7 +101,7 @@ TEST_F(MailAttachmentsTest, ListedCopiedOutAndOpenedWithTheAssociatedProgram) {
 
   env.freeBytes = 3;
   ASSERT_TRUE(CopyOutAttachment(dir, doc, tmp / "out.doc").ok());
-  EXPECT_EQ(Text(tmp / "out.doc"), "DOC");
+  EXPECT_EQ(test::ReadText(tmp / "out.doc"), "DOC");
   env.freeBytes = 2;
   EXPECT_FALSE(CopyOutAttachment(dir, doc, tmp / "out2.doc").ok());
   EXPECT_EQ(prompt.messages, std::vector<std::string>{kDiskSpaceShort});
@@ -186,7 +182,7 @@ TEST_F(MailAttachmentsTest, DeliveryCopiesTheListToTheSendersMailbox) {
   OutgoingMail mail{{{Sjis("鈴木"), "007"}}, "t", "", {Attach("report.doc", "")}, 2};
   ASSERT_TRUE(DeliverMail(dir, {5, "me"}, mail).delivered);
   EXPECT_EQ(test::ReadFileBytes(Net("005/sfl0001.lst")), test::ReadFileBytes(Net("007/fil0001.lst")));
-  EXPECT_EQ(Text(Net("007/att0001.doc")), "DOC");
+  EXPECT_EQ(test::ReadText(Net("007/att0001.doc")), "DOC");
 }
 
 }  // namespace

@@ -105,8 +105,7 @@ TEST_F(MailCliTest, RefusalsAndExport) {
   ASSERT_EQ(As(1, "mail send --to 2 --title two").exit, 0);
   WriteFileText(tmp / "log.txt", "old\r\n");
   ASSERT_EQ(As(2, "mail export '" + tmp / "log.txt" + "' 0 1").exit, 0);
-  auto bytes = ReadFileBytes(tmp / "log.txt");
-  const std::string log(bytes.begin(), bytes.end());
+  const std::string log = ReadText(tmp / "log.txt");
   EXPECT_EQ(log.substr(0, 5), "old\r\n");
   EXPECT_NE(log.find("one\r\nb1\r\n\r\n" + std::string(80, '-')), std::string::npos) << log;
   EXPECT_NE(log.find("two\r\n"), std::string::npos);

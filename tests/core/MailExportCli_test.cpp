@@ -21,11 +21,6 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-std::string ReadFileText(const std::string& path) {
-  const auto bytes = ReadFileBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
-
 // What Python read of one message (tests/scripts/read_mbox.py).
 struct ReadMessage {
   std::vector<std::string> from, to;  // name, address
@@ -63,9 +58,9 @@ class MailExportCliTest : public ::testing::Test {
   std::vector<ReadMessage> ReadBack(const std::string& mbox) {
     const std::string cmd = "'" YORIAI_PYTHON "' '" YORIAI_TEST_SCRIPTS "/read_mbox.py' '" + mbox + "' >'" +
                             tmp / "read" + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadFileText(tmp / "read");
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadText(tmp / "read");
     std::vector<ReadMessage> messages;
-    for (const std::string& line : OutputLines(ReadFileText(tmp / "read"))) {
+    for (const std::string& line : OutputLines(ReadText(tmp / "read"))) {
       const auto f = Fields(line);
       if (f[0] == "message") messages.emplace_back();
       if (messages.empty() || f.size() < 2) continue;
@@ -79,7 +74,7 @@ class MailExportCliTest : public ::testing::Test {
     }
     return messages;
   }
-  std::string OfficeDomain() { return ReadFileText(office + "/office.yra") + ".invalid"; }
+  std::string OfficeDomain() { return ReadText(office + "/office.yra") + ".invalid"; }
 };
 
 struct SentMail {
@@ -207,7 +202,7 @@ TEST_F(MailExportCliTest, LogInShiftJisWithCrLfOrUtf8WithLf) {
     const std::string log = tmp / "maillog.txt";
     std::remove(log.c_str());
     ASSERT_EQ(As(2, "mail export '" + log + "' 0 " + c.option).exit, 0);
-    const std::string text = ReadFileText(log);
+    const std::string text = ReadText(log);
     const std::string eol = std::string(c.option).ends_with("utf-8") ? "\n" : "\r\n";
     EXPECT_TRUE(text.starts_with(std::string(80, '-') + eol + c.header)) << text;
     EXPECT_TRUE(text.ends_with(eol + c.body)) << text;

@@ -20,6 +20,13 @@ namespace {
 struct MailFilesTest : test::NetDirTest {
   MailSender me{5, Sjis("山田")};
 
+  // Creates a group of user 5; its number, 0 when refused or not saved.
+  int Create(const std::string& name, const std::vector<GroupMember>& members) {
+    int group = 0;
+    (void)CreateGroup(dir, me, name, members, group);
+    return group;
+  }
+
   void SetUp() override {
     MakeMailboxes({"005", "007"});
     env.now = 1767268805;  // 2026-01-01 12:00:05
@@ -27,14 +34,10 @@ struct MailFilesTest : test::NetDirTest {
   std::vector<RecipientEntry> Office() {
     return {{Sjis("山田"), "005"}, {Sjis("佐藤"), "006"}, {Sjis("鈴木"), "007"}};
   }
-  std::string File(const std::string& path) {
-    auto b = test::ReadFileBytes(path);
-    return {b.begin(), b.end()};
-  }
 };
 
 TEST_F(MailFilesTest, GroupRecordAndMemberFile) {
-  const int group = CreateGroup(dir, me, Sjis("営業"), {{Sjis("佐藤"), "006", 6}, {Sjis("鈴木"), "007", 7}});
+  const int group = Create(Sjis("営業"), {{Sjis("佐藤"), "006", 6}, {Sjis("鈴木"), "007", 7}});
   ASSERT_EQ(group, 1);
   Bytes rec(256);
   rec.U8(2, 2)
@@ -73,14 +76,16 @@ TEST_F(MailFilesTest, SelectingAGroupReplacesTheSelectionAndSkipsWhoLeft) {
 }
 
 TEST_F(MailFilesTest, GroupRefusalsUpdateAndDelete) {
-  EXPECT_EQ(CreateGroup(dir, me, "g", {}), 0);
-  EXPECT_EQ(CreateGroup(dir, me, "", {{"a", "006", 6}}), 0);
+  EXPECT_EQ(Create("g", {}), 0);
+  EXPECT_EQ(Create("", {{"a", "006", 6}}), 0);
   EXPECT_EQ(prompt.messages, (std::vector<std::string>{"誰宛ですか", "名前がありません"}));
   EXPECT_FALSE(test::PathExists(Net("005/grplst.yra")));
 
-  const int g = CreateGroup(dir, me, "g", {{"a", "006", 6}, {"b", "007", 7}});
+  const int g = Create("g", {{"a", "006", 6}, {"b", "007", 7}});
   ASSERT_TRUE(WriteGroupMembers(dir, 5, g, {{"b", "007", 7}}).ok());
-  EXPECT_EQ(ReadGroupMembers(dir, 5, g), (std::vector<GroupMember>{{"b", "007", 7}}));
+  std::vector<GroupMember> members;
+  ASSERT_TRUE(ReadGroupMembers(dir, 5, g, members).ok());
+  EXPECT_EQ(members, (std::vector<GroupMember>{{"b", "007", 7}}));
   EXPECT_EQ(Read("005/grplst.yra")[150], 2);  // the count stays the creation's
 
   std::vector<ListLine> lines;
@@ -114,12 +119,12 @@ TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
   ASSERT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0, 1, 3}, log, given), LogExport::kDone);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(prompt.questions, std::vector<std::string>{kAppendToLog});
-  EXPECT_EQ(File(log), "old\r\n" + header("【受信】", "山田様より", "one") + "body one\r\n" +
-                           header("【受信】", "山田様より", "three") + "body three\r\n" +
-                           header("【受信】", "山田様より", "empty"));
+  EXPECT_EQ(test::ReadText(log), "old\r\n" + header("【受信】", "山田様より", "one") + "body one\r\n" +
+                                     header("【受信】", "山田様より", "three") + "body three\r\n" +
+                                     header("【受信】", "山田様より", "empty"));
 
   ASSERT_EQ(ExportMailLog(dir, 5, kListSent, sent, {3}, tmp / "sent.txt", given), LogExport::kDone);
-  EXPECT_EQ(File(tmp / "sent.txt"), header("【送信】", "鈴木様へ", "one") + "body one\r\n");
+  EXPECT_EQ(test::ReadText(tmp / "sent.txt"), header("【送信】", "鈴木様へ", "one") + "body one\r\n");
 
   // Without the password no confidential mail is written, not even its title.
   const PasswordAsk refused = [&] { return ++asked < 0; };
@@ -127,7 +132,7 @@ TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
   ASSERT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0, 1, 3}, tmp / "refused.txt", refused),
             LogExport::kDone);
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(File(tmp / "refused.txt"), header("【受信】", "山田様より", "empty"));
+  EXPECT_EQ(test::ReadText(tmp / "refused.txt"), header("【受信】", "山田様より", "empty"));
   ASSERT_EQ(ExportMailLog(dir, 7, kListReceived, received, {1}, tmp / "none.txt", nullptr), LogExport::kDone);
   EXPECT_FALSE(test::PathExists(tmp / "none.txt"));
 
@@ -136,7 +141,7 @@ TEST_F(MailFilesTest, LogExportWritesOldestFirstAndAppends) {
   env.freeBytes = 3;                 // the body does not fit: its two lines stay, and that is said
   EXPECT_EQ(ExportLogItem(dir, 5, kListSent, 4, sent[3], 3, tmp / "small.txt", given), LogItem::kShort);
   EXPECT_EQ(prompt.messages.back(), kDiskSpaceShort);
-  EXPECT_EQ(File(tmp / "small.txt"), header("【送信】", "鈴木様へ", "one"));
+  EXPECT_EQ(test::ReadText(tmp / "small.txt"), header("【送信】", "鈴木様へ", "one"));
 }
 
 TEST_F(MailFilesTest, AFailedLogExportLeavesNothingThatStopsTheNextOne) {
@@ -156,7 +161,7 @@ TEST_F(MailFilesTest, AFailedLogExportLeavesNothingThatStopsTheNextOne) {
   const std::string stopped = tmp / "stopped.txt";
   test::WriteFileText(stopped, "");
   EXPECT_EQ(ExportMailLog(dir, 7, kListReceived, received, {0}, stopped, given), LogExport::kDone);
-  EXPECT_EQ(File(stopped), File(log));
+  EXPECT_EQ(test::ReadText(stopped), test::ReadText(log));
   EXPECT_TRUE(prompt.questions.empty());
 }
 

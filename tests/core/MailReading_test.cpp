@@ -150,8 +150,7 @@ TEST_F(MailReadingTest, TheViewShowsTimePartnerTitleBodyAndAttachments) {
   ASSERT_TRUE(
       DeliverMail(dir, {7, Sjis("鈴木")}, {{{Sjis("山田"), "005"}}, fwd.title, fwd.body, fwd.attachments, 2})
           .delivered);
-  auto stored = test::ReadFileBytes(Net("005/att0001.doc"));
-  EXPECT_EQ(std::string(stored.begin(), stored.end()), "DOC");
+  EXPECT_EQ(test::ReadText(Net("005/att0001.doc")), "DOC");
   EXPECT_TRUE(test::PathExists(Net("007/att0001.doc")));
 }
 

@@ -17,6 +17,7 @@
 
 #include "Bytes.h"
 #include "NetDirTest.h"
+#include "TimeZone.h"
 #include "mail/Delivery.h"
 #include "mail/Groups.h"
 #include "mail/MailLists.h"
@@ -147,6 +148,7 @@ constexpr char kOldTitle[] = "old";
 constexpr char kNewTitle[] = "new";
 
 struct MailWriteSafetyTest : ::testing::Test {
+  test::TimeZone zone{"UTC"};
   std::unique_ptr<test::TempDir> tmp;
   test::FaultEnv base;
   WriteFaultEnv env{base};
@@ -158,10 +160,7 @@ struct MailWriteSafetyTest : ::testing::Test {
 
   std::string Net(const std::string& rel) const { return *tmp / ("net/" + rel); }
   std::vector<uint8_t> Read(const std::string& rel) const { return test::ReadFileBytes(Net(rel)); }
-  std::string Text(const std::string& rel) const {
-    auto b = Read(rel);
-    return {b.begin(), b.end()};
-  }
+  std::string Text(const std::string& rel) const { return test::ReadText(Net(rel)); }
   bool Exists(const std::string& rel) const { return test::PathExists(Net(rel)); }
 
   // A mail record as the format has it, the title scrambled.
@@ -180,8 +179,6 @@ struct MailWriteSafetyTest : ::testing::Test {
   // A fresh office: user 5 sent user 6 a mail with a body and an
   // attachment; 7 has nothing yet.
   void FreshOffice() {
-    setenv("TZ", "UTC", 1);
-    tzset();
     tmp = std::make_unique<test::TempDir>();
     for (const char* box : {"net/005", "net/006", "net/007", "src"}) test::MakeDirs(*tmp / box);
     dir = std::make_unique<SharedDir>(env, prompt, *tmp / "net");
@@ -516,7 +513,8 @@ TEST_F(MailWriteSafetyTest, OpeningWhoseReadMarkCannotBeWrittenOpensTheMailAndSa
 
 TEST_F(MailWriteSafetyTest, AGroupWhoseMemberListCannotBeDeletedIsGoneFromTheListAndTold) {
   FreshOffice();
-  ASSERT_NE(CreateGroup(*dir, {5, Sjis("山田")}, "g", {{Sjis("佐藤"), "006", 6}}), 0);
+  int group = 0;
+  ASSERT_TRUE(CreateGroup(*dir, {5, Sjis("山田")}, "g", {{Sjis("佐藤"), "006", 6}}, group).ok());
   std::vector<ListLine> lines;
   ASSERT_TRUE(LoadListBox(*dir, "005", kGroups, 5, lines));
   base.unlinkFault = [](const std::string& p) { return p.ends_with("grp0001.lst") ? EIO : 0; };
@@ -533,7 +531,8 @@ TEST_F(MailWriteSafetyTest, AGroupThatCannotBeSavedIsToldAndLeavesNothing) {
     FreshOffice();
     env.fault = Fault::kIoError;
     env.at = k;
-    const int group = CreateGroup(*dir, {5, Sjis("山田")}, "g", {{Sjis("佐藤"), "006", 6}});
+    int group = 0;
+    (void)CreateGroup(*dir, {5, Sjis("山田")}, "g", {{Sjis("佐藤"), "006", 6}}, group);
     const bool listed = Exists("005/grplst.yra") && Read("005/grplst.yra").size() == 256;
     EXPECT_EQ(group != 0, listed);
     if (listed) {

@@ -7,11 +7,13 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "Bytes.h"
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "TimeZone.h"
 #include "memo/MemoList.h"
 #include "store/ListDelete.h"
 
@@ -36,21 +38,27 @@ Bytes MemoBytes(int number, const std::string& sjisTitle) {
 }
 
 struct MemoPadTest : ::testing::Test {
+  test::TimeZone zone{"UTC"};
   test::TempDir tmp;
   test::FaultEnv env;
   test::RecordingPrompt prompt;
   SharedDir dir{env, prompt, tmp / "net"};
   MemoOwner me{5, Sjis("山田")};
 
-  void SetUp() override {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    test::MakeDirs(tmp / "net/005");
-  }
+  void SetUp() override { test::MakeDirs(tmp / "net/005"); }
   std::string Net(const std::string& rel) { return tmp / ("net/005/" + rel); }
-  std::string File(const std::string& rel) {
-    auto b = test::ReadFileBytes(Net(rel));
-    return {b.begin(), b.end()};
+  std::string File(const std::string& rel) { return test::ReadText(Net(rel)); }
+  // Stores a memo of user 5; its number, 0 when nothing was stored.
+  int Add(std::string_view title, std::string_view text) {
+    int number = 0;
+    (void)AddMemo(dir, me, title, text, number);
+    return number;
+  }
+  // The shown memo's record, when it can be read and is there.
+  std::optional<ListRecord> Memo(const ShownMemo& shown) {
+    ListRecord memo;
+    if (!ReadShownMemo(dir, 5, shown, memo).ok()) return std::nullopt;
+    return memo;
   }
   std::vector<ListLine> Lines() {
     std::vector<ListLine> lines;
@@ -72,7 +80,7 @@ struct MemoPadTest : ::testing::Test {
 
 TEST_F(MemoPadTest, NewMemoIsStoredInTheFormat) {
   env.now = 1767225600 + 3 * 3600 + 4 * 60 + 5;  // Thursday 2026-01-01 03:04:05
-  ASSERT_EQ(AddMemo(dir, me, Sjis("会議"), Sjis("議題\r\n予算")), 1);
+  ASSERT_EQ(Add(Sjis("会議"), Sjis("議題\r\n予算")), 1);
   Bytes want = Bytes(256)
                    .U8(1, 3)
                    .U8(2, 2)
@@ -86,7 +94,7 @@ TEST_F(MemoPadTest, NewMemoIsStoredInTheFormat) {
   EXPECT_EQ(File("mem0001.txt"), Scrambled(Sjis("議題\r\n予算")));  // no terminator
   EXPECT_EQ(File("memonum.yra"), std::string("\x01\x00", 2));
 
-  ASSERT_EQ(AddMemo(dir, me, Sjis("次"), Sjis("x")), 2);
+  ASSERT_EQ(Add(Sjis("次"), Sjis("x")), 2);
   auto lines = Lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, Sjis("01/01 03:04\t次"));  // newest first
@@ -105,9 +113,9 @@ TEST_F(MemoPadTest, TitlesKeepFiftyBytesAndAWholeLastCharacter) {
       {a49 + "bc", a49 + "b"},
   };
   for (const auto& c : cases) {
-    const int n = AddMemo(dir, me, c.title, "");
+    const int n = Add(c.title, "");
     ASSERT_NE(n, 0);
-    auto memo = ReadShownMemo(dir, 5, Shown(0));
+    auto memo = Memo(Shown(0));
     ASSERT_TRUE(memo);
     EXPECT_EQ(memo->PlainTitle(), c.stored) << c.title;
     auto raw = test::ReadFileBytes(Net("memolst.yra"));
@@ -116,14 +124,14 @@ TEST_F(MemoPadTest, TitlesKeepFiftyBytesAndAWholeLastCharacter) {
 }
 
 TEST_F(MemoPadTest, EmptyTitleIsRefusedAndEmptyTextWritesNoFile) {
-  EXPECT_EQ(AddMemo(dir, me, "", "text"), 0);
+  EXPECT_EQ(Add("", "text"), 0);
   EXPECT_EQ(prompt.messages, std::vector<std::string>{"表題がありません"});
   EXPECT_FALSE(test::PathExists(Net("memolst.yra")));
   EXPECT_FALSE(test::PathExists(Net("memonum.yra")));
 
-  ASSERT_EQ(AddMemo(dir, me, "t", ""), 1);
+  ASSERT_EQ(Add("t", ""), 1);
   EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));
-  auto memo = ReadShownMemo(dir, 5, Shown(0));
+  auto memo = Memo(Shown(0));
   ASSERT_TRUE(memo);
   EXPECT_EQ(Text(*memo), "<0>");  // the view is emptied
 }
@@ -137,13 +145,13 @@ TEST_F(MemoPadTest, UpdateRewritesTitleAndTimeAndKeepsTheTextWhenEmptied) {
 
   Bytes want = MemoBytes(7, "").Date(58, 0, 1, 0, 1, 0, 126, 4, 0, 0).Append(MemoBytes(8, "other"));
   EXPECT_EQ(test::ReadFileBytes(Net("memolst.yra")), want.data());
-  auto memo = ReadShownMemo(dir, 5, Shown(1));
+  auto memo = Memo(Shown(1));
   ASSERT_TRUE(memo);
   EXPECT_EQ(Text(*memo), "old text");
   EXPECT_EQ(MemoUpdated(*memo).min, 1);
 
   ASSERT_TRUE(UpdateMemo(dir, 5, Shown(1), "new", "new text"));
-  memo = ReadShownMemo(dir, 5, Shown(1));
+  memo = Memo(Shown(1));
   EXPECT_EQ(memo->PlainTitle(), "new");
   EXPECT_EQ(Text(*memo), "new text");
 }
@@ -155,9 +163,9 @@ TEST_F(MemoPadTest, ShownMemoIsFoundAfterAnotherCopyChangedTheList) {
   // Another copy of the same user deletes memo 1: memo 2 moves to record 0.
   ASSERT_TRUE(DeleteMemo(dir, 5, one));
   ASSERT_TRUE(UpdateMemo(dir, 5, two, "zwei", ""));
-  EXPECT_EQ(ReadShownMemo(dir, 5, two)->PlainTitle(), "zwei");
+  EXPECT_EQ(Memo(two)->PlainTitle(), "zwei");
   // A memo that is gone is neither shown nor updated, and nothing else is touched.
-  EXPECT_FALSE(ReadShownMemo(dir, 5, one));
+  EXPECT_FALSE(Memo(one));
   EXPECT_FALSE(UpdateMemo(dir, 5, one, "x", "y"));
   EXPECT_EQ(test::ReadFileBytes(Net("memolst.yra")).size(), 256u);
   EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));
@@ -168,21 +176,21 @@ TEST_F(MemoPadTest, NumberAfter9999WrapsPastNumbersInUse) {
   // Memo 1 has no text (only its record holds the number); memo 2's text is left.
   test::WriteFileBytes(Net("memolst.yra"), MemoBytes(1, "no text").data());
   test::WriteFileText(Net("mem0002.txt"), Scrambled("kept"));
-  EXPECT_EQ(AddMemo(dir, me, "t", "new"), 3);
+  EXPECT_EQ(Add("t", "new"), 3);
   EXPECT_EQ(File("mem0002.txt"), Scrambled("kept"));
   EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));
   EXPECT_EQ(File("mem0003.txt"), Scrambled("new"));
 
   test::WriteFileBytes(Net("memonum.yra"), Bytes(2).U16(0, 9999).data());
   test::WriteFileBytes(Net("memolst.yra"), {});
-  EXPECT_EQ(AddMemo(dir, me, "t", ""), 1);
+  EXPECT_EQ(Add("t", ""), 1);
 }
 
 TEST_F(MemoPadTest, FailedWriteSaysSoAndLeavesNoText) {
   env.openFault = [](const std::string& path) {
     return path.find("memolst") != std::string::npos ? EACCES : 0;
   };
-  EXPECT_EQ(AddMemo(dir, me, "t", "text"), 0);
+  EXPECT_EQ(Add("t", "text"), 0);
   ASSERT_EQ(prompt.messages.size(), 1u);
   EXPECT_EQ(prompt.messages[0].rfind("メモを保存できませんでした", 0), 0u);
   EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));
@@ -190,7 +198,7 @@ TEST_F(MemoPadTest, FailedWriteSaysSoAndLeavesNoText) {
   // No room for the whole text: no cut text is left behind either.
   env.openFault = nullptr;
   env.writeBudget = 2 + 3;  // the counter and part of the text
-  EXPECT_EQ(AddMemo(dir, me, "t", "text"), 0);
+  EXPECT_EQ(Add("t", "text"), 0);
   env.writeBudget = -1;
   EXPECT_EQ(prompt.messages.size(), 2u);
   for (const char* name : {"mem0001.txt", "mem0002.txt"}) EXPECT_FALSE(test::PathExists(Net(name))) << name;

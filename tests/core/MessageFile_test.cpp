@@ -11,6 +11,7 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "TimeZone.h"
 
 namespace yoriai::test {
 namespace {
@@ -20,47 +21,27 @@ std::string Scrambled(std::string text) {
   return text;
 }
 
-std::string FileText(const std::string& path) {
-  auto bytes = ReadFileBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
-
 class MessageFile : public ::testing::Test {
  protected:
   MessageFile() {
-    const char* tz = std::getenv("TZ");
-    if (tz) savedTz_ = tz;
-    hadTz_ = tz != nullptr;
-    setenv("TZ", "JST-9", 1);
-    tzset();
     env.now = 1767225600 + 14 * 60 + 5;  // 2026-01-01 09:14:05 in Tokyo
     for (const char* d : {"001", "002", "003", "004"}) MakeDirs(tmp / d);
-  }
-  ~MessageFile() override {
-    if (hadTz_)
-      setenv("TZ", savedTz_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
   }
   void Running(const std::string& numberText) { WriteFileBytes(tmp / (numberText + "/login.yra"), {}); }
   std::string MessagePath(const std::string& numberText) const { return tmp / (numberText + "/message.yra"); }
 
+  TimeZone zone{"JST-9"};
   TempDir tmp;
   FaultEnv env;
   RecordingPrompt prompt;
   SharedDir dir{env, prompt, tmp.path()};
-
- private:
-  std::string savedTz_;
-  bool hadTz_ = false;
 };
 
 TEST_F(MessageFile, SentMessageIsTheScrambledTextAppendedToARunningRecipient) {
   Running("002");
   ASSERT_TRUE(SendMessages(dir, {"002"}, Sjis("田中"), Sjis("会議です\r\n三階へ")));
   const std::string expected = Sjis("09時14分 田中様からメッセージです\r\n会議です\r\n三階へ\r\n");
-  EXPECT_EQ(FileText(MessagePath("002")), Scrambled(expected));
+  EXPECT_EQ(ReadText(MessagePath("002")), Scrambled(expected));
   EXPECT_TRUE(prompt.messages.empty());
 
   std::string taken;
@@ -73,7 +54,7 @@ TEST_F(MessageFile, FullLengthMessageFromAFullLengthNameIs353Bytes) {
   Running("002");
   const std::string name(20, 'N'), message(300, 'm');
   ASSERT_TRUE(SendMessages(dir, {"002"}, name + "XX", message + "YY"));  // longer ones are cut
-  const std::string bytes = FileText(MessagePath("002"));
+  const std::string bytes = ReadText(MessagePath("002"));
   EXPECT_EQ(bytes.size(), 353u);
   EXPECT_EQ(bytes.substr(9, 20), Scrambled(name));
 }
@@ -127,12 +108,12 @@ TEST_F(MessageFile, RecipientsThatDoNotRunOrHaveAMessageWaitingAreSkipped) {
     prompt.messages.clear();
     std::remove(MessagePath("002").c_str());
     // Only a message that reached someone ends the dialog.
-    EXPECT_EQ(SendMessages(dir, c.to, "S", "hello"), !c.delivered.empty());
+    EXPECT_EQ(SendMessages(dir, c.to, "S", "hello").ok(), !c.delivered.empty());
     EXPECT_EQ(prompt.messages, c.messages) << c.to.size();
     EXPECT_EQ(PathExists(MessagePath("002")), !c.delivered.empty());
     EXPECT_FALSE(PathExists(MessagePath("001")));
     EXPECT_FALSE(PathExists(MessagePath("004")));
-    EXPECT_EQ(FileText(MessagePath("003")), "waiting");
+    EXPECT_EQ(ReadText(MessagePath("003")), "waiting");
   }
 }
 
@@ -155,7 +136,7 @@ TEST_F(MessageFile, FailedWriteLeavesTheFileAsItWas) {
                                                           " ファイルへの書き込み時にエラーが発生しました。"});
       EXPECT_EQ(PathExists(MessagePath("002")), existed);
       if (existed) {
-        EXPECT_EQ(FileText(MessagePath("002")), waiting);
+        EXPECT_EQ(ReadText(MessagePath("002")), waiting);
       }
     }
   }
@@ -210,7 +191,7 @@ TEST_F(MessageFile, AFileThatCannotBeTakenStaysWholeForTheNextTake) {
     std::string taken;
     EXPECT_FALSE(TakeMessages(dir, "004", taken).ok());
     EXPECT_EQ(taken, "");
-    EXPECT_EQ(FileText(MessagePath("004")), Scrambled("kept"));
+    EXPECT_EQ(ReadText(MessagePath("004")), Scrambled("kept"));
     if (hook == &FaultEnv::unlinkFault) {
       EXPECT_FALSE(prompt.messages.empty());  // read, then refused: said
     }

@@ -8,19 +8,18 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "Bytes.h"
+#include "ChildProcess.h"
+#include "ProcessState.h"
 #include "PtyModem.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 
 namespace yoriai::test {
 namespace {
-
-using namespace std::chrono_literals;
 
 // Notes what the modem had received when the user was asked to pick up.
 class HandsetWatcher final : public Prompt {
@@ -252,10 +251,7 @@ class PhoneDialCli : public ::testing::Test {
     int status = std::system((Command(args) + " </dev/null >'" + tmp / "stdout" + "'").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string Read(const std::string& name) {
-    auto bytes = ReadFileBytes(tmp / name);
-    return {bytes.begin(), bytes.end()};
-  }
+  std::string Read(const std::string& name) { return ReadText(tmp / name); }
 };
 
 TEST_F(PhoneDialCli, DialsTheGivenDeviceWithTheLocalSettings) {
@@ -277,14 +273,39 @@ TEST_F(PhoneDialCli, DialsTheGivenDeviceWithTheLocalSettings) {
 }
 
 TEST_F(PhoneDialCli, HangsUpWhenALineComesOnStandardInput) {
-  FILE* in = ::popen((Command("110 --device '" + modem.device() + "'") + " >/dev/null").c_str(), "w");
-  ASSERT_NE(in, nullptr);
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  const int quiet = ::open("/dev/null", O_WRONLY);
+  ASSERT_GE(quiet, 0);
+  // Made before fork: the modem's thread runs, so the child only calls
+  // what is safe after a fork.
+  std::string config = "XDG_CONFIG_HOME=" + tmp / "config";
+  std::string device = modem.device();
+  char* argv[] = {const_cast<char*>(YORIAI_CLI_PATH),
+                  const_cast<char*>("phone"),
+                  const_cast<char*>("dial"),
+                  const_cast<char*>("110"),
+                  const_cast<char*>("--device"),
+                  device.data(),
+                  nullptr};
+  char* envp[] = {config.data(), nullptr};
+  const pid_t cli = ::fork();
+  if (cli == 0) {
+    ::dup2(input[0], STDIN_FILENO);
+    ::dup2(quiet, STDOUT_FILENO);
+    ::dup2(quiet, STDERR_FILENO);
+    ::close(input[1]);
+    ::execve(YORIAI_CLI_PATH, argv, envp);
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  ::close(quiet);
   EXPECT_EQ(modem.ReceivedThrough("ATDP110\r\n"), "ATDP110\r\n");
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(WaitUntil([&] { return WaitsOnStandardInput(cli); }));
   EXPECT_EQ(modem.ReceivedThrough("ATDP110\r\n"), "ATDP110\r\n");  // still off-hook, waiting
-  std::fputs("\n", in);
-  int status = ::pclose(in);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(::write(input[1], "\n", 1), 1);
+  ::close(input[1]);
+  EXPECT_EQ(Wait(cli), 0);
   EXPECT_EQ(modem.ReceivedThrough("ATH\r\n"), "ATDP110\r\nATH\r\n");
 }
 

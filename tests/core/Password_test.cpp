@@ -69,9 +69,9 @@ TEST_F(PasswordTest, SaveWritesTheDigestFormAndReplacesTheOldForm) {
   ASSERT_TRUE(CheckPassword(check, "old"));
 
   ASSERT_TRUE(SavePassword(dir, "001", "new45678", check).ok());
-  std::vector<uint8_t> file = test::ReadFileBytes(tmp / "001/yra.yra");
+  const std::string file = test::ReadText(tmp / "001/yra.yra");
   EXPECT_NE(file.size(), kLegacyPasswordFileSize);
-  EXPECT_EQ(std::string(file.begin(), file.end()).rfind("$argon2id$", 0), 0u);
+  EXPECT_EQ(file.rfind("$argon2id$", 0), 0u);
   EXPECT_EQ(std::count(file.begin(), file.end(), 0), 0);
 
   for (const PasswordCheck& c : {check, LoadPassword(dir, "001")}) {

@@ -24,8 +24,7 @@ class PhoneMemoCliTest : public ::testing::Test {
                             " " + args + " <'" + tmp / "in" + "' >'" + tmp / "out" + "' 2>/dev/null";
     const int status = std::system(cmd.c_str());
     exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    auto o = ReadFileBytes(tmp / "out");
-    return {o.begin(), o.end()};
+    return ReadText(tmp / "out");
   }
   void SetUp() override {
     const std::string cli = "XDG_CONFIG_HOME='" + tmp.path() + "/config' '" + YORIAI_CLI_PATH + "' ";

@@ -10,6 +10,7 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "TimeZone.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -18,6 +19,7 @@ using test::Sjis;
 namespace {
 
 struct PhoneMemoTest : ::testing::Test {
+  test::TimeZone zone{"UTC"};
   test::TempDir tmp;
   test::FaultEnv env;
   test::RecordingPrompt prompt;
@@ -27,8 +29,6 @@ struct PhoneMemoTest : ::testing::Test {
   DateTime opened = DateTime{0, 58, 10, 1, 0, 126, 4, 0, 0};
 
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
     for (const char* d : {"net", "net/005", "net/006", "net/007"}) test::MakeDirs(tmp / d);
     env.now = 1767265380;  // 2026-01-01 11:03:00 UTC
   }

@@ -12,11 +12,6 @@ using test::Sjis;
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-  auto bytes = test::ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 class ProfileTest : public ::testing::Test {
  protected:
   test::TempDir tmp;
@@ -108,7 +103,7 @@ TEST_F(ProfileTest, WriteKeepsEverythingElse) {
   ASSERT_TRUE(profile.WriteString("ENVIRONMENT", "NetDir", "/new").ok());
   ASSERT_TRUE(profile.WriteInt("Environment", "AutoLogin", 0).ok());
   ASSERT_TRUE(profile.WriteString("Wave", "MailWaveFile", "a.wav").ok());
-  EXPECT_EQ(ReadText(path),
+  EXPECT_EQ(test::ReadText(path),
             "; settings of this machine\r\n"
             "[Environment]\r\n"
             "Version=0.14\r\n"
@@ -126,18 +121,18 @@ TEST_F(ProfileTest, AValueAlreadyThereIsNotWrittenAgain) {
   // Line ends as another copy wrote them: a rewrite would make them CR LF.
   test::WriteFileText(path, "[Environment]\nVersion=0.28\n");
   ASSERT_TRUE(profile.WriteString("environment", "VERSION", "0.28").ok());
-  EXPECT_EQ(ReadText(path), "[Environment]\nVersion=0.28\n");
+  EXPECT_EQ(test::ReadText(path), "[Environment]\nVersion=0.28\n");
   ASSERT_TRUE(profile.WriteString("Environment", "Version", "0.39").ok());
-  EXPECT_EQ(ReadText(path), "[Environment]\r\nVersion=0.39\r\n");
+  EXPECT_EQ(test::ReadText(path), "[Environment]\r\nVersion=0.39\r\n");
 }
 
 TEST_F(ProfileTest, WriteCreatesFileAndDeleteRemovesEveryCopyOfKey) {
   ASSERT_TRUE(profile.WriteString("Environment", "Title", "x").ok());
-  EXPECT_EQ(ReadText(path), "[Environment]\r\nTitle=x\r\n");
+  EXPECT_EQ(test::ReadText(path), "[Environment]\r\nTitle=x\r\n");
 
   test::WriteFileText(path, "[Environment]\nTitle=a\nName=b\ntitle=c\n[Other]\nTitle=d\n");
   ASSERT_TRUE(profile.DeleteKey("environment", "TITLE").ok());
-  EXPECT_EQ(ReadText(path), "[Environment]\r\nName=b\r\n[Other]\r\nTitle=d\r\n");
+  EXPECT_EQ(test::ReadText(path), "[Environment]\r\nName=b\r\n[Other]\r\nTitle=d\r\n");
   ASSERT_TRUE(profile.DeleteKey("Environment", "Missing").ok());
   ASSERT_TRUE(profile.DeleteKey("Missing", "Title").ok());
 
@@ -173,7 +168,7 @@ TEST_F(ProfileTest, RefusesTextThatWouldAddLines) {
   EXPECT_FALSE(profile.WriteString("Environment", "Net=Dir", "x").ok());
   EXPECT_FALSE(profile.WriteString("Env]x", "Title", "x").ok());
   EXPECT_FALSE(profile.WriteString("Environment", "", "x").ok());
-  EXPECT_EQ(ReadText(path), "[Environment]\r\nTitle=kept\r\n");
+  EXPECT_EQ(test::ReadText(path), "[Environment]\r\nTitle=kept\r\n");
 }
 
 TEST_F(ProfileTest, WriteIntoMissingDirectoryFailsSilently) {
@@ -216,5 +211,5 @@ TEST_F(ProfileTest, UnreadableFileIsNotOverwritten) {
   env.lockFault = nullptr;
   env.renameFault = [&](const std::string& p) { return p == path ? EIO : 0; };
   EXPECT_FALSE(locked.WriteString("Environment", "Title", "x").ok());
-  EXPECT_EQ(ReadText(path), "[Environment]\nTitle=keep me\n");
+  EXPECT_EQ(test::ReadText(path), "[Environment]\nTitle=keep me\n");
 }

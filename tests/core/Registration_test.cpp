@@ -23,11 +23,6 @@ using test::Sjis;
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-  auto bytes = test::ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 void SetMTime(const std::string& path, time_t when) {
   struct utimbuf t {
     when, when
@@ -68,7 +63,7 @@ TEST_F(RegistrationTest, NameFromTheListBecomesTheMachinesUser) {
   ASSERT_TRUE(SetNetworkDirectory(app, config, net, office).ok());
   ASSERT_TRUE(RegisterFromNameList(app, config, net, list, 1));
 
-  EXPECT_EQ(ReadText(office + "/regist.txt"), Sjis("田中\r\n佐藤\r\n"));
+  EXPECT_EQ(test::ReadText(office + "/regist.txt"), Sjis("田中\r\n佐藤\r\n"));
   EXPECT_EQ(test::ReadFileBytes(office + "/regist.yra"),
             test::UserRecordBytes(Sjis("伊藤"), "001", 1).data());
   EXPECT_TRUE(Taken(1));
@@ -87,7 +82,7 @@ TEST_F(RegistrationTest, LastNameLeavesAnEmptyList) {
   NameList list = WriteList(Sjis("田中\r\n"));
   ASSERT_TRUE(RegisterFromNameList(app, config, net, list, 0));
   EXPECT_TRUE(test::PathExists(office + "/regist.txt"));
-  EXPECT_EQ(ReadText(office + "/regist.txt"), "");
+  EXPECT_EQ(test::ReadText(office + "/regist.txt"), "");
 }
 
 TEST_F(RegistrationTest, ChangedListIsRefusedAndNothingIsTaken) {
@@ -109,7 +104,7 @@ TEST_F(RegistrationTest, ChangedListIsRefusedAndNothingIsTaken) {
 
     EXPECT_FALSE(RegisterFromNameList(app, config, net, list, 0)) << c.what;
     EXPECT_EQ(prompt.messages, std::vector<std::string>{kNameListChanged}) << c.what;
-    EXPECT_EQ(ReadText(office + "/regist.txt"), c.newBytes) << c.what;
+    EXPECT_EQ(test::ReadText(office + "/regist.txt"), c.newBytes) << c.what;
     EXPECT_FALSE(Taken(1)) << c.what;
     EXPECT_FALSE(test::PathExists(office + "/regist.yra")) << c.what;
     EXPECT_EQ(app.userNumber, 0) << c.what;
@@ -126,7 +121,7 @@ TEST_F(RegistrationTest, ListThatCannotBeReplacedIsKeptAndTheUserRegistered) {
 
   EXPECT_TRUE(RegisterFromNameList(app, config, net, list, 0));
   EXPECT_EQ(prompt.messages, std::vector<std::string>{kNameListWriteFailed});
-  EXPECT_EQ(ReadText(office + "/regist.txt"), bytes);
+  EXPECT_EQ(test::ReadText(office + "/regist.txt"), bytes);
   EXPECT_TRUE(Taken(1));
   EXPECT_TRUE(test::PathExists(office + "/regist.yra"));
   EXPECT_TRUE(test::PathExists(office + "/001"));
@@ -139,7 +134,7 @@ TEST_F(RegistrationTest, RegistryThatCannotBeWrittenPutsTheNameBack) {
   env.openFault = [&](const std::string& path) { return path == office + "/regist.yra" ? EACCES : 0; };
 
   EXPECT_FALSE(RegisterFromNameList(app, config, net, list, 1));
-  EXPECT_EQ(ReadText(office + "/regist.txt"), bytes);
+  EXPECT_EQ(test::ReadText(office + "/regist.txt"), bytes);
   EXPECT_FALSE(Taken(1));
   EXPECT_EQ(app.userNumber, 0);
   EXPECT_EQ(Local("NameNumber"), "-");
@@ -168,7 +163,7 @@ TEST_F(RegistrationTest, CopiesRegisteringAtOnceNeverShareTheList) {
       if (!LoadNameList(dir, list).ok()) return;
       ++ready;
       while (ready < kCopies) std::this_thread::yield();
-      c.ok = RegisterFromNameList(c.app, cfg, dir, list, size_t(i));
+      c.ok = RegisterFromNameList(c.app, cfg, dir, list, size_t(i)).ok();
     });
   }
   for (auto& t : threads) t.join();
@@ -254,7 +249,7 @@ TEST_F(RegistrationTest, LocalSettingsThatCannotBeWrittenAreToldAndNobodyIsRegis
   EXPECT_FALSE(RegisterSelf(app, config, net, Sjis("山田"), "yamada"));
   EXPECT_EQ(prompt.messages, told);
   // The next start, which finds no registration here, finds nobody there.
-  EXPECT_EQ(ReadText(office + "/regist.txt"), bytes);
+  EXPECT_EQ(test::ReadText(office + "/regist.txt"), bytes);
   EXPECT_FALSE(test::PathExists(office + "/regist.yra"));
   EXPECT_FALSE(Taken(1));
   EXPECT_EQ(app.userNumber, 0);

@@ -14,6 +14,7 @@
 #include "RecordingPrompt.h"
 #include "ScheduleBytes.h"
 #include "TempDir.h"
+#include "TimeZone.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -24,6 +25,7 @@ using test::Sjis;
 namespace {
 
 struct ScheduleChangesTest : ::testing::Test {
+  test::TimeZone zone{"UTC"};
   test::TempDir tmp;
   test::FaultEnv env;
   test::RecordingPrompt prompt;
@@ -31,11 +33,7 @@ struct ScheduleChangesTest : ::testing::Test {
   // The change: 31 March 13:00 to 14:30, "面談".
   ScheduleEntry change{5, Sjis("佐藤花子"), Sjis("面談"), {0, 0, 13, 31, 2, 126}, {0, 30, 14, 31, 2, 126}};
 
-  void SetUp() override {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    test::MakeDirs(tmp / "005/sch");
-  }
+  void SetUp() override { test::MakeDirs(tmp / "005/sch"); }
   std::string ListPath() const { return tmp / "005/sch/schlst.yra"; }
   std::vector<uint8_t> ListBytes() const { return test::ReadFileBytes(ListPath()); }
   // Serials 1, 2, 3: a scrambled title, a plain one, a scrambled one.

@@ -3,6 +3,7 @@
 #include <libical/ical.h>
 
 #include "Bytes.h"
+#include "TimeZone.h"
 #include "calendar/IcalExport.h"
 #include "store/Scramble.h"
 #include "store/SharedDir.h"
@@ -56,8 +57,7 @@ TEST(ScheduleExport, ParsesBackWithTitlesStartsAndEnds) {
   };
   // Without a named zone the times go out in UTC, from this machine's
   // local time (nine hours ahead here).
-  setenv("TZ", "JST-9", 1);
-  tzset();
+  test::TimeZone local("JST-9");
   const struct {
     const char* zone;
     const char *start0, *end0, *start1, *end1;

@@ -10,11 +10,6 @@
 namespace yoriai::test {
 namespace {
 
-std::string ReadFileText(const std::string& path) {
-  const auto bytes = ReadFileBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
-
 class ScheduleImportCliTest : public ::testing::Test {
  protected:
   TempDir tmp;
@@ -31,8 +26,8 @@ class ScheduleImportCliTest : public ::testing::Test {
   std::string Python(const std::string& script, const std::string& file) {
     const std::string cmd = "'" YORIAI_PYTHON "' '" YORIAI_TEST_SCRIPTS "/" + script + "' '" + file + "' >'" +
                             tmp / "py" + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadFileText(tmp / "py");
-    return ReadFileText(tmp / "py");
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadText(tmp / "py");
+    return ReadText(tmp / "py");
   }
   // The events of `file` as read_ics.py prints them, without their UIDs.
   std::vector<std::string> Events(const std::string& file, std::vector<std::string>* uids = nullptr) {
@@ -103,7 +98,7 @@ TEST_F(ScheduleImportCliTest, EventsOfAnotherCalendarImportOnceAndExportBackAsTh
     EXPECT_NE(std::find(ours.begin(), ours.end(), expected), ours.end()) << expected;
   }
   EXPECT_EQ(std::count(ours.begin(), ours.end(), "週次定例\t2027-01-18T00:00Z\t2027-01-18T01:00Z"), 0);
-  const std::string domain = "@" + ReadFileText(office + "/office.yra") + ".invalid";
+  const std::string domain = "@" + ReadText(office + "/office.yra") + ".invalid";
   for (const std::string& uid : uids)
     EXPECT_TRUE(uid.starts_with("yoriai-001-") && uid.ends_with(domain)) << uid;
   // The single events are those of the other calendar.

@@ -13,6 +13,7 @@
 #include "RecordingPrompt.h"
 #include "ScheduleBytes.h"
 #include "TempDir.h"
+#include "TimeZone.h"
 
 using namespace yoriai;
 using test::Bytes;
@@ -22,17 +23,14 @@ using test::Sjis;
 namespace {
 
 struct ScheduleRecordTest : ::testing::Test {
+  test::TimeZone zone{"UTC"};
   test::TempDir tmp;
   test::FaultEnv env;
   test::RecordingPrompt prompt;
   SharedDir dir{env, prompt, tmp.path()};
   ScheduleEntry entry{5, Sjis("佐藤花子"), Sjis("出張 大阪"), {0, 30, 9, 30, 2, 126}, {0, 0, 17, 2, 3, 126}};
 
-  void SetUp() override {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    test::MakeDirs(tmp / "005");
-  }
+  void SetUp() override { test::MakeDirs(tmp / "005"); }
   std::vector<uint8_t> ListBytes() { return test::ReadFileBytes(tmp / "005/sch/schlst.yra"); }
 };
 

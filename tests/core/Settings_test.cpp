@@ -17,11 +17,6 @@ using namespace yoriai;
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-  auto bytes = test::ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 // A registry record written from the USERREC layout.
 test::Bytes UserRec(const std::string& sjisName, int number) {
   char text[8];
@@ -64,7 +59,7 @@ TEST_F(SettingsTest, FirstRunWritesNothing) {
   Load();
   EXPECT_EQ(app.settings.autoLogin, 1);
   EXPECT_TRUE(app.netDir.empty());
-  EXPECT_EQ(ReadText(LocalFile()).find("0.28"), std::string::npos);
+  EXPECT_EQ(test::ReadText(LocalFile()).find("0.28"), std::string::npos);
 }
 
 TEST_F(SettingsTest, RegisteredVersionMovesExecCheckToLocal) {
@@ -79,7 +74,7 @@ TEST_F(SettingsTest, RegisteredVersionMovesExecCheckToLocal) {
   EXPECT_EQ(app.userNumberText, "005");
   EXPECT_EQ(app.settings.autoLogin, 0);
   EXPECT_EQ(app.settings.execCheck, 1);
-  EXPECT_EQ(ReadText(UserFile()), "[Environment]\r\nTitle=mine\r\n");
+  EXPECT_EQ(test::ReadText(UserFile()), "[Environment]\r\nTitle=mine\r\n");
   Profile local(config, LocalFile());
   EXPECT_EQ(local.GetInt("Environment", "ExecCheck", 0), 1);
   EXPECT_EQ(local.GetString("Environment", "Version", "", 5), "0.28");
@@ -127,7 +122,7 @@ TEST_F(SettingsTest, OldVersionMovesUserKeysOutOfLocalFile) {
   } expected[] = {{"WindowPos", 0}, {"Animation", 0},  {"Wave", 1}, {"MailPopup", 0},
                   {"MailSend", 1},  {"LoginCheck", 1}, {"Rclk", 3}, {"MailCheckSec", 30}};
   for (const auto& e : expected) EXPECT_EQ(user.GetInt("Environment", e.key, -1), e.value) << e.key;
-  EXPECT_EQ(ReadText(LocalFile()),
+  EXPECT_EQ(test::ReadText(LocalFile()),
             "[Environment]\r\n"
             "Version=0.28\r\n"
             "NetDir=" +
@@ -144,7 +139,7 @@ TEST_F(SettingsTest, OldVersionKeepsLocalKeysWhenMailboxIsMissing) {
       "[Environment]\nVersion=0.10\nNetDir=" + (tmp / "net") + "\nNameNumber=7\nTitle=t\nWave=1\n";
   test::WriteFileText(LocalFile(), before);
   Load();
-  EXPECT_EQ(ReadText(LocalFile()), before);  // tried again at the next start
+  EXPECT_EQ(test::ReadText(LocalFile()), before);  // tried again at the next start
   EXPECT_FALSE(test::PathExists(tmp / "net/007"));
   EXPECT_TRUE(prompt.messages.empty());
 }
@@ -156,7 +151,7 @@ TEST_F(SettingsTest, SharedPcKeepsItsKeysLocalAndIsUpgradedOnce) {
     test::WriteFileText(LocalFile(), std::string("[Environment]\r\nVersion=") + version + "\r\n" + keys);
     Load();
     EXPECT_EQ(app.versionText, version);
-    EXPECT_EQ(ReadText(LocalFile()), "[Environment]\r\nVersion=0.28\r\n" + keys) << version;
+    EXPECT_EQ(test::ReadText(LocalFile()), "[Environment]\r\nVersion=0.28\r\n" + keys) << version;
     EXPECT_FALSE(test::PathExists(tmp / "net/000")) << version;
   }
   EXPECT_TRUE(prompt.messages.empty());
@@ -172,7 +167,7 @@ TEST_F(SettingsTest, CurrentVersionsOnlyStampVersion) {
     Profile local(config, LocalFile());
     EXPECT_EQ(local.GetString("Environment", "Version", "", 5), "0.28");
     EXPECT_EQ(local.GetString("Environment", "Title", "", 21), "t") << version;
-    EXPECT_EQ(ReadText(UserFile()), "[Environment]\nExecCheck=1\n") << version;
+    EXPECT_EQ(test::ReadText(UserFile()), "[Environment]\nExecCheck=1\n") << version;
   }
 }
 
@@ -206,7 +201,7 @@ TEST_F(SettingsTest, NewMachineHasNoConfigDirectoryUntilMade) {
   ASSERT_TRUE(MakeConfigDirectory(fresh).ok());
   ASSERT_TRUE(MakeConfigDirectory(fresh).ok());
   ASSERT_TRUE(local.WriteString("Environment", "Version", "0.14").ok());
-  EXPECT_EQ(ReadText(tmp / "home/.config/yoriai/yra.ini"), "[Environment]\r\nVersion=0.14\r\n");
+  EXPECT_EQ(test::ReadText(tmp / "home/.config/yoriai/yra.ini"), "[Environment]\r\nVersion=0.14\r\n");
 }
 
 TEST_F(SettingsTest, OtherSettingsFileNameIsUsedForBothFiles) {
@@ -369,7 +364,7 @@ TEST_F(UserSettingsTest, FortuneOffLeavesAccessDate) {
                       "[Environment]\nFortune=0\nAccessDate=000000\n[Wave]\nMailWave=0\nDestWave=0\n");
   LoadUser(Day(2026, 3, 15));
   EXPECT_TRUE(prompt.messages.empty());
-  EXPECT_EQ(ReadText(UserFile()),
+  EXPECT_EQ(test::ReadText(UserFile()),
             "[Environment]\nFortune=0\nAccessDate=000000\n[Wave]\nMailWave=0\nDestWave=0\n");
 }
 

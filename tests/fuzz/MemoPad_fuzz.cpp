@@ -20,11 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)LoadListBox(dir, "005", kMemos, 5, lines);
   for (size_t i = 0; i < lines.size() && i < 4; ++i) {
     if (std::count(lines[i].text.begin(), lines[i].text.end(), '\t') != 1) std::abort();
-    const std::optional<ListRecord> memo =
-        ReadShownMemo(dir, 5, {int(lines.size()), int(i), lines[i].identity});
-    if (!memo) continue;
+    ListRecord memo;
+    if (!ReadShownMemo(dir, 5, {int(lines.size()), int(i), lines[i].identity}, memo).ok()) continue;
     BodyView view;
-    (void)LoadMemoText(dir, 5, *memo, view);
+    (void)LoadMemoText(dir, 5, memo, view);
   }
   return 0;
 }

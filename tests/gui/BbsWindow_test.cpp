@@ -5,7 +5,6 @@
 #include "bbs/ui/BbsWindow.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -326,9 +325,7 @@ TEST_F(GuiTest, PollingAndCommandOpenTheBulletinBoard) {
   {
     ui::MainWindow w;
     ASSERT_TRUE(w.Start());
-    QElapsedTimer timer;
-    timer.start();
-    while (!context->Window(ui::Feature::kBbs) && timer.elapsed() < 5000) QApplication::processEvents();
+    WaitUntil([&] { return bool(context->Window(ui::Feature::kBbs)); }, 5000);
     QPointer<QWidget> opened = context->Window(ui::Feature::kBbs);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(ui::Control<QListWidget>(opened, ui::kBbsPosts)->item(0)->text().startsWith("未読"));

@@ -103,8 +103,10 @@ TEST_F(ColleaguesWeekTest, FromTheCalendarEveryoneSideBySideMovingByWeek) {
 }
 
 TEST_F(ColleaguesWeekTest, PersonsChosenFromTheRegistryOrAGroup) {
-  const int group = CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
-                                {{Sjis("佐藤"), "002", 2}, {Sjis("鈴木"), "003", 3}});
+  int group = 0;
+  ASSERT_TRUE(CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
+                          {{Sjis("佐藤"), "002", 2}, {Sjis("鈴木"), "003", 3}}, group)
+                  .ok());
   ASSERT_NE(group, 0);
   ui::OpenColleaguesWeek(nullptr, {{1, Sjis("山田")}}, Day(2026, 3, 31));
   ui::ColleaguesWeekView* view = View();

@@ -209,8 +209,7 @@ TEST_F(EnvironmentDialogTest, CancelWritesNothing) {
 TEST_F(EnvironmentDialogTest, UntouchedModemIsWrittenBackAsRead) {
   Open();
   Click(1);
-  const auto local = test::ReadFileBytes(LocalFile());
-  EXPECT_NE(std::string(local.begin(), local.end()).find("[Modem]\r\nUse=2\r\nPort=0\r\nType=0\r\nBps=0\r\n"),
+  EXPECT_NE(test::ReadText(LocalFile()).find("[Modem]\r\nUse=2\r\nPort=0\r\nType=0\r\nBps=0\r\n"),
             std::string::npos);
 
   test::WriteFileText(LocalFile(), "[Modem]\r\nUse=1\r\nPort=4\r\nType=1\r\nBps=5\r\n");
@@ -236,8 +235,7 @@ TEST_F(EnvironmentDialogTest, EachPortKeepsItsOwnDeviceAndOnlyAChangedOneIsWritt
   Click(1213);
   Click(1);
 
-  const auto bytes = test::ReadFileBytes(LocalFile());
-  const std::string local(bytes.begin(), bytes.end());
+  const std::string local = test::ReadText(LocalFile());
   EXPECT_NE(local.find("Port=3\r\n"), std::string::npos) << local;
   EXPECT_NE(local.find("Device2=/dev/ttyUSB0\r\n"), std::string::npos) << local;
   EXPECT_NE(local.find("Device3=/dev/ttyACM0\r\n"), std::string::npos) << local;
@@ -330,8 +328,7 @@ TEST_F(EnvironmentDialogTest, NetworkDirectoryShowsAsTheFileSystemNamesIt) {
   Open();
   EXPECT_EQ(Get<QLabel>(1111)->text(), QString::fromStdString(japanese));
   Click(1);
-  const auto local = test::ReadFileBytes(LocalFile());
-  EXPECT_NE(std::string(local.begin(), local.end()).find("NetDir=" + japanese + "\r\n"), std::string::npos);
+  EXPECT_NE(test::ReadText(LocalFile()).find("NetDir=" + japanese + "\r\n"), std::string::npos);
 }
 
 TEST_F(EnvironmentDialogTest, RunEndsWithOneAfterOkAndZeroAfterCancel) {

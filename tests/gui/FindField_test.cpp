@@ -113,8 +113,9 @@ TEST_F(FindFieldTest, BulletinBoardAndMemoPadNarrowTheirLists) {
   Picture(board, "board.png");
 
   const MemoOwner me{1, Sjis("山田")};
-  ASSERT_NE(AddMemo(context->net, me, Sjis("買い物"), Sjis("ＵＳＢケーブル")), 0);
-  ASSERT_NE(AddMemo(context->net, me, Sjis("電話"), Sjis("折り返し")), 0);
+  int number = 0;
+  ASSERT_TRUE(AddMemo(context->net, me, Sjis("買い物"), Sjis("ＵＳＢケーブル"), number).ok());
+  ASSERT_TRUE(AddMemo(context->net, me, Sjis("電話"), Sjis("折り返し"), number).ok());
   ui::OpenMemoWindow();
   QWidget* memo = context->Window(ui::Feature::kMemo);
   ASSERT_TRUE(memo);

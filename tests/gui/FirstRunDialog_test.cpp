@@ -100,8 +100,7 @@ TEST_F(FirstRunDialogTest, DoubleClickRegistersTheName) {
   });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(ReadFileBytes(office + "/regist.yra"), UserRecordBytes(Sjis("田中"), "001", 1).data());
-  auto rest = ReadFileBytes(office + "/regist.txt");
-  EXPECT_EQ(std::string(rest.begin(), rest.end()), Sjis("伊藤\r\n"));
+  EXPECT_EQ(ReadText(office + "/regist.txt"), Sjis("伊藤\r\n"));
   EXPECT_EQ(Local("NetDir"), office);
   EXPECT_EQ(Local("NameNumber"), "1");
   EXPECT_EQ(Local("Version"), "0.14");

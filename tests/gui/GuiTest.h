@@ -27,6 +27,7 @@
 #include "Bytes.h"
 #include "TempDir.h"
 #include "UserRecordBytes.h"
+#include "WaitUntil.h"
 #include "admin/OfficeSetup.h"
 #include "demo/DemoContent.h"
 #include "ui/AppContext.h"
@@ -137,9 +138,7 @@ class GuiTest : public ::testing::Test {
   // clicked; whether it became active.
   static bool Activate(QWidget* window) {
     window->activateWindow();
-    for (int i = 0; i < 100 && !window->isActiveWindow(); ++i)
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return window->isActiveWindow();
+    return WaitUntil([&] { return window->isActiveWindow(); }, 1000);
   }
   // A key as the window delivers it to the focus widget: offered as a
   // shortcut override (which only keeps shortcuts from taking it), then
@@ -215,7 +214,7 @@ class GuiTest : public ::testing::Test {
   }
 
   void PollModal() {
-    QTimer::singleShot(5, qApp, [this] {
+    QTimer::singleShot(5, &modalPolls, [this] {
       if (pendingModal.empty()) return;
       QWidget* modal = QApplication::activeModalWidget();
       if (modal && modal != lastModal) {
@@ -237,6 +236,7 @@ class GuiTest : public ::testing::Test {
   std::deque<QMessageBox::StandardButton> answers;  // next buttons pressed
   std::deque<QString> files;                        // next file dialog answers
   std::vector<ui::FileDialogRequest> fileRequests;  // the file dialogs asked for
+  QObject modalPolls;                               // owns the polls of PollModal: none outlives the fixture
 };
 
 }  // namespace yoriai::test

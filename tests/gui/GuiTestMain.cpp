@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "TimeZone.h"
+
 // Fontconfig keeps the fonts it looked up (fallbacks for characters a font
 // lacks, fonts a PDF embeds) for the life of the process; in a sanitizer
 // build the leak check would take that for a leak of ours.
@@ -17,8 +19,7 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
-  setenv("TZ", "Asia/Tokyo", 1);
-  tzset();
+  yoriai::test::TimeZone zone("Asia/Tokyo");
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

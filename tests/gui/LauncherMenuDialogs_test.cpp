@@ -4,7 +4,6 @@
 
 #include <QAbstractProxyModel>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QKeyEvent>
@@ -237,18 +236,18 @@ TEST_F(LauncherMenuDialogsTest, ProgramPickerShowsProgramsAndAllFilesOneChoiceAw
     // What the list shows, once the model has read the folder.
     auto shown = [&](const QStringList& expected) {
       QStringList names;
-      QElapsedTimer timer;
-      timer.start();
-      do {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        const QModelIndex root =
-            picker->proxyModel()->mapFromSource(model->index(QString::fromStdString(dir)));
-        names.clear();
-        for (int r = 0; r < picker->proxyModel()->rowCount(root); ++r) {
-          names << picker->proxyModel()->index(r, 0, root).data().toString();
-        }
-        names.sort();
-      } while (names != expected && timer.elapsed() < 3000);
+      test::WaitUntil(
+          [&] {
+            const QModelIndex root =
+                picker->proxyModel()->mapFromSource(model->index(QString::fromStdString(dir)));
+            names.clear();
+            for (int r = 0; r < picker->proxyModel()->rowCount(root); ++r) {
+              names << picker->proxyModel()->index(r, 0, root).data().toString();
+            }
+            names.sort();
+            return names == expected;
+          },
+          3000);
       return names;
     };
     EXPECT_EQ(picker->selectedNameFilter(), "プログラム (*)");

@@ -428,7 +428,9 @@ class GroupDialogsTest : public MailDialogTest {
     Click(groups, kGroupAdd);
   }
   std::vector<GroupMember> Members(int group) {
-    return ReadGroupMembers(context->net, 1, group).value_or(std::vector<GroupMember>{});
+    std::vector<GroupMember> members;
+    (void)ReadGroupMembers(context->net, 1, group, members);  // none when unreadable
+    return members;
   }
 };
 
@@ -466,8 +468,10 @@ TEST_F(GroupDialogsTest, CreatesAGroupRefusingMissingMembersAndName) {
 }
 
 TEST_F(GroupDialogsTest, UpdatesKeepingTheNameAndDeletesWithoutAsking) {
-  const int group = CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
-                                {{Sjis("佐藤"), "002", 2}, {Sjis("鈴木"), "003", 3}});
+  int group = 0;
+  ASSERT_TRUE(CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
+                          {{Sjis("佐藤"), "002", 2}, {Sjis("鈴木"), "003", 3}}, group)
+                  .ok());
   const int ended =
       RunDialog([] { return RunGroupDialog(nullptr, ""); },
                 [&](QDialog* g) {
@@ -491,13 +495,16 @@ TEST_F(GroupDialogsTest, UpdatesKeepingTheNameAndDeletesWithoutAsking) {
                 });
   EXPECT_EQ(ended, 0);
   EXPECT_TRUE(boxes.empty());
-  EXPECT_FALSE(ReadGroupMembers(context->net, 1, group));
+  std::vector<GroupMember> gone;
+  EXPECT_FALSE(ReadGroupMembers(context->net, 1, group, gone).ok());
 }
 
 TEST_F(GroupDialogsTest, BroadcastReplacesTheSelectionByTheGroupsMembers) {
   // 005 has left the registry since the group was made.
-  const int group = CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
-                                {{Sjis("鈴木"), "003", 3}, {Sjis("退職"), "005", 5}});
+  int group = 0;
+  ASSERT_TRUE(CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
+                          {{Sjis("鈴木"), "003", 3}, {Sjis("退職"), "005", 5}}, group)
+                  .ok());
   recipient = "002";
   Compose([&](QDialog* d) {
     EXPECT_EQ(Selected(d), QStringList{"佐藤"});

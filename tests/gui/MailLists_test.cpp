@@ -4,7 +4,6 @@
 // log, the attachments of the view; the polling's opening of the list.
 #include "mail/MailLists.h"
 
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 #include "FaultEnv.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
+#include "WaitUntil.h"
 #include "app/ui/MainWindow.h"
 #include "mail/Delivery.h"
 #include "mail/MailRecord.h"
@@ -31,18 +31,6 @@
 
 namespace yoriai::test {
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
-
-std::string ReadFileText(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
 
 class MailListsTest : public GuiTest {
  protected:
@@ -259,7 +247,7 @@ TEST_F(MailListsTest, LogIsAppendedOldestFirst) {
   Button(w, ui::kMailListLog)->click();
   EXPECT_EQ(BoxTexts().back(), "ファイルが存在します\n追加してもいいですか？");
   EXPECT_TRUE(FilterShows(fileRequests.back().filter, "maillog"));  // also a file without an extension
-  const std::string text = ReadFileText(log);
+  const std::string text = ReadText(log);
   EXPECT_TRUE(text.starts_with("old\r\n" + std::string(80, '-')));
   const size_t first = text.find(Sjis("一通目")), second = text.find(Sjis("二通目"));
   ASSERT_NE(second, std::string::npos);
@@ -270,7 +258,7 @@ TEST_F(MailListsTest, LogIsAppendedOldestFirst) {
   // Cancelling the dialog writes nothing.
   ListOf(w)->setCurrentRow(0);
   Button(w, ui::kMailListLog)->click();
-  EXPECT_EQ(ReadFileText(log), text);
+  EXPECT_EQ(ReadText(log), text);
 }
 
 // What cannot be read or written is said, never shown as empty or passed
@@ -334,16 +322,16 @@ TEST_F(MailListsTest, LogOffersShiftJisThenUtf8AndMboxAndKeepsTheChoice) {
   EXPECT_EQ(requests[0].filter,
             "メールログ Shift-JIS, CR LF (*.txt *);;メールログ UTF-8, LF (*.txt *);;mbox (*.mbox *)");
   EXPECT_EQ(offered, (std::vector<int>{0, 0, 1}));  // Shift-JIS first, then what was taken last
-  EXPECT_NE(ReadFileText(tmp / "sjis.txt").find(Sjis("【受信】")), std::string::npos);
-  EXPECT_NE(ReadFileText(tmp / "utf8.txt").find("【受信】"), std::string::npos);
-  EXPECT_EQ(ReadFileText(tmp / "utf8.txt").find('\r'), std::string::npos);
-  EXPECT_EQ(ReadFileText(tmp / "again.txt"), ReadFileText(tmp / "utf8.txt"));
+  EXPECT_NE(ReadText(tmp / "sjis.txt").find(Sjis("【受信】")), std::string::npos);
+  EXPECT_NE(ReadText(tmp / "utf8.txt").find("【受信】"), std::string::npos);
+  EXPECT_EQ(ReadText(tmp / "utf8.txt").find('\r'), std::string::npos);
+  EXPECT_EQ(ReadText(tmp / "again.txt"), ReadText(tmp / "utf8.txt"));
 
   // The mbox asks the password for the confidential mail; cancelled, it
   // is left out and told.
   WhenDialog([](QDialog* d) { d->reject(); });
   exportAll();
-  const std::string mbox = ReadFileText(tmp / "mail.mbox");
+  const std::string mbox = ReadText(tmp / "mail.mbox");
   EXPECT_TRUE(mbox.starts_with("From 002@")) << mbox;
   EXPECT_NE(mbox.find("Subject: =?UTF-8?"), std::string::npos);
   EXPECT_EQ(mbox.find("\nFrom 002@"), std::string::npos);  // one message
@@ -388,7 +376,7 @@ TEST_F(MailListsTest, ViewCopiesAttachmentsOutAndRefusesUnassociatedOnes) {
   EXPECT_EQ(requests[0].caption, "Yoriai　添付ファイル複写");
   EXPECT_EQ(requests[0].directory, ui::DownloadFolder() + "/report.doc");
   EXPECT_EQ(requests[0].filter, "doc (*.doc);;All (*)");
-  EXPECT_EQ(ReadFileText(tmp / "out.doc"), "document");
+  EXPECT_EQ(ReadText(tmp / "out.doc"), "document");
 }
 
 TEST_F(MailListsTest, ReplyRunsTheMailDialogAndClosesTheView) {

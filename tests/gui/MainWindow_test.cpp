@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -13,6 +12,7 @@
 
 #include "Bytes.h"
 #include "GuiTest.h"
+#include "WaitUntil.h"
 #include "admin/OfficeSetup.h"
 #include "launcher/ui/LauncherView.h"
 #include "mail/ui/MailDialog.h"
@@ -44,18 +44,15 @@ class MainWindowTest : public GuiTest {
   void CancelNextDialog() {
     WhenDialog([](QDialog* d) { ui::Control<QPushButton>(d, 2)->click(); });
   }
-  // Forgets the dialogs a test waited for in vain, and lets the last poll
-  // for them run while the fixture still exists.
-  void DropPendingDialogs() {
-    pendingModal.clear();
-    WaitUntil([] { return false; }, 20);
-  }
-  // Runs the event loop until `done` or `ms` have passed; whether `done`.
-  static bool WaitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+  // Forgets the dialogs a test waited for in vain.
+  void DropPendingDialogs() { pendingModal.clear(); }
+  // Whether nothing the window timed is still to come (its own timers
+  // that fire once, such as the wait for a second click).
+  static bool NothingTimedPending(const QWidget& w) {
+    for (const QTimer* t : w.findChildren<QTimer*>()) {
+      if (t->isSingleShot() && t->isActive()) return false;
+    }
+    return true;
   }
   // Message boxes shown for real (not answered by the queue), so they are
   // dialogs that the end of the session must close like any other.
@@ -237,7 +234,7 @@ TEST_F(MainWindowTest, TrayClicksAndToolTip) {
   // A double click restores the window and never leaves the menu open.
   w.OnTrayActivated(QSystemTrayIcon::Trigger);
   w.OnTrayActivated(QSystemTrayIcon::DoubleClick);
-  WaitUntil([] { return false; }, QApplication::doubleClickInterval() + 50);
+  EXPECT_TRUE(WaitUntil([&] { return NothingTimedPending(w); }));
   EXPECT_FALSE(w.trayMenu()->isVisible());
   EXPECT_FALSE(w.isMinimized());
   // One click shows the commands once it cannot become a double click.
@@ -268,7 +265,7 @@ TEST_F(MainWindowTest, TrayClicksAndToolTip) {
   w.OnTrayActivated(QSystemTrayIcon::MiddleClick);
   EXPECT_EQ(mail, 0);
   EXPECT_TRUE(WaitUntil([&] { return mail == 1; }, 5000));
-  WaitUntil([] { return false; }, 100);
+  QApplication::processEvents();  // runs what the clicks during the dialog queued
   EXPECT_EQ(mail, 1);
   EXPECT_EQ(memo, 0);
   EXPECT_FALSE(w.trayMenu()->isVisible());

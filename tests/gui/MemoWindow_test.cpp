@@ -59,10 +59,7 @@ class MemoWindowTest : public GuiTest {
     return {At(ui::kMemoDelete)->isEnabled(), At(ui::kMemoUpdate)->isEnabled(),
             At(ui::kMemoPrint)->isEnabled(), At(ui::kMemoDial)->isEnabled()};
   }
-  std::string File(const std::string& name) {
-    auto b = ReadFileBytes(office + "/005/" + name);
-    return {b.begin(), b.end()};
-  }
+  std::string File(const std::string& name) { return ReadText(office + "/005/" + name); }
 
   FaultEnv env;
   QPointer<QWidget> window;

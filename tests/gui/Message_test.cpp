@@ -2,7 +2,6 @@
 // questions and byte limit; the message window taking what arrives; the
 // main window's command, the board's button and the polling's opening.
 #include <QAction>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
+#include "WaitUntil.h"
 #include "app/ui/MainWindow.h"
 #include "board/ui/BoardWindow.h"
 #include "mail/Groups.h"
@@ -26,13 +26,6 @@ namespace {
 std::string Scrambled(std::string text) {
   for (char& c : text) c = char(uint8_t(c) + 1);
   return text;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
 }
 
 class MessageTest : public GuiTest {
@@ -91,9 +84,10 @@ TEST_F(MessageTest, SendsToThePresetRecipientAndRefusesWhatIsMissing) {
 }
 
 TEST_F(MessageTest, GroupAllAndTheRecipientsThatCannotGetIt) {
-  ASSERT_NE(CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
-                        {{Sjis("山田"), "001", 1}, {Sjis("鈴木"), "003", 3}}),
-            0);
+  int group = 0;
+  ASSERT_TRUE(CreateGroup(context->net, {1, Sjis("山田")}, Sjis("営業"),
+                          {{Sjis("山田"), "001", 1}, {Sjis("鈴木"), "003", 3}}, group)
+                  .ok());
   EXPECT_EQ(Run([&](QDialog* d) {
               Click(d, ui::kMsgSelectAll);
               EXPECT_EQ(Selected(d), (QStringList{"山田", "佐藤", "鈴木"}));

@@ -15,6 +15,7 @@
 #include "Bytes.h"
 #include "FaultEnv.h"
 #include "GuiTest.h"
+#include "TimeZone.h"
 #include "UserRecordBytes.h"
 #include "app/ui/MainWindow.h"
 #include "board/ui/BoardWindow.h"
@@ -31,11 +32,10 @@ void Click(QWidget* w, int id) { Control<QPushButton>(w, id)->click(); }
 
 class PhoneMemoTest : public GuiTest {
  protected:
+  TimeZone zone{"UTC"};
   FaultEnv env;
 
   PhoneMemoTest() {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
     context = std::make_unique<AppContext>(env);  // the clock the dialogs read
     context->net.SetRoot(office);
     context->state.netDir = office;

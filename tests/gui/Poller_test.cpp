@@ -49,11 +49,7 @@ class PollerTest : public test::GuiTest {
   }
   // Runs the event loop until the poller's checks are all back.
   static void Settle(ui::Poller& poller) {
-    for (int i = 0; i < 10000 && poller.Busy(); ++i) {
-      QCoreApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(poller.Busy());
+    ASSERT_TRUE(test::WaitUntil([&] { return !poller.Busy(); }, 10000));
     QCoreApplication::processEvents();  // queued close requests
   }
   void TickAndSettle(ui::Poller& poller, int ticks = 1) {

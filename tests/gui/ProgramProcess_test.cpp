@@ -6,12 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstring>
-#include <thread>
 
+#include "ProcessState.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 #include "admin/OfficeSetup.h"
 #include "platform/Profile.h"
 #include "platform/Prompt.h"
@@ -83,18 +83,10 @@ class ProgramProcessTest : public ::testing::Test {
     started.push_back(pid);
     return pid;
   }
-  // Waits (bounded) for `done`; false when it never came true.
-  static bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
   // Waits for the process to end; its exit status, or -1.
   int Reap(pid_t pid) {
     int status = 0;
-    bool ended = WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+    bool ended = WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
     if (!ended) return -1;
     std::erase(started, pid);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -108,7 +100,7 @@ class ProgramProcessTest : public ::testing::Test {
 TEST_F(ProgramProcessTest, SecondCopyRefusedAndSessionEndCleansUp) {
   const std::string marker = office + "/001/login.yra";
   pid_t first = Start();
-  ASSERT_TRUE(WaitFor([&] { return PathExists(marker); }));
+  ASSERT_TRUE(WaitUntil([&] { return PathExists(marker); }));
 
   EXPECT_EQ(Reap(Start()), 0);  // ExecCheck: the second copy ends silently
   EXPECT_TRUE(PathExists(marker));
@@ -125,9 +117,9 @@ TEST_F(ProgramProcessTest, CopyStartedBesideAnotherStillCountsWhenTheFirstEnds) 
   WriteLocal(0);
   const std::string marker = office + "/001/login.yra";
   pid_t first = Start();
-  ASSERT_TRUE(WaitFor([&] { return PathExists(marker); }));
+  ASSERT_TRUE(WaitUntil([&] { return PathExists(marker); }));
   pid_t second = Start();  // ExecCheck 0: both run
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitUntil([&] { return WaitsInEventLoop(second); }));
   EXPECT_EQ(::waitpid(second, nullptr, WNOHANG), 0);
   ::kill(first, SIGTERM);
   EXPECT_EQ(Reap(first), 0);
@@ -141,7 +133,7 @@ TEST_F(ProgramProcessTest, LockFileThatCannotBeMadeIsToldNotTakenForAnotherCopy)
   MakeDirs(tmp / "runtime/yoriai-yra.ini.lock");  // a directory where the lock file belongs
   pid_t copy = Start();
   // It waits at the message (offscreen, nobody answers) instead of ending.
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(WaitUntil([&] { return WaitsInEventLoop(copy); }));
   EXPECT_EQ(::waitpid(copy, nullptr, WNOHANG), 0);
   EXPECT_FALSE(PathExists(office + "/001/login.yra"));
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "GuiTest.h"
+#include "WaitUntil.h"
 #include "ui/SoundModule.h"
 
 using namespace yoriai;
@@ -32,10 +33,7 @@ class SoundTest : public test::GuiTest {
 
   // Runs the event loop until `count` sounds came out (or ten seconds).
   void WaitFor(size_t count) {
-    for (int i = 0; i < 10000 && played.size() < count; ++i) {
-      QCoreApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    test::WaitUntil([&] { return played.size() >= count; }, 10000);
   }
   // Runs the event loop a while to let anything more come out.
   static void Linger() {

@@ -282,8 +282,8 @@ TEST_F(StatusEntryTest, PersonalListEditedAndSavedWithOk) {
   EXPECT_EQ(result, 1);
   EXPECT_EQ(BoxTexts(),
             (std::vector<QString>{"行先がありません", "選択されてません", "複数選択はできません"}));
-  auto bytes = ReadFileBytes(office + "/001/dest.yra");
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), Sjis("倉庫\r\n営業所\r\n"));
+  const std::string bytes = ReadText(office + "/001/dest.yra");
+  EXPECT_EQ(bytes, Sjis("倉庫\r\n営業所\r\n"));
 
   EXPECT_EQ(RunDialog([] { return ui::RunDestinationListDialog(nullptr); },
                       [](QDialog* d) {
@@ -291,7 +291,7 @@ TEST_F(StatusEntryTest, PersonalListEditedAndSavedWithOk) {
                         Click(d, 2);
                       }),
             0);
-  EXPECT_EQ(ReadFileBytes(office + "/001/dest.yra"), bytes);
+  EXPECT_EQ(ReadText(office + "/001/dest.yra"), bytes);
 }
 
 // A personal list that cannot be written is told, and the dialog stays

@@ -48,8 +48,8 @@ TEST(BbsConcurrency, PostersAndReadersAtOnceLoseNothing) {
         std::system(("n=$(" + as + "bbs list | wc -l); " + as + "bbs show $((n - 1)) >/dev/null").c_str()),
         0);
   }
-  auto errors = ReadFileBytes(tmp / "errors");
-  EXPECT_TRUE(errors.empty()) << std::string(errors.begin(), errors.end());
+  const std::string errors = ReadText(tmp / "errors");
+  EXPECT_TRUE(errors.empty()) << errors;
 
   const auto list = ReadFileBytes(office + "/bbs/bbslst.yra");
   ASSERT_EQ(list.size(), size_t(256 * (1 + (kUsers + 1) * kPosts)));

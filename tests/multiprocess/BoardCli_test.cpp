@@ -26,10 +26,7 @@ class BoardCli : public ::testing::Test {
     EXPECT_EQ(Shell(As(user, args) + " >'" + tmp / "out" + "' 2>'" + tmp / "err" + "'"), 0) << Text("err");
     return Text("out");
   }
-  std::string Text(const std::string& name) const {
-    auto bytes = ReadFileBytes(tmp / name);
-    return std::string(bytes.begin(), bytes.end());
-  }
+  std::string Text(const std::string& name) const { return ReadText(tmp / name); }
   std::string Destination(const std::string& numberText) const {
     auto bytes = ReadFileBytes(office + "/" + numberText + "/bord.yra");
     EXPECT_EQ(bytes.size(), 256u);

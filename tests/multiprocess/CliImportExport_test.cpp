@@ -11,11 +11,6 @@
 namespace yoriai::test {
 namespace {
 
-std::string Text(const std::string& path) {
-  const auto bytes = ReadFileBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
-
 TEST(CliImportExport, ConcurrentCopiesShareOneIdentityAndImportEachEventOnce) {
   TempDir tmp;
   const std::string office = tmp / "office";
@@ -41,10 +36,10 @@ TEST(CliImportExport, ConcurrentCopiesShareOneIdentityAndImportEachEventOnce) {
   script += "wait";
   ASSERT_EQ(std::system(script.c_str()), 0);
 
-  const std::string id = Text(office + "/office.yra");
+  const std::string id = ReadText(office + "/office.yra");
   ASSERT_EQ(id.size(), 16u);
   for (int i = 1; i < kCopies; i += 2) {
-    const std::string exported = Text(tmp / ("out" + std::to_string(i)));
+    const std::string exported = ReadText(tmp / ("out" + std::to_string(i)));
     size_t at = 0;
     while ((at = exported.find("UID:yoriai-", at)) != std::string::npos) {
       const size_t end = exported.find("\r\n", at);

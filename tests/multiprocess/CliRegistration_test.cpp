@@ -28,10 +28,9 @@ struct Office {
     }
     script += "wait";
     EXPECT_EQ(std::system(script.c_str()), 0);
-    auto printed = ReadFileBytes(tmp / "numbers");
+    const std::string text = ReadText(tmp / "numbers");
     std::remove((tmp / "numbers").c_str());
     std::set<std::string> numbers;
-    std::string text(printed.begin(), printed.end());
     for (size_t pos = 0; pos < text.size();) {
       size_t nl = text.find('\n', pos);
       numbers.insert(text.substr(pos, nl - pos));

@@ -63,8 +63,8 @@ TEST(MailConcurrency, SendersAtOnceAndADeletingRecipientLoseNothing) {
   script += "(for i in $(seq 6); do " + in + "--user " + std::to_string(kRecipient) +
             " mail delete 0 >/dev/null 2>&1; done) & wait";
   ASSERT_EQ(std::system(script.c_str()), 0);
-  auto errors = ReadFileBytes(tmp / "errors");
-  EXPECT_TRUE(errors.empty()) << std::string(errors.begin(), errors.end());
+  const std::string errors = ReadText(tmp / "errors");
+  EXPECT_TRUE(errors.empty()) << errors;
 
   // Every received copy is distinct and its body is its own.
   const std::vector<Record> received = ReadList(office + "/005/rcvlst.yra");

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -26,15 +25,6 @@ namespace {
 
 constexpr int kKills = 100;
 constexpr size_t kAttachmentBytes = size_t(2) << 20;
-
-// The whole file in one read (a stored attachment is large).
-std::string Content(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::string out(size_t(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-  in.seekg(0);
-  in.read(out.data(), std::streamsize(out.size()));
-  return out;
-}
 
 int U16At(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
 
@@ -94,20 +84,18 @@ class MailKillTest : public ::testing::Test {
       const std::string box = Box(user);
       for (const auto& r : Records(box + "/rcvlst.yra")) {
         const int n = U16At(r, 38);
-        const auto text = ReadFileBytes(Item(box, "rcv", n, ".txt"));
-        EXPECT_EQ(Scrambled(body), std::string(text.begin(), text.end())) << box << " " << n;
+        EXPECT_EQ(Scrambled(body), ReadText(Item(box, "rcv", n, ".txt"))) << box << " " << n;
         const auto list = ReadFileBytes(Item(box, "fil", n, ".lst"));
         ASSERT_EQ(list.size(), 1024u) << box << " " << n;
         const std::string stored(reinterpret_cast<const char*>(list.data()) + 312);
         ASSERT_TRUE(PathExists(stored)) << stored;
         EXPECT_EQ(std::filesystem::file_size(stored), kAttachmentBytes) << stored;
-        EXPECT_TRUE(Content(stored) == attachment) << stored;
+        EXPECT_TRUE(ReadText(stored) == attachment) << stored;
       }
     }
     for (const auto& r : Records(Box(1) + "/sndlst.yra")) {
       const int s = U16At(r, 36);
-      const auto text = ReadFileBytes(Item(Box(1), "snd", s, ".txt"));
-      EXPECT_EQ(Scrambled(body), std::string(text.begin(), text.end())) << s;
+      EXPECT_EQ(Scrambled(body), ReadText(Item(Box(1), "snd", s, ".txt"))) << s;
       const auto list = ReadFileBytes(Item(Box(1), "sfl", s, ".lst"));
       ASSERT_EQ(list.size(), 1024u) << s;
       EXPECT_TRUE(PathExists(reinterpret_cast<const char*>(list.data()) + 312)) << s;

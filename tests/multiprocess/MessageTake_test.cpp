@@ -81,10 +81,7 @@ TEST(MessageTake, SendAndTakeThroughTheCommandLine) {
     return Shell(cli + " --user " + std::to_string(user) + " " + args + " >'" + tmp / "out" + "' 2>'" +
                  tmp / "err" + "'");
   };
-  auto text = [&](const char* name) {
-    auto bytes = ReadFileBytes(tmp / name);
-    return std::string(bytes.begin(), bytes.end());
-  };
+  auto text = [&](const char* name) { return ReadText(tmp / name); };
 
   EXPECT_EQ(run(1, "msg send --to 2 \"$(printf '昼食に\\n行きませんか')\""), 0) << text("err");
   EXPECT_EQ(run(1, "msg send --to 2 again"), 1);

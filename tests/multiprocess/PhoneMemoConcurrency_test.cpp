@@ -33,8 +33,8 @@ TEST(PhoneMemoConcurrency, TakersAtOnceLoseNoMemo) {
               " mail send --to 4 --title m" + errors + "; done) & ";
   }
   ASSERT_EQ(std::system((script + "wait").c_str()), 0);
-  auto err = ReadFileBytes(tmp / "errors");
-  EXPECT_TRUE(err.empty()) << std::string(err.begin(), err.end());
+  const std::string err = ReadText(tmp / "errors");
+  EXPECT_TRUE(err.empty()) << err;
 
   const auto list = ReadFileBytes(office + "/004/rcvlst.yra");
   ASSERT_EQ(list.size(), size_t(256 * 2 * kTakers * kEach));

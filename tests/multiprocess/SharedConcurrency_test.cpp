@@ -112,8 +112,7 @@ TEST_F(SharedConcurrency, AppendsAndCounterDrawsLoseAndRepeatNothing) {
 
   std::set<int> numbers;
   for (int w = 1; w <= kCopies; ++w) {
-    std::vector<uint8_t> text = ReadFileBytes(tmp / ("drawn" + std::to_string(w)));
-    std::string s(text.begin(), text.end());
+    const std::string s = ReadText(tmp / ("drawn" + std::to_string(w)));
     for (size_t pos = 0, nl; (nl = s.find('\n', pos)) != std::string::npos; pos = nl + 1) {
       EXPECT_TRUE(numbers.insert(std::stoi(s.substr(pos, nl - pos))).second) << "repeated";
     }

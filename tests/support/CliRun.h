@@ -25,9 +25,8 @@ inline CliResult RunCaptured(const TempDir& tmp, const std::string& cmd, const s
   const int status = std::system(redirected.c_str());
   CliResult r;
   r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  auto o = ReadFileBytes(tmp / "out"), e = ReadFileBytes(tmp / "err");
-  r.out.assign(o.begin(), o.end());
-  r.err.assign(e.begin(), e.end());
+  r.out = ReadText(tmp / "out");
+  r.err = ReadText(tmp / "err");
   return r;
 }
 

@@ -3,8 +3,6 @@
 // with the mailboxes a test names; local time is UTC.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -12,19 +10,19 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "TimeZone.h"
 #include "store/SharedDir.h"
 
 namespace yoriai::test {
 
 struct NetDirTest : ::testing::Test {
+  TimeZone zone{"UTC"};
   TempDir tmp;
   FaultEnv env;
   RecordingPrompt prompt;
   SharedDir dir{env, prompt, tmp / "net"};
 
   void MakeMailboxes(std::initializer_list<const char*> boxes) {
-    setenv("TZ", "UTC", 1);
-    tzset();
     MakeDirs(tmp / "net");
     for (const char* box : boxes) MakeDirs(tmp / ("net/" + std::string(box)));
   }

@@ -6,14 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "TempDir.h"
+#include "WaitUntil.h"
 
 namespace yoriai::test {
 
@@ -69,25 +67,23 @@ class SimulatedShare {
     const std::string file = points_[size_t(m)] + ".count";
     std::remove(file.c_str());
     kill(pids_[size_t(m)], SIGUSR1);
-    for (int i = 0; i < 200; ++i) {
-      std::ifstream in(file);
-      std::string line;
-      if (std::getline(in, line) && !in.eof()) return std::stol(line);  // a whole line
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return -1;
+    long count = -1;
+    WaitUntil(
+        [&] {
+          std::ifstream in(file);
+          std::string line;
+          if (!std::getline(in, line) || in.eof()) return false;  // not yet a whole line
+          count = std::stol(line);
+          return true;
+        },
+        1000);
+    return count;
   }
 
  private:
   static bool WaitForMount(const std::string& point) {
-    for (int i = 0; i < 100; ++i) {
-      std::ifstream mounts("/proc/mounts");
-      std::stringstream text;
-      text << mounts.rdbuf();
-      if (text.str().find(" " + point + " fuse") != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitUntil(
+        [&] { return ReadText("/proc/mounts").find(" " + point + " fuse") != std::string::npos; }, 5000);
   }
 
   std::string sharesim_;

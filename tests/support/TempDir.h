@@ -25,6 +25,8 @@ class TempDir {
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteFileText(const std::string& path, const std::string& text);
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
+// The file's bytes as a string (empty when it cannot be read).
+std::string ReadText(const std::string& path);
 bool PathExists(const std::string& path);
 void MakeDirs(const std::string& path);
 

@@ -180,11 +180,12 @@ class ColleaguePicker final : public QDialog {
     if (line < 0 || size_t(line) >= groupLines_.size()) return;
     const int owner = App().state.userNumber;
     const int group = groupLines_[size_t(line)].identity.itemNumber;  // the group the line was made from
-    auto members = group != 0 ? ReadGroupMembers(App().net, owner, group) : std::nullopt;
-    if (!members) return ShowMessage(this, "ファイルの入力に失敗しました");
+    std::vector<GroupMember> members;
+    if (group == 0 || !ReadGroupMembers(App().net, owner, group, members).ok())
+      return ShowMessage(this, "ファイルの入力に失敗しました");
     for (int i = 0; i < list_->count(); ++i) {
       const int number = users_[size_t(i)].number;
-      list_->item(i)->setSelected(std::any_of(members->begin(), members->end(),
+      list_->item(i)->setSelected(std::any_of(members.begin(), members.end(),
                                               [&](const GroupMember& m) { return m.number == number; }));
     }
   }

@@ -295,8 +295,9 @@ void MenuSelectDialog::accept() {
     binding.fileName = (*typed)[1];
   }
   // Not bound: the dialog stays with what was typed; a failed write was told.
-  if (auto refusal = BindSelection(App().config, App().launcherDirs, regions_, selection_, binding)) {
-    if (!refusal->empty()) ShowMessage(this, QString::fromStdString(*refusal));
+  std::string refusal;
+  if (!BindSelection(App().config, App().launcherDirs, regions_, selection_, binding, refusal).ok()) {
+    if (!refusal.empty()) ShowMessage(this, QString::fromStdString(refusal));
     return;
   }
   QDialog::accept();

@@ -165,7 +165,8 @@ class GroupEditDialog final : public QDialog {
       if (!text) return;
       name = std::move(*text);
     }
-    if (CreateGroup(net, CurrentUser(), name, members) != 0) QDialog::accept();
+    int group = 0;
+    if (CreateGroup(net, CurrentUser(), name, members, group).ok()) QDialog::accept();
   }
 
  private:
@@ -191,16 +192,16 @@ int RunGroupEditDialog(QWidget* owner, const std::string& recipient, int group, 
 std::optional<std::vector<int>> ChooseGroupMembers(QWidget* owner, const std::string& recipient) {
   const int group = RunGroupDialog(owner, recipient);
   if (group == 0) return std::nullopt;
-  auto members = ReadGroupMembers(App().net, App().state.userNumber, group);
-  if (!members) return std::nullopt;
+  std::vector<GroupMember> members;
+  if (!ReadGroupMembers(App().net, App().state.userNumber, group, members).ok()) return std::nullopt;
   std::vector<int> numbers;
-  for (const GroupMember& m : *members) numbers.push_back(m.number);
+  for (const GroupMember& m : members) numbers.push_back(m.number);
   return numbers;
 }
 
 void SelectGroupInLists(const SharedDir& dir, QListWidget* names, QListWidget* numbers, int group) {
   std::vector<RecipientEntry> entries = RecipientEntries(names, numbers);
-  if (!SelectGroupMembers(dir, App().state.userNumber, group, entries)) return;
+  if (!SelectGroupMembers(dir, App().state.userNumber, group, entries).ok()) return;
   for (size_t i = 0; i < entries.size(); ++i) names->item(int(i))->setSelected(entries[i].selected);
 }
 

@@ -116,15 +116,15 @@ void MemoWindow::Select(int) {
   if (!shown) return;
   QtPrompt prompt(this);
   const SharedDir net = NetOwnedBy(prompt);
-  auto memo = ReadShownMemo(net, App().state.userNumber, *shown);
-  if (!memo) {
+  ListRecord memo;
+  if (!ReadShownMemo(net, App().state.userNumber, *shown, memo).ok()) {
     text_->clear();
     return;
   }
   EnableSelected(true);
-  title_->setText(FromSjisOneLine(memo->PlainTitle()));
+  title_->setText(FromSjisOneLine(memo.PlainTitle()));
   BodyView view;
-  Status s = LoadMemoText(net, App().state.userNumber, *memo, view);
+  Status s = LoadMemoText(net, App().state.userNumber, memo, view);
   if (view.change == BodyView::Change::kEmpty) text_->clear();
   if (view.change == BodyView::Change::kSet) text_->setPlainText(FromSjisLines(view.text));
   if (!s.ok()) ShowMessage(this, QString("ファイルの入力に失敗しました\n%1").arg(FromLocalPath(s.path)));
@@ -136,13 +136,15 @@ void MemoWindow::Add() {
   auto text = PlainTextSjis(text_);
   if (!text) return;
   QtPrompt prompt(this);
-  int number = 0;
+  bool added = false;
   {
     WaitCursor wait;
-    number =
-        AddMemo(NetOwnedBy(prompt), MemoOwner{App().state.userNumber, App().state.userName}, *title, *text);
+    int number = 0;
+    added = AddMemo(NetOwnedBy(prompt), MemoOwner{App().state.userNumber, App().state.userName}, *title,
+                    *text, number)
+                .ok();
   }
-  if (number != 0) Reload();
+  if (added) Reload();
 }
 
 void MemoWindow::Update() {
@@ -170,7 +172,7 @@ void MemoWindow::Delete() {
   bool deleted = false;
   {
     WaitCursor wait;
-    deleted = DeleteMemo(NetOwnedBy(prompt), App().state.userNumber, *shown);
+    deleted = DeleteMemo(NetOwnedBy(prompt), App().state.userNumber, *shown).ok();
   }
   if (!deleted) return;
   title_->clear();

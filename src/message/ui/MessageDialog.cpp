@@ -90,7 +90,7 @@ class MessageDialog final : public ComposeDialog {
     if (!message) return;
     std::vector<std::string> recipients;
     for (const RecipientEntry& e : SelectedRecipients(names_, numbers_)) recipients.push_back(e.numberText);
-    if (SendMessages(NetOwnedBy(prompt_), recipients, App().state.userName, *message)) done(1);
+    if (SendMessages(NetOwnedBy(prompt_), recipients, App().state.userName, *message).ok()) done(1);
   }
 
   QtPrompt prompt_;

@@ -107,7 +107,7 @@ class FirstRunDialog final : public QDialog {
                                  .arg(netDir_->text(), FromSjis(list_.entries[row]));
     if (!AskYesNo(this, question)) return;
     if (!SetNetworkDirectory(app.state, app.config, app.net, app.state.netDir).ok()) return;
-    if (RegisterFromNameList(app.state, app.config, app.net, list_, row)) {
+    if (RegisterFromNameList(app.state, app.config, app.net, list_, row).ok()) {
       done(1);
     } else {
       Reload();
@@ -155,7 +155,7 @@ int RunSelfRegistrationDialog(QWidget* owner) {
                                  .arg(NetDirText(), name->text(), login->text());
     if (!AskYesNo(&dialog, question)) return false;
     AppContext& app = App();
-    return RegisterSelf(app.state, app.config, app.net, (*typed)[0], (*typed)[1]);
+    return RegisterSelf(app.state, app.config, app.net, (*typed)[0], (*typed)[1]).ok();
   });
   dialog.setWindowTitle("自分で名前の登録");
   auto* layout = new QVBoxLayout(&dialog);
