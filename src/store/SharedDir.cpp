@@ -675,7 +675,7 @@ SharedFile SharedDir::OpenLocked(const std::string& path, int mode, bool makeDir
     }
     if (!lookedUp && !f.ok() && !retry && f.status_.sysErrno == ENOENT) {
       lookedUp = true;
-      const Found found = Find(path);
+      const Found found = Find(path, !(mode & kOpenByStat));
       resolved = found.path;
       if (found.dirMissing && makeDirectory && !madeDirectory) {
         // Only the last directory level is created; a deeper missing path fails.

@@ -50,6 +50,9 @@ enum OpenMode : int {
   // never truncating it, so two copies that both find it missing cannot
   // wipe each other's first write.
   kOpenOrCreate = 1 << 16,
+  // Ours: the name is looked up as FileExistsByStat does, never by listing
+  // its directory (a flag file in a mailbox of thousands of items).
+  kOpenByStat = 1 << 17,
 };
 
 constexpr int64_t kLockOffset = int64_t(1) << 40;
