@@ -1,7 +1,7 @@
 #pragma once
 // An Env that forwards to the real one and counts what the core asks of
-// the file system: every call, and the bytes that reads and directory
-// listings bring back.
+// the file system: every call, the directory listings among them, and the
+// bytes that reads and listings bring back.
 #include <atomic>
 #include <cstdint>
 
@@ -13,6 +13,7 @@ class CountingEnv final : public Env {
  public:
   std::atomic<int64_t> calls = 0;
   std::atomic<int64_t> bytesRead = 0;
+  std::atomic<int64_t> listings = 0;
 
   int Open(const std::string& path, int flags, mode_t mode, int& err) override {
     return Count(real_.Open(path, flags, mode, err));
@@ -45,6 +46,7 @@ class CountingEnv final : public Env {
   int MakeDir(const std::string& path, int& err) override { return Count(real_.MakeDir(path, err)); }
   int RemoveDir(const std::string& path, int& err) override { return Count(real_.RemoveDir(path, err)); }
   int ListDir(const std::string& path, std::vector<std::string>& names, int& err) override {
+    ++listings;
     const int r = Count(real_.ListDir(path, names, err));
     for (const std::string& name : names) bytesRead += int64_t(name.size());
     return r;

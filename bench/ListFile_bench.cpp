@@ -5,12 +5,12 @@
 // built from the record bytes at the format's offsets (no record decoder,
 // no line formatter), and checked equal to the program's once.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -55,6 +55,14 @@ void FillList(const SharedDir& dir, std::string_view name, int kind) {
 // A scratch office with a full list in user 005's mailbox.
 struct FilledList {
   FilledList(std::string_view name, int kind) { FillList(dir, name, kind); }
+  // The mailbox also holds the text of each of its memos but the newest.
+  void WithTexts() const {
+    for (int i = 1; i < kRecords; ++i) {
+      char text[64];
+      std::snprintf(text, sizeof text, "/005/mem%04d.txt", i);
+      ::close(::open((tmp.path() + text).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    }
+  }
   BenchDir tmp;
   SilentPrompt prompt;
   SharedDir dir{DefaultEnv(), prompt, tmp.path()};
@@ -148,6 +156,7 @@ BENCHMARK(BM_LoadListBox10000Bare)->Unit(benchmark::kMillisecond);
 
 void BM_DeleteEntry10000(benchmark::State& state) {
   const FilledList list("memolst.yra", 3);
+  list.WithTexts();
   const SharedDir& dir = list.dir;
   const auto newest = BenchRecord(3, kRecords);
   const EntryIdentity shown{kRecords, 0};
@@ -166,11 +175,11 @@ BENCHMARK(BM_DeleteEntry10000)->Unit(benchmark::kMillisecond);
 // What deleting the newest memo does, in bare calls: the list opened and
 // locked exclusively, read, the record found by its identity, the kept
 // records written to a temporary file that is flushed and renamed over the
-// list (after the mailbox is listed for leftover temporary files, as the
-// rewrite does), the directory flushed; then the memo's body file is deleted (it
+// list, the directory flushed; then the memo's body file is deleted (it
 // does not exist: one failed open).
 void BM_DeleteEntry10000Bare(benchmark::State& state) {
   const FilledList list("memolst.yra", 3);
+  list.WithTexts();
   const SharedDir& dir = list.dir;
   const std::string mailbox = list.tmp.path() + "/005";
   const std::string path = mailbox + "/memolst.yra";
@@ -199,13 +208,6 @@ void BM_DeleteEntry10000Bare(benchmark::State& state) {
     if (out < 0 || ::pwrite(out, bytes.get(), keptBytes, 0) != ssize_t(keptBytes) || ::fsync(out) != 0 ||
         ::close(out) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
       state.SkipWithError("bare rewrite failed");
-    }
-    // The rewrite looks for leftover temporary files first: a listing.
-    if (DIR* d = ::opendir(mailbox.c_str())) {
-      while (const dirent* e = ::readdir(d)) {
-        benchmark::DoNotOptimize(std::strncmp(e->d_name, "~yra", 4));
-      }
-      ::closedir(d);
     }
     const int dfd = ::open(mailbox.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ::fsync(dfd);

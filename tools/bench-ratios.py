@@ -9,7 +9,7 @@ simulated network drive also beside the floor's, as a ratio.
 import json
 import sys
 
-COUNTERS = ("requests", "fs_calls", "bytes_read", "threads_created", "appends_per_s", "worst_ms", "gave_up_share")
+COUNTERS = ("requests", "fs_calls", "listings", "bytes_read", "threads_created", "appends_per_s", "worst_ms", "gave_up_share")
 
 
 def main():
@@ -19,13 +19,16 @@ def main():
     for run in runs:
         if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
             continue
-        # "BM_X/iterations:5/real_time" pairs with "BM_XBare/iterations:5/real_time".
-        medians[run["run_name"].split("/")[0]] = run
+        # "BM_X/items:0/iterations:5/real_time" pairs with "BM_XBare/items:0/...".
+        parts = [p for p in run["run_name"].split("/")
+                 if p != "real_time" and not p.startswith(("iterations:", "repeats:"))]
+        medians["/".join(parts)] = run
     print(f"{'operation':32} {'time':>12} {'floor':>12} {'wall':>6} {'cpu':>6}")
     for name, run in medians.items():
-        if name.endswith("Bare"):
+        if name.split("/")[0].endswith("Bare"):
             continue
-        floor = medians.get(name + "Bare")
+        first, _, args = name.partition("/")
+        floor = medians.get(first + "Bare" + ("/" + args if args else ""))
         unit = run["time_unit"]
         line = f"{name:32} {run['real_time']:9.3f} {unit:2}"
         if floor:

@@ -35,10 +35,10 @@ std::string StoredExtension(std::string_view sourcePath) {
   return ascii && IsAttachmentFileName("att0000" + ext) ? ext : std::string();
 }
 
-std::string StoredFileName(int number, std::string_view sourcePath) {
+std::string StoredFileName(int number, const std::string& ext) {
   char digits[12];  // room for any int, so the optimizer sees no cut
   std::snprintf(digits, sizeof digits, "%04d", number);
-  return "att" + std::string(digits) + StoredExtension(sourcePath);
+  return "att" + std::string(digits) + ext;
 }
 
 std::string ToRecordText(const std::string& path) { return Utf8ToSjis(path).value_or(path); }
@@ -51,12 +51,14 @@ Status StoreAttachments(const SharedDir& dir, std::string_view directory, int it
   std::vector<std::string> stored;  // the copies made, removed again on a failure
   Status s = Status::Ok();
   for (const OutgoingAttachment& a : attachments) {
-    const int number = NextItemSerial(dir, directory, kAttachmentCounter);
+    const std::string ext = StoredExtension(a.sourcePath);
+    const ItemForm form[] = {{"att", ext}};
+    const int number = NextItemSerial(dir, directory, AttachmentCounterFor(form));
     if (number == 0) {
       s = Status::Fail(kDosGeneralFailure, dir.MakeUserPath(directory, kAttachmentCounter.fileName));
       break;
     }
-    const std::string target = dir.MakeUserPath(directory, StoredFileName(number, a.sourcePath));
+    const std::string target = dir.MakeUserPath(directory, StoredFileName(number, ext));
     stored.push_back(target);  // a fresh number: whatever bears its name is ours
     s = dir.CopyFileIfRoom(a.file, target);
     if (!s.ok()) {

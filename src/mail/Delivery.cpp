@@ -163,13 +163,14 @@ std::vector<RecipientEntry> LoadRecipientList(const SharedDir& dir, std::string_
 
 Status SetNewMailFlag(const SharedDir& dir, std::string_view recipientText) {
   const std::string path = dir.MakeUserPath(recipientText, kNewMailFlagName);
-  if (dir.FileExists(path)) (void)dir.DeleteShared(path);  // then created anew
+  // Asked by stat: a mailbox of thousands of items is never listed for it.
+  if (dir.FileExistsByStat(path)) (void)dir.DeleteShared(path);  // then created anew
   // Other senders delete and create it at the same moment: one may delete
   // it under our create (which then finds it gone), and a flag that is
   // there says what ours would, whoever made it.
   Status s = Status::Ok();
   for (int attempt = 0; attempt < kFlagAttempts; ++attempt) {
-    SharedFile f = dir.OpenShared(path, kOpenCreate | kOpenWrite);
+    SharedFile f = dir.OpenShared(path, kOpenCreate | kOpenWrite | kOpenByStat);
     s = f.ok() ? dir.CloseShared(f) : f.status();
     if (s.ok() || dir.FileExists(path)) return Status::Ok();
     if (s.dos != kDosFileNotFound) break;

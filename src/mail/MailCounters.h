@@ -19,10 +19,18 @@ inline constexpr ItemCounter kReceivedCounter{"rcvnum.yra", kReceivedItemForms, 
 inline constexpr ItemForm kSentItemForms[] = {{"snd", ".txt"}, {"sfl", ".lst"}};
 inline constexpr ItemCounter kSentCounter{"sndnum.yra", kSentItemForms, kSentListName, kSenderSerialOffset};
 
-// Stored attachments, att with any extension, in the directory of the
-// list that names them; no list record holds their numbers.
-inline constexpr ItemForm kAttachmentItemForms[] = {{"att", ""}};
-inline constexpr ItemCounter kAttachmentCounter{"filnum.yra", kAttachmentItemForms, {}};
+// Stored attachments, in the directory of the list that names them: att,
+// the number and the source's extension (AttachmentCounterFor); no list
+// record holds their numbers.
+inline constexpr ItemCounter kAttachmentCounter{"filnum.yra", {}, {}};
+
+// The attachment counter whose numbers are in use while a file of the name
+// a copy with the extension `form`'s would be stored as exists.
+inline ItemCounter AttachmentCounterFor(std::span<const ItemForm> form) {
+  ItemCounter counter = kAttachmentCounter;
+  counter.forms = form;
+  return counter;
+}
 
 inline constexpr ItemForm kGroupItemForms[] = {{"grp", ".lst"}};
 inline constexpr ItemCounter kGroupCounter{"grpnum.yra", kGroupItemForms, kGroupListName, kItemNumberOffset};

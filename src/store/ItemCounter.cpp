@@ -1,7 +1,7 @@
 #include "store/ItemCounter.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,23 +10,11 @@
 namespace yoriai {
 namespace {
 
-// The item number `name` carries in one of `forms`; 0 when none.
-int ItemNumberOf(const std::string& name, std::span<const ItemForm> forms) {
-  if (name.size() < 7) return 0;
-  std::string lower = name;
-  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  int number = 0;
-  for (size_t i = 3; i < 7; ++i) {
-    if (lower[i] < '0' || lower[i] > '9') return 0;
-    number = number * 10 + (lower[i] - '0');
-  }
-  const std::string_view rest = std::string_view(lower).substr(7);
-  for (const ItemForm& form : forms) {
-    if (lower.compare(0, 3, form.prefix) != 0) continue;
-    const bool anyExt = form.ext.empty() && (rest.empty() || rest[0] == '.');
-    if (anyExt || rest == form.ext) return number;
-  }
-  return 0;
+// The file of item `number` in one form, in `directory`.
+std::string FormPath(const SharedDir& dir, std::string_view directory, const ItemForm& form, int number) {
+  char digits[12];
+  std::snprintf(digits, sizeof digits, "%04d", number);
+  return dir.MakeUserPath(directory, std::string(form.prefix) + digits + std::string(form.ext));
 }
 
 // Marks the numbers the records of the counter's list name; false when
@@ -102,20 +90,23 @@ int NextSerial(const SharedDir& dir, std::string_view directory, const ItemCount
 }
 
 int NextItemSerial(const SharedDir& dir, std::string_view directory, const ItemCounter& counter) {
-  // One listing for all candidates; a directory that cannot be listed
-  // holds no items yet (NextSerial creates it). The numbers the list's
-  // records hold are in use too; a list that cannot be read could hold
-  // any, so nothing is drawn.
+  // The numbers the list's records hold are in use; a list that cannot be
+  // read could hold any, so nothing is drawn. A candidate's own files are
+  // asked by stat, never by listing the directory, so a draw costs the
+  // same beside ten thousand items as in an empty one.
   std::vector<bool> used(kMaxSerial + 1, false);
   if (!MarkListedNumbers(dir, directory, counter, used)) return 0;
-  std::vector<std::string> names;
-  int err;
-  if (dir.env().ListDir(dir.Resolve(dir.MakeNetPath(directory)), names, err) == 0) {
-    for (const std::string& name : names) {
-      if (int n = ItemNumberOf(name, counter.forms); n >= 1 && n <= kMaxSerial) used[size_t(n)] = true;
-    }
+  const int number = NextSerial(dir, directory, counter, [&](int n) {
+    return used[size_t(n)] ||
+           std::any_of(counter.forms.begin(), counter.forms.end(), [&](const ItemForm& form) {
+             return dir.FileExistsByStat(FormPath(dir, directory, form, n));
+           });
+  });
+  // The number is this copy's now: its files are created without a listing.
+  if (number != 0) {
+    for (const ItemForm& form : counter.forms) dir.Claim(FormPath(dir, directory, form, number));
   }
-  return NextSerial(dir, directory, counter, [&](int n) { return used[size_t(n)]; });
+  return number;
 }
 
 }  // namespace yoriai

@@ -19,9 +19,9 @@ constexpr int kMaxSerial = 9999;
 constexpr size_t kSenderSerialOffset = 36;
 constexpr size_t kItemNumberOffset = 38;
 
-// A form of item file: its prefix and its extension with the dot, in lower
-// case ("rcv", ".txt" for rcv0042.txt); an empty extension stands for any,
-// or none.
+// A form of item file: its prefix and its extension with the dot, spelt as
+// this copy writes them ("rcv", ".txt" for rcv0042.txt; an empty extension
+// for none).
 struct ItemForm {
   std::string_view prefix;
   std::string_view ext;
@@ -44,9 +44,10 @@ int NextSerial(const SharedDir& dir, std::string_view directory, const ItemCount
                const std::function<bool(int)>& inUse = nullptr);
 
 // NextSerial whose numbers are in use while any file of the counter's forms
-// exists in `directory` or while a record of its list names them, so an
-// item that has no file (a mail without body or attachments) keeps its
-// number too. 0 also when that list exists but cannot be read.
+// exists in `directory` (SharedDir::FileExistsByStat) or while a record of
+// its list names them, so an item that has no file (a mail without body or
+// attachments) keeps its number too. 0 also when that list exists but
+// cannot be read. The drawn number's files are claimed (SharedDir::Claim).
 int NextItemSerial(const SharedDir& dir, std::string_view directory, const ItemCounter& counter);
 
 }  // namespace yoriai

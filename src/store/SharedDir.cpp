@@ -6,8 +6,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "store/ListRecord.h"
 
@@ -55,10 +57,26 @@ constexpr int kFirstBackOffUs = 20;
 constexpr int kMaxBackOffUs = 1000;
 // Directories whose listings are remembered at most; past it they start again.
 constexpr size_t kMaxListings = 256;
+// Names claimed at most; the oldest goes first. A claim only has to last
+// from the draw of a number to the writing of its item's files.
+constexpr size_t kMaxClaims = 1024;
 
 std::string UpperCase(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   return s;
+}
+
+// The key a name is matched under: its ASCII letters in lower case.
+std::string Folded(std::string_view name) {
+  std::string s(name);
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A path with its last component folded.
+std::string ClaimKey(const std::string& path) {
+  const size_t cut = path.find_last_of('/');
+  return cut == std::string::npos ? Folded(path) : path.substr(0, cut + 1) + Folded(path.substr(cut + 1));
 }
 
 std::string Join(const std::string& dir, const std::string& name) {
@@ -296,10 +314,15 @@ struct SharedDir::RootHandle {
 struct SharedDir::Memory {
   struct Entry {
     FileIdentity id;
-    std::vector<std::string> names;
+    // Each name on disk under its folded key; of two spellings of one
+    // name, the first listed.
+    std::unordered_map<std::string, std::string> names;
   };
   std::mutex mutex;
   std::unordered_map<std::string, Entry> byDir;
+  // Paths (directory and folded name) this copy claimed, oldest first.
+  std::unordered_set<std::string> claimed;
+  std::deque<std::string> claimOrder;
   std::shared_ptr<RootHandle> root;
   bool openFromRoot = true;  // until the Env says it cannot
 };
@@ -318,14 +341,12 @@ bool SharedDir::Remembers(const std::string& dir) const {
 SharedDir::Listed SharedDir::MatchInListing(const std::string& dir, const FileIdentity& dirId,
                                             const std::string& name, std::string& onDisk,
                                             bool listIfUnknown) const {
-  auto match = [&](const std::vector<std::string>& names) {
-    for (const std::string& n : names) {
-      if (EqualsIgnoreCase(n, name)) {
-        onDisk = n;
-        return Listed::kMatched;
-      }
-    }
-    return Listed::kAbsent;
+  const std::string key = Folded(name);
+  auto match = [&](const std::unordered_map<std::string, std::string>& names) {
+    const auto it = names.find(key);
+    if (it == names.end()) return Listed::kAbsent;
+    onDisk = it->second;
+    return Listed::kMatched;
   };
   {
     std::lock_guard lock(memory_->mutex);
@@ -336,9 +357,12 @@ SharedDir::Listed SharedDir::MatchInListing(const std::string& dir, const FileId
     }
   }
   if (!listIfUnknown) return Listed::kUnknown;
-  std::vector<std::string> names;
+  std::vector<std::string> listed;
   int err;
-  if (env_->ListDir(dir, names, err) != 0) return Listed::kUnknown;
+  if (env_->ListDir(dir, listed, err) != 0) return Listed::kUnknown;
+  std::unordered_map<std::string, std::string> names;
+  names.reserve(listed.size());
+  for (std::string& n : listed) names.try_emplace(Folded(n), std::move(n));
   const Listed found = match(names);
   // dirId was taken before the listing, so a change during it shows later
   // as another time; a recent time may not move at the next change.
@@ -350,7 +374,7 @@ SharedDir::Listed SharedDir::MatchInListing(const std::string& dir, const FileId
   return found;
 }
 
-SharedDir::Found SharedDir::Find(const std::string& path) const {
+SharedDir::Found SharedDir::Find(const std::string& path, bool mayList) const {
   Found out{path};
   FileIdentity id, dirId;
   int err;
@@ -380,7 +404,7 @@ SharedDir::Found SharedDir::Find(const std::string& path) const {
     // The directory under another spelling, or missing.
     const auto rel = RelativeToRoot(dir);
     const bool belowRoot = rel && !rel->empty();
-    const Found parent = belowRoot ? Find(dir) : Found{dir, ENOENT};
+    const Found parent = belowRoot ? Find(dir, mayList) : Found{dir, ENOENT};
     if (parent.err != 0 || parent.path == dir || env_->Stat(parent.path, dirId, err) != 0) {
       out.dirMissing = true;
       return out;
@@ -392,17 +416,38 @@ SharedDir::Found SharedDir::Find(const std::string& path) const {
       return out;
     }
   }
-  // The spelling other copies write, then the directory's listing.
+  // The spelling other copies write, then the directory's listing: not for
+  // a name this copy claimed, or when the caller asks for stats only.
   const std::string upper = UpperCase(name);
   if (upper != name && env_->Stat(Join(dirOnDisk, upper), id, err) == 0) {
     out.path = Join(dirOnDisk, upper);
     out.err = 0;
-  } else if (MatchInListing(dirOnDisk, dirId, name, onDisk, true) == Listed::kMatched) {
+  } else if (MatchInListing(dirOnDisk, dirId, name, onDisk, mayList && !Claimed(Join(dirOnDisk, name))) ==
+             Listed::kMatched) {
     out.path = Join(dirOnDisk, onDisk);
     out.err = 0;
   }
   return out;
 }
+
+void SharedDir::Claim(const std::string& path) const {
+  const std::string key = ClaimKey(path);
+  std::lock_guard lock(memory_->mutex);
+  if (!memory_->claimed.insert(key).second) return;
+  memory_->claimOrder.push_back(key);
+  if (memory_->claimOrder.size() > kMaxClaims) {
+    memory_->claimed.erase(memory_->claimOrder.front());
+    memory_->claimOrder.pop_front();
+  }
+}
+
+bool SharedDir::Claimed(const std::string& path) const {
+  const std::string key = ClaimKey(path);
+  std::lock_guard lock(memory_->mutex);
+  return memory_->claimed.count(key) != 0;
+}
+
+bool SharedDir::FileExistsByStat(const std::string& path) const { return Find(path, false).err == 0; }
 
 std::string SharedDir::Resolve(const std::string& path) const {
   return RelativeToRoot(path) ? Find(path).path : path;
@@ -503,7 +548,8 @@ Status SharedDir::Missing(const Found& found) const {
   return Classify(found.path, found.err);
 }
 
-SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool lookedUp, bool& retry) const {
+SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool lookedUp, bool& retry,
+                               bool exclusive) const {
   SharedFile f;
   f.env_ = env_;
   f.prompt_ = prompt_;
@@ -515,7 +561,7 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool looke
   // Never blocks on a FIFO or device where a file belongs; such a thing is
   // refused below.
   int flags = (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY;
-  if ((create || orCreate) && lookedUp) flags |= O_CREAT;
+  if ((create || orCreate) && lookedUp) flags |= exclusive ? O_CREAT | O_EXCL : O_CREAT;
   int err;
   int fd = OpenFromRoot(resolved, flags, 0666, err);
   bool writable = !readOnly;
@@ -532,9 +578,10 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool looke
     return Status::Fail(kDosSharingViolation, resolved);
   };
   if (fd < 0) {
-    f.status_ = err == ESTALE                ? replaced()
-                : !lookedUp && err == ENOENT ? Status::Fail(kDosFileNotFound, resolved, err)
-                                             : Classify(resolved, err);
+    f.status_ = err == ESTALE ? replaced()
+                : (!lookedUp && err == ENOENT) || (exclusive && err == EEXIST)
+                    ? Status::Fail(kDosFileNotFound, resolved, err)
+                    : Classify(resolved, err);
     return f;
   }
   auto fail = [&](const Status& s) {
@@ -607,7 +654,10 @@ SharedFile SharedDir::OpenLocked(const std::string& path, int mode, bool makeDir
   // looked up only when it is missing; outside it, the path is as named.
   const bool belowRoot = RelativeToRoot(path).has_value();
   const bool creates = mode & (kOpenCreate | kOpenOrCreate);
-  bool lookedUp = !belowRoot;
+  // A name this copy claimed was looked up when it was: it is created at
+  // once, and opened as it is only when it exists all the same.
+  bool exclusive = creates && belowRoot && Claimed(path);
+  bool lookedUp = !belowRoot || exclusive;
   bool madeDirectory = false;
   std::string resolved = path;
   // The wait is counted in the back-off sleeps (through Env), so it is
@@ -618,10 +668,14 @@ SharedFile SharedDir::OpenLocked(const std::string& path, int mode, bool makeDir
   int quickRetries = 0;
   for (;;) {
     bool retry = false;
-    SharedFile f = OpenOnce(resolved, mode, lookedUp, retry);
+    SharedFile f = OpenOnce(resolved, mode, lookedUp, retry, exclusive);
+    if (exclusive && !f.ok() && !retry && f.status_.sysErrno == EEXIST) {
+      exclusive = false;
+      continue;
+    }
     if (!lookedUp && !f.ok() && !retry && f.status_.sysErrno == ENOENT) {
       lookedUp = true;
-      const Found found = Find(path);
+      const Found found = Find(path, !(mode & kOpenByStat));
       resolved = found.path;
       if (found.dirMissing && makeDirectory && !madeDirectory) {
         // Only the last directory level is created; a deeper missing path fails.

@@ -50,6 +50,9 @@ enum OpenMode : int {
   // never truncating it, so two copies that both find it missing cannot
   // wipe each other's first write.
   kOpenOrCreate = 1 << 16,
+  // Ours: the name is looked up as FileExistsByStat does, never by listing
+  // its directory (a flag file in a mailbox of thousands of items).
+  kOpenByStat = 1 << 17,
 };
 
 constexpr int64_t kLockOffset = int64_t(1) << 40;
@@ -183,8 +186,7 @@ class SharedDir {
   // that holds the old file's lock keeps it across the rename, so an
   // appender waiting for that lock finds the new file and lands there.
   // The temporary file is locked until it is renamed, so one without a
-  // holder was left by a copy that died: each replacement removes those
-  // of its directory first.
+  // holder was left by a copy that died (RemoveLeftoverTemporaries).
   Status ReplaceFile(const std::string& path, std::span<const uint8_t> content) const;
   // Creates `path` with `content` as ReplaceFile writes it, but gives the
   // whole temporary file the name only while it is free (a second name,
@@ -197,10 +199,25 @@ class SharedDir {
   // Temporary files of ReplaceFile in the directory `dirPath` that no
   // running copy holds (their names). Nothing is changed.
   std::vector<std::string> LeftoverTemporaries(const std::string& dirPath) const;
+  // Removes those, each under its lock: one a running copy is still
+  // writing stays. Done at login and by the check, never at a rewrite, so
+  // a rewrite costs the same in a directory of thousands of files.
+  void RemoveLeftoverTemporaries(const std::string& dirPath) const;
 
   // Path with its components below the network directory matched
   // case-insensitively against what exists.
   std::string Resolve(const std::string& path) const;
+  // Whether `path` exists in the spelling given or in upper case (a stat
+  // each), or in another spelling a remembered listing holds; the directory
+  // is never listed, so this costs the same in a directory of thousands of
+  // files. For the item files of a number being drawn: no other copy
+  // writes them but after drawing the number.
+  bool FileExistsByStat(const std::string& path) const;
+  // Tells the layer that `path` names a file this copy owns and found
+  // missing (FileExistsByStat), an item file of a number it drew: lookups
+  // of it never list its directory, and a create makes it with O_EXCL.
+  // Remembered for the last 1,024 names claimed.
+  void Claim(const std::string& path) const;
   // Creates one directory level; an existing directory is success.
   Status MakeDirectory(const std::string& path) const;
   // What the entry `path` is, without following a link (kind kLink) and,
@@ -218,7 +235,10 @@ class SharedDir {
     int err = 0;
     bool dirMissing = false;
   };
-  Found Find(const std::string& path) const;
+  // Without `mayList` a directory is never listed: a spelling other than
+  // the given and the upper-case one is seen only in a remembered listing.
+  Found Find(const std::string& path, bool mayList = true) const;
+  bool Claimed(const std::string& path) const;
   enum class Listed { kMatched, kAbsent, kUnknown };
   bool Remembers(const std::string& dir) const;
   // `name` matched case-insensitively in the directory `dir` (whose stat
@@ -231,7 +251,10 @@ class SharedDir {
   SharedFile OpenLocked(const std::string& path, int mode, bool makeDirectory) const;
   // One attempt. Until `lookedUp` the path is the caller's spelling: it is
   // not created, and its absence is told as ENOENT without classifying.
-  SharedFile OpenOnce(const std::string& resolved, int mode, bool lookedUp, bool& retry) const;
+  // With `exclusive` a create is O_EXCL, and a file that exists fails with
+  // EEXIST.
+  SharedFile OpenOnce(const std::string& resolved, int mode, bool lookedUp, bool& retry,
+                      bool exclusive = false) const;
   // Opens a resolved path: through Env::OpenBeneath when it lies below the
   // network directory.
   int OpenPath(const std::string& resolved, int flags, mode_t mode, int& err) const;
@@ -250,7 +273,6 @@ class SharedDir {
   // Locks a leftover temporary file for its removal; not ok when a running
   // copy holds it.
   SharedFile TakeLeftover(const std::string& path) const;
-  void RemoveLeftoverTemporaries(const std::string& dirPath) const;
   // ReplaceFile with the content written by `fill` into the temporary file
   // (descriptor `out`, named `temp`); CreateWholeFile when not `overwrite`.
   Status WriteReplacing(const std::string& path,

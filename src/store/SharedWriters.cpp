@@ -101,9 +101,10 @@ std::vector<std::string> SharedDir::LeftoverTemporaries(const std::string& dirPa
   return leftovers;
 }
 
-void SharedDir::RemoveLeftoverTemporaries(const std::string& dir) const {
+void SharedDir::RemoveLeftoverTemporaries(const std::string& dirPath) const {
   std::vector<std::string> names;
   int err;
+  const std::string dir = Resolve(dirPath);
   if (env_->ListDir(dir, names, err) != 0) return;
   for (const std::string& name : names) {
     if (!IsTemporaryFileName(name)) continue;
@@ -142,7 +143,6 @@ Status SharedDir::WriteReplacing(const std::string& path,
                                  bool overwrite) const {
   std::string target = Resolve(path);
   std::string dir = DirectoryOf(target);
-  RemoveLeftoverTemporaries(dir);
   // A unique temporary name, so two copies replacing files in one
   // directory never share one. It is locked from its creation until after
   // the rename; one that was taken for a leftover between its creation and
@@ -157,6 +157,12 @@ Status SharedDir::WriteReplacing(const std::string& path,
     fd = OpenPath(temp, O_RDWR | O_CREAT | O_EXCL | O_NOCTTY, 0666, err);
     if (fd < 0) {
       if (err != EEXIST) break;
+      // A leftover of a copy that died under this name goes (under its
+      // lock), so leftovers never crowd out the names a rewrite draws.
+      if (SharedFile left = TakeLeftover(temp); left.ok()) {
+        int e;
+        (void)env_->Unlink(left.path(), e);
+      }
       continue;
     }
     FileIdentity mine, named;
@@ -180,7 +186,7 @@ Status SharedDir::WriteReplacing(const std::string& path,
     s = Status::Fail(err == EEXIST ? kDosFileExists : DosErrorFromErrno(err), target, err);
   }
   // Linked, the file has its name and the temporary one goes; one left by
-  // a failure here is a leftover the next replacement removes.
+  // a failure here is a leftover that login or the check removes.
   if (!s.ok() || !overwrite) env_->Unlink(temp, err);
   env_->Close(fd, err);  // nothing was written through it
   if (!s.ok()) return s;

@@ -20,7 +20,12 @@ LoginResult LoginWith(AppState& app, const SharedDir& net, const std::string& lo
   app.loginName = user->login;
   LoadUserSettings(app, net, net.prompt(), startTime, uint32_t(net.env().Now()));
   if (app.password.kind == PasswordCheck::Kind::kUnreadable) return LoginResult::kPasswordUnreadable;
-  return CheckPassword(app.password, password) ? LoginResult::kLoggedIn : LoginResult::kWrongPassword;
+  if (!CheckPassword(app.password, password)) return LoginResult::kWrongPassword;
+  // What copies that died in a rewrite left in the network directory and
+  // in the user's mailbox (the check finds the rest).
+  net.RemoveLeftoverTemporaries(net.root());
+  net.RemoveLeftoverTemporaries(net.MakeNetPath(user->numberText));
+  return LoginResult::kLoggedIn;
 }
 
 PasswordChange ChangePassword(AppState& app, const SharedDir& net, const std::string& oldPassword,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Bytes.h"
+#include "OtherCopyLock.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 #include "UserRecordBytes.h"
@@ -35,6 +36,20 @@ class LoginTest : public ::testing::Test {
   SharedDir net{DefaultEnv(), prompt, office};
   AppState app;
 };
+
+// Temporaries of rewrites that died go at login, in the network directory
+// and the user's own mailbox; one a running copy is writing stays, and
+// other mailboxes are their owners' (and the check's).
+TEST_F(LoginTest, LoggingInRemovesLeftoverTemporariesNoCopyHolds) {
+  const char* names[] = {"/~yra0000000a.tmp", "/002/~yra0000000b.tmp", "/002/~yra0000000c.tmp",
+                         "/003/~yra0000000d.tmp"};
+  for (const char* name : names) test::WriteFileBytes(office + name, {'x'});
+  test::OtherCopyLock writer(office + "/002/~yra0000000c.tmp");
+  ASSERT_TRUE(writer.locked());
+  ASSERT_EQ(LoginWith(app, net, "yamada", "12345678", 0), LoginResult::kLoggedIn);
+  const bool kept[] = {false, false, true, true};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(test::PathExists(office + names[i]), kept[i]) << names[i];
+}
 
 TEST_F(LoginTest, FindsTheUserAndChecksThePassword) {
   struct Case {

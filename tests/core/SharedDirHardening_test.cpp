@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../../bench/CountingEnv.h"
 #include "Bytes.h"
 #include "FaultEnv.h"
 #include "OtherCopyLock.h"
@@ -15,7 +16,9 @@
 #include "bbs/PostCounter.h"
 #include "mail/MailCounters.h"
 #include "memo/MemoCounter.h"
+#include "store/BodyFile.h"
 #include "store/ItemCounter.h"
+#include "store/ItemName.h"
 #include "store/SharedDir.h"
 
 using namespace yoriai;
@@ -170,7 +173,7 @@ TEST_F(HardeningTest, ReadAllRefusesMoreThanItsBoundWhateverTheSize) {
 
 // ---- temporary files ----------------------------------------------------------
 
-TEST_F(HardeningTest, ReplaceRemovesLeftoversThatNoCopyHolds) {
+TEST_F(HardeningTest, CleanupRemovesLeftoversThatNoCopyHolds) {
   const std::string held = At("005/~yra0000000b.tmp");
   for (const char* name : {"~yra0000000a.tmp", "~YRA0000000C.TMP", "~yra0000000b.tmp", "~yra1.tmp"}) {
     WriteFileBytes(At(std::string("005/") + name), Record(1));
@@ -181,7 +184,7 @@ TEST_F(HardeningTest, ReplaceRemovesLeftoversThatNoCopyHolds) {
   const std::string dirPath = dir.MakeNetPath("005");
   EXPECT_EQ(dir.LeftoverTemporaries(dirPath),
             (std::vector<std::string>{"~YRA0000000C.TMP", "~yra0000000a.tmp"}));
-  ASSERT_TRUE(dir.ReplaceFile(dir.MakeUserPath("005", "rcvlst.yra"), Record(2)).ok());
+  dir.RemoveLeftoverTemporaries(dirPath);
   EXPECT_FALSE(test::PathExists(At("005/~yra0000000a.tmp")));
   EXPECT_FALSE(test::PathExists(At("005/~YRA0000000C.TMP")));
   EXPECT_TRUE(test::PathExists(held));                 // a running copy is writing it
@@ -228,6 +231,10 @@ TEST_F(HardeningTest, CounterThatCannotBeReadGivesZeroAndKeepsItsValue) {
 }
 
 TEST_F(HardeningTest, ItemNumberIsInUseWhileAnyFileOfTheItemExists) {
+  // An attachment's number is in use while the name it would be stored as
+  // exists, in our spelling or the upper-case one.
+  const ItemForm doc[] = {{"att", ".doc"}};
+  const ItemCounter attachments = AttachmentCounterFor(doc);
   struct Case {
     const ItemCounter* counter;
     std::vector<const char*> files;
@@ -235,7 +242,7 @@ TEST_F(HardeningTest, ItemNumberIsInUseWhileAnyFileOfTheItemExists) {
       {&kReceivedCounter, {"rcv0001.txt", "FIL0002.LST"}},
       {&kSentCounter, {"snd0001.txt", "sfl0002.lst"}},
       {&kPostCounter, {"bbs0001.txt", "fil0002.lst", "bbs0003.chk"}},
-      {&kAttachmentCounter, {"att0001", "att0002.doc", "ATT0003.Txt"}},
+      {&attachments, {"att0001.doc", "ATT0002.DOC"}},
       {&kMemoCounter, {"mem0001.txt", "mem0002.txt"}},
       {&kGroupCounter, {"grp0001.lst", "grp0002.lst"}},
   };
@@ -248,8 +255,35 @@ TEST_F(HardeningTest, ItemNumberIsInUseWhileAnyFileOfTheItemExists) {
     // Files of other items and other counters do not hold a number.
     WriteFileBytes(box + "/xyz0005.txt", {});
     WriteFileBytes(box + "/att0006x", {});
+    WriteFileBytes(box + "/att0003.txt", {});
     EXPECT_EQ(NextItemSerial(dir, "box" + counterName, *c.counter), int(c.files.size()) + 1);
   }
+}
+
+// Drawing a number and writing its item cost the same beside thousands of
+// items: the mailbox is never listed, yet a number whose file exists in the
+// spelling other copies write is skipped, and leftover temporaries wait
+// for login and the check.
+TEST(ItemNumbers, DrawingAndWritingAnItemNeverListsTheMailbox) {
+  bench::CountingEnv env;
+  test::TempDir tmp;
+  test::RecordingPrompt prompt;
+  SharedDir dir(env, prompt, tmp / "net");
+  const std::string box = tmp / "net/005/";
+  test::MakeDirs(box);
+  for (const char* name :
+       {"rcv0001.txt", "RCV0002.TXT", "FIL0003.LST", "rcvlst.yra", "rcvnum.yra", "~yra0000000a.tmp"}) {
+    WriteFileBytes(box + name, {});
+  }
+  const int n = NextItemSerial(dir, "005", kReceivedCounter);
+  EXPECT_EQ(n, 4);
+  ASSERT_TRUE(WriteBodyFile(dir, "005", "body", n, kPrefixRcv, 0).ok());
+  ASSERT_TRUE(dir.ReplaceFile(MakeItemPath(dir, "005", n, kPrefixFil, kExtLst), Record(1)).ok());
+  ASSERT_TRUE(dir.AppendRecord(dir.MakeUserPath("005", "rcvlst.yra"), Record(2)).ok());
+  EXPECT_EQ(env.listings, 0);
+  EXPECT_EQ(ReadFileBytes(box + "rcv0004.txt"), (std::vector<uint8_t>{'b', 'o', 'd', 'y'}));
+  EXPECT_EQ(ReadFileBytes(box + "fil0004.lst"), Record(1));
+  EXPECT_TRUE(test::PathExists(box + "~yra0000000a.tmp"));
 }
 
 }  // namespace

@@ -102,8 +102,8 @@ TEST_F(KilledWriters, MemoUpdateKilledKeepsTheOldTextOrTheNewWhole) {
     seen.insert(text == storedA ? 0 : 1);
   }
   EXPECT_EQ(seen.size(), 2u);  // some copies finished, so the kills were spread
-  // The next update removes what killed copies left.
-  ASSERT_EQ(Run(AsUser(1, {"memo", "update", "0", "--text-file", a})), 0);
+  // The check's repair removes what killed copies left.
+  (void)Run({"--netdir", office, "fsck", "--repair"});
   for (const auto& e : std::filesystem::directory_iterator(office + "/001")) {
     EXPECT_NE(e.path().filename().string().rfind("~yra", 0), 0u) << e.path();
   }

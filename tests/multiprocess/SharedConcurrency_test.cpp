@@ -202,7 +202,7 @@ TEST_F(SharedConcurrency, CopyKilledWhileCompactingNeverDamagesTheList) {
   }
 }
 
-// Each rewrite removes the temporary files that copies killed half way
+// The cleanup removes the temporary files that copies killed half way
 // left, but never one that a running copy is still writing.
 TEST_F(SharedConcurrency, LeftoverCleanupNeverTakesATemporaryFileBeingWritten) {
   constexpr int kCopies = 6;
@@ -227,6 +227,12 @@ TEST_F(SharedConcurrency, LeftoverCleanupNeverTakesATemporaryFileBeingWritten) {
       SharedDir dir = Copy();
       for (int round = 0;; ++round) (void)dir.ReplaceFile(fileOf(0), content(0, round % 100));
     });
+    // A copy logging in cleans up while the others write.
+    pids.push_back(Spawn([&] {
+      SharedDir dir = Copy();
+      for (int round = 0; round < 20; ++round) dir.RemoveLeftoverTemporaries(tmp / "005");
+      return 0;
+    }));
     ::usleep(useconds_t(std::uniform_int_distribution<int>(1000, 20000)(random)));
     ::kill(victim, SIGKILL);
     EXPECT_EQ(Wait(victim), -1);
@@ -235,7 +241,7 @@ TEST_F(SharedConcurrency, LeftoverCleanupNeverTakesATemporaryFileBeingWritten) {
   for (int w = 1; w <= kCopies; ++w) EXPECT_EQ(ReadFileBytes(fileOf(w)), content(w, kRounds - 1)) << w;
 
   SharedDir dir = Copy();
-  ASSERT_TRUE(dir.ReplaceFile(fileOf(0), content(0, 0)).ok());
+  dir.RemoveLeftoverTemporaries(tmp / "005");
   int err;
   std::vector<std::string> names;
   ASSERT_EQ(DefaultEnv().ListDir(tmp / "005", names, err), 0);
