@@ -19,6 +19,7 @@
 #include "admin/OfficeSetup.h"
 #include "store/ListRecord.h"
 #include "store/SharedDir.h"
+#include "users/UserRegistry.h"
 
 namespace yoriai::bench {
 

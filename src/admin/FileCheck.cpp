@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "platform/Cp932.h"
-#include "platform/Profile.h"
 #include "store/ListRecord.h"
+#include "store/Profile.h"
 #include "users/Password.h"
 #include "users/UserRecord.h"
 #include "users/UserRegistry.h"

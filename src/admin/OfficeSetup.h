@@ -3,7 +3,6 @@
 #include <string>
 
 #include "store/SharedDir.h"
-#include "users/UserRecord.h"
 
 namespace yoriai {
 
@@ -15,12 +14,5 @@ Status InitNetworkDirectory(const SharedDir& dir);
 // a mailbox directory, and a name list of people still to register. A
 // directory that already has users is refused, so nothing is registered twice.
 Status AddDemoOffice(const SharedDir& dir);
-
-// Registers a user as self-registration does: a new number, a registry
-// record and the mailbox directory. Returns the number, 0 on failure.
-int RegisterUser(const SharedDir& dir, const std::string& sjisName, const std::string& sjisLogin);
-// The part of a registration after the number was drawn: the registry
-// record and the mailbox directory (an existing one is fine).
-Status EnterUser(const SharedDir& dir, const UserRecord& record);
 
 }  // namespace yoriai

@@ -4,9 +4,9 @@
 
 #include "admin/OfficeSetup.h"
 #include "demo/DemoContent.h"
-#include "platform/Profile.h"
 #include "settings/LocalSettings.h"
 #include "settings/SettingsKeys.h"
+#include "store/Profile.h"
 #include "users/UserRegistry.h"
 
 namespace yoriai {

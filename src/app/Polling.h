@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "app/PollingWorker.h"
-#include "platform/Profile.h"
 #include "settings/AppState.h"
 #include "store/FilePresence.h"
+#include "store/Profile.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Profile.h"
 #include "store/ListRecord.h"
+#include "store/Profile.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {

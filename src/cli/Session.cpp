@@ -8,10 +8,10 @@
 #include "cli/CliArgs.h"
 #include "platform/Cp932.h"
 #include "platform/OneLineText.h"
-#include "platform/Profile.h"
 #include "settings/LocalSettings.h"
 #include "settings/NetworkDrive.h"
 #include "settings/SettingsKeys.h"
+#include "store/Profile.h"
 #include "users/UserRegistry.h"
 
 namespace yoriai::cli {

@@ -1,7 +1,6 @@
 // user add, user list, user who, passwd.
 #include <iostream>
 
-#include "admin/OfficeSetup.h"
 #include "cli/Commands.h"
 #include "platform/Cp932.h"
 #include "users/ConnectedUsers.h"

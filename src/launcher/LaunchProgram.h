@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "launcher/LauncherRegions.h"
-#include "platform/Profile.h"
+#include "store/Profile.h"
 
 namespace yoriai {
 

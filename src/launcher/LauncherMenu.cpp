@@ -1,8 +1,8 @@
 #include "launcher/LauncherMenu.h"
 
 #include "platform/Cp932.h"
-#include "platform/Profile.h"
 #include "settings/LocalSettings.h"
+#include "store/Profile.h"
 
 namespace yoriai {
 namespace {

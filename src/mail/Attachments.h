@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "launcher/LaunchProgram.h"
-#include "platform/Profile.h"
 #include "store/AttachmentRecord.h"
+#include "store/Profile.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {

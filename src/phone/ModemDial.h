@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "phone/SerialPort.h"
-#include "platform/Profile.h"
 #include "platform/Prompt.h"
+#include "store/Profile.h"
 
 namespace yoriai {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Profile.h"
 #include "settings/AppState.h"
+#include "store/Profile.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {

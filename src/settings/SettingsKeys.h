@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/Profile.h"
+#include "store/Profile.h"
 
 namespace yoriai {
 

@@ -9,8 +9,8 @@
 #include <ctime>
 
 #include "launcher/LauncherRegions.h"
-#include "platform/Profile.h"
 #include "settings/AppState.h"
+#include "store/Profile.h"
 #include "store/SharedDir.h"
 #include "ui/QtPrompt.h"
 

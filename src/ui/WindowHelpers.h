@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Profile.h"
+#include "store/Profile.h"
 
 namespace yoriai::ui {
 

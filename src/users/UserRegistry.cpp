@@ -109,6 +109,25 @@ Status AppendUserRecord(const SharedDir& dir, const UserRecord& record) {
                           kUserRegistryMaxBytes);
 }
 
+Status EnterUser(const SharedDir& dir, const UserRecord& record) {
+  // The mailbox first: the record makes the user, and a user without his
+  // mailbox could get no mail. One left by a failed record is taken by the
+  // next registration of that number.
+  if (Status s = dir.MakeDirectory(dir.MakeNetPath(record.numberText)); !s.ok()) return s;
+  return AppendUserRecord(dir, record);
+}
+
+int RegisterUser(const SharedDir& dir, const std::string& sjisName, const std::string& sjisLogin) {
+  int number = AllocateUserNumber(dir);
+  if (number == 0) return 0;
+  if (Status s = EnterUser(dir, MakeUserRecord(sjisName, number, sjisLogin)); !s.ok()) {
+    (void)ReleaseUserNumber(dir, number);
+    TellNotRegistered(dir, s);
+    return 0;
+  }
+  return number;
+}
+
 std::string FindUserByNumber(const SharedDir& dir, int number) {
   std::vector<UserRecord> records;
   if (number == 0 || !ReadUserRegistry(dir, records).ok()) return {};

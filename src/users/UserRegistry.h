@@ -50,6 +50,12 @@ inline constexpr char kUserNotRegistered[] = "利用者を登録できません�
 void TellNotRegistered(const SharedDir& dir, const Status& failed);
 Status ReleaseUserNumber(const SharedDir& dir, int number);
 Status AppendUserRecord(const SharedDir& dir, const UserRecord& record);
+// Registers a user as self-registration does: a new number, a registry
+// record and the mailbox directory. Returns the number, 0 on failure.
+int RegisterUser(const SharedDir& dir, const std::string& sjisName, const std::string& sjisLogin);
+// The part of a registration after the number was drawn: the registry
+// record and the mailbox directory (an existing one is fine).
+Status EnterUser(const SharedDir& dir, const UserRecord& record);
 
 // The display name of the last record with that number; empty when none
 // or the registry cannot be read.

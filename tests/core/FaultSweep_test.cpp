@@ -50,11 +50,11 @@
 #include "phone/PhoneMemo.h"
 #include "settings/EnvironmentSettings.h"
 #include "settings/LocalSettings.h"
+#include "settings/Registration.h"
 #include "settings/SettingsKeys.h"
 #include "store/ListDelete.h"
 #include "store/ListFile.h"
 #include "users/Password.h"
-#include "users/Registration.h"
 
 using namespace yoriai;
 namespace fs = std::filesystem;

@@ -1,5 +1,5 @@
 // Logging in by login name and password, and the password change.
-#include "users/Login.h"
+#include "settings/Login.h"
 
 #include <gtest/gtest.h>
 

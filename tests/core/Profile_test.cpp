@@ -1,4 +1,4 @@
-#include "platform/Profile.h"
+#include "store/Profile.h"
 
 #include <gtest/gtest.h>
 

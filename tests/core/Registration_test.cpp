@@ -1,7 +1,7 @@
 // Registration from the name list, self-registration and shared-PC mode:
 // the shared files they change, the local settings they write, and what
 // stays untouched when they fail.
-#include "users/Registration.h"
+#include "settings/Registration.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 #include "UserRecordBytes.h"
-#include "platform/Profile.h"
+#include "store/Profile.h"
 
 using namespace yoriai;
 using test::Sjis;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "FuzzNetDir.h"
-#include "platform/Profile.h"
+#include "store/Profile.h"
 
 using namespace yoriai;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "FuzzNetDir.h"
-#include "platform/Profile.h"
+#include "store/Profile.h"
 
 using namespace yoriai;
 

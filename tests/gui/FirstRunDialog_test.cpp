@@ -11,8 +11,8 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
-#include "platform/Profile.h"
-#include "users/Registration.h"
+#include "settings/Registration.h"
+#include "store/Profile.h"
 #include "users/UserRecord.h"
 
 namespace yoriai::test {

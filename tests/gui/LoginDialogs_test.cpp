@@ -13,7 +13,7 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
-#include "platform/Profile.h"
+#include "store/Profile.h"
 #include "users/Password.h"
 
 namespace yoriai::test {

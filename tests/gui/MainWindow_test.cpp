@@ -18,7 +18,7 @@
 #include "mail/ui/MailDialog.h"
 #include "message/ui/MessageDialog.h"
 #include "phone/ui/PhoneMemoDialogs.h"
-#include "platform/Profile.h"
+#include "store/Profile.h"
 
 namespace yoriai::test {
 namespace {

@@ -11,8 +11,8 @@
 #include "GuiTest.h"
 #include "PtyModem.h"
 #include "app/ui/MainWindow.h"
-#include "platform/Profile.h"
 #include "store/ListDelete.h"
+#include "store/Profile.h"
 #include "ui/Printing.h"
 
 namespace yoriai::test {

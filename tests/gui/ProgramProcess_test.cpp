@@ -13,8 +13,8 @@
 #include "TempDir.h"
 #include "WaitUntil.h"
 #include "admin/OfficeSetup.h"
-#include "platform/Profile.h"
 #include "platform/Prompt.h"
+#include "store/Profile.h"
 
 namespace yoriai::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "RecordingPrompt.h"
 #include "TempDir.h"
-#include "platform/Profile.h"
+#include "store/Profile.h"
 
 using namespace yoriai;
 

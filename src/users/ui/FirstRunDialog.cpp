@@ -6,12 +6,12 @@
 #include <QPushButton>
 
 #include "settings/NetworkDrive.h"
+#include "settings/Registration.h"
 #include "settings/SettingsKeys.h"
 #include "ui/AppContext.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
 #include "ui/WindowHelpers.h"
-#include "users/Registration.h"
 #include "users/ui/DialogParts.h"
 
 namespace yoriai::ui {

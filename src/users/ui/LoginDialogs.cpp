@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "settings/EnvironmentSettings.h"
+#include "settings/Login.h"
+#include "settings/Registration.h"
 #include "ui/AppContext.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
 #include "ui/TabStops.h"
 #include "ui/WindowHelpers.h"
 #include "users/ConnectedUsers.h"
-#include "users/Login.h"
-#include "users/Registration.h"
 #include "users/ui/DialogParts.h"
 
 namespace yoriai::ui {

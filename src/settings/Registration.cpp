@@ -1,9 +1,8 @@
-#include "users/Registration.h"
+#include "settings/Registration.h"
 
 #include <functional>
 #include <span>
 
-#include "admin/OfficeSetup.h"
 #include "settings/LocalSettings.h"
 
 namespace yoriai {

@@ -1,4 +1,4 @@
-#include "users/Login.h"
+#include "settings/Login.h"
 
 #include "settings/UserSettings.h"
 #include "users/Password.h"
