@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/ProgramDirs.h"
 #include "store/SharedDir.h"
 
 namespace yoriai {
@@ -79,12 +80,8 @@ FunctionSlot DecodeMenuRecord(std::span<const uint8_t, kMenuRecordSize> bytes);
 std::array<uint8_t, kProgramRecordSize> EncodeProgramRecord(const ProgramRecord& record);
 ProgramRecord DecodeProgramRecord(std::span<const uint8_t, kProgramRecordSize> bytes);
 
-// Where the launcher files are looked for, in this order: the files the user
-// wrote, then the ones installed with the program. Empty entries are skipped.
-struct LauncherDirs {
-  std::string configDir;
-  std::string dataDir;
-};
+// Where the launcher files are looked for.
+using LauncherDirs = ProgramDirs;
 
 // The path of the first `name` found in `dirs`; empty when there is none.
 std::string FindLauncherFile(const SharedDir& dir, const LauncherDirs& dirs, std::string_view name);

@@ -8,8 +8,8 @@
 #include <array>
 #include <ctime>
 
-#include "launcher/LauncherRegions.h"
 #include "settings/AppState.h"
+#include "settings/ProgramDirs.h"
 #include "store/Profile.h"
 #include "store/SharedDir.h"
 #include "ui/QtPrompt.h"
@@ -26,7 +26,7 @@ class AppContext {
   QtPrompt prompt;
   SharedDir config;  // rooted at the configuration directory
   SharedDir net;     // rooted at the network directory
-  LauncherDirs launcherDirs;
+  ProgramDirs launcherDirs;
   time_t startTime = 0;
   // The user number text the program's own mail, phone-memo and message
   // commands select: the partner last dealt with (the board's person, a
