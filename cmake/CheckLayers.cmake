@@ -1,0 +1,31 @@
+# cmake -DLAYER_MAP=FILE -DSOURCE_DIR=DIR -P CheckLayers.cmake
+#
+# Fails, naming the file and the include, on every quoted include of a
+# header in a folder of DIR (src/) whose library the including folder's
+# library does not link (LAYER_MAP, written by yoriai_write_layer_map).
+cmake_minimum_required(VERSION 3.25)
+include(${LAYER_MAP})
+set(failures "")
+foreach(folder ${yoriai_folders})
+  string(REPLACE "/" "_" id ${folder})
+  file(GLOB files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+      string(REGEX REPLACE "/[^/]*$" "" owner "${header}")
+      if(owner STREQUAL folder OR NOT owner IN_LIST yoriai_folders OR owner IN_LIST allowed_${id})
+        continue()
+      endif()
+      string(REPLACE "/" "_" ownerId ${owner})
+      file(RELATIVE_PATH shown ${SOURCE_DIR}/.. ${file})
+      list(APPEND failures "${shown}: #include \"${header}\": ${target_${id}} does not link ${target_${ownerId}}")
+    endforeach()
+  endforeach()
+endforeach()
+foreach(failure ${failures})
+  message(NOTICE "${failure}")
+endforeach()
+if(failures)
+  message(FATAL_ERROR "Includes that the libraries' links do not allow (above)")
+endif()
