@@ -1,0 +1,4 @@
+#include "high/ui/Window.h"
+
+#include "high/High.h"
+#include "low/Low.h"
