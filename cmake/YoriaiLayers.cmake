@@ -1,9 +1,9 @@
 # The layers and rooms as libraries: one library per folder of src/, each
 # linking only the libraries it may use (PUBLIC for what its headers
 # include). Every library compiles with src/ on its include path, so the
-# build itself does not stop an include; CheckLayers.cmake does, before
-# anything compiles: it fails on a quoted include of a folder whose library
-# the including folder's library does not reach through its links.
+# compiler does not stop an include; CheckLayers.cmake does, in every
+# build: it fails on a quoted include of a folder whose library the
+# including folder's library does not reach through its links.
 
 # yoriai_layer(TARGET FOLDER [QT] [EXCLUDE NAME...] [PUBLIC LIB...]
 #              [PRIVATE LIB...]): the library TARGET of the .cpp and .h files
