@@ -41,7 +41,7 @@ class FuzzNetDir {
     return path_.assign(root_).append("/").append(rel);
   }
 
-  std::string root_ = "/yoriai-fuzz/net";
+  std::string root_ = "/n";
   mutable std::string path_;
   mutable MemEnv env_;
   SilentPrompt prompt_;
