@@ -84,22 +84,21 @@ void FileChecker::CheckText(const std::string& rel, std::span<const uint8_t> fie
   if (end == field.end()) {
     Report(rel, std::string(what) + Format("の終端がありません（レコード %lld）", (long long)record));
   }
-  if (!SjisToUtf8(
-          std::string_view(reinterpret_cast<const char*>(field.data()), size_t(end - field.begin())))) {
+  if (!IsSjis(std::string_view(reinterpret_cast<const char*>(field.data()), size_t(end - field.begin())))) {
     Report(rel, std::string(what) +
                     Format("が Shift-JIS として正しくありません（レコード %lld）", (long long)record));
   }
 }
 
 bool FileChecker::CheckSjis(const std::string& rel, std::string_view text, const std::string& what) {
-  if (SjisToUtf8(text)) return true;
+  if (IsSjis(text)) return true;
   Report(rel, what + "が Shift-JIS として正しくありません");
   return false;
 }
 
 bool FileChecker::CheckSjis(const std::string& rel, std::string_view text, const char* whatFormat,
                             long long n) {
-  return SjisToUtf8(text) || CheckSjis(rel, text, Format(whatFormat, n));
+  return IsSjis(text) || CheckSjis(rel, text, Format(whatFormat, n));
 }
 
 bool FileChecker::CheckRange(const std::string& rel, int value, int min, int max, const char* what,
