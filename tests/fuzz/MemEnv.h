@@ -193,9 +193,14 @@ class MemEnv final : public Env {
     if (!it->second->dir) return Fail(ENOTDIR, err);
     names.clear();
     const size_t skip = p == "/" ? 1 : p.size() + 1;
+    auto isEntry = [&](const std::string& child) {
+      return IsBelow(child, p) && child.find('/', skip) == std::string::npos;
+    };
+    // Counted first, so the list is allocated once.
+    names.reserve(
+        size_t(std::count_if(nodes_.begin(), nodes_.end(), [&](const auto& n) { return isEntry(n.first); })));
     for (const auto& [child, node] : nodes_) {
-      if (IsBelow(child, p) && child.find('/', skip) == std::string::npos)
-        names.push_back(child.substr(skip));
+      if (isEntry(child)) names.emplace_back(child, skip);
     }
     std::sort(names.begin(), names.end());  // the same order whatever the table's history
     return Ok(err);
