@@ -84,16 +84,21 @@ void FileChecker::CheckText(const std::string& rel, std::span<const uint8_t> fie
   if (end == field.end()) {
     Report(rel, std::string(what) + Format("の終端がありません（レコード %lld）", (long long)record));
   }
-  if (!SjisToUtf8(std::string(field.begin(), end))) {
+  if (!IsSjis(std::string_view(reinterpret_cast<const char*>(field.data()), size_t(end - field.begin())))) {
     Report(rel, std::string(what) +
                     Format("が Shift-JIS として正しくありません（レコード %lld）", (long long)record));
   }
 }
 
-bool FileChecker::CheckSjis(const std::string& rel, const std::string& text, const std::string& what) {
-  if (SjisToUtf8(text)) return true;
+bool FileChecker::CheckSjis(const std::string& rel, std::string_view text, const std::string& what) {
+  if (IsSjis(text)) return true;
   Report(rel, what + "が Shift-JIS として正しくありません");
   return false;
+}
+
+bool FileChecker::CheckSjis(const std::string& rel, std::string_view text, const char* whatFormat,
+                            long long n) {
+  return IsSjis(text) || CheckSjis(rel, text, Format(whatFormat, n));
 }
 
 bool FileChecker::CheckRange(const std::string& rel, int value, int min, int max, const char* what,
@@ -165,7 +170,7 @@ void FileChecker::CheckTitle(const std::string& rel, std::span<const uint8_t> re
   }
   std::string title(field.begin(), end);
   if (rec[2] == 2 || rec[2] == 3) ScrambleText(title, -kScrambleShift);
-  CheckSjis(rel, title, Format("表題（レコード %lld）", (long long)record));
+  CheckSjis(rel, title, "表題（レコード %lld）", (long long)record);
 }
 
 void FileChecker::CheckCounter(const std::string& rel) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/SharedDir.h"
@@ -73,7 +74,10 @@ class FileChecker {
   // A NUL-terminated Shift-JIS field of record `record`.
   void CheckText(const std::string& rel, std::span<const uint8_t> field, const char* what, size_t record);
   // A text without terminator (a whole file or line) that must be Shift-JIS.
-  bool CheckSjis(const std::string& rel, const std::string& text, const std::string& what);
+  bool CheckSjis(const std::string& rel, std::string_view text, const std::string& what);
+  // The same, for a text named by Format(whatFormat, n): named only when
+  // reported, as a check names thousands of lines that pass.
+  bool CheckSjis(const std::string& rel, std::string_view text, const char* whatFormat, long long n);
   // A 16-bit number field within [min, max].
   bool CheckRange(const std::string& rel, int value, int min, int max, const char* what, size_t record);
   // A date-time block (store/ListRecord.h) at `offset`; an all-zero block

@@ -30,16 +30,17 @@ class BoardChecker : public FileChecker {
   void CheckDestinations(const std::string& rel) {
     std::vector<uint8_t> bytes;
     if (!Read(rel, bytes)) return;
-    const std::string text(bytes.begin(), bytes.end());
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     size_t line = 1;
     for (size_t at = 0; at < text.size(); ++line) {
       const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-      const std::string entry = text.substr(at, end - at);
-      const std::string what = Format("%lld 行目の行き先", (long long)line);
+      const std::string_view entry = text.substr(at, end - at);
+      const char* what = "%lld 行目の行き先";
       if (entry.size() > kDestinationLineMax) {
-        Report(rel, what + Format("が長すぎます（%lld バイトまで）", (long long)kDestinationLineMax));
+        Report(rel, Format(what, (long long)line) +
+                        Format("が長すぎます（%lld バイトまで）", (long long)kDestinationLineMax));
       }
-      CheckSjis(rel, entry, what);
+      CheckSjis(rel, entry, what, (long long)line);
       at = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
     }
   }

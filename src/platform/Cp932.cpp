@@ -48,6 +48,23 @@ class Converter {
     return out;
   }
 
+  // Whether Convert would succeed, without keeping what it converts to.
+  bool Accepts(std::string_view in) {
+    std::lock_guard lock(mutex_);
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    while (srcLeft > 0) {
+      char buf[256];
+      char* dst = buf;
+      size_t dstLeft = sizeof buf;
+      if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) && errno != E2BIG)
+        return false;
+    }
+    return true;
+  }
+
  private:
   iconv_t cd_;
   std::mutex mutex_;
@@ -97,6 +114,8 @@ std::optional<std::string> TextFileToUtf8(std::string_view bytes) {
 std::optional<std::string> SjisToUtf8(std::string_view sjis, CodecError* error) {
   return ToUtf8().Convert(sjis, error);
 }
+
+bool IsSjis(std::string_view bytes) { return ToUtf8().Accepts(bytes); }
 
 std::optional<std::string> Utf8ToSjis(std::string_view utf8, CodecError* error) {
   return ToSjis().Convert(utf8, error);

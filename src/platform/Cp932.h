@@ -16,6 +16,8 @@ struct CodecError {
 
 // Shift-JIS bytes to UTF-8. On failure returns nullopt and fills `error`.
 std::optional<std::string> SjisToUtf8(std::string_view sjis, CodecError* error = nullptr);
+// Whether SjisToUtf8 would convert `bytes`, without building the text.
+bool IsSjis(std::string_view bytes);
 // UTF-8 to Shift-JIS bytes; text that Shift-JIS cannot hold fails.
 std::optional<std::string> Utf8ToSjis(std::string_view utf8, CodecError* error = nullptr);
 

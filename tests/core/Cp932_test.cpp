@@ -46,6 +46,17 @@ TEST(Cp932, ReportsWhatItCannotConvert) {
             "b\xEF\xBF\xBD");
 }
 
+// IsSjis answers as SjisToUtf8 does, also for texts whose UTF-8 is longer
+// than the check's buffer, with the fault far into the text.
+TEST(Cp932, IsSjisAgreesWithTheConversion) {
+  const std::string kana(400, '\xD2');  // 1,200 bytes of UTF-8
+  const std::string texts[] = {
+      "",         "\x8E\xF3\x90\x4D", "ab\x81", "\x85\x40", kana, kana + "\x81", kana + "\x85\x40" + "a",
+      kana + "a", "\xFA\x5C",
+  };
+  for (const std::string& t : texts) EXPECT_EQ(IsSjis(t), SjisToUtf8(t).has_value()) << t.size();
+}
+
 TEST(Cp932, PrefixNeverEndsInsideATwoByteCharacter) {
   const std::string text = "a\x8E\xF3\x90\x4D";  // a受信
   EXPECT_EQ(SjisPrefixLength(text, 1), 1u);

@@ -18,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const SharedDir& dir = net.dir();
   const size_t length = size - 1;
   if (data[0] & 1) {
-    net.Put("chat/user.yra", data + 1, length);
+    net.Put("cha/user.yra", data + 1, length);
     std::vector<ChatMember> shown;
     bool changed = false;
     (void)PollMembers(dir, shown, changed);
     return 0;
   }
-  net.Put("chat/chat.yra", data + 1, length);
+  net.Put("cha/chat.yra", data + 1, length);
   const int64_t shownBefore = int64_t(data[0]) * 4 - 100;
   int64_t shownLength = shownBefore;
   (void)PollConversation(dir, shownLength);

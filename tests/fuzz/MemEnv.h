@@ -44,6 +44,11 @@ class MemEnv final : public Env {
     MakeDirs(p, false);
     MakeNode(p, false)->data.assign(data, data + size);
   }
+  // Makes a directory and those above it that are missing.
+  void PutDir(const std::string& path) {
+    std::string buf;
+    MakeDirs(Normal(path, buf), true);
+  }
 
   int Open(const std::string& path, int flags, mode_t, int& err) override {
     std::string buf;
@@ -86,6 +91,7 @@ class MemEnv final : public Env {
   ssize_t PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err) override {
     Node* n = Of(fd);
     if (!n || n->dir) return Fail(n ? EISDIR : EBADF, err);
+    if (offset < 0) return Fail(EINVAL, err);
     err = 0;
     if (offset >= int64_t(n->data.size())) return 0;
     size_t count = std::min(buf.size(), n->data.size() - size_t(offset));
@@ -95,6 +101,7 @@ class MemEnv final : public Env {
   ssize_t PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, int& err) override {
     Node* n = Of(fd);
     if (!n || n->dir) return Fail(n ? EISDIR : EBADF, err);
+    if (offset < 0) return Fail(EINVAL, err);
     if (offset + int64_t(buf.size()) > kMaxBytes) return Fail(ENOSPC, err);
     if (n->data.size() < size_t(offset) + buf.size()) n->data.resize(size_t(offset) + buf.size());
     std::copy(buf.begin(), buf.end(), n->data.begin() + offset);
@@ -103,7 +110,7 @@ class MemEnv final : public Env {
   }
   int Truncate(int fd, int64_t length, int& err) override {
     Node* n = Of(fd);
-    if (!n || n->dir || length > kMaxBytes) return Fail(n ? EINVAL : EBADF, err);
+    if (!n || n->dir || length < 0 || length > kMaxBytes) return Fail(n ? EINVAL : EBADF, err);
     n->data.resize(size_t(length));
     err = 0;
     return 0;
@@ -186,9 +193,14 @@ class MemEnv final : public Env {
     if (!it->second->dir) return Fail(ENOTDIR, err);
     names.clear();
     const size_t skip = p == "/" ? 1 : p.size() + 1;
+    auto isEntry = [&](const std::string& child) {
+      return IsBelow(child, p) && child.find('/', skip) == std::string::npos;
+    };
+    // Counted first, so the list is allocated once.
+    names.reserve(
+        size_t(std::count_if(nodes_.begin(), nodes_.end(), [&](const auto& n) { return isEntry(n.first); })));
     for (const auto& [child, node] : nodes_) {
-      if (IsBelow(child, p) && child.find('/', skip) == std::string::npos)
-        names.push_back(child.substr(skip));
+      if (isEntry(child)) names.emplace_back(child, skip);
     }
     std::sort(names.begin(), names.end());  // the same order whatever the table's history
     return Ok(err);

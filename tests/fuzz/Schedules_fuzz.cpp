@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Unfolded (a line break before a space continues the line), the
   // export is whole CR LF lines.
   std::string unfolded;
+  unfolded.reserve(exported.text.size());
   for (size_t i = 0; i < exported.text.size(); ++i) {
     if (exported.text.compare(i, 3, "\r\n ") == 0) {
       i += 2;
