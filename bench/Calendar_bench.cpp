@@ -225,9 +225,9 @@ void BM_CalendarDayListBare(benchmark::State& state, int count) {
 void BM_ScheduleListDayCli(benchmark::State& state, int count) {
   const Schedules s(count);
   for (auto _ : state) {
-    std::vector<ListRecord> records;
-    if (!ReadSchedules(s.dir, "005", records)) state.SkipWithError("not read");
-    benchmark::DoNotOptimize(DayListLines(records, kShownDay).data());
+    ScheduleList list;  // a new one each time, as each command reads the list anew
+    if (!list.Read(s.dir, "005")) state.SkipWithError("not read");
+    benchmark::DoNotOptimize(DayListLines(list, kShownDay).data());
   }
 }
 
