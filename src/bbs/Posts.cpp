@@ -32,6 +32,16 @@ void SayNotStored(const SharedDir& dir, const Status& s) {
   dir.prompt().ShowMessage(std::string(kPostNotStored) + "\n" + s.path, MessageIcon::kWarning);
 }
 
+// Offset of the newest record of `bytes` (whole records) shown with
+// `shown`, compared on the raw bytes; npos when there is none.
+size_t NewestRecordOf(std::span<const uint8_t> bytes, const EntryIdentity& shown) {
+  for (size_t off = bytes.size() - bytes.size() % kListRecordSize; off >= kListRecordSize;) {
+    off -= kListRecordSize;
+    if (EntryIdentity::Of(bytes.subspan(off).first<kListRecordSize>()) == shown) return off;
+  }
+  return std::string::npos;
+}
+
 // Removes what a post that was never listed left.
 void RemovePostFiles(const SharedDir& dir, std::string_view board, int serial) {
   (void)dir.DeleteShared(MakeItemPath(dir, board, serial, kPrefixBbs, kExtTxt));
@@ -75,13 +85,11 @@ Status ScrambleRecord(const SharedDir& dir, std::string_view board, const EntryI
   if (!f.ok()) return f.status();
   std::vector<uint8_t> bytes;
   Status s = f.ReadAll(bytes);
-  if (s.ok()) s = Status::Fail(kDosFileNotFound, f.path());
-  for (size_t off = bytes.size() - bytes.size() % kListRecordSize; off >= kListRecordSize;) {
-    off -= kListRecordSize;
-    auto raw = std::span<uint8_t, kListRecordSize>(bytes.data() + off, kListRecordSize);
-    if (!(EntryIdentity::Of(raw) == shown)) continue;
+  const size_t off = s.ok() ? NewestRecordOf(bytes, shown) : std::string::npos;
+  if (s.ok() && off == std::string::npos) s = Status::Fail(kDosFileNotFound, f.path());
+  if (off != std::string::npos) {
+    auto raw = std::span<uint8_t>(bytes).subspan(off).first<kListRecordSize>();
     ListRecord rec = DecodeListRecord(raw);
-    s = Status::Ok();
     if (rec.flags == 0) {
       rec.flags = kPostFlagsScrambled;
       ScrambleText(rec.title, kScrambleShift);
@@ -89,7 +97,6 @@ Status ScrambleRecord(const SharedDir& dir, std::string_view board, const EntryI
       std::copy(encoded.begin(), encoded.end(), raw.begin());
       s = dir.ReplaceFile(f.path(), bytes);
     }
-    break;
   }
   (void)dir.CloseShared(f);  // nothing was written through it
   return s;
@@ -188,11 +195,12 @@ int AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, 
 }
 
 std::optional<ListRecord> FindPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown) {
-  std::optional<ListRecord> found;
-  (void)ForEachListRecord(dir, PostListPath(dir, board), [&](const ListRecord& rec, int) {
-    if (!found && EntryIdentity::Of(rec) == shown) found = rec;
-  });
-  return found;
+  // Only the post found is decoded.
+  std::vector<uint8_t> bytes;
+  if (!ReadListBytes(dir, PostListPath(dir, board), bytes)) return std::nullopt;
+  const size_t off = NewestRecordOf(bytes, shown);
+  if (off == std::string::npos) return std::nullopt;
+  return DecodeListRecord(std::span<const uint8_t>(bytes).subspan(off).first<kListRecordSize>());
 }
 
 Status ChangePost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
