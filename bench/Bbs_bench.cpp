@@ -8,9 +8,11 @@
 // checked equal to the program's once.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +69,13 @@ struct Board {
     }
     if (!dir.ReplaceFile(dir.MakeNetPath("regist.yra"), registry).ok()) std::abort();
     if (!dir.ReplaceFile(dir.MakeItemPath("bbs", 1, kPrefixBbs, kExtChk), log).ok()) std::abort();
+    // Directories changed a moment ago are never remembered: the board is
+    // looked at later than it was written.
+    const time_t before = ::time(nullptr) - 60;
+    const timeval times[2] = {{before, 0}, {before, 0}};
+    for (const std::string& d : {tmp.path() + "/bbs", tmp.path()}) {
+      if (::utimes(d.c_str(), times) != 0) std::abort();
+    }
   }
   std::string Path(const std::string& name) const { return tmp.path() + "/bbs/" + name; }
 

@@ -1,5 +1,8 @@
 #include "bbs/Posts.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "bbs/PostCounter.h"
 #include "bbs/PostList.h"
 #include "bbs/ReadLog.h"
@@ -12,6 +15,9 @@
 
 namespace yoriai {
 namespace {
+
+// What FindPost reads at a time: 4,096 records.
+constexpr int64_t kFindPieceBytes = int64_t(4096) * int64_t(kListRecordSize);
 
 std::string PostListPath(const SharedDir& dir, std::string_view board) {
   return dir.MakeUserPath(board, kBoardPosts.fileName);
@@ -195,12 +201,39 @@ int AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, 
 }
 
 std::optional<ListRecord> FindPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown) {
-  // Only the post found is decoded.
-  std::vector<uint8_t> bytes;
-  if (!ReadListBytes(dir, PostListPath(dir, board), bytes)) return std::nullopt;
-  const size_t off = NewestRecordOf(bytes, shown);
-  if (off == std::string::npos) return std::nullopt;
-  return DecodeListRecord(std::span<const uint8_t>(bytes).subspan(off).first<kListRecordSize>());
+  SharedFile f = dir.OpenShared(PostListPath(dir, board), kOpenRead);
+  auto fail = [&](const char* message) {
+    (void)dir.CloseShared(f);  // read-only: nothing to lose
+    dir.prompt().ShowMessage(message, MessageIcon::kWarning);
+    return std::nullopt;
+  };
+  if (!f.ok()) {
+    const int dos = f.status().dos;
+    if (dos == kDosFileNotFound || dos == kDosPathNotFound) return std::nullopt;
+    return fail("ファイルの入力に失敗しました");
+  }
+  const int64_t size = f.Size();
+  if (size < 0) return fail("ファイルの入力に失敗しました");
+  if (size % int64_t(kListRecordSize) != 0 || size / int64_t(kListRecordSize) > kMaxListRecords)
+    return fail("ファイルの形式が違います");
+  // Backwards in large pieces, stopping at the match: the newest posts are
+  // the ones opened most, and only the match is decoded. Not zero-filled:
+  // every byte looked at is read over.
+  const int64_t pieceBytes = std::min(size, kFindPieceBytes);
+  const std::unique_ptr<uint8_t[]> piece(new uint8_t[size_t(pieceBytes)]);
+  for (int64_t end = size; end > 0;) {
+    const int64_t begin = std::max<int64_t>(0, end - pieceBytes);
+    const std::span<const uint8_t> bytes(piece.get(), size_t(end - begin));
+    if (f.ReadAt(begin, std::span<uint8_t>(piece.get(), bytes.size())) != int64_t(bytes.size()))
+      return fail("ファイルの入力に失敗しました");
+    if (const size_t off = NewestRecordOf(bytes, shown); off != std::string::npos) {
+      (void)dir.CloseShared(f);
+      return DecodeListRecord(bytes.subspan(off).first<kListRecordSize>());
+    }
+    end = begin;
+  }
+  (void)dir.CloseShared(f);
+  return std::nullopt;
 }
 
 Status ChangePost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,

@@ -33,16 +33,13 @@ void AppendPadded(std::string& out, int value, int width) {
 
 // With the full year, as the status entry and the calendar show dates (the
 // record keeps years since 1900): "YYYY/MM/DD hh:mm:ss".
-std::string CheckTime(const DateTime& t) {
-  std::string text;
-  text.reserve(19);
-  AppendPadded(text, t.year + 1900, 4);
+void AppendCheckTime(std::string& out, const DateTime& t) {
+  AppendPadded(out, t.year + 1900, 4);
   for (const auto& [separator, value] :
        {std::pair{'/', t.mon + 1}, {'/', t.mday}, {' ', t.hour}, {':', t.min}, {':', t.sec}}) {
-    text += separator;
-    AppendPadded(text, value, 2);
+    out += separator;
+    AppendPadded(out, value, 2);
   }
-  return text;
 }
 
 }  // namespace
@@ -114,22 +111,26 @@ std::vector<std::string> ReadCheckLines(const SharedDir& dir, std::string_view b
     }
   }
   // One pass over the log: each reader's first record, by reader.
-  std::unordered_map<int, size_t> firstOf;
+  std::unordered_map<int, size_t> firstOf(log.size() / kReadLogRecordSize);
   for (size_t off = log.size(); off >= kReadLogRecordSize;) {
     off -= kReadLogRecordSize;
     firstOf[GetInt16(std::span<const uint8_t>(log).subspan(off, 2), 0)] = off;
   }
   const std::string unread = Utf8ToSjis("未読").value();
-  auto firstReading = [&](int reader) {
-    const auto at = firstOf.find(reader);
-    if (at == firstOf.end()) return unread;
-    const auto rec = std::span<const uint8_t>(log).subspan(at->second).first<kReadLogRecordSize>();
-    return CheckTime(DecodeReadLogRecord(rec).when);
-  };
   lines.reserve(users.size());
-  // A damaged registry's name stays in its column.
-  for (const UserRecord& u : users)
-    lines.push_back(MarkControlCharacters(u.name) + "\t" + firstReading(u.number));
+  for (const UserRecord& u : users) {
+    // A damaged registry's name stays in its column.
+    std::string line = MarkControlCharacters(u.name);
+    line += '\t';
+    if (const auto at = firstOf.find(u.number); at == firstOf.end()) {
+      line += unread;
+    } else {
+      AppendCheckTime(line, DecodeReadLogRecord(
+                                std::span<const uint8_t>(log).subspan(at->second).first<kReadLogRecordSize>())
+                                .when);
+    }
+    lines.push_back(std::move(line));
+  }
   whole = true;
   return lines;
 }
