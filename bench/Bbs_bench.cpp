@@ -22,7 +22,10 @@
 #include "bbs/Posts.h"
 #include "bbs/ReadLog.h"
 #include "bbs/UnreadPosts.h"
+#include "store/BodyFile.h"
+#include "store/ItemName.h"
 #include "store/ReadBitmap.h"
+#include "store/Scramble.h"
 #include "users/UserRecord.h"
 
 namespace yoriai::bench {
@@ -53,8 +56,8 @@ struct Board {
     if (!dir.ReplaceFile(dir.MakeUserPath("bbs", "bbslst.yra"), list).ok()) std::abort();
     const std::vector<uint8_t> allRead(kReadBitmapSize, 0x1f);
     if (!dir.ReplaceFile(ReadBitmap::PathOf(dir, "bbs", kReader), allRead).ok()) std::abort();
-    if (!dir.WriteBodyFile("bbs", std::string(40, 'x') + "\r\n\x96\x7b\x95\xb6\r\n", 1, kPrefixBbs,
-                           kPostFlagsScrambled)
+    if (!WriteBodyFile(dir, "bbs", std::string(40, 'x') + "\r\n\x96\x7b\x95\xb6\r\n", 1, kPrefixBbs,
+                       kPostFlagsScrambled)
              .ok()) {
       std::abort();
     }
@@ -68,7 +71,7 @@ struct Board {
       log.insert(log.end(), entry.begin(), entry.end());
     }
     if (!dir.ReplaceFile(dir.MakeNetPath("regist.yra"), registry).ok()) std::abort();
-    if (!dir.ReplaceFile(dir.MakeItemPath("bbs", 1, kPrefixBbs, kExtChk), log).ok()) std::abort();
+    if (!dir.ReplaceFile(MakeItemPath(dir, "bbs", 1, kPrefixBbs, kExtChk), log).ok()) std::abort();
     // Directories changed a moment ago are never remembered: the board is
     // looked at later than it was written.
     const time_t before = ::time(nullptr) - 60;
