@@ -5,7 +5,7 @@
 // text order), each beside a floor doing the same work in bare calls from
 // the list's bytes, its result checked equal to the program's once. And
 // `schedule list --day` beside listing every schedule, as yoriai-cli does
-// them.
+// them, the first beside the day list's floor.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -225,9 +225,23 @@ void BM_CalendarDayListBare(benchmark::State& state, int count) {
 void BM_ScheduleListDayCli(benchmark::State& state, int count) {
   const Schedules s(count);
   for (auto _ : state) {
-    std::vector<ListRecord> records;
-    if (!ReadSchedules(s.dir, "005", records)) state.SkipWithError("not read");
-    benchmark::DoNotOptimize(DayListLines(records, kShownDay).data());
+    ScheduleList list;  // a new one each time, as each command reads the list anew
+    if (!list.Read(s.dir, "005")) state.SkipWithError("not read");
+    benchmark::DoNotOptimize(DayListLines(list, kShownDay).data());
+  }
+}
+
+// The day list's floor as a command reads it: a buffer of its own each time.
+void BM_ScheduleListDayCliBare(benchmark::State& state, int count) {
+  const Schedules s(count);
+  ScheduleList list;
+  std::vector<uint8_t> once;
+  if (DayBare(s.path(), kShownDay, once) != DayProgram(s, kShownDay, list)) {
+    state.SkipWithError("the floor's day list differs from the program's");
+  }
+  for (auto _ : state) {
+    std::vector<uint8_t> bytes;
+    benchmark::DoNotOptimize(DayBare(s.path(), kShownDay, bytes).data());
   }
 }
 
@@ -245,9 +259,13 @@ void BM_ScheduleListAllCli(benchmark::State& state, int count) {
 const bool kRegistered = [] {
   using Bench = void (*)(benchmark::State&, int);
   const std::pair<const char*, Bench> benches[] = {
-      {"BM_CalendarMonth", BM_CalendarMonth},           {"BM_CalendarMonthBare", BM_CalendarMonthBare},
-      {"BM_CalendarDayList", BM_CalendarDayList},       {"BM_CalendarDayListBare", BM_CalendarDayListBare},
-      {"BM_ScheduleListDayCli", BM_ScheduleListDayCli}, {"BM_ScheduleListAllCli", BM_ScheduleListAllCli},
+      {"BM_CalendarMonth", BM_CalendarMonth},
+      {"BM_CalendarMonthBare", BM_CalendarMonthBare},
+      {"BM_CalendarDayList", BM_CalendarDayList},
+      {"BM_CalendarDayListBare", BM_CalendarDayListBare},
+      {"BM_ScheduleListDayCli", BM_ScheduleListDayCli},
+      {"BM_ScheduleListDayCliBare", BM_ScheduleListDayCliBare},
+      {"BM_ScheduleListAllCli", BM_ScheduleListAllCli},
   };
   for (int count : {1000, 10000, 32767}) {
     for (const auto& [name, bench] : benches) {

@@ -1,5 +1,8 @@
 #include "bbs/Posts.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "bbs/PostCounter.h"
 #include "bbs/PostList.h"
 #include "bbs/ReadLog.h"
@@ -12,6 +15,9 @@
 
 namespace yoriai {
 namespace {
+
+// What FindPost reads at a time: 4,096 records.
+constexpr int64_t kFindPieceBytes = int64_t(4096) * int64_t(kListRecordSize);
 
 std::string PostListPath(const SharedDir& dir, std::string_view board) {
   return dir.MakeUserPath(board, kBoardPosts.fileName);
@@ -30,6 +36,16 @@ Status MarkPostRead(const SharedDir& dir, std::string_view board, int reader, in
 
 void SayNotStored(const SharedDir& dir, const Status& s) {
   dir.prompt().ShowMessage(std::string(kPostNotStored) + "\n" + s.path, MessageIcon::kWarning);
+}
+
+// Offset of the newest record of `bytes` (whole records) shown with
+// `shown`, compared on the raw bytes; npos when there is none.
+size_t NewestRecordOf(std::span<const uint8_t> bytes, const EntryIdentity& shown) {
+  for (size_t off = bytes.size() - bytes.size() % kListRecordSize; off >= kListRecordSize;) {
+    off -= kListRecordSize;
+    if (EntryIdentity::Of(bytes.subspan(off).first<kListRecordSize>()) == shown) return off;
+  }
+  return std::string::npos;
 }
 
 // Removes what a post that was never listed left.
@@ -75,13 +91,11 @@ Status ScrambleRecord(const SharedDir& dir, std::string_view board, const EntryI
   if (!f.ok()) return f.status();
   std::vector<uint8_t> bytes;
   Status s = f.ReadAll(bytes);
-  if (s.ok()) s = Status::Fail(kDosFileNotFound, f.path());
-  for (size_t off = bytes.size() - bytes.size() % kListRecordSize; off >= kListRecordSize;) {
-    off -= kListRecordSize;
-    auto raw = std::span<uint8_t, kListRecordSize>(bytes.data() + off, kListRecordSize);
-    if (!(EntryIdentity::Of(raw) == shown)) continue;
+  const size_t off = s.ok() ? NewestRecordOf(bytes, shown) : std::string::npos;
+  if (s.ok() && off == std::string::npos) s = Status::Fail(kDosFileNotFound, f.path());
+  if (off != std::string::npos) {
+    auto raw = std::span<uint8_t>(bytes).subspan(off).first<kListRecordSize>();
     ListRecord rec = DecodeListRecord(raw);
-    s = Status::Ok();
     if (rec.flags == 0) {
       rec.flags = kPostFlagsScrambled;
       ScrambleText(rec.title, kScrambleShift);
@@ -89,7 +103,6 @@ Status ScrambleRecord(const SharedDir& dir, std::string_view board, const EntryI
       std::copy(encoded.begin(), encoded.end(), raw.begin());
       s = dir.ReplaceFile(f.path(), bytes);
     }
-    break;
   }
   (void)dir.CloseShared(f);  // nothing was written through it
   return s;
@@ -188,11 +201,39 @@ int AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, 
 }
 
 std::optional<ListRecord> FindPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown) {
-  std::optional<ListRecord> found;
-  (void)ForEachListRecord(dir, PostListPath(dir, board), [&](const ListRecord& rec, int) {
-    if (!found && EntryIdentity::Of(rec) == shown) found = rec;
-  });
-  return found;
+  SharedFile f = dir.OpenShared(PostListPath(dir, board), kOpenRead);
+  auto fail = [&](const char* message) {
+    (void)dir.CloseShared(f);  // read-only: nothing to lose
+    dir.prompt().ShowMessage(message, MessageIcon::kWarning);
+    return std::nullopt;
+  };
+  if (!f.ok()) {
+    const int dos = f.status().dos;
+    if (dos == kDosFileNotFound || dos == kDosPathNotFound) return std::nullopt;
+    return fail("ファイルの入力に失敗しました");
+  }
+  const int64_t size = f.Size();
+  if (size < 0) return fail("ファイルの入力に失敗しました");
+  if (size % int64_t(kListRecordSize) != 0 || size / int64_t(kListRecordSize) > kMaxListRecords)
+    return fail("ファイルの形式が違います");
+  // Backwards in large pieces, stopping at the match: the newest posts are
+  // the ones opened most, and only the match is decoded. Not zero-filled:
+  // every byte looked at is read over.
+  const int64_t pieceBytes = std::min(size, kFindPieceBytes);
+  const std::unique_ptr<uint8_t[]> piece(new uint8_t[size_t(pieceBytes)]);
+  for (int64_t end = size; end > 0;) {
+    const int64_t begin = std::max<int64_t>(0, end - pieceBytes);
+    const std::span<const uint8_t> bytes(piece.get(), size_t(end - begin));
+    if (f.ReadAt(begin, std::span<uint8_t>(piece.get(), bytes.size())) != int64_t(bytes.size()))
+      return fail("ファイルの入力に失敗しました");
+    if (const size_t off = NewestRecordOf(bytes, shown); off != std::string::npos) {
+      (void)dir.CloseShared(f);
+      return DecodeListRecord(bytes.subspan(off).first<kListRecordSize>());
+    }
+    end = begin;
+  }
+  (void)dir.CloseShared(f);
+  return std::nullopt;
 }
 
 Status ChangePost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,

@@ -57,7 +57,8 @@ struct PostContent {
 int AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, const PostContent& post);
 
 // The record of the post shown with `shown`, newest match first; nullopt
-// when the list cannot be read or the post is gone.
+// when the list cannot be read (said as ListFile's readers say it) or the
+// post is gone.
 std::optional<ListRecord> FindPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown);
 
 // Changes an own post: a body that is not empty replaces the old one (the

@@ -1,7 +1,8 @@
 #include "bbs/ReadLog.h"
 
-#include <cstdio>
-#include <optional>
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
 
 #include "platform/Cp932.h"
 #include "platform/OneLineText.h"
@@ -16,13 +17,29 @@ std::string LogPath(const SharedDir& dir, std::string_view board, int serial) {
   return MakeItemPath(dir, board, serial, kPrefixBbs, kExtChk);
 }
 
+// "%0*d" of `value`, as printf writes it: a check of 999 users writes six
+// of these a line, where printf's own cost would be most of the check's.
+void AppendPadded(std::string& out, int value, int width) {
+  char digits[16];
+  const int64_t magnitude = value < 0 ? -int64_t(value) : value;
+  char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  if (value < 0) {
+    out += '-';
+    --width;
+  }
+  out.append(size_t(std::max<ptrdiff_t>(0, width - (end - digits))), '0')
+      .append(digits, size_t(end - digits));
+}
+
 // With the full year, as the status entry and the calendar show dates (the
-// record keeps years since 1900).
-std::string CheckTime(const DateTime& t) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", t.year + 1900, t.mon + 1, t.mday, t.hour,
-                t.min, t.sec);
-  return text;
+// record keeps years since 1900): "YYYY/MM/DD hh:mm:ss".
+void AppendCheckTime(std::string& out, const DateTime& t) {
+  AppendPadded(out, t.year + 1900, 4);
+  for (const auto& [separator, value] :
+       {std::pair{'/', t.mon + 1}, {'/', t.mday}, {' ', t.hour}, {':', t.min}, {':', t.sec}}) {
+    out += separator;
+    AppendPadded(out, value, 2);
+  }
 }
 
 }  // namespace
@@ -93,16 +110,26 @@ std::vector<std::string> ReadCheckLines(const SharedDir& dir, std::string_view b
       return lines;
     }
   }
+  // One pass over the log: each reader's first record, by reader.
+  std::unordered_map<int, size_t> firstOf(log.size() / kReadLogRecordSize);
+  for (size_t off = log.size(); off >= kReadLogRecordSize;) {
+    off -= kReadLogRecordSize;
+    firstOf[GetInt16(std::span<const uint8_t>(log).subspan(off, 2), 0)] = off;
+  }
   const std::string unread = Utf8ToSjis("未読").value();
+  lines.reserve(users.size());
   for (const UserRecord& u : users) {
-    std::optional<ReadLogEntry> first;
-    for (size_t off = 0; off < log.size() && !first; off += kReadLogRecordSize) {
-      ReadLogEntry e = DecodeReadLogRecord(
-          std::span<const uint8_t, kReadLogRecordSize>(log.data() + off, kReadLogRecordSize));
-      if (e.reader == u.number) first = e;
-    }
     // A damaged registry's name stays in its column.
-    lines.push_back(MarkControlCharacters(u.name) + "\t" + (first ? CheckTime(first->when) : unread));
+    std::string line = MarkControlCharacters(u.name);
+    line += '\t';
+    if (const auto at = firstOf.find(u.number); at == firstOf.end()) {
+      line += unread;
+    } else {
+      AppendCheckTime(line, DecodeReadLogRecord(
+                                std::span<const uint8_t>(log).subspan(at->second).first<kReadLogRecordSize>())
+                                .when);
+    }
+    lines.push_back(std::move(line));
   }
   whole = true;
   return lines;

@@ -52,7 +52,6 @@ Reading ReadWholeRecord(const SharedDir& dir, const std::string& path, BoardReco
 bool TakeAdvanceStatus(const SharedDir& dir, const std::string& numberText, Date today,
                        const SharedFile& held, std::vector<uint8_t>& content) {
   if (content.size() == kBoardRecordSize && !(LocalDate(held.ModTime()) < today)) return false;
-  (void)dir.MakeDirectory(dir.MakeUserPath(numberText, kDatedStatusDirName));
   SharedFile dated = dir.OpenShared(DatedStatusPath(dir, numberText, today), kOpenRead);
   if (!dated.ok()) return false;
   std::vector<uint8_t> bytes(kBoardRecordSize);
@@ -94,7 +93,7 @@ bool LoadBoardRecord(const SharedDir& dir, const std::string& numberText, const 
     out = EmptyRecord(personName);
     return false;
   }
-  (void)dir.MakeDirectory(dir.MakeUserPath(numberText, kDatedStatusDirName));
+  // A read makes no directory: only a dated status written makes DST.
   return ReadWholeRecord(dir, DatedStatusPath(dir, numberText, date), out).whole;
 }
 

@@ -31,8 +31,8 @@ std::string DatedStatusPath(const SharedDir& dir, const std::string& numberText,
 
 // Reads the person's status for `date` (today from the clock). False when
 // the file cannot be opened or is not a whole record; `out` is then all
-// zero but for the person's display name. A dated file's directory is
-// created first (errors ignored). Today's status is read as
+// zero but for the person's display name. Nothing is created: a missing
+// DST directory is a missing file. Today's status is read as
 // ReadCurrentStatus reads it, promoting one entered in advance.
 bool LoadBoardRecord(const SharedDir& dir, const std::string& numberText, const std::string& personName,
                      Date date, BoardRecord& out);

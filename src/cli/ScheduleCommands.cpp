@@ -145,9 +145,10 @@ int ScheduleListCommand(Session& session, const Args& args) {
   if (args.Has("--day")) {
     auto day = DateTimeOption(args, "--day", false);
     if (!day) return kExitUsage;
-    std::vector<ListRecord> records;
-    if (!ReadSchedules(session.dir(), session.userText(), records)) return kExitRefused;
-    lines = DayListLines(records, DateKey(*day));
+    // The day's schedules are chosen by the dates read in place; only they are decoded.
+    ScheduleList list;
+    if (!list.Read(session.dir(), session.userText())) return kExitRefused;
+    lines = DayListLines(list, DateKey(*day));
   } else {
     std::vector<ListLine> listed;
     if (!LoadListBox(session.dir(), ScheduleDirectory(session.userText()), kSchedules, session.userNumber(),

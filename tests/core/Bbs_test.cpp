@@ -206,6 +206,19 @@ TEST_F(BbsTest, BoardChoicesFromTitleFileAndBoardList) {
   EXPECT_EQ(prompt.messages, std::vector<std::string>{"ファイルの形式が違います"});
 }
 
+// The post of an identity that two records share (a serial used again) is
+// the newest.
+TEST_F(BbsTest, FindPostTakesTheNewestOfAnIdentity) {
+  Bytes list = PostBytes(7, 1, Sjis("山田"), Scrambled("old"), 2);
+  list.Append(PostBytes(8, 2, Sjis("佐藤"), Scrambled("other"), 2))
+      .Append(PostBytes(7, 3, Sjis("鈴木"), Scrambled("new"), 2));
+  test::WriteFileBytes(tmp / "bbs/bbslst.yra", list.data());
+  ASSERT_TRUE(FindPost(dir, "bbs", {7, 7}));
+  EXPECT_EQ(FindPost(dir, "bbs", {7, 7})->PlainTitle(), "new");
+  EXPECT_EQ(FindPost(dir, "bbs", {9, 9}), std::nullopt);
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
 TEST_F(BbsTest, ReadCheckListsEveryUserWithTheFirstReading) {
   Bytes log = LogBytes(2, 125, 11, 24, 10, 30, 5);
   log.Append(LogBytes(3, 99, 11, 25, 8, 1, 2)).Append(LogBytes(2, 126, 0, 3, 9, 0, 0));
@@ -216,6 +229,9 @@ TEST_F(BbsTest, ReadCheckListsEveryUserWithTheFirstReading) {
       (std::vector<std::string>{Sjis("山田") + "\t" + Sjis("未読"), Sjis("佐藤") + "\t2025/12/24 10:30:05",
                                 Sjis("鈴木") + "\t1999/12/25 08:01:02"}));
   EXPECT_EQ(ReadCheckLines(dir, "bbs", 5)[1], Sjis("佐藤") + "\t" + Sjis("未読"));  // no log
+  // A damaged time shows as it stands, each field padded as ever.
+  test::WriteFileBytes(tmp / "bbs/bbs0006.chk", LogBytes(3, -1905, 200, 7, 99, 255, 0).data());
+  EXPECT_EQ(ReadCheckLines(dir, "bbs", 6)[2], Sjis("鈴木") + "\t-005/201/07 99:255:00");
 
   test::WriteFileBytes(tmp / "bbs/bbs0004.chk", Bytes(40).data());
   EXPECT_TRUE(ReadCheckLines(dir, "bbs", 4).empty());

@@ -223,6 +223,24 @@ TEST_F(Board, TodayWritesTheCurrentFileOtherDaysTheDatedOne) {
   EXPECT_TRUE(prompt.messages.empty());
 }
 
+// Reading makes no directory: the board of yesterday's statuses, a look at
+// another day, and today's change of a stale status leave DST missing; only
+// a status written for another day makes it.
+TEST_F(Board, ReadsCreateNoDirectory) {
+  WriteDisplayList();
+  WriteStatus("001/bord.yra", StatusBytes(Sjis("山田"), Sjis("昨日"), 0, 0), kYesterday);
+  EXPECT_NE(Rows()[1].find(Sjis("昨日")), std::string::npos);
+  BoardRecord r;
+  EXPECT_FALSE(LoadBoardRecord(dir, "002", Sjis("佐藤"), kTomorrow, r));
+  EXPECT_EQ(r.name, Sjis("佐藤"));
+  EXPECT_TRUE(MarkPresent(dir, "001", Sjis("山田"), Sjis("山田")));
+  EXPECT_EQ(FileNames(tmp / "001"), (std::vector<std::string>{"bord.yra", "regist.yra"}));
+  EXPECT_EQ(FileNames(tmp / "002"), std::vector<std::string>{});
+  EXPECT_TRUE(prompt.messages.empty());
+  EXPECT_TRUE(SaveBoardRecord(dir, "002", kTomorrow, r));
+  EXPECT_TRUE(test::PathExists(tmp / "002/DST/20260311.yra"));
+}
+
 TEST_F(Board, SaveFailuresAreTold) {
   BoardRecord r;
   env.openFault = [](const std::string& p) { return p.ends_with("bord.yra") ? EACCES : 0; };
