@@ -55,8 +55,11 @@ constexpr int kQuickRetries = 100;
 // there and stay short, spreading by jitter rather than by growth.
 constexpr int kFirstBackOffUs = 20;
 constexpr int kMaxBackOffUs = 1000;
-// Directories whose listings are remembered at most; past it they start again.
-constexpr size_t kMaxListings = 256;
+// Listings remembered at most, as directories and as names (a board of 999
+// people reads that many folders at every refresh); past either the oldest
+// listing goes first.
+constexpr size_t kMaxListings = 4096;
+constexpr size_t kMaxListedNames = size_t(1) << 18;
 // Names claimed at most; the oldest goes first. A claim only has to last
 // from the draw of a number to the writing of its item's files.
 constexpr size_t kMaxClaims = 1024;
@@ -127,6 +130,7 @@ SharedFile::SharedFile(SharedFile&& o) noexcept
       prompt_(o.prompt_),
       fd_(o.fd_),
       size_(o.size_),
+      mtime_(o.mtime_),
       path_(std::move(o.path_)),
       status_(std::move(o.status_)) {
   o.fd_ = -1;
@@ -142,6 +146,7 @@ SharedFile& SharedFile::operator=(SharedFile&& o) noexcept {
     prompt_ = o.prompt_;
     fd_ = o.fd_;
     size_ = o.size_;
+    mtime_ = o.mtime_;
     path_ = std::move(o.path_);
     status_ = std::move(o.status_);
     o.fd_ = -1;
@@ -164,6 +169,7 @@ int64_t SharedFile::Size() const {
 }
 
 time_t SharedFile::ModTime() const {
+  if (mtime_) return *mtime_;
   FileIdentity id;
   int err;
   return env_->FStat(fd_, id, err) == 0 ? id.mtime : 0;
@@ -211,6 +217,7 @@ Status SharedFile::ReadAll(std::vector<uint8_t>& out, int64_t maxBytes) const {
 }
 
 Status SharedFile::WriteAt(int64_t offset, std::span<const uint8_t> buf) const {
+  mtime_.reset();
   size_t done = 0;
   while (done < buf.size()) {
     int err;
@@ -226,6 +233,7 @@ Status SharedFile::WriteAt(int64_t offset, std::span<const uint8_t> buf) const {
 }
 
 Status SharedFile::Truncate(int64_t length) const {
+  mtime_.reset();
   int err;
   if (env_->Truncate(fd_, length, err) != 0) {
     size_ = -1;
@@ -242,6 +250,7 @@ Status SharedFile::Sync() const {
 }
 
 Status SharedFile::SetModTime(time_t mtime) const {
+  mtime_.reset();
   int err;
   if (env_->SetModTime(fd_, mtime, err) != 0) return Status::Fail(kDosGeneralFailure, path_, err);
   return Status::Ok();
@@ -320,6 +329,23 @@ struct SharedDir::Memory {
   };
   std::mutex mutex;
   std::unordered_map<std::string, Entry> byDir;
+  std::deque<std::string> listedOrder;  // directories in byDir, oldest first
+  size_t listedNames = 0;
+  void Forget(std::unordered_map<std::string, Entry>::iterator it) {
+    listedNames -= it->second.names.size();
+    listedOrder.erase(std::find(listedOrder.begin(), listedOrder.end(), it->first));
+    byDir.erase(it);
+  }
+  void Keep(const std::string& dir, Entry entry) {
+    if (const auto it = byDir.find(dir); it != byDir.end()) Forget(it);
+    while (!listedOrder.empty() &&
+           (byDir.size() >= kMaxListings || listedNames + entry.names.size() > kMaxListedNames)) {
+      Forget(byDir.find(listedOrder.front()));
+    }
+    listedNames += entry.names.size();
+    listedOrder.push_back(dir);
+    byDir.emplace(dir, std::move(entry));
+  }
   // Paths (directory and folded name) this copy claimed, oldest first.
   std::unordered_set<std::string> claimed;
   std::deque<std::string> claimOrder;
@@ -353,7 +379,7 @@ SharedDir::Listed SharedDir::MatchInListing(const std::string& dir, const FileId
     auto it = memory_->byDir.find(dir);
     if (it != memory_->byDir.end()) {
       if (SameState(it->second.id, dirId)) return match(it->second.names);
-      memory_->byDir.erase(it);
+      memory_->Forget(it);
     }
   }
   if (!listIfUnknown) return Listed::kUnknown;
@@ -368,8 +394,7 @@ SharedDir::Listed SharedDir::MatchInListing(const std::string& dir, const FileId
   // as another time; a recent time may not move at the next change.
   if (dirId.mtime <= env_->Now() - kUntrustedListingSec) {
     std::lock_guard lock(memory_->mutex);
-    if (memory_->byDir.size() >= kMaxListings) memory_->byDir.clear();
-    memory_->byDir[dir] = Memory::Entry{dirId, std::move(names)};
+    memory_->Keep(dir, Memory::Entry{dirId, std::move(names)});
   }
   return found;
 }
@@ -623,6 +648,7 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool looke
   }
   f.fd_ = fd;
   f.size_ = mine.size;
+  f.mtime_ = mine.mtime;
   if (create) {
     if (env_->Truncate(fd, 0, err) != 0) {
       f.fd_ = -1;
@@ -630,6 +656,7 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool looke
       return f;
     }
     f.size_ = 0;
+    f.mtime_.reset();
   }
   return f;
 }

@@ -101,7 +101,8 @@ class SharedFile {
   // Current length: the fstat taken when the lock was, carried through our
   // writes (the lock keeps every other writer out); -1 on error.
   int64_t Size() const;
-  // Last-write time, from fstat; 0 on error.
+  // Last-write time, from the fstat taken with the lock (asked again after a
+  // change of ours); 0 on error.
   time_t ModTime() const;
   // Reads up to buf.size() bytes at offset; returns the count, -1 on error.
   int64_t ReadAt(int64_t offset, std::span<uint8_t> buf) const;
@@ -120,6 +121,8 @@ class SharedFile {
   Prompt* prompt_ = nullptr;
   int fd_ = -1;
   mutable int64_t size_ = -1;  // known length, or -1 to ask fstat
+  // The time of the fstat taken with the lock, until a change of ours.
+  mutable std::optional<time_t> mtime_;
   std::string path_;
   Status status_;
 };

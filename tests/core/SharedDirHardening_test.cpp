@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "../../bench/CountingEnv.h"
@@ -284,6 +285,32 @@ TEST(ItemNumbers, DrawingAndWritingAnItemNeverListsTheMailbox) {
   EXPECT_EQ(ReadFileBytes(box + "rcv0004.txt"), (std::vector<uint8_t>{'b', 'o', 'd', 'y'}));
   EXPECT_EQ(ReadFileBytes(box + "fil0004.lst"), Record(1));
   EXPECT_TRUE(test::PathExists(box + "~yra0000000a.tmp"));
+}
+
+// A board of many people looks for a missing file in each person's
+// folder at every refresh: every one of those folders' listings is kept,
+// so the second round lists nothing.
+TEST(ListingMemory, KeepsTheListingsOfAThousandFolders) {
+  bench::CountingEnv env;
+  test::TempDir tmp;
+  test::RecordingPrompt prompt;
+  SharedDir dir(env, prompt, tmp / "net");
+  const timeval old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  for (int i = 1; i <= 1000; ++i) {
+    const std::string box = tmp / ("net/" + std::to_string(i));
+    test::MakeDirs(box);
+    WriteFileBytes(box + "/bord.yra", {});
+    ASSERT_EQ(::utimes(box.c_str(), old), 0);
+  }
+  auto round = [&] {
+    for (int i = 1; i <= 1000; ++i)
+      EXPECT_FALSE(dir.FileExists(dir.MakeUserPath(std::to_string(i), "x.yra")));
+  };
+  round();
+  const int64_t listed = env.listings;
+  EXPECT_EQ(listed, 1000);
+  round();
+  EXPECT_EQ(env.listings, listed);
 }
 
 }  // namespace
