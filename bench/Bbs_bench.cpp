@@ -19,12 +19,13 @@
 
 #include "BareFormat.h"
 #include "BenchDir.h"
+#include "bbs/PostCounter.h"
 #include "bbs/Posts.h"
+#include "bbs/ReadBitmap.h"
 #include "bbs/ReadLog.h"
 #include "bbs/UnreadPosts.h"
 #include "store/BodyFile.h"
 #include "store/ItemName.h"
-#include "store/ReadBitmap.h"
 #include "store/Scramble.h"
 #include "users/UserRecord.h"
 

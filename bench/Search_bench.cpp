@@ -8,6 +8,7 @@
 
 #include "BenchDir.h"
 #include "mail/MailLists.h"
+#include "mail/MailRecord.h"
 #include "mail/MailSearch.h"
 #include "platform/Cp932.h"
 #include "store/BodyFile.h"

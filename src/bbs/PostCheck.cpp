@@ -4,8 +4,8 @@
 #include "bbs/PostCounter.h"
 #include "bbs/PostList.h"
 #include "bbs/Posts.h"
+#include "bbs/ReadBitmap.h"
 #include "bbs/ReadLog.h"
-#include "store/ReadBitmap.h"
 #include "store/RecordField.h"
 #include "users/UserRecord.h"
 

@@ -1,11 +1,11 @@
 #include "bbs/PostList.h"
 
 #include "bbs/PostCounter.h"
+#include "bbs/ReadBitmap.h"
 #include "platform/Cp932.h"
 #include "store/ItemName.h"
 #include "store/ListDelete.h"
 #include "store/ListLine.h"
-#include "store/ReadBitmap.h"
 
 namespace yoriai {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The post list of a board directory as its window shows it, a line per
 // post, newest first:
-//   "未読" unless read in the reader's bitmap (store/ReadBitmap.h), TAB
+//   "未読" unless read in the reader's bitmap (bbs/ReadBitmap.h), TAB
 //   "%2d/%2d" TAB poster TAB title
 // Deleting a post removes bbsn.txt, bbsn.chk and the attachments of
 // filn.lst in the board directory (n its serial); a file that cannot be

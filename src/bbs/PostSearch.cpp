@@ -1,5 +1,6 @@
 #include "bbs/PostSearch.h"
 
+#include "bbs/PostCounter.h"
 #include "bbs/PostList.h"
 #include "store/ItemName.h"
 

@@ -5,12 +5,12 @@
 
 #include "bbs/PostCounter.h"
 #include "bbs/PostList.h"
+#include "bbs/ReadBitmap.h"
 #include "bbs/ReadLog.h"
 #include "platform/Cp932.h"
 #include "store/BodyFile.h"
 #include "store/ItemName.h"
 #include "store/ListDelete.h"
-#include "store/ReadBitmap.h"
 #include "store/Scramble.h"
 
 namespace yoriai {

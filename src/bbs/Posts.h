@@ -10,7 +10,7 @@
 //                38, the time posted at 40, the title at 76
 //   bbsnum.yra   the serial counter
 //   bbsnnnn.txt  the body; bbsnnnn.chk the read log (ReadLog.h)
-//   chknnnn.chk  the read bitmap of user nnnn (store/ReadBitmap.h)
+//   chknnnn.chk  the read bitmap of user nnnn (bbs/ReadBitmap.h)
 //   filnnnn.lst  the attachment list; filnum.yra and attnnnn.* the stored
 //                copies (mail/Attachments.h)
 #include <optional>

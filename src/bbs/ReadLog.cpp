@@ -4,6 +4,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "bbs/PostCounter.h"
 #include "platform/Cp932.h"
 #include "platform/OneLineText.h"
 #include "store/ItemName.h"

@@ -5,8 +5,8 @@
 
 #include "bbs/BoardList.h"
 #include "bbs/PostList.h"
+#include "bbs/ReadBitmap.h"
 #include "store/ListRecord.h"
-#include "store/ReadBitmap.h"
 
 namespace yoriai {
 namespace {

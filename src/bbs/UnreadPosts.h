@@ -1,7 +1,7 @@
 #pragma once
 // The poll's question to the bulletin boards: is there a post the user has
 // not read? Posts are the records of each board's bbslst.yra (Posts.h),
-// read marks the user's read bitmap of the board (store/ReadBitmap.h), and
+// read marks the user's read bitmap of the board (bbs/ReadBitmap.h), and
 // the boards the default one and those of bbs/bbsttl.yra (BoardList.h).
 #include <string_view>
 

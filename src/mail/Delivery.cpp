@@ -72,7 +72,8 @@ bool Commit(const SharedDir& dir, const std::string& path, const ListRecord& rec
   return ListedAt(dir, path, EntryIdentity::Of(rec)) != kNotListed;
 }
 
-void DeleteFile(const SharedDir& dir, std::string_view box, int number, int prefix, int ext) {
+void DeleteFile(const SharedDir& dir, std::string_view box, int number, std::string_view prefix,
+                std::string_view ext) {
   (void)dir.DeleteShared(MakeItemPath(dir, box, number, prefix, ext));
 }
 

@@ -4,19 +4,21 @@
 // numbers (store/ItemCounter.h).
 #include "mail/Groups.h"
 #include "mail/MailRecord.h"
+#include "store/AttachmentRecord.h"
 #include "store/ItemCounter.h"
+#include "store/ItemName.h"
 
 namespace yoriai {
 
 // A received mail's body and attachment list; its record names it by the
 // received serial.
-inline constexpr ItemForm kReceivedItemForms[] = {{"rcv", ".txt"}, {"fil", ".lst"}};
+inline constexpr ItemForm kReceivedItemForms[] = {{kPrefixRcv, kExtTxt}, {kPrefixFil, kExtLst}};
 inline constexpr ItemCounter kReceivedCounter{"rcvnum.yra", kReceivedItemForms, kReceivedListName,
                                               kItemNumberOffset};
 
 // A sent copy's body and attachment list; its record names it by the
 // sender serial.
-inline constexpr ItemForm kSentItemForms[] = {{"snd", ".txt"}, {"sfl", ".lst"}};
+inline constexpr ItemForm kSentItemForms[] = {{kPrefixSnd, kExtTxt}, {kPrefixSfl, kExtLst}};
 inline constexpr ItemCounter kSentCounter{"sndnum.yra", kSentItemForms, kSentListName, kSenderSerialOffset};
 
 // Stored attachments, in the directory of the list that names them: att,
@@ -32,7 +34,7 @@ inline ItemCounter AttachmentCounterFor(std::span<const ItemForm> form) {
   return counter;
 }
 
-inline constexpr ItemForm kGroupItemForms[] = {{"grp", ".lst"}};
+inline constexpr ItemForm kGroupItemForms[] = {{kPrefixGrp, kExtLst}};
 inline constexpr ItemCounter kGroupCounter{"grpnum.yra", kGroupItemForms, kGroupListName, kItemNumberOffset};
 
 }  // namespace yoriai

@@ -26,6 +26,7 @@
 //   128    21    phone number (phone memos)
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "mail/MailLists.h"
 #include "store/ListFile.h"
@@ -33,6 +34,13 @@
 #include "store/SharedDir.h"
 
 namespace yoriai {
+
+// Item file prefixes of a mailbox: received and sent bodies (.txt), sent
+// copies' attachment lists (.lst), broadcast groups (.lst).
+inline constexpr std::string_view kPrefixRcv = "rcv";
+inline constexpr std::string_view kPrefixSnd = "snd";
+inline constexpr std::string_view kPrefixSfl = "sfl";
+inline constexpr std::string_view kPrefixGrp = "grp";
 
 constexpr int kKindPhoneMemo = 1;
 constexpr int kKindMail = 2;

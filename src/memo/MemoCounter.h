@@ -3,10 +3,11 @@
 // does its record in memolst.yra.
 #include "memo/MemoPad.h"
 #include "store/ItemCounter.h"
+#include "store/ItemName.h"
 
 namespace yoriai {
 
-inline constexpr ItemForm kMemoItemForms[] = {{"mem", ".txt"}};
+inline constexpr ItemForm kMemoItemForms[] = {{kPrefixMem, kExtTxt}};
 inline constexpr ItemCounter kMemoCounter{"memonum.yra", kMemoItemForms, kMemoListName, kItemNumberOffset};
 
 }  // namespace yoriai

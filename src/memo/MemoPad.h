@@ -35,6 +35,9 @@
 
 namespace yoriai {
 
+// A memo's text file prefix (mem0042.txt).
+inline constexpr std::string_view kPrefixMem = "mem";
+
 inline constexpr char kMemoListName[] = "memolst.yra";
 constexpr size_t kMemoTitleMax = 50;
 constexpr int kMemoKind = 3;

@@ -26,6 +26,9 @@
 
 namespace yoriai {
 
+// The prefix of an item's attachment list (fil0042.lst).
+inline constexpr std::string_view kPrefixFil = "fil";
+
 constexpr size_t kAttachmentRecordSize = 1024;
 constexpr size_t kStoredPathOffset = 312;
 constexpr size_t kStoredPathWidth = 260;

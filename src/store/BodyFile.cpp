@@ -15,8 +15,8 @@ BodyView BodyViewOf(std::optional<std::span<const uint8_t>> bytes, int scrambleK
 }
 
 Status WriteBodyFile(const SharedDir& dir, std::string_view directory, std::string_view text, int itemNumber,
-                     int prefixCode, int scrambleKind) {
-  const std::string path = MakeItemPath(dir, directory, itemNumber, prefixCode, kExtTxt);
+                     std::string_view prefix, int scrambleKind) {
+  const std::string path = MakeItemPath(dir, directory, itemNumber, prefix, kExtTxt);
   if (int64_t(text.size()) > kMaxBodyBytes) {
     Status tooLarge = Status::Fail(kDosGeneralFailure, path, EFBIG);
     dir.prompt().ShowMessage(RefusalMessage(tooLarge), MessageIcon::kWarning);
@@ -32,10 +32,10 @@ Status WriteBodyFile(const SharedDir& dir, std::string_view directory, std::stri
 }
 
 Status ReplaceBodyFile(const SharedDir& dir, std::string_view directory, std::string_view text,
-                       int itemNumber, int prefixCode, int scrambleKind) {
+                       int itemNumber, std::string_view prefix, int scrambleKind) {
   std::string body(text);
   if (scrambleKind >= 1 && scrambleKind <= 3) ScrambleText(body, kScrambleShift);
-  const std::string path = MakeItemPath(dir, directory, itemNumber, prefixCode, kExtTxt);
+  const std::string path = MakeItemPath(dir, directory, itemNumber, prefix, kExtTxt);
   // No reader would show a longer one.
   if (int64_t(body.size()) > kMaxSharedFileBytes) return Status::Fail(kDosGeneralFailure, path, EFBIG);
   return dir.ReplaceFile(path, std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));

@@ -1,6 +1,7 @@
 #pragma once
-// A poll's tests for the files other copies leave (a flag, waiting
-// messages, a conversation), and its memory of what a stat showed.
+// A poll's tests for the files other copies leave (a flag, a file that
+// waits to be taken, a file that grows), and its memory of what a stat
+// showed.
 #include <optional>
 #include <string>
 

@@ -20,7 +20,7 @@ constexpr size_t kSenderSerialOffset = 36;
 constexpr size_t kItemNumberOffset = 38;
 
 // A form of item file: its prefix and its extension with the dot, spelt as
-// this copy writes them ("rcv", ".txt" for rcv0042.txt; an empty extension
+// this copy writes them ("abc", ".txt" for abc0042.txt; an empty extension
 // for none).
 struct ItemForm {
   std::string_view prefix;
@@ -45,8 +45,7 @@ int NextSerial(const SharedDir& dir, std::string_view directory, const ItemCount
 
 // NextSerial whose numbers are in use while any file of the counter's forms
 // exists in `directory` (SharedDir::FileExistsByStat) or while a record of
-// its list names them, so an item that has no file (a mail without body or
-// attachments) keeps its number too. 0 also when that list exists but
+// its list names them, so an item that has no file keeps its number too. 0 also when that list exists but
 // cannot be read. The drawn number's files are claimed (SharedDir::Claim).
 int NextItemSerial(const SharedDir& dir, std::string_view directory, const ItemCounter& counter);
 

@@ -4,48 +4,18 @@
 
 namespace yoriai {
 
-std::string ItemFileName(int number, int prefixCode, int extCode) {
-  const char* prefix = "";
-  switch (prefixCode) {
-    case kPrefixRcv:
-      prefix = "rcv";
-      break;
-    case kPrefixSnd:
-      prefix = "snd";
-      break;
-    case kPrefixFil:
-      prefix = "fil";
-      break;
-    case kPrefixBbs:
-      prefix = "bbs";
-      break;
-    case kPrefixMem:
-      prefix = "mem";
-      break;
-    case kPrefixGrp:
-      prefix = "grp";
-      break;
-    case kPrefixChk:
-      prefix = "chk";
-      break;
-    case kPrefixSfl:
-      prefix = "sfl";
-      break;
-    default:
-      break;
-  }
-  const char* ext = extCode == kExtTxt   ? ".txt"
-                    : extCode == kExtLst ? ".lst"
-                    : extCode == kExtChk ? ".chk"
-                                         : "";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%04d%s", prefix, number, ext);
-  return buf;
+std::string ItemFileName(int number, std::string_view prefix, std::string_view ext) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d", number);
+  std::string name(prefix);
+  name += digits;
+  name += ext;
+  return name;
 }
 
-std::string MakeItemPath(const SharedDir& dir, std::string_view directory, int number, int prefixCode,
-                         int extCode) {
-  return dir.MakeUserPath(directory, ItemFileName(number, prefixCode, extCode));
+std::string MakeItemPath(const SharedDir& dir, std::string_view directory, int number,
+                         std::string_view prefix, std::string_view ext) {
+  return dir.MakeUserPath(directory, ItemFileName(number, prefix, ext));
 }
 
 }  // namespace yoriai

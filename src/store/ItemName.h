@@ -1,6 +1,6 @@
 #pragma once
 // Item file names: a prefix, the item's number in four digits and an
-// extension ("rcv0042.txt", "fil0042.lst"), in the directory of the list
+// extension ("abc0042.txt" for prefix "abc"), in the directory of the list
 // that names the item.
 #include <string>
 #include <string_view>
@@ -9,21 +9,15 @@
 
 namespace yoriai {
 
-enum ItemPrefix : int {
-  kPrefixRcv = 0,
-  kPrefixSnd = 1,
-  kPrefixFil = 2,
-  kPrefixBbs = 3,
-  kPrefixMem = 4,
-  kPrefixGrp = 5,
-  kPrefixChk = 10,
-  kPrefixSfl = 11,
-};
-enum ItemExtension : int { kExtTxt = 0, kExtLst = 1, kExtChk = 2, kExtNone = -1 };
+// The prefixes are the rooms' own; the extensions every room uses are here.
+inline constexpr std::string_view kExtTxt = ".txt";
+inline constexpr std::string_view kExtLst = ".lst";
+inline constexpr std::string_view kExtChk = ".chk";
+inline constexpr std::string_view kExtNone = "";
 
-std::string ItemFileName(int number, int prefixCode, int extCode);
+std::string ItemFileName(int number, std::string_view prefix, std::string_view ext);
 // The item file in `directory` (relative to the network directory).
-std::string MakeItemPath(const SharedDir& dir, std::string_view directory, int number, int prefixCode,
-                         int extCode);
+std::string MakeItemPath(const SharedDir& dir, std::string_view directory, int number,
+                         std::string_view prefix, std::string_view ext);
 
 }  // namespace yoriai

@@ -61,7 +61,8 @@ Removal DeleteOne(const SharedDir& dir, std::string_view directory, const ListDe
 
 bool IsGone(const Status& s) { return s.ok() || s.dos == kDosFileNotFound || s.dos == kDosPathNotFound; }
 
-bool DeleteItemFile(const SharedDir& dir, std::string_view directory, int number, int prefix, int ext) {
+bool DeleteItemFile(const SharedDir& dir, std::string_view directory, int number, std::string_view prefix,
+                    std::string_view ext) {
   return IsGone(dir.DeleteShared(MakeItemPath(dir, directory, number, prefix, ext)));
 }
 

@@ -45,7 +45,8 @@ bool IsGone(const Status& s);
 
 // Deletes the item file of `number` (prefix, extension as
 // store/ItemName.h); true when it is gone (also when it was missing).
-bool DeleteItemFile(const SharedDir& dir, std::string_view directory, int number, int prefix, int ext);
+bool DeleteItemFile(const SharedDir& dir, std::string_view directory, int number, std::string_view prefix,
+                    std::string_view ext);
 
 // Deletes the attachment list filn.lst in `directory` and the stored files
 // it names. A stored path counts only when it names an attachment file of

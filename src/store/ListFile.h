@@ -62,7 +62,7 @@ struct ListDescriptor {
   ReadMarks (*readMarks)(const SharedDir& dir, std::string_view directory, int reader) = nullptr;
   // Removes what the entry of `removed` kept besides its record, which is
   // already gone from the list in `directory`; null: a list whose entries
-  // are not deleted (schedules, lines that are not one per record).
+  // are not deleted (lines that are not one per record).
   ItemRemoval (*removeItem)(const SharedDir& dir, std::string_view directory,
                             const ListRecord& removed) = nullptr;
   // The counter of the item files its records name (store/ItemCounter.h);
@@ -90,7 +90,7 @@ std::string FormatListLine(const ListDescriptor& list, const ListRecord& rec, in
                                    std::vector<ListRecord>& newestFirst);
 
 // Fills `lines` from `list` in `directory` (relative to the network
-// directory: a user number text, a board or schedule directory). `reader`
+// directory: a user number text or a room's directory). `reader`
 // is the current user's number, whose marks the list's lines may show.
 // A missing file is an empty list. A length that is not a whole number of
 // records shows "ファイルの形式が違います", a failed read "ファイルの入力に失敗しました";

@@ -1,9 +1,9 @@
 #pragma once
 // The office's identity: a name that tells this network directory from
 // every other one, the same for every copy that shares it, wherever the
-// share is mounted. It goes into what leaves the office (mail addresses of
-// an mbox export, the UIDs of an iCalendar export), so two offices never
-// give the same name to different things.
+// share is mounted. It goes into what leaves the office (the addresses
+// and unique ids of exported items), so two offices never give the same
+// name to different things.
 //
 // office.yra in the network directory holds it: 16 lower-case hex digits,
 // drawn by the first copy that needs it. Other copies ignore the file.

@@ -55,9 +55,9 @@ constexpr int kQuickRetries = 100;
 // there and stay short, spreading by jitter rather than by growth.
 constexpr int kFirstBackOffUs = 20;
 constexpr int kMaxBackOffUs = 1000;
-// Listings remembered at most, as directories and as names (a board of 999
-// people reads that many folders at every refresh); past either the oldest
-// listing goes first.
+// Listings remembered at most, as directories and as names (a look into
+// each of 999 users' folders at every refresh must find them all kept);
+// past either the oldest listing goes first.
 constexpr size_t kMaxListings = 4096;
 constexpr size_t kMaxListedNames = size_t(1) << 18;
 // Names claimed at most; the oldest goes first. A claim only has to last

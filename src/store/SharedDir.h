@@ -66,7 +66,7 @@ constexpr int kUntrustedListingSec = 3;
 constexpr int64_t kMaxSharedFileBytes = int64_t(64) << 20;
 
 // The longest body text a writer stores: what the body readers take
-// (ShowBodyFile and the mail log read with the bound above).
+// (ShowBodyFile and the logs read with the bound above).
 constexpr int64_t kMaxBodyBytes = kMaxSharedFileBytes;
 
 // A directory written with trailing `/` or `\` names the same directory.

@@ -17,8 +17,8 @@
 #include "bbs/BoardList.h"
 #include "bbs/PostList.h"
 #include "bbs/Posts.h"
+#include "bbs/ReadBitmap.h"
 #include "bbs/ReadLog.h"
-#include "store/ReadBitmap.h"
 
 using namespace yoriai;
 using test::Bytes;

@@ -4,6 +4,7 @@
 
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "mail/MailRecord.h"
 #include "store/ItemName.h"
 
 using namespace yoriai;

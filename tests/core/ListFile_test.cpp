@@ -9,11 +9,11 @@
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 #include "bbs/PostList.h"
+#include "bbs/ReadBitmap.h"
 #include "calendar/ScheduleList.h"
 #include "mail/MailLists.h"
 #include "memo/MemoList.h"
 #include "phone/PhoneMemoList.h"
-#include "store/ReadBitmap.h"
 
 using namespace yoriai;
 using test::Bytes;

@@ -15,8 +15,12 @@
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 #include "bbs/PostCounter.h"
+#include "bbs/ReadBitmap.h"
 #include "mail/MailCounters.h"
+#include "mail/MailRecord.h"
 #include "memo/MemoCounter.h"
+#include "memo/MemoPad.h"
+#include "store/AttachmentRecord.h"
 #include "store/BodyFile.h"
 #include "store/ItemCounter.h"
 #include "store/ItemName.h"
@@ -77,16 +81,16 @@ TEST(SharedDirPaths, EmptyNetworkDirectoryGivesBareNames) {
 }
 
 TEST(SharedDirPaths, ItemFileNames) {
-  const std::pair<int, const char*> prefixes[] = {
+  const std::pair<std::string_view, const char*> prefixes[] = {
       {kPrefixRcv, "rcv"}, {kPrefixSnd, "snd"}, {kPrefixFil, "fil"}, {kPrefixBbs, "bbs"},
       {kPrefixMem, "mem"}, {kPrefixGrp, "grp"}, {kPrefixChk, "chk"}, {kPrefixSfl, "sfl"}};
-  for (auto [code, prefix] : prefixes) {
-    EXPECT_EQ(ItemFileName(42, code, kExtLst), std::string(prefix) + "0042.lst");
+  for (auto [prefix, spelt] : prefixes) {
+    EXPECT_EQ(ItemFileName(42, prefix, kExtLst), std::string(spelt) + "0042.lst");
   }
-  const std::pair<int, const char*> extensions[] = {
-      {kExtTxt, ".txt"}, {kExtLst, ".lst"}, {kExtChk, ".chk"}, {3, ""}, {kExtNone, ""}};
-  for (auto [code, ext] : extensions) {
-    EXPECT_EQ(ItemFileName(9999, kPrefixMem, code), std::string("mem9999") + ext);
+  const std::pair<std::string_view, const char*> extensions[] = {
+      {kExtTxt, ".txt"}, {kExtLst, ".lst"}, {kExtChk, ".chk"}, {kExtNone, ""}};
+  for (auto [ext, spelt] : extensions) {
+    EXPECT_EQ(ItemFileName(9999, kPrefixMem, ext), std::string("mem9999") + spelt);
   }
   EXPECT_EQ(ItemFileName(1, kPrefixChk, kExtChk), "chk0001.chk");
 }
@@ -478,7 +482,7 @@ TEST_F(SharedDirTest, WriteBodyFileStoresPlainOrScrambledText) {
   std::string scrambled;
   for (char c : text) scrambled += char(uint8_t(uint8_t(c) + kScrambleShift));
   const struct {
-    int prefix;
+    std::string_view prefix;
     int kind;
     const char* file;
     const std::string& want;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "FuzzNetDir.h"
-#include "store/ReadBitmap.h"
+#include "bbs/ReadBitmap.h"
 
 using namespace yoriai;
 

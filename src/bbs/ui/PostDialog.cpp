@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "bbs/PostCounter.h"
 #include "mail/ui/FileTitleDialog.h"
 #include "platform/Cp932.h"
 #include "store/ItemName.h"

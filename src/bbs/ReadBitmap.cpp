@@ -1,4 +1,4 @@
-#include "store/ReadBitmap.h"
+#include "bbs/ReadBitmap.h"
 
 #include <algorithm>
 

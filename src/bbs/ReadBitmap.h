@@ -15,6 +15,9 @@
 
 namespace yoriai {
 
+// A reader's bitmap file prefix (chk0005.chk).
+inline constexpr std::string_view kPrefixChk = "chk";
+
 constexpr size_t kReadBitmapSize = 2000;
 constexpr int kMaxPostNumber = 9999;
 
