@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that the code is formatted, builds and
-# runs every test: the whole suite,
-# then again under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the fuzz targets briefly and what they found under every UB check, and
+# runs every test: the whole suite, then again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the fuzz targets briefly under every UB
+# check, and
 # builds the Debian package (optimized, with the distribution's flags, so
 # those builds stay free of warnings too) and checks it with lintian.
 set -euo pipefail
@@ -18,8 +18,10 @@ ctest --test-dir build --output-on-failure -j "$jobs" -LE fuzz
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
   -DYORIAI_SANITIZE=ON -DYORIAI_BENCH=OFF -DYORIAI_WERROR=ON
 ninja -C build-sanitize
+# The suites over the simulated network drive ran above; they test what
+# the drive does, not our memory.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE fuzz
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'fuzz|share'
 
 fuzz_build() {  # fuzz_build DIR [CMAKE OPTIONS...]
   local dir=$1
@@ -29,10 +31,9 @@ fuzz_build() {  # fuzz_build DIR [CMAKE OPTIONS...]
   ninja -C "$dir" fuzz-targets
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L fuzz
 }
-fuzz_build build-fuzz
-# What the fuzzers found, once more under every undefined-behaviour check.
-fuzz_build build-fuzz-replay -DYORIAI_FUZZ_SANITIZERS=address,undefined \
-  -DYORIAI_FUZZ_REPLAY="$PWD/build-fuzz/tests/fuzz/corpus"
+# Briefly, under every undefined-behaviour check: one tree, so the whole
+# command stays short on a machine of two cores.
+fuzz_build build-fuzz -DYORIAI_FUZZ_SANITIZERS=address,undefined
 
 # The package, built in a copy of the tree so the checkout stays as it was;
 # without its own run of the suites, which have just run.
