@@ -30,6 +30,11 @@ struct FileIdentity {
   bool operator==(const FileIdentity& o) const { return dev == o.dev && ino == o.ino; }
 };
 
+// The same file, unchanged as far as a stat can tell.
+inline bool SameState(const FileIdentity& a, const FileIdentity& b) {
+  return a == b && a.size == b.size && a.mtime == b.mtime && a.mtimeNsec == b.mtimeNsec;
+}
+
 struct SpaceInfo {
   uint64_t totalBytes = 0;
   uint64_t freeBytes = 0;

@@ -1,13 +1,6 @@
 #include "store/FilePresence.h"
 
 namespace yoriai {
-namespace {
-
-bool SameState(const FileIdentity& a, const FileIdentity& b) {
-  return a == b && a.size == b.size && a.mtime == b.mtime && a.mtimeNsec == b.mtimeNsec;
-}
-
-}  // namespace
 
 Status LookForFile(const SharedDir& dir, const std::string& path, bool& there) {
   const Status s = dir.Existence(path);

@@ -353,12 +353,6 @@ struct SharedDir::Memory {
   bool openFromRoot = true;  // until the Env says it cannot
 };
 
-namespace {
-
-bool SameState(const FileIdentity& a, const FileIdentity& b) { return a == b && a.mtime == b.mtime; }
-
-}  // namespace
-
 bool SharedDir::Remembers(const std::string& dir) const {
   std::lock_guard lock(memory_->mutex);
   return memory_->byDir.count(dir) != 0;

@@ -276,6 +276,10 @@ class SharedDir {
   // Locks a leftover temporary file for its removal; not ok when a running
   // copy holds it.
   SharedFile TakeLeftover(const std::string& path) const;
+  // Calls `fn` for each temporary file of `dirPath` no running copy holds,
+  // with it held.
+  void ForEachLeftover(const std::string& dirPath,
+                       const std::function<void(const std::string& name, SharedFile& held)>& fn) const;
   // ReplaceFile with the content written by `fill` into the temporary file
   // (descriptor `out`, named `temp`); CreateWholeFile when not `overwrite`.
   Status WriteReplacing(const std::string& path,

@@ -89,29 +89,32 @@ SharedFile SharedDir::TakeLeftover(const std::string& path) const {
   return OpenOnce(path, kOpenReadWrite, true, retry);
 }
 
-std::vector<std::string> SharedDir::LeftoverTemporaries(const std::string& dirPath) const {
-  std::vector<std::string> names, leftovers;
-  int err;
-  const std::string dir = Resolve(dirPath);
-  if (env_->ListDir(dir, names, err) != 0) return leftovers;
-  for (const std::string& name : names) {
-    if (IsTemporaryFileName(name) && TakeLeftover(dir + "/" + name).ok()) leftovers.push_back(name);
-  }
-  std::sort(leftovers.begin(), leftovers.end());
-  return leftovers;
-}
-
-void SharedDir::RemoveLeftoverTemporaries(const std::string& dirPath) const {
+void SharedDir::ForEachLeftover(
+    const std::string& dirPath,
+    const std::function<void(const std::string& name, SharedFile& held)>& fn) const {
   std::vector<std::string> names;
   int err;
   const std::string dir = Resolve(dirPath);
   if (env_->ListDir(dir, names, err) != 0) return;
   for (const std::string& name : names) {
     if (!IsTemporaryFileName(name)) continue;
-    // Removed under its lock: a copy that is still writing it holds it.
-    SharedFile f = TakeLeftover(dir + "/" + name);
-    if (f.ok()) env_->Unlink(f.path(), err);
+    if (SharedFile held = TakeLeftover(dir + "/" + name); held.ok()) fn(name, held);
   }
+}
+
+std::vector<std::string> SharedDir::LeftoverTemporaries(const std::string& dirPath) const {
+  std::vector<std::string> leftovers;
+  ForEachLeftover(dirPath, [&](const std::string& name, SharedFile&) { leftovers.push_back(name); });
+  std::sort(leftovers.begin(), leftovers.end());
+  return leftovers;
+}
+
+void SharedDir::RemoveLeftoverTemporaries(const std::string& dirPath) const {
+  // Removed under its lock: a copy that is still writing it holds it.
+  ForEachLeftover(dirPath, [&](const std::string&, SharedFile& held) {
+    int err;
+    env_->Unlink(held.path(), err);
+  });
 }
 
 namespace {
