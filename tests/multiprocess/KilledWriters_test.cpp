@@ -65,7 +65,7 @@ class KilledWriters : public ::testing::Test {
     return args;
   }
   // Runs the command and kills it after `us` microseconds, if it still runs.
-  void KillAfter(const std::vector<std::string>& args, int us) const {
+  void KillAfter(const std::vector<std::string>& args, int64_t us) const {
     const pid_t pid = Start(args);
     ::usleep(useconds_t(us));
     ::kill(pid, SIGKILL);
@@ -93,15 +93,21 @@ TEST_F(KilledWriters, MemoUpdateKilledKeepsTheOldTextOrTheNewWhole) {
   const std::vector<uint8_t> storedB = Bytes("001/mem0001.txt");
   ASSERT_NE(storedA, storedB);
   std::set<int> seen;  // which text each round ended with
-  for (int round = 0; round < kKills; ++round) {
-    KillAfter(AsUser(1, {"memo", "update", "0", "--text-file", round % 2 ? b : a}),
-              KillDelayUs(round, wholeUs));
+  const auto round = [&](int n, int64_t delayUs) {
+    KillAfter(AsUser(1, {"memo", "update", "0", "--text-file", n % 2 ? b : a}), delayUs);
     const std::vector<uint8_t> text = Bytes("001/mem0001.txt");
-    ASSERT_TRUE(text == storedA || text == storedB) << "round " << round << ": " << text.size() << " bytes";
-    ASSERT_EQ(Bytes("001/memolst.yra").size(), 256u) << round;
+    ASSERT_TRUE(text == storedA || text == storedB) << "round " << n << ": " << text.size() << " bytes";
+    ASSERT_EQ(Bytes("001/memolst.yra").size(), 256u) << n;
     seen.insert(text == storedA ? 0 : 1);
+  };
+  for (int n = 0; n < kKills; ++n) ASSERT_NO_FATAL_FAILURE(round(n, KillDelayUs(n, wholeUs)));
+  // A loaded machine may run every copy slower than the timed one, so that
+  // none ended before its kill: the copies writing the text not yet seen
+  // get longer, until one ends by itself, so the kills were spread.
+  for (int64_t us = wholeUs * 2; seen.size() < 2 && us <= wholeUs * 256; us *= 2) {
+    ASSERT_NO_FATAL_FAILURE(round(seen.count(0) ? 1 : 0, us));
   }
-  EXPECT_EQ(seen.size(), 2u);  // some copies finished, so the kills were spread
+  EXPECT_EQ(seen.size(), 2u);
   // The check's repair removes what killed copies left.
   (void)Run({"--netdir", office, "fsck", "--repair"});
   for (const auto& e : std::filesystem::directory_iterator(office + "/001")) {
