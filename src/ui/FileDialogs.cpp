@@ -2,9 +2,11 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QTreeView>
 
 namespace yoriai::ui {
 namespace {
@@ -14,23 +16,32 @@ FileDialogHook& Hook() {
 }
 
 // The toolkit's dialog writes the modification dates in the form of the
-// system's locale ("21 Dec 2026" under C.UTF-8); the program is Japanese
-// whatever the locale says, so its dialogs write them as Japanese does.
+// system's locale ("21 Dec 2026" under C.UTF-8), and a folder's type in
+// English whatever the translation; the program is Japanese whatever the
+// locale says, so its dialogs write them as Japanese does (and a size
+// under a kilobyte, which the toolkit writes in "bytes").
 class JapaneseDates : public QSortFilterProxyModel {
  public:
   using QSortFilterProxyModel::QSortFilterProxyModel;
 
   QVariant data(const QModelIndex& index, int role) const override {
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-    if (role != Qt::DisplayRole || index.column() != kModifiedColumn || !files) {
-      return QSortFilterProxyModel::data(index, role);
+    if (role != Qt::DisplayRole || !files) return QSortFilterProxyModel::data(index, role);
+    if (index.column() == kModifiedColumn) {
+      return QLocale(QLocale::Japanese, QLocale::Japan)
+          .toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
     }
-    return QLocale(QLocale::Japanese, QLocale::Japan)
-        .toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+    const QModelIndex file = mapToSource(index);
+    if (index.column() == kTypeColumn && files->isDir(file)) return QString("フォルダー");
+    if (index.column() == kSizeColumn && !files->isDir(file) && files->size(file) < 1024)
+      return QString("%1 バイト").arg(files->size(file));
+    return QSortFilterProxyModel::data(index, role);
   }
 
  private:
-  static constexpr int kModifiedColumn = 3;  // of QFileSystemModel
+  static constexpr int kSizeColumn = 1;  // of QFileSystemModel
+  static constexpr int kTypeColumn = 2;
+  static constexpr int kModifiedColumn = 3;
 };
 
 // Hides the files that cannot be executed while the dialog's program
@@ -58,6 +69,18 @@ QString EveryFileFilter(QString filter) {
   return filter.replace(kAnyDotted, "*");
 }
 
+// The dialog's columns of size, type and date as wide as what they show
+// (the toolkit's own widths cut "12.3 KiB"), the names taking the rest;
+// listed through `columns`.
+void ShowColumns(QFileDialog& dialog, JapaneseDates* columns) {
+  dialog.setProxyModel(columns);
+  if (auto* view = dialog.findChild<QTreeView*>("treeView")) {
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column : {1, 2, 3}) view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+}
+
 }  // namespace
 
 void SetFileDialogHook(FileDialogHook hook) { Hook() = std::move(hook); }
@@ -75,7 +98,7 @@ QString GetOpenFile(QWidget* owner, const QString& caption, const QString& given
   if (Hook()) return Hook()({false, caption, directory, filter});
   QFileDialog dialog(owner, caption, directory, filter);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setProxyModel(new JapaneseDates(&dialog));
+  ShowColumns(dialog, new JapaneseDates(&dialog));
   return Chosen(dialog);
 }
 
@@ -86,7 +109,7 @@ QString GetSaveFile(QWidget* owner, const QString& caption, const QString& given
   QFileDialog dialog(owner, caption, directory, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
-  dialog.setProxyModel(new JapaneseDates(&dialog));
+  ShowColumns(dialog, new JapaneseDates(&dialog));
   return Chosen(dialog);
 }
 
@@ -98,7 +121,7 @@ QString GetSaveFileOfType(QWidget* owner, const QString& caption, const QStringL
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(filters.value(chosen));
-  dialog.setProxyModel(new JapaneseDates(&dialog));
+  ShowColumns(dialog, new JapaneseDates(&dialog));
   const QString path = Chosen(dialog);
   if (!path.isEmpty()) chosen = std::max(0, int(filters.indexOf(dialog.selectedNameFilter())));
   return path;
@@ -113,7 +136,7 @@ QString GetOpenProgram(QWidget* owner, const QString& caption, const QString& di
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);
   auto* filter = new ExecutableFilter(&dialog);
-  dialog.setProxyModel(filter);
+  ShowColumns(dialog, filter);
   QObject::connect(&dialog, &QFileDialog::filterSelected, filter, &QSortFilterProxyModel::invalidate);
   return Chosen(dialog);
 }

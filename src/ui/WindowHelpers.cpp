@@ -162,6 +162,10 @@ void FitCaption(QWidget* window) {
   }
 }
 
+void ChainTabOrder(std::initializer_list<QWidget*> controls) {
+  for (auto it = controls.begin(); it + 1 < controls.end(); ++it) QWidget::setTabOrder(*it, *(it + 1));
+}
+
 QPushButton* AddColumnButton(QWidget* dialog, QBoxLayout* column, int id, const QString& text,
                              std::function<void()> action) {
   auto* button = new QPushButton(text, dialog);

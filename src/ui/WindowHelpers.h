@@ -54,6 +54,10 @@ QHBoxLayout* CenteredOkCancelRow(QDialog* dialog, const QString& okText, int can
 QPushButton* AddColumnButton(QWidget* dialog, QBoxLayout* column, int id, const QString& text,
                              std::function<void()> action);
 
+// Tab goes through the controls in the order given, the first keeping its
+// place; where the layout reads otherwise than the controls were made.
+void ChainTabOrder(std::initializer_list<QWidget*> controls);
+
 // Limits an edit to `maxBytes` bytes of Shift-JIS, the encoding its text is
 // stored in. Typing into a full edit changes nothing; a paste is cut, at a
 // character boundary, to what fits. A character Shift-JIS lacks counts two

@@ -76,11 +76,15 @@ TEST_F(CalendarWindowTest, LayoutDayListAndViews) {
   EXPECT_EQ(w->windowTitle(), "カレンダー - Yoriai");
   ExpectControlsNamed(w);
   const int h = ui::ControlRowHeight(ui::Control<QPushButton>(w, 1201));
-  EXPECT_EQ(ui::Control<QPushButton>(w, 2)->geometry(), QRect(700 - 2 * h - 10, 10, 2 * h, h));
+  // The button column is two units wide, or as wide as its texts need.
+  const int column = ui::Control<QPushButton>(w, 2)->width();
+  EXPECT_GE(column, 2 * h);
+  EXPECT_EQ(ui::Control<QPushButton>(w, 2)->geometry(), QRect(700 - column - 10, 10, column, h));
   EXPECT_EQ(ui::Control<QPushButton>(w, 1228)->geometry().top(), 60 + 6 * h);
   const int H = (500 - 30) * 3 / 4;
-  EXPECT_EQ(w->view()->geometry(), QRect(10, 10, 700 - 2 * h - 30, H));
-  EXPECT_EQ(ui::Control<QListWidget>(w, 1148)->geometry(), QRect(10, H + 20, 700 - 2 * h - 30, 500 - H - 30));
+  EXPECT_EQ(w->view()->geometry(), QRect(10, 10, 700 - column - 30, H));
+  EXPECT_EQ(ui::Control<QListWidget>(w, 1148)->geometry(),
+            QRect(10, H + 20, 700 - column - 30, 500 - H - 30));
   EXPECT_EQ(Lines(w), (std::vector<QString>{"2026/03/30 09:00 ～ 2026/04/02 18:00 出張 大阪",
                                             "2026/03/31 08:00 ～ 2026/03/31 08:15 朝礼"}));
 

@@ -65,6 +65,7 @@ int RunAboutDialog(QWidget* owner) {
   ok->setDefault(true);
   QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(0); });
   layout->addWidget(ok, 0, Qt::AlignHCenter);
+  FitCaption(&dialog);
   dialog.adjustSize();
   CenterWindow(&dialog);
   dialog.exec();

@@ -66,6 +66,8 @@ PostDialog::PostDialog(QWidget* owner, const QString& boardTitle, std::string bo
   }
   attachButtons->addStretch();
   grid->addLayout(attachButtons, 2, 2);
+  ChainTabOrder(
+      {Control<QPushButton>(this, kPostSwitch), body_});  // the attachments' buttons before the body
   paths_->setFixedHeight(4 * ControlRowHeight(title_));
   titles_->setFixedHeight(4 * ControlRowHeight(title_));
   auto* editButtons = new QHBoxLayout;

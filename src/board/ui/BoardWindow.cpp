@@ -185,6 +185,7 @@ class BoardWindow final : public FeatureWindow {
             [this] { EnablePersonButtons(SelectedPerson() > 0); });
     OnItemChosen(list_, this, [this](QListWidgetItem* item) { Enter(list_->row(item)); });
     Refresh();
+    list_->setFocus();  // the arrows choose a person at once; Enter never closes the board by its default
   }
 
  protected:

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <algorithm>
 
 #include "calendar/CalendarDate.h"
 #include "calendar/CalendarView.h"
@@ -28,6 +30,12 @@ constexpr int kChangeId = 1301;
 constexpr int kDeleteId = 1302;
 constexpr int kColleaguesId = 1303;
 
+// The width a button needs to show its whole text.
+int TextWidth(const QPushButton* button) {
+  return button->fontMetrics().horizontalAdvance(button->text()) +
+         button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+}
+
 }  // namespace
 
 CalendarWindow::CalendarWindow(StatusEntryForDay enterStatus)
@@ -49,6 +57,7 @@ CalendarWindow::CalendarWindow(StatusEntryForDay enterStatus)
   SetControlId(dayList_, 1148);
   dayList_->setAccessibleName("予定");
   SetTabStops(dayList_, kSchedules.tabStops);
+  FitButtonColumn();
   setMinimumSize(550, 400);
   connect(view_, &CalendarMonthView::changed, this, &CalendarWindow::FillDayList);
   connect(view_, &CalendarMonthView::dayEntered, this, [this] { RunCommand(kEnterId); });
@@ -66,6 +75,18 @@ QPushButton* CalendarWindow::AddButton(const char* text, int id) {
   button->setFocusPolicy(Qt::NoFocus);  // the keys belong to the view
   connect(button, &QPushButton::clicked, this, [this, id] { RunCommand(id); });
   return button;
+}
+
+// Two units wide, or wider where a text needs it: the half-width buttons
+// (<< >> < >) share a row, two to the column.
+void CalendarWindow::FitButtonColumn() {
+  column_ = 2 * unit_;
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    const int id = b->objectName().toInt();
+    const bool half = id == kCalendarPrevYear || id == kCalendarNextYear || id == kCalendarPrevMonth ||
+                      id == kCalendarNextMonth;
+    column_ = std::max(column_, half ? 2 * TextWidth(b) : TextWidth(b));
+  }
 }
 
 void CalendarWindow::RunCommand(int id) {
@@ -153,25 +174,25 @@ void CalendarWindow::SetMode(int mode) {
 // Buttons in a column at the right, the view at the left, and in the
 // month view the day list under it.
 void CalendarWindow::Layout() {
-  const int cx = width(), cy = height(), h = unit_, x = cx - 2 * h - 10;
+  const int cx = width(), cy = height(), h = unit_, w = column_, x = cx - w - 10;
   struct Place {
     int id, left, top, width;
   } const places[] = {
-      {kCloseId, x, 10, 2 * h},
-      {kCalendarPrevYear, x, 60, h},
-      {kCalendarNextYear, x + h, 60, h},
-      {kCalendarPrevMonth, x, 60 + h, h},
-      {kCalendarNextMonth, x + h, 60 + h, h},
-      {kCalendarMonth, x, 60 + 3 * h, 2 * h},
-      {kCalendarWeek, x, 60 + 4 * h, 2 * h},
-      {kStatusEntryId, x, 60 + 6 * h, 2 * h},
-      {kEnterId, x, 60 + 8 * h, 2 * h},
-      {kChangeId, x, 60 + 9 * h, 2 * h},
-      {kDeleteId, x, 60 + 10 * h, 2 * h},
-      {kColleaguesId, x, 60 + 12 * h, 2 * h},
+      {kCloseId, x, 10, w},
+      {kCalendarPrevYear, x, 60, w / 2},
+      {kCalendarNextYear, x + w / 2, 60, w - w / 2},
+      {kCalendarPrevMonth, x, 60 + h, w / 2},
+      {kCalendarNextMonth, x + w / 2, 60 + h, w - w / 2},
+      {kCalendarMonth, x, 60 + 3 * h, w},
+      {kCalendarWeek, x, 60 + 4 * h, w},
+      {kStatusEntryId, x, 60 + 6 * h, w},
+      {kEnterId, x, 60 + 8 * h, w},
+      {kChangeId, x, 60 + 9 * h, w},
+      {kDeleteId, x, 60 + 10 * h, w},
+      {kColleaguesId, x, 60 + 12 * h, w},
   };
   for (const Place& p : places) Control<QPushButton>(this, p.id)->setGeometry(p.left, p.top, p.width, h);
-  const int viewWidth = cx - 2 * h - 30;
+  const int viewWidth = cx - w - 30;
   const bool month = view_->state().mode() == kCalendarMonth;
   const int monthHeight = (cy - 30) * 3 / 4;
   view_->setGeometry(10, 10, viewWidth, month ? monthHeight : cy - 20);

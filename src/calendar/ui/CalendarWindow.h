@@ -41,6 +41,7 @@ class CalendarWindow : public FeatureWindow {
   void RunCommand(int id);
   void SetMode(int mode);
   void Layout();
+  void FitButtonColumn();
   void FillDayList();
   void ListAll();
   // Shows the lines of the schedules at `order` (indexes of the view's records).
@@ -54,7 +55,8 @@ class CalendarWindow : public FeatureWindow {
   bool listingAll_ = false;  // the list shows every schedule, not the day's
   StatusEntryForDay enterStatus_;
   QPushButton* statusButton_ = nullptr;
-  int unit_ = 20;  // the control unit: height of a button row
+  int unit_ = 20;    // the control unit: height of a button row
+  int column_ = 40;  // width of the button column
 };
 
 }  // namespace yoriai::ui

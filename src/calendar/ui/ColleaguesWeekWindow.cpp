@@ -68,6 +68,7 @@ class ColleaguesWeekWindow final : public QWidget {
     view_->moveWeeks = [this](int weeks) { Move(weeks); };
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own: the keys belong to the grid
     scroll->setWidget(view_);
     layout->addWidget(scroll);
     resize(760, 420);

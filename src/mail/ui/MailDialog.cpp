@@ -106,13 +106,15 @@ class MailDialog final : public ComposeDialog {
     AddColumnButton(this, commands, kMailWrap, "折返し", [this] { SwitchEditor(); });
 
     auto* attachCommands = new QVBoxLayout;
-    AddColumnButton(this, attachCommands, kMailAttachAdd, "追加", [this] { AddAttachment(); });
-    AddColumnButton(this, attachCommands, kMailAttachDelete, "削除", [this] { DeleteAttachment(); });
-    AddColumnButton(this, attachCommands, kMailAttachSwitch, "切換", [this] {
+    QWidget* add = AddColumnButton(this, attachCommands, kMailAttachAdd, "追加", [this] { AddAttachment(); });
+    QWidget* remove =
+        AddColumnButton(this, attachCommands, kMailAttachDelete, "削除", [this] { DeleteAttachment(); });
+    QWidget* change = AddColumnButton(this, attachCommands, kMailAttachSwitch, "切換", [this] {
       paths_->setVisible(!paths_->isVisible());
       titles_->setVisible(!paths_->isVisible());
     });
     attachCommands->addStretch();
+    ChainTabOrder({titles_, add, remove, change});  // the attachments' buttons beside them, before the body
 
     auto* to = new QLabel("様あて", this);
     SetControlId(to, kMailRecipientLabel);

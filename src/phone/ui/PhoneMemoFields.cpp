@@ -27,6 +27,11 @@ T* WithId(int id, T* control) {
 PhoneMemoFields::PhoneMemoFields(QWidget* parent, bool editable) : QWidget(parent) {
   time_ = WithId(kTelTime, new QLabel(this));
   caller_ = WithId(kTelCaller, new QLineEdit(this));
+  auto* group = new QButtonGroup(this);  // made in the order Tab takes them: as the rows read
+  for (int i = 0; i < 3; ++i) {
+    choices_[size_t(i)] = WithId(kTelCallBack + i, new QRadioButton(kChoiceTexts[i], this));
+    group->addButton(choices_[size_t(i)], i + 1);
+  }
   number_ = WithId(kTelNumber, new QLineEdit(this));
   message_ = WithId(kTelMessage, new QPlainTextEdit(this));
   message_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -35,11 +40,6 @@ PhoneMemoFields::PhoneMemoFields(QWidget* parent, bool editable) : QWidget(paren
   message_->setAccessibleName("用件");
   TabLeavesEditor(message_);
   taker_ = WithId(kTelTaker, new QLabel(this));
-  auto* group = new QButtonGroup(this);
-  for (int i = 0; i < 3; ++i) {
-    choices_[size_t(i)] = WithId(kTelCallBack + i, new QRadioButton(kChoiceTexts[i], this));
-    group->addButton(choices_[size_t(i)], i + 1);
-  }
   for (QWidget* w :
        {static_cast<QWidget*>(caller_), static_cast<QWidget*>(number_), static_cast<QWidget*>(message_)}) {
     SetFixedFont(w);
