@@ -6,6 +6,7 @@
 // one is saved there as a PNG to look at.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -76,9 +77,18 @@ QString Describe(const QWidget* w) {
                                                    : QString());
 }
 
-class WindowLooksTest : public GuiTest {
+// Run at the platform's font and at a larger one (the parameter, in
+// points), as a desktop set for easier reading gives it.
+class WindowLooksTest : public GuiTest, public ::testing::WithParamInterface<int> {
  protected:
-  WindowLooksTest() { StartOnDemoOffice(1, true); }
+  WindowLooksTest() {
+    StartOnDemoOffice(1, true);
+    if (GetParam() == 0) return;
+    QFont larger = before_;
+    larger.setPointSize(GetParam());
+    QApplication::setFont(larger);
+  }
+  ~WindowLooksTest() override { QApplication::setFont(before_); }
 
   // Everything wrong with the window's looks, one line each.
   static QStringList Faults(QWidget* window) {
@@ -168,7 +178,7 @@ class WindowLooksTest : public GuiTest {
   void Look(QWidget* window, const std::string& name) {
     QApplication::processEvents();
     if (const char* dir = std::getenv("YORIAI_PICTURES"))
-      window->grab().save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+      window->grab().save(QString("%1/%2-%3.png").arg(dir, QString::fromStdString(name)).arg(GetParam()));
     EXPECT_EQ(Faults(window).join("\n").toStdString(), "") << name;
     if (auto it = kTabStops.find(name); it != kTabStops.end()) {
       EXPECT_EQ(TabStops(window).join(" ").toStdString(), it->second) << name;
@@ -208,6 +218,8 @@ class WindowLooksTest : public GuiTest {
       QTimer::singleShot(0, d, [d, id] { ui::Control<QAbstractButton>(d, id)->click(); });
     });
   }
+  const QFont before_ = QApplication::font();
+
   // Clicks button `id` of `window` and looks at the dialog it opens.
   void LookAtDialogOf(QWidget* window, int id, const std::string& name) {
     LookAtNextDialog(name);
@@ -215,7 +227,7 @@ class WindowLooksTest : public GuiTest {
   }
 };
 
-TEST_F(WindowLooksTest, Commands) {
+TEST_P(WindowLooksTest, Commands) {
   ui::MainWindow w;
   ASSERT_TRUE(w.Start());
   w.show();
@@ -257,7 +269,7 @@ TEST_F(WindowLooksTest, Commands) {
   w.EndSession();
 }
 
-TEST_F(WindowLooksTest, OpenedFromWindows) {
+TEST_P(WindowLooksTest, OpenedFromWindows) {
   ui::MainWindow w;
   ASSERT_TRUE(w.Start());
   w.show();
@@ -351,6 +363,8 @@ TEST_F(WindowLooksTest, OpenedFromWindows) {
   ui::RunFileTitleDialog(&w, QString::fromStdString(tmp / "見積書.txt"));
   w.EndSession();
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, WindowLooksTest, ::testing::Values(0, 12));
 
 }  // namespace
 }  // namespace yoriai::test

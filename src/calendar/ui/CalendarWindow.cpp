@@ -58,7 +58,7 @@ CalendarWindow::CalendarWindow(StatusEntryForDay enterStatus)
   dayList_->setAccessibleName("予定");
   SetTabStops(dayList_, kSchedules.tabStops);
   FitButtonColumn();
-  setMinimumSize(550, 400);
+  setMinimumSize(550, std::max(400, 60 + 13 * unit_ + 10));  // never shorter than the button column
   connect(view_, &CalendarMonthView::changed, this, &CalendarWindow::FillDayList);
   connect(view_, &CalendarMonthView::dayEntered, this, [this] { RunCommand(kEnterId); });
   connect(view_, &CalendarMonthView::listAllRequested, this, &CalendarWindow::ListAll);
