@@ -197,7 +197,7 @@ class WindowLooksTest : public GuiTest, public ::testing::WithParamInterface<int
       {"calendar", "1203 1148"},
       {"colleagues-week", "1320"},
       {"schedule", "1310 1311 1311 1311 1312 1312 1313 1313 1313 1314 1314 1 2"},
-      {"memo", "1176 1138 1155 2 1148 1300"},
+      {"memo", "1176 1138 2 1155 1300 1148"},
       {"chat", "1176 1178 2"},
       {"messages", "2 1138"},
       {"login", "1005 1168 1 2"},

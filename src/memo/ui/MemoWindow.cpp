@@ -52,6 +52,9 @@ MemoWindow::MemoWindow() : FeatureWindow(Feature::kMemo, "Memo", QSize(600, 400)
   close_->setDefault(true);
   print_ = Button(this, "印刷", kMemoPrint);
   dial_ = Button(this, "電話", kMemoDial);
+  // Tab from the memo on display down the button column, then to the find
+  // field over the list.
+  ChainTabOrder({text_, close_, add_, update_, delete_, print_, dial_, find_, list_});
 
   connect(list_, &QListWidget::currentRowChanged, this, &MemoWindow::Select);
   connect(add_, &QPushButton::clicked, this, &MemoWindow::Add);
