@@ -230,7 +230,7 @@ TEST_F(CalendarWindowTest, SchedulesEnteredChangedAndDeleted) {
   // written (its directory is a file). The dialog keeps the title typed.
   WriteFileText(office + "/001/sch", "");
   WhenDialog([&](QDialog* d) {
-    EXPECT_EQ(d->windowTitle(), "Yoriai");
+    EXPECT_EQ(d->windowTitle(), "Yoriai　予定");
     EXPECT_EQ(ui::Control<QPushButton>(d, 1)->text(), "登録");
     EXPECT_EQ(ui::Control<QDateEdit>(d, ui::kScheduleEndDate)->date(), QDate(2026, 3, 31));
     fill(d, "定例会議", QTime(10, 0), QTime(9, 30));

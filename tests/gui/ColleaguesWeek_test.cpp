@@ -73,7 +73,7 @@ TEST_F(ColleaguesWeekTest, FromTheCalendarEveryoneSideBySideMovingByWeek) {
   ui::Control<QPushButton>(calendar, 1303)->click();
   ui::ColleaguesWeekView* view = View();
   ASSERT_TRUE(view);
-  EXPECT_EQ(view->window()->windowTitle(), "Yoriai");
+  EXPECT_EQ(view->window()->windowTitle(), "予定表 - Yoriai");
   EXPECT_EQ(Persons(view), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(DateKey(view->sunday()), 1260329);
   EXPECT_EQ(Cells(view, 0), (std::vector<std::string>{"", "", "10:00～11:30 定例会議", "", "", "", ""}));

@@ -1,5 +1,5 @@
 // How every window and dialog of the program looks as it opens on the demo
-// office: its caption and the texts of its buttons, labels, tabs and
+// office: its caption (its own, and whole) and the texts of its buttons, labels, tabs and
 // column headings whole at the default font, none left in English, no
 // control over another or past the window's edge, and where the keyboard
 // starts and where Tab takes it. With YORIAI_PICTURES naming a folder each
@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -94,6 +95,10 @@ class WindowLooksTest : public GuiTest, public ::testing::WithParamInterface<int
   static QStringList Faults(QWidget* window) {
     QStringList faults;
     if (!CaptionFits(window)) faults << "caption cut: " + window->windowTitle();
+    // The program's own caption alone tells one window on the taskbar from
+    // no other (the main window's is the program's and the office's).
+    if (window->windowTitle() == ui::kCaption && !qobject_cast<QMainWindow*>(window))
+      faults << "caption names no window";
     for (const auto& [w, text] : ShownTexts(window)) {
       if (IsEnglish(text)) faults << "English: " + Describe(w);
     }

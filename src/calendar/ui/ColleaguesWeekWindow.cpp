@@ -46,7 +46,7 @@ class ColleaguesWeekWindow final : public QWidget {
  public:
   explicit ColleaguesWeekWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(kCaption);
+    setWindowTitle(QString("予定表 - ") + kCaption);  // told apart from the other windows, as theirs are
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
     for (auto [id, text] :
@@ -134,7 +134,7 @@ class ColleaguePicker final : public QDialog {
  public:
   ColleaguePicker(QWidget* owner, const std::vector<Colleague>& chosen)
       : QDialog(owner), users_(RegisteredUsers()) {
-    setWindowTitle(kCaption);
+    setWindowTitle(QString(kCaption) + "　予定を見る人");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("予定を見る人"));
     list_ = new QListWidget;

@@ -37,7 +37,7 @@ class ScheduleDialog final : public ComposeDialog {
       : ComposeDialog(owner),
         shown_(shown ? std::optional(*shown) : std::nullopt),
         plain_(shown && StoredPlain(schedule)) {
-    setWindowTitle(kCaption);
+    setWindowTitle(QString(kCaption) + "　予定");
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     title_ = new QLineEdit;
