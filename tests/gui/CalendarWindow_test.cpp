@@ -129,6 +129,28 @@ TEST_F(CalendarWindowTest, EveryRowOfTheWeekIsDrawnWhole) {
   }
 }
 
+// A title longer than its day's cell shows the lines the cell holds whole
+// and nothing of the next line under them, at any height of the window.
+TEST_F(CalendarWindowTest, CellsShowWholeLinesOfTheirTitles) {
+  Add(Day(2026, 3, 10, 9), Day(2026, 3, 10, 18), "大阪支店で新製品の打合せと見積もりの確認と工場の見学");
+  ui::CalendarWindow* w = Open(Day(2026, 3, 31));
+  const int line = w->view()->fontMetrics().height();
+  for (int height = 400; height < 520; height += 7) {
+    SCOPED_TRACE(height);
+    w->resize(700, height);
+    const QImage image = w->view()->grab().toImage();
+    // The 10th: row 1, column 2 of the month; its titles start 18 pixels in.
+    const int cw = (w->view()->width() - 1) / 7, ch = (w->view()->height() - 51) / 6;
+    const QRect text(2 * cw + 18, 50 + ch + 1, cw - 18, ch - 1);
+    const int below = text.top() + std::max(1, text.height() / line) * line;
+    bool inked = false;
+    for (int y = below; y < text.bottom(); ++y) {
+      for (int x = text.left(); x < text.right(); ++x) inked |= image.pixelColor(x, y) != Qt::white;
+    }
+    EXPECT_FALSE(inked);
+  }
+}
+
 TEST_F(CalendarWindowTest, ClicksKeysAndDoubleClicks) {
   Add(Day(2026, 1, 5, 9), Day(2026, 1, 5, 10), "一月");
   Add(Day(2026, 3, 30, 9), Day(2026, 4, 2, 18), "出張");

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -33,6 +34,30 @@ QFont TitleFont(const QFont& base, int bandHeight) {
 QString WeekLine(const PlacedSchedule& p) {
   return QString::asprintf("%02d:%02d ～ %02d:%02d ", p.start.hour, p.start.min, p.end.hour, p.end.min) +
          FromSjis(p.title);
+}
+
+// The lines of a day's titles in its cell: one title wrapped at the
+// cell's width, several a line each.
+QStringList CellLines(const std::vector<const PlacedSchedule*>& recs, const QFont& font, int width) {
+  QStringList lines;
+  for (const PlacedSchedule* p : recs) lines << FromSjis(p->title);
+  if (lines.size() != 1) return lines;
+  const QString text = lines.takeFirst();
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    lines << text.mid(line.textStart(), line.textLength());
+  }
+  layout.endLayout();
+  return lines;
+}
+
+// The line cut to end in "…" within `width`, also where it fits whole.
+QString EndingThatMoreFollows(const QString& line, const QFontMetrics& metrics, int width) {
+  const QChar ellipsis(0x2026);
+  const QString cut = metrics.elidedText(line, Qt::ElideRight, width - metrics.horizontalAdvance(ellipsis));
+  return cut.endsWith(ellipsis) ? cut : cut + ellipsis;
 }
 
 }  // namespace
@@ -192,14 +217,18 @@ void CalendarMonthView::PaintMonth(QPainter& painter) {
     const QRect cell = MonthCellRect(slot / 7, slot % 7).adjusted(18, 1, 0, 0);
     painter.save();
     painter.setClipRect(cell);
-    if (recs.size() == 1) {
-      painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, FromSjis(recs[0]->title));
-    } else {
-      for (size_t i = 0; i < recs.size(); ++i) {
-        const QRect line(cell.left(), cell.top() + int(i) * metrics.height(), cell.width(), metrics.height());
-        painter.drawText(line, Qt::AlignLeft | Qt::TextSingleLine,
-                         metrics.elidedText(FromSjis(recs[i]->title), Qt::ElideRight, cell.width()));
+    // Whole lines only, as many as the cell holds; the last says when more follows.
+    const QStringList lines = CellLines(recs, font(), cell.width());
+    const int fit = std::max(1, cell.height() / metrics.height());
+    for (int i = 0; i < std::min(int(lines.size()), fit); ++i) {
+      const QRect line(cell.left(), cell.top() + i * metrics.height(), cell.width(), metrics.height());
+      QString text = lines[i];
+      if (i == fit - 1 && i + 1 < lines.size()) {  // one title goes on; of several, others follow
+        text =
+            recs.size() == 1 ? lines.mid(i).join("") : EndingThatMoreFollows(lines[i], metrics, cell.width());
       }
+      painter.drawText(line, Qt::AlignLeft | Qt::TextSingleLine,
+                       metrics.elidedText(text, Qt::ElideRight, cell.width()));
     }
     painter.restore();
   }
