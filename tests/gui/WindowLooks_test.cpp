@@ -278,16 +278,19 @@ TEST_P(WindowLooksTest, OpenedFromWindows) {
   ui::MainWindow w;
   ASSERT_TRUE(w.Start());
   w.show();
-  // The environment settings, page by page.
-  WhenModal([this](QWidget* d) {
-    auto* tabs = d->findChild<QTabWidget*>();
-    for (int i = 0; i < tabs->count(); ++i) {
-      tabs->setCurrentIndex(i);
-      Look(d, "environment-" + std::to_string(i));
-    }
-    d->close();
-  });
-  w.RunCommand(ui::kCmdEnvironment, false);
+  // The settings dialogs, page by page.
+  for (auto [command, name] :
+       {std::pair{ui::kCmdEnvironment, "environment-"}, {ui::kCmdLauncherMenu, "launcher-menu-"}}) {
+    WhenModal([this, name = std::string(name)](QWidget* d) {
+      auto* tabs = d->findChild<QTabWidget*>();
+      for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        Look(d, name + std::to_string(i));
+      }
+      static_cast<QDialog*>(d)->done(-1);
+    });
+    w.RunCommand(command, false);
+  }
 
   w.RunCommand(ui::kCmdReceived, false);
   auto* received = static_cast<ui::MailListWindow*>(context->Window(ui::Feature::kRcvList).data());
@@ -319,7 +322,7 @@ TEST_P(WindowLooksTest, OpenedFromWindows) {
 
   w.RunCommand(ui::kCmdBoard, false);
   QWidget* board = context->Window(ui::Feature::kBord);
-  ui::Control<QListWidget>(board, 1054)->setCurrentRow(2);
+  ui::Control<QListWidget>(board, 1054)->setCurrentRow(1);  // 山田太郎, who has a phone memo
   Look(board, "board-person");
   LookAtDialogOf(board, ui::kBoardPhoneMemosButton, "phone-memo-list");
   board->close();
