@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <map>
@@ -152,6 +153,14 @@ class WindowLooksTest : public GuiTest, public ::testing::WithParamInterface<int
     if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) &&
         w->height() < w->fontMetrics().height() + 2)
       faults << "too low: " + Describe(w);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {  // its text beside the arrow
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      const QRect field =
+          combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+      if (field.width() < combo->fontMetrics().horizontalAdvance(combo->currentText()))
+        faults << "choice cut: " + combo->currentText();
+    }
     for (QWidget* o : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       if (w < o && IsControl(window, o) && o->geometry().intersects(w->geometry()))
         faults << "overlap: " + Describe(w) + " / " + Describe(o);
