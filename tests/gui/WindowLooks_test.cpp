@@ -150,6 +150,9 @@ class WindowLooksTest : public GuiTest, public ::testing::WithParamInterface<int
                         (label && !label->wordWrap() && !label->text().isEmpty());
     if (hinted && (w->width() < w->sizeHint().width() || w->height() < w->sizeHint().height()))
       faults << QString("cut: %1 %2x%3").arg(Describe(w)).arg(w->width()).arg(w->height());
+    if (qobject_cast<QGroupBox*>(w) &&
+        w->width() < w->minimumSizeHint().width())  // its title, or what it holds
+      faults << "group cut: " + static_cast<QGroupBox*>(w)->title();
     if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) &&
         w->height() < w->fontMetrics().height() + 2)
       faults << "too low: " + Describe(w);
