@@ -628,8 +628,11 @@ SharedFile SharedDir::OpenOnce(const std::string& resolved, int mode, bool looke
     return f;
   }
   FileIdentity mine, named;
+  // A client that asks about an open file by its name says ENOENT once
+  // another machine removed it while we waited: as stale as a handle.
   if (env_->FStat(fd, mine, err) != 0 || mine.kind != FileKind::kRegular) {
-    fail(err == ESTALE ? replaced() : Status::Fail(kDosAccessDenied, resolved, err ? err : ENODEV));
+    fail(err == ESTALE || err == ENOENT ? replaced()
+                                        : Status::Fail(kDosAccessDenied, resolved, err ? err : ENODEV));
     return f;
   }
   // The path may have been renamed over or removed while we waited (or

@@ -233,16 +233,24 @@ TEST_F(SharedDirTest, WaiterEndsUpWithTheFileRenamedOverThePath) {
 
 // A network client whose handle of the file went stale (another machine
 // renamed over or removed it) opens what the path names now, whether the
-// open or the lock says so.
+// open, the lock or the file's attributes say so; a client that asks about
+// an open file by its name finds none there after a removal.
 TEST_F(SharedDirTest, StaleHandleOfARenamedFileIsOpenedAgain) {
   const std::string path = dir.MakeNetPath("dest.yra");
   WriteFileBytes(path, Record(2));
-  for (test::FaultEnv::PathHook* hook : {&env.openFault, &env.lockFault}) {
+  const std::pair<test::FaultEnv::PathHook*, int> cases[] = {{&env.openFault, ESTALE},
+                                                             {&env.lockFault, ESTALE},
+                                                             {&env.fstatFault, ESTALE},
+                                                             {&env.fstatFault, ENOENT}};
+  for (const auto& [hook, err] : cases) {
     int stale = 2;
-    *hook = [&](const std::string& p) { return p.ends_with("dest.yra") && stale-- > 0 ? ESTALE : 0; };
-    SharedFile f = dir.OpenShared(path, kOpenReadWrite);
-    EXPECT_TRUE(f.ok()) << f.status().sysErrno;
-    EXPECT_TRUE(dir.CloseShared(f).ok());
+    *hook = [&](const std::string& p) { return p.ends_with("dest.yra") && stale-- > 0 ? err : 0; };
+    for (int mode : {int(kOpenReadWrite), kOpenCreate | kOpenWrite}) {
+      SharedFile f = dir.OpenShared(path, mode);
+      EXPECT_TRUE(f.ok()) << err << " " << f.status().sysErrno;
+      EXPECT_TRUE(dir.CloseShared(f).ok());
+      stale = 2;
+    }
     *hook = nullptr;
   }
   EXPECT_TRUE(prompt.messages.empty());

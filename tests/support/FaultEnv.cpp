@@ -119,7 +119,10 @@ int FaultEnv::Sync(int fd, int& err) {
   if ((err = Mutate(false))) return -1;
   return skipSync ? 0 : real_.Sync(fd, err);
 }
-int FaultEnv::FStat(int fd, FileIdentity& out, int& err) { return real_.FStat(fd, out, err); }
+int FaultEnv::FStat(int fd, FileIdentity& out, int& err) {
+  if (fstatFault && Check(fstatFault, paths_[fd], err)) return -1;
+  return real_.FStat(fd, out, err);
+}
 int FaultEnv::Stat(const std::string& path, FileIdentity& out, int& err) {
   if (Check(statFault, path, err)) return -1;
   return real_.Stat(path, out, err);

@@ -40,6 +40,7 @@ class FaultEnv final : public Env {
 
   PathHook openFault;  // by the whole path, also for OpenBeneath
   PathHook statFault;
+  PathHook fstatFault;   // by the path the descriptor was opened with
   PathHook readFault;    // by the path the descriptor was opened with
   PathHook lockFault;    // by the path the descriptor was opened with
   PathHook renameFault;  // by the target path
