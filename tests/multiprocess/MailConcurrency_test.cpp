@@ -3,13 +3,23 @@
 // record.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
+#include "FaultEnv.h"
+#include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "mail/Delivery.h"
+#include "mail/NewMailFlag.h"
+#include "store/ListCompaction.h"
 
 namespace yoriai::test {
 namespace {
@@ -60,9 +70,12 @@ TEST(MailConcurrency, SendersAtOnceAndADeletingRecipientLoseNothing) {
   };
   for (int u = 1; u <= kSenders; ++u) sender(u, "s" + std::to_string(u));
   sender(1, "t1");
+  // The deleting copy may find the list empty and say so; what it says
+  // is shown with any failure below.
   script += "(for i in $(seq 6); do " + in + "--user " + std::to_string(kRecipient) +
-            " mail delete 0 >/dev/null 2>&1; done) & wait";
+            " mail delete 0 >/dev/null 2>>'" + tmp.path() + "/deleter'; done) & wait";
   ASSERT_EQ(std::system(script.c_str()), 0);
+  SCOPED_TRACE("the deleting copy said: " + ReadText(tmp / "deleter"));
   const std::string errors = ReadText(tmp / "errors");
   EXPECT_TRUE(errors.empty()) << errors;
 
@@ -104,6 +117,112 @@ TEST(MailConcurrency, SendersAtOnceAndADeletingRecipientLoseNothing) {
   }
   EXPECT_EQ(total, (kSenders + 1) * kMails);
   EXPECT_EQ(int(received.size()) + deleted, total);
+}
+
+// The network directory `office` as another machine sees it: through the
+// simulated drive's second mount when the test runs over it, else as it is.
+std::string OnAnotherMachine(const std::string& office) {
+  const char* a = std::getenv("YORIAI_SHARE_A");
+  const char* b = std::getenv("YORIAI_SHARE_B");
+  if (!a || !b || office.compare(0, std::strlen(a), a) != 0) return office;
+  return b + office.substr(std::strlen(a));
+}
+
+// Runs `waiter` on a thread whose copy (`env`) has opened a file named
+// `name` and is about to take its lock when `meanwhile` runs here; the
+// lock is asked for only after it.
+void WhileWaitingForTheLock(FaultEnv& env, const std::string& name, const std::function<void()>& waiter,
+                            const std::function<void()>& meanwhile) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  enum { kRunning, kAtTheLock, kDone, kReleased } state = kRunning;
+  auto set = [&](auto next) {
+    std::lock_guard lock(mutex);
+    state = next;
+    changed.notify_all();
+  };
+  bool asked = false;
+  env.lockFault = [&](const std::string& path) {
+    if (asked || !path.ends_with(name)) return 0;
+    asked = true;
+    std::unique_lock lock(mutex);
+    state = kAtTheLock;
+    changed.notify_all();
+    changed.wait(lock, [&] { return state == kReleased; });
+    return 0;
+  };
+  std::thread thread([&] {
+    waiter();
+    set(kDone);
+  });
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return state != kRunning; });
+  }
+  const bool reached = state == kAtTheLock;
+  if (reached) meanwhile();
+  set(kReleased);
+  thread.join();
+  EXPECT_TRUE(reached) << name << " was never locked";
+}
+
+// Records of 256 bytes of one value each, and the values of a list's records.
+std::vector<uint8_t> Records(std::initializer_list<uint8_t> fills) {
+  std::vector<uint8_t> bytes;
+  for (uint8_t fill : fills) bytes.insert(bytes.end(), 256, fill);
+  return bytes;
+}
+std::vector<int> Fills(const std::vector<uint8_t>& bytes) {
+  std::vector<int> fills;
+  for (size_t at = 0; at < bytes.size(); at += 256) fills.push_back(bytes[at]);
+  return fills;
+}
+
+// A copy that opened a list and waits for its lock while another machine
+// rewrites it (a deletion) appends to the list the path names afterwards,
+// never to the file it replaced.
+TEST(MailConcurrency, AnAppendWaitingWhileTheListIsRewrittenLandsInTheNewList) {
+  TempDir tmp;
+  const std::string office = tmp / "office";
+  MakeDirs(office + "/005");
+  WriteFileBytes(office + "/005/rcvlst.yra", Records({1, 2}));
+  RecordingPrompt prompt;
+  FaultEnv env;
+  const SharedDir here(DefaultEnv(), prompt, office);
+  const SharedDir there(env, prompt, OnAnotherMachine(office));
+  const std::vector<uint8_t> record = Records({3});
+  Status appended;
+  WhileWaitingForTheLock(
+      env, "rcvlst.yra",
+      [&] { appended = there.AppendRecord(there.MakeUserPath("005", "rcvlst.yra"), record); },
+      [&] {
+        EXPECT_TRUE(
+            CompactList(here, here.MakeUserPath("005", "rcvlst.yra"), [](int index, const ListRecord&) {
+              return index == 0;
+            }).ok());
+      });
+  EXPECT_TRUE(appended.ok()) << appended.dos;
+  EXPECT_EQ(ReadFileBytes(office + "/005/rcvlst.yra"), Records({2, 3}))
+      << ::testing::PrintToString(Fills(ReadFileBytes(office + "/005/rcvlst.yra")));
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+// The owner's copy takes the new-mail flag on another machine just as a
+// sender's copy creates it: the sender makes it again, so the mail is told.
+TEST(MailConcurrency, AFlagTakenWhileItIsCreatedIsCreatedAgain) {
+  TempDir tmp;
+  const std::string office = tmp / "office";
+  MakeDirs(office + "/005");
+  RecordingPrompt prompt;
+  FaultEnv env;
+  const SharedDir owner(DefaultEnv(), prompt, office);
+  const SharedDir sender(env, prompt, OnAnotherMachine(office));
+  Status set;
+  WhileWaitingForTheLock(
+      env, "mail.yra", [&] { set = SetNewMailFlag(sender, "005"); },
+      [&] { EXPECT_TRUE(TakeNewMailFlag(owner, "005").ok()); });
+  EXPECT_TRUE(set.ok()) << set.dos;
+  EXPECT_TRUE(PathExists(office + "/005/mail.yra"));
 }
 
 }  // namespace

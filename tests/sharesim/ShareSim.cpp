@@ -33,6 +33,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +79,59 @@ std::string Backing(const char* path) { return g.backing + path; }
 
 int Err(int rc) { return rc < 0 ? -errno : rc; }
 
+// The files this mount has open, by handle: the path each was opened
+// under and the process that opened it. The kernel asks for an open
+// file's attributes (fstat) by its name, never by its handle; a network
+// client asks the server about the file it holds, so after another machine
+// renamed a new file over the name, fstat speaks for the old one (NFS: no
+// links left) and never for the new. After a removal the name is asked
+// all the same, and answers that nothing is there (SMB does so).
+struct Held {
+  std::string path;
+  pid_t pid;
+};
+std::mutex g_heldMutex;
+std::map<uint64_t, Held> g_held;
+
+void Hold(const char* path, const fuse_file_info* fi) {
+  std::lock_guard lock(g_heldMutex);
+  g_held[fi->fh] = {path, fuse_get_context()->pid};
+}
+
+// The descriptor of a file the calling process holds open under `path`
+// when none it holds there is the file `named` the path has now; -1 when
+// the path's own attributes answer.
+int HeldElsewhere(const char* path, const struct stat& named) {
+  const pid_t pid = fuse_get_context()->pid;
+  std::lock_guard lock(g_heldMutex);
+  int other = -1;
+  for (const auto& [fh, held] : g_held) {
+    struct stat st;
+    if (held.pid != pid || held.path != path || fstat(int(fh), &st) != 0) continue;
+    if (st.st_dev == named.st_dev && st.st_ino == named.st_ino) return -1;
+    other = int(fh);
+  }
+  return other;
+}
+
+// A removal or rename through this mount moves the names of the files it
+// has open: what was at `from` is at `to` now (the name goes when `to` is
+// null), and what was at `to` has no name left.
+void MoveHeld(const char* from, const char* to) {
+  auto under = [](const std::string& path, const char* dir) {
+    const size_t n = std::strlen(dir);
+    return path.compare(0, n, dir) == 0 && (path.size() == n || path[n] == '/');
+  };
+  std::lock_guard lock(g_heldMutex);
+  for (auto& [fh, held] : g_held) {
+    if (to && under(held.path, to)) {
+      held.path.clear();
+    } else if (under(held.path, from)) {
+      held.path = to ? to + held.path.substr(std::strlen(from)) : std::string();
+    }
+  }
+}
+
 void* Init(fuse_conn_info*, fuse_config* cfg) {
   cfg->use_ino = 1;
   cfg->hard_remove = 1;  // an unlinked open file is gone at once, as on a server
@@ -92,7 +147,9 @@ void* Init(fuse_conn_info*, fuse_config* cfg) {
 int GetAttr(const char* path, struct stat* st, fuse_file_info* fi) {
   RoundTrip();
   if (fi) return Err(fstat(int(fi->fh), st));
-  return Err(lstat(Backing(path).c_str(), st));
+  if (lstat(Backing(path).c_str(), st) != 0) return -errno;
+  if (const int held = HeldElsewhere(path, *st); held >= 0) return Err(fstat(held, st));
+  return 0;
 }
 
 int Access(const char* path, int mask) {
@@ -127,6 +184,7 @@ int Open(const char* path, fuse_file_info* fi) {
   if (fd < 0) return -errno;
   fi->fh = uint64_t(fd);
   fi->direct_io = 1;
+  Hold(path, fi);
   return 0;
 }
 
@@ -136,6 +194,7 @@ int Create(const char* path, mode_t mode, fuse_file_info* fi) {
   if (fd < 0) return -errno;
   fi->fh = uint64_t(fd);
   fi->direct_io = 1;
+  Hold(path, fi);
   return 0;
 }
 
@@ -158,6 +217,10 @@ int Truncate(const char* path, off_t size, fuse_file_info* fi) {
 int Release(const char*, fuse_file_info* fi) {
   // Closing the backing descriptor releases its locks, as a server does
   // when the client closes its handle.
+  {
+    std::lock_guard lock(g_heldMutex);
+    g_held.erase(fi->fh);
+  }
   close(int(fi->fh));
   return 0;
 }
@@ -174,7 +237,9 @@ int Fsync(const char*, int, fuse_file_info* fi) {
 
 int Unlink(const char* path) {
   RoundTrip();
-  return Err(unlink(Backing(path).c_str()));
+  const int rc = unlink(Backing(path).c_str());
+  if (rc == 0) MoveHeld(path, nullptr);
+  return Err(rc);
 }
 
 int MkDir(const char* path, mode_t mode) {
@@ -190,7 +255,9 @@ int RmDir(const char* path) {
 int Rename(const char* from, const char* to, unsigned int flags) {
   RoundTrip();
   if (flags) return -EINVAL;
-  return Err(rename(Backing(from).c_str(), Backing(to).c_str()));
+  const int rc = rename(Backing(from).c_str(), Backing(to).c_str());
+  if (rc == 0 && std::strcmp(from, to) != 0) MoveHeld(from, to);
+  return Err(rc);
 }
 
 int Chmod(const char* path, mode_t mode, fuse_file_info* fi) {
