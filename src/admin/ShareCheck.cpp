@@ -275,6 +275,40 @@ ShareFinding CheckRenameOverLocked(Env& env, Scratch& scratch) {
   return Ok(item, "ロックしたファイルに書き直したファイルを重ねられます");
 }
 
+// After taking a lock the shared-file layer tells a file another machine
+// renamed a new one over by the descriptor's own attributes (another file,
+// no links left, or a stale handle). A client that answers them for the
+// name instead lets a copy that waited for a list's lock write into the
+// replaced file, which nobody reads again.
+ShareFinding CheckReplacedWhileHeld(Env& env, Scratch& scratch, const std::string& peerDir) {
+  const std::string item = "待つ間に置き換えられたファイル";
+  const std::string path = scratch.Path("held.yra");
+  scratch.Path("held.tmp");  // the peer's temporary file, should its rename fail
+  if (int err = scratch.Write(path, "old"); err) return Problem(item, "作成できません: " + Errno(err), "");
+  int err = 0;
+  const int fd = env.Open(path, O_RDWR | O_CLOEXEC, 0, err);
+  if (fd < 0) return Problem(item, "開けません: " + Errno(err), "");
+  if ((err = scratch.Write(peerDir + "/held.tmp", "newer")) == 0) {
+    env.Rename(peerDir + "/held.tmp", peerDir + "/held.yra", err);
+  }
+  const int renameErr = err;
+  FileIdentity held, named;
+  const bool lockFailed = renameErr == 0 && env.TryLock(fd, kLockOffset, true, err) != 0;
+  const bool fooled = renameErr == 0 && !lockFailed && env.FStat(fd, held, err) == 0 && held.links > 0 &&
+                      env.Stat(path, named, err) == 0 && held == named;
+  int ignored = 0;
+  env.Close(fd, ignored);
+  if (renameErr)
+    return Problem(item, "もう一つのマウントで名前を変えて重ねられません: " + Errno(renameErr), "");
+  if (fooled) {
+    return Problem(item,
+                   "開いたままのファイルが、もう一つのマウントで重ねた新しいファイルに見えます: "
+                   "ロックを待っていた書き込みが古いファイルに入って失われます",
+                   "サーバーのファイル番号を使うマウントにしてください (cifs の noserverino を外す)");
+  }
+  return Ok(item, "もう一つのマウントで重ねられた古いファイルは、開いたままでも古いと分かります");
+}
+
 std::vector<ShareFinding> CheckTimes(Env& env, Scratch& scratch) {
   std::vector<ShareFinding> out;
   const std::string path = scratch.Path("time.yra");
@@ -402,6 +436,12 @@ std::vector<ShareFinding> JudgeMount(const MountInfo& m) {
       out.push_back(
           Problem("マウントのオプション", "nobrl: ロックがサーバーに届きません", "nobrl を外してください"));
     }
+    if (Option(m.options, "noserverino")) {
+      out.push_back(Problem("マウントのオプション",
+                            "noserverino: 開いたままのファイルが置き換えられても分かりません",
+                            "noserverino を外してください（ロックを待っていた書き込みが、書き直された一覧の"
+                            "古いファイルに入って失われます）"));
+    }
     if (auto c = LongestCache(m.options, {"actimeo", "acregmax", "acdirmax"}); c && *c > 1) {
       out.push_back(
           Warn("属性のキャッシュ", Seconds(*c), "actimeo=1 にしてください（新着の見落としを防ぐ）"));
@@ -468,7 +508,10 @@ std::vector<ShareFinding> CheckShare(Env& env, const std::string& dir, const Sha
   auto locks = CheckLocks(env, scratch, peerDir);
   out.insert(out.end(), locks.begin(), locks.end());
   out.push_back(CheckRenameOverLocked(env, scratch));
-  if (!peerDir.empty()) out.push_back(CheckPeerSees(env, scratch, peerDir));
+  if (!peerDir.empty()) {
+    out.push_back(CheckPeerSees(env, scratch, peerDir));
+    out.push_back(CheckReplacedWhileHeld(env, scratch, peerDir));
+  }
   auto times = CheckTimes(env, scratch);
   out.insert(out.end(), times.begin(), times.end());
   out.push_back(CheckRoundTrip(env, scratch, options.roundTrips));

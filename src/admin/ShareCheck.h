@@ -1,11 +1,12 @@
 #pragma once
 // Whether a directory is fit to be the office's network directory: checked
 // on the real mount, as the copies will use it (locks between processes,
-// a rename over a locked file, the file operations of the shared-file
-// layer, names that differ in case, the time stamps and the server's
-// clock, the round trip, free space and rights), with the mount's type
-// and options read from the kernel. Each finding says what was seen and
-// what to change; a problem makes the directory unfit.
+// a rename over a locked file, a file a peer mount replaced while it was
+// held open, the file operations of the shared-file layer, names that
+// differ in case, the time stamps and the server's clock, the round trip,
+// free space and rights), with the mount's type and options read from the
+// kernel. Each finding says what was seen and what to change; a problem
+// makes the directory unfit.
 #include <optional>
 #include <string>
 #include <string_view>

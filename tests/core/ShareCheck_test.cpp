@@ -20,7 +20,8 @@ constexpr const char* kMountInfo =
     "32 22 0:42 / /mnt/nfs\\040old rw - nfs nas:/old rw,vers=3,nolock\n"
     "33 22 0:43 / /home/u/remote rw,nosuid - fuse.sshfs u@nas:/office rw,user_id=1000\n"
     "34 22 0:44 / /mnt/slow rw - cifs //nas/slow rw,actimeo=30\n"
-    "35 22 0:45 / /mnt/nfsdefault rw - nfs4 nas:/d rw,vers=4.2,local_lock=all\n";
+    "35 22 0:45 / /mnt/nfsdefault rw - nfs4 nas:/d rw,vers=4.2,local_lock=all\n"
+    "36 22 0:46 / /mnt/noino rw - cifs //nas/noino rw,vers=3.1.1,noserverino,actimeo=1\n";
 
 std::vector<Verdict> VerdictsOf(const std::string& path) {
   auto mount = FindMount(kMountInfo, path);
@@ -52,6 +53,7 @@ TEST(ShareCheckMount, LocksThatStayOnOneMachineAreProblemsLongCachesWarnings) {
       {"/home/u/remote/o", {V::kWarning}},                      // sshfs
       {"/mnt/slow", {V::kOk, V::kWarning}},                     // actimeo=30
       {"/mnt/nfsdefault", {V::kOk, V::kProblem, V::kWarning}},  // local_lock=all
+      {"/mnt/noino", {V::kOk, V::kProblem}},                    // cifs noserverino
   };
   for (const auto& c : cases) EXPECT_EQ(VerdictsOf(c.path), c.verdicts) << c.path;
 }

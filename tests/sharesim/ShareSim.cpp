@@ -8,9 +8,12 @@
 // one server. With --no-locks the lock requests are left to the kernel,
 // which keeps them per mount point: a share whose locks do not reach the
 // server.
+// With --attributes-by-name an open file's attributes are those of the file
+// its name has now, as the kernel asks for them: a client that cannot tell
+// a file another machine replaced while it was held open.
 //
 //   yoriai-sharesim BACKING MOUNTPOINT [--delay-us N] [--cache-s S] [--names-s S]
-//                   [--no-locks] [--count FILE]
+//                   [--no-locks] [--attributes-by-name] [--count FILE]
 //
 // Runs in the foreground until the mount point is unmounted
 // (fusermount3 -u, or umount as root). With --count, SIGUSR1 writes the
@@ -47,6 +50,7 @@ struct Options {
   double cacheS = 1.0;
   double namesS = 0;
   bool locks = true;
+  bool ownAttributes = true;
 };
 
 Options g;
@@ -80,12 +84,15 @@ std::string Backing(const char* path) { return g.backing + path; }
 int Err(int rc) { return rc < 0 ? -errno : rc; }
 
 // The files this mount has open, by handle: the path each was opened
-// under and the process that opened it. The kernel asks for an open
-// file's attributes (fstat) by its name, never by its handle; a network
-// client asks the server about the file it holds, so after another machine
-// renamed a new file over the name, fstat speaks for the old one (NFS: no
-// links left) and never for the new. After a removal the name is asked
-// all the same, and answers that nothing is there (SMB does so).
+// under and the process that opened it. A network client asks the server
+// about the file it holds (NFS: no links left once another machine renamed
+// a new file over its name; SMB: a stale handle), but the kernel asks for
+// an open file's attributes (fstat) by its name, which another machine may
+// have given to a new file since, and by the same request as for a lookup
+// of the name. So a process that holds only a replaced file under a name
+// is told the name's attributes with no links: its fstat never looks like
+// the new file, and its lookups find what the name is now. After a removal
+// the name says that nothing is there (SMB does so).
 struct Held {
   std::string path;
   pid_t pid;
@@ -98,20 +105,19 @@ void Hold(const char* path, const fuse_file_info* fi) {
   g_held[fi->fh] = {path, fuse_get_context()->pid};
 }
 
-// The descriptor of a file the calling process holds open under `path`
-// when none it holds there is the file `named` the path has now; -1 when
-// the path's own attributes answer.
-int HeldElsewhere(const char* path, const struct stat& named) {
+// Whether the calling process holds files open under `path`, none of them
+// the file `named` the path has now.
+bool HoldsOnlyAnother(const char* path, const struct stat& named) {
   const pid_t pid = fuse_get_context()->pid;
   std::lock_guard lock(g_heldMutex);
-  int other = -1;
+  bool another = false;
   for (const auto& [fh, held] : g_held) {
     struct stat st;
     if (held.pid != pid || held.path != path || fstat(int(fh), &st) != 0) continue;
-    if (st.st_dev == named.st_dev && st.st_ino == named.st_ino) return -1;
-    other = int(fh);
+    if (st.st_dev == named.st_dev && st.st_ino == named.st_ino) return false;
+    another = true;
   }
-  return other;
+  return another;
 }
 
 // A removal or rename through this mount moves the names of the files it
@@ -148,7 +154,7 @@ int GetAttr(const char* path, struct stat* st, fuse_file_info* fi) {
   RoundTrip();
   if (fi) return Err(fstat(int(fi->fh), st));
   if (lstat(Backing(path).c_str(), st) != 0) return -errno;
-  if (const int held = HeldElsewhere(path, *st); held >= 0) return Err(fstat(held, st));
+  if (g.ownAttributes && HoldsOnlyAnother(path, *st)) st->st_nlink = 0;
   return 0;
 }
 
@@ -300,6 +306,8 @@ bool TakeOptions(int argc, char** argv, std::vector<char*>& fuseArgs) {
       g.namesS = std::atof(argv[++i]);
     else if (a == "--no-locks")
       g.locks = false;
+    else if (a == "--attributes-by-name")
+      g.ownAttributes = false;
     else if (a == "--count" && i + 1 < argc && std::strlen(argv[i + 1]) < sizeof g_countPath) {
       std::strcpy(g_countPath, argv[++i]);
     } else if (a.rfind("--", 0) == 0)
@@ -325,7 +333,7 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: yoriai-sharesim BACKING MOUNTPOINT [--delay-us N] [--cache-s S] [--names-s S] [--no-locks] "
-        "[--count FILE]\n");
+        "[--attributes-by-name] [--count FILE]\n");
     return 2;
   }
   if (g_countPath[0]) std::signal(SIGUSR1, WriteCount);

@@ -17,10 +17,12 @@ namespace yoriai::test {
 
 class SimulatedShare {
  public:
-  // Mounts `machines` mount points of a fresh backing directory; with
-  // `locks` false they keep their locks to themselves. ok() tells whether
-  // the mounts came up (FUSE may be missing).
-  SimulatedShare(const std::string& sharesim, int machines, long delayUs, bool locks = true)
+  // Mounts `machines` mount points of a fresh backing directory, with
+  // attributes cached for 1 s unless `options` (more of the simulator's
+  // options: --no-locks keeps the locks on each mount point) say else. ok()
+  // tells whether the mounts came up (FUSE may be missing).
+  SimulatedShare(const std::string& sharesim, int machines, long delayUs,
+                 const std::vector<std::string>& options = {})
       : sharesim_(sharesim) {
     MakeDirs(tmp_ / "server");
     for (int m = 0; m < machines; ++m) {
@@ -29,7 +31,7 @@ class SimulatedShare {
       std::vector<std::string> args = {
           sharesim_, tmp_ / "server", point,           "--delay-us", std::to_string(delayUs), "--cache-s",
           "1",       "--count",       point + ".count"};
-      if (!locks) args.push_back("--no-locks");
+      args.insert(args.end(), options.begin(), options.end());
       const pid_t pid = fork();
       if (pid == 0) {
         std::vector<char*> argv;
