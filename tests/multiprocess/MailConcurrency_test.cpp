@@ -202,8 +202,8 @@ TEST(MailConcurrency, AnAppendWaitingWhileTheListIsRewrittenLandsInTheNewList) {
             }).ok());
       });
   EXPECT_TRUE(appended.ok()) << appended.dos;
-  EXPECT_EQ(ReadFileBytes(office + "/005/rcvlst.yra"), Records({2, 3}))
-      << ::testing::PrintToString(Fills(ReadFileBytes(office + "/005/rcvlst.yra")));
+  const std::vector<uint8_t> list = ReadFileBytes(office + "/005/rcvlst.yra");
+  EXPECT_EQ(list, Records({2, 3})) << ::testing::PrintToString(Fills(list));
   EXPECT_TRUE(prompt.messages.empty());
 }
 

@@ -84,7 +84,8 @@ std::string Backing(const char* path) { return g.backing + path; }
 int Err(int rc) { return rc < 0 ? -errno : rc; }
 
 // The files this mount has open, by handle: the path each was opened
-// under and the process that opened it. A network client asks the server
+// under and the process that opened it (the thread, as the kernel names
+// the caller; the tests' copies are single-threaded). A network client asks the server
 // about the file it holds (NFS: no links left once another machine renamed
 // a new file over its name; SMB: a stale handle), but the kernel asks for
 // an open file's attributes (fstat) by its name, which another machine may

@@ -24,8 +24,11 @@ work=$(mktemp -d)
 mkdir "$work/server" "$work/a" "$work/b"
 pids=""
 cleanup() {
+  # Detached lazily: a mount can still be busy for a moment after the
+  # test's last process ended, and a plain unmount then fails and leaves
+  # its server running, which the wait below would wait for for ever.
   for m in "$work/a" "$work/b"; do
-    fusermount3 -u "$m" 2>/dev/null || umount "$m" 2>/dev/null || true
+    fusermount3 -uz "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
   done
   for p in $pids; do wait "$p" 2>/dev/null || true; done
   rm -rf "$work"
