@@ -6,6 +6,8 @@
 // multiple-selection lists.
 #include <QBoxLayout>
 #include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -30,6 +32,14 @@ template <typename T>
 T* Control(const QWidget* parent, int id) {
   return parent->findChild<T*>(QString::number(id));
 }
+
+// Every label of the program: its text shown as plain text. A QLabel
+// left to itself reads a text that looks like markup ("<b>社長</b>様から")
+// as markup, and its texts are often names and titles others typed.
+QLabel* PlainLabel(const QString& text, QWidget* parent = nullptr);
+QLabel* PlainLabel(QWidget* parent = nullptr);
+// A row of a form: a plain label naming `field` (its buddy), then `field`.
+void AddFormRow(QFormLayout* form, const QString& label, QWidget* field);
 
 // Moves the window, without resizing it, to the centre of its screen.
 void CenterWindow(QWidget* window);

@@ -220,15 +220,20 @@ TEST_F(WindowHelpersTest, LimitEditPathCountsTheFileSystemsBytes) {
   EXPECT_EQ(edit.text(), "/事務");
 }
 
-TEST_F(WindowHelpersTest, MessageBoxIsWideEnoughForItsCaption) {
+// A box's text is shown as it stands: names and titles in it were typed by
+// others, and "<b>社長</b>様から" would otherwise be read as markup.
+TEST_F(WindowHelpersTest, MessageBoxIsWideEnoughForItsCaptionAndShowsPlainText) {
   ui::SetMessageBoxHook(nullptr);
   bool fits = false;
+  Qt::TextFormat format = Qt::AutoText;
   WhenModal([&](QWidget* box) {
     fits = CaptionFits(box);
+    format = static_cast<QMessageBox*>(box)->textFormat();
     static_cast<QMessageBox*>(box)->done(0);
   });
-  ui::ShowMessage(nullptr, "選択されてません");
+  ui::ShowMessage(nullptr, "<b>社長</b>様から");
   EXPECT_TRUE(fits);
+  EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST_F(WindowHelpersTest, MovingLinesWrapsAndNeedsOneSelection) {
