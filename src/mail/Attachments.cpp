@@ -1,6 +1,7 @@
 #include "mail/Attachments.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "mail/MailCounters.h"
@@ -128,6 +129,17 @@ std::string CleanSaveName(std::string_view sjis) {
 }
 
 std::string SuggestedFileName(const AttachmentEntry& entry) { return CleanSaveName(SenderFileName(entry)); }
+
+std::string OpenedCopyName(const AttachmentEntry& entry) {
+  std::string name = SuggestedFileName(entry);
+  const std::string ext = StoredExtension(entry.storedPath);
+  const auto lower = [](std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+  };
+  const bool ends = name.size() >= ext.size() && lower(name.substr(name.size() - ext.size())) == lower(ext);
+  return ends ? name : name + ext;
+}
 
 std::vector<std::pair<std::string, std::string>> CopyOutFilters(const AttachmentEntry& entry) {
   const std::string ext = StoredExtension(entry.storedPath);

@@ -166,6 +166,22 @@ TEST_F(MailAttachmentsTest, SuggestedNamesAreCleaned) {
   // Bytes no Shift-JIS reader shows (a lone 0x80, 0xA0, 0xFD; a lead byte
   // cut off) are left out.
   EXPECT_EQ(SuggestedFileName({"\x80\xA0\xFD" + Sjis("表.doc") + "\x81", {}, {}}), Sjis("表.doc"));
+
+  // The opened copy ends in the stored copy's extension, the one its
+  // program was chosen for.
+  const struct {
+    std::string source, stored, opened;
+  } opened[] = {
+      {"C:\\report.doc", "005/att0001.doc", "report.doc"},
+      {"C:\\REPORT.DOC", "005/att0001.doc", "REPORT.DOC"},
+      {"C:\\run.desktop", "005/att0001.txt", "run.desktop.txt"},
+      {"C:\\Makefile", "005/att0001.mk", "Makefile.mk"},
+      {"C:\\Makefile", "005/att0001", "Makefile"},
+      {"", "005/att0001.txt", "添付ファイル.txt"},
+  };
+  for (const auto& c : opened) {
+    EXPECT_EQ(OpenedCopyName({Sjis(c.source), {}, c.stored}), Sjis(c.opened)) << c.source << " " << c.stored;
+  }
 }
 
 TEST_F(MailAttachmentsTest, AStoredPathOutsideTheMailboxIsNeitherCopiedNorOpened) {
