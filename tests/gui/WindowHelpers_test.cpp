@@ -14,6 +14,7 @@
 #include "GuiTest.h"
 #include "ui/FeatureWindow.h"
 #include "ui/QtText.h"
+#include "ui/RecipientLists.h"
 
 namespace yoriai::test {
 namespace {
@@ -211,6 +212,11 @@ TEST_F(WindowHelpersTest, ControlCharactersInAnEditAreRefusedAndKept) {
   }
   EXPECT_EQ(BoxTexts(), std::vector<QString>(controls.size(), "制御文字（タブ・改行など）は使えません"));
   EXPECT_EQ(ui::FromSjisOneLine(Sjis("会\t議\r\n")), "会〓議〓〓");
+  // A name list shows the mark and keeps the stored bytes.
+  QListWidget names;
+  ui::AddSjisLine(&names, Sjis("佐\t藤"));
+  EXPECT_EQ(names.item(0)->text(), "佐〓藤");
+  EXPECT_EQ(ui::SjisOf(names.item(0)), Sjis("佐\t藤"));
 }
 
 TEST_F(WindowHelpersTest, LimitEditPathCountsTheFileSystemsBytes) {
