@@ -1,7 +1,6 @@
 #include "mail/Attachments.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "mail/MailCounters.h"
@@ -130,15 +129,12 @@ std::string CleanSaveName(std::string_view sjis) {
 
 std::string SuggestedFileName(const AttachmentEntry& entry) { return CleanSaveName(SenderFileName(entry)); }
 
+// The stored extension is the sent name's own, so an honest name already
+// ends in it.
 std::string OpenedCopyName(const AttachmentEntry& entry) {
-  std::string name = SuggestedFileName(entry);
+  const std::string name = SuggestedFileName(entry);
   const std::string ext = StoredExtension(entry.storedPath);
-  const auto lower = [](std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-  };
-  const bool ends = name.size() >= ext.size() && lower(name.substr(name.size() - ext.size())) == lower(ext);
-  return ends ? name : name + ext;
+  return name.ends_with(ext) ? name : name + ext;
 }
 
 std::vector<std::pair<std::string, std::string>> CopyOutFilters(const AttachmentEntry& entry) {

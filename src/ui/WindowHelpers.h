@@ -1,8 +1,8 @@
 #pragma once
-// Small helpers every window and dialog uses: centring, control ids, the
-// OK and ｷｬﾝｾﾙ row, byte limits for edits and reading them as Shift-JIS,
-// the wait cursor, the raised frame of feature windows, row heights, the
-// saved placement of feature windows and the list editing of
+// Small helpers every window and dialog uses: control ids, plain labels,
+// centring, the OK and ｷｬﾝｾﾙ row, byte limits for edits and reading them
+// as Shift-JIS, the wait cursor, the raised frame of feature windows, row
+// heights, the saved placement of feature windows and the list editing of
 // multiple-selection lists.
 #include <QBoxLayout>
 #include <QDialog>

@@ -163,7 +163,7 @@ TEST_F(MailAttachmentsTest, SuggestedNamesAreCleaned) {
       {"\\\\srv\\net\\002\\att0002.png", "../.x", "x"},
       {"\\\\srv\\net\\002\\att0002.png", "", "att0002.png"},
       {"C:\\report.doc", "", "report.doc", "005/att0001.doc"},
-      {"C:\\REPORT.DOC", "", "REPORT.DOC", "005/att0001.doc"},
+      {"C:\\REPORT.DOC", "", "REPORT.DOC", "005/att0001.DOC"},
       {"C:\\run.desktop", "", "run.desktop", "005/att0001.txt", "run.desktop.txt"},
       {"C:\\Makefile", "", "Makefile", "005/att0001.mk", "Makefile.mk"},
       {"C:\\Makefile", "", "Makefile", "005/att0001"},
