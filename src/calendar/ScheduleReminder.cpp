@@ -6,6 +6,7 @@
 
 #include "calendar/ScheduleRecord.h"
 #include "platform/Cp932.h"
+#include "platform/OneLineText.h"
 #include "settings/SettingsKeys.h"
 
 namespace yoriai {
@@ -67,7 +68,7 @@ std::string ReminderNotice(const std::vector<DueReminder>& due) {
     std::snprintf(times, sizeof times, "%02d:%02d%s%02d:%02d ", d.start.hour, d.start.min,
                   Utf8ToSjis("～").value_or("").c_str(), d.end.hour, d.end.min);
     if (!text.empty()) text += "\n";
-    text += times + d.title;
+    text += times + MarkControlCharacters(d.title);  // one line each
   }
   return text;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/OneLineText.h"
 #include "store/Scramble.h"
 
 namespace yoriai {
@@ -196,8 +195,6 @@ Status ReadConversation(const SharedDir& dir, std::string& text) {
   text = Unscrambled(bytes.data(), bytes.size());
   return s;
 }
-
-bool ChatTextHasControl(std::string_view sjis) { return HasControlCharacter(sjis); }
 
 bool ChatPollCounter::Tick(int chatCheckSec) {
   const bool poll = counter_ == 0;

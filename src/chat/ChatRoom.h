@@ -51,10 +51,6 @@ Status PollMembers(const SharedDir& dir, std::vector<ChatMember>& shown, bool& c
 // The whole conversation, unscrambled; a missing file is an empty room.
 Status ReadConversation(const SharedDir& dir, std::string& text);
 
-// True when a said text or a handle holds a control character: a line
-// break in it would start a line that looks like somebody else's.
-bool ChatTextHasControl(std::string_view sjis);
-
 // What an open chat window polls, kept from poll to poll: the length of
 // the conversation shown, the members shown, and the conversation file as
 // a stat found it at the last poll that read everything. Every change of

@@ -8,16 +8,12 @@
 namespace yoriai::cli {
 namespace {
 
-// A handle or said text as stored: Shift-JIS, at most `maxBytes`, on one line.
+// A handle or said text as stored: Shift-JIS, at most `maxBytes`, on one
+// line (a line break would start a line that looks like somebody else's).
 std::optional<std::string> ChatField(const std::string& utf8, size_t maxBytes, const char* what) {
-  auto sjis = ArgToSjis(utf8);
-  if (!sjis) return std::nullopt;
-  if (sjis->size() > maxBytes) {
+  auto sjis = OneLineArg(utf8);
+  if (sjis && sjis->size() > maxBytes) {
     Fail(kExitRefused, std::string(what) + "は" + std::to_string(maxBytes) + "バイト以内で入力してください");
-    return std::nullopt;
-  }
-  if (ChatTextHasControl(*sjis)) {
-    Fail(kExitRefused, std::string(what) + "に制御文字（改行など）は使えません");
     return std::nullopt;
   }
   return sjis;

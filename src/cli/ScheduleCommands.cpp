@@ -120,7 +120,7 @@ int ScheduleAddCommand(Session& session, const Args& args) {
 int ScheduleUpdateCommand(Session& session, const Args& args) {
   std::optional<std::string> title;
   if (auto value = args.Value("--title")) {
-    if (!(title = ArgToSjis(*value))) return kExitRefused;
+    if (!(title = OneLineArg(*value))) return kExitRefused;
   }
   std::optional<DateTime> start, end;
   if (args.Value("--start") && !(start = DateTimeOption(args, "--start", true))) return kExitUsage;
@@ -216,7 +216,7 @@ int ScheduleImportCommand(Session& session, const Args& args) {
     const bool added = n.why.empty();
     const bool duplicate = i < ics.events.size() && !added;
     leftOut = leftOut || (!added && !duplicate);
-    std::cout << (added ? "追加" : "除外") << '\t' << n.when << '\t' << n.summary;
+    std::cout << (added ? "追加" : "除外") << '\t' << n.when << '\t' << Out(n.summary, kLocal);
     if (!added) std::cout << '\t' << n.why;
     std::cout << '\n';
   }

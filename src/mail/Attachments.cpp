@@ -129,6 +129,14 @@ std::string CleanSaveName(std::string_view sjis) {
 
 std::string SuggestedFileName(const AttachmentEntry& entry) { return CleanSaveName(SenderFileName(entry)); }
 
+// The stored extension is the sent name's own, so an honest name already
+// ends in it.
+std::string OpenedCopyName(const AttachmentEntry& entry) {
+  const std::string name = SuggestedFileName(entry);
+  const std::string ext = StoredExtension(entry.storedPath);
+  return name.ends_with(ext) ? name : name + ext;
+}
+
 std::vector<std::pair<std::string, std::string>> CopyOutFilters(const AttachmentEntry& entry) {
   const std::string ext = StoredExtension(entry.storedPath);
   std::vector<std::pair<std::string, std::string>> filters;

@@ -67,8 +67,12 @@ std::string SenderFileName(const AttachmentEntry& entry);
 // and without leading dots (no hidden file, no "." or ".."); an empty
 // result is "添付ファイル".
 std::string CleanSaveName(std::string_view sjis);
-// The name offered when copying out or opening: the sender's, cleaned.
+// The name offered when copying out: the sender's, cleaned.
 std::string SuggestedFileName(const AttachmentEntry& entry);
+// The name of the reader's own copy that is opened: the suggested one,
+// ending in the stored copy's extension, which chose the program (a sender
+// may give a name of another type, ".desktop" for a ".txt").
+std::string OpenedCopyName(const AttachmentEntry& entry);
 // The save dialog's filter pairs: "X (*E)" / "*E" and "All (*.*)" / "*.*",
 // E the stored copy's extension with its dot and X the same without it.
 std::vector<std::pair<std::string, std::string>> CopyOutFilters(const AttachmentEntry& entry);

@@ -6,6 +6,7 @@
 #include "mail/MailCounters.h"
 #include "mail/MailRecord.h"
 #include "platform/Cp932.h"
+#include "platform/OneLineText.h"
 #include "store/BodyFile.h"
 #include "store/ItemName.h"
 #include "store/ListDelete.h"
@@ -148,7 +149,7 @@ class OnceEachPrompt final : public Prompt {
 void TellNames(const SharedDir& dir, const char* text, const std::vector<std::string>& names) {
   if (names.empty()) return;
   std::string message = text;
-  for (const std::string& name : names) message += "\n" + SjisToUtf8Lossy(name);
+  for (const std::string& name : names) message += "\n" + SjisToUtf8Lossy(MarkControlCharacters(name));
   dir.prompt().ShowMessage(message, MessageIcon::kWarning);
 }
 

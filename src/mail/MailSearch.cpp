@@ -11,6 +11,9 @@ ListSearch MailListSearch(const SharedDir& dir, int user, int type) {
   const bool sent = type == kListSent;
   return {dir.MakeUserPath(mailbox, MailList(type).fileName), true,
           [&dir, mailbox, sent](const ListRecord& rec) {
+            // A confidential body is read only with its password: a match
+            // on it would tell, a typed character at a time, what it says.
+            if (rec.Confidential()) return BodyOfEntry{};
             return BodyOfEntry{MakeItemPath(dir, mailbox, sent ? rec.senderSerial : rec.itemNumber,
                                             sent ? kPrefixSnd : kPrefixRcv, kExtTxt),
                                BodyScrambleKind(rec)};

@@ -1,6 +1,7 @@
 #pragma once
 // Searching the received or sent list: title, partner's name and body of
-// each item (store/ListSearch.h).
+// each item, but only the title and name of a confidential one
+// (store/ListSearch.h).
 #include "store/ListSearch.h"
 
 namespace yoriai {

@@ -95,7 +95,9 @@ QString NoticeSummary(NoticeKind kind) {
 }
 
 QVariantMap NoticeHints(NoticeKind kind) {
-  QVariantMap hints{{"desktop-entry", QString("yoriai")}};
+  // The entry the program is installed under, so the desktop shows its
+  // icon and name and groups its notices.
+  QVariantMap hints{{"desktop-entry", QStringLiteral(YORIAI_APP_ID)}};
   if (kind == NoticeKind::kMail) hints.insert("category", QString("email.arrived"));
   if (kind == NoticeKind::kMessage) hints.insert("category", QString("im.received"));
   return hints;

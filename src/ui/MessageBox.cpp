@@ -19,6 +19,7 @@ QMessageBox::StandardButton ShowBox(QWidget* owner, const MessageBoxRequest& req
     return Hook()(seen);
   }
   QMessageBox box(request.icon, request.caption, request.text, request.buttons, owner);
+  box.setTextFormat(Qt::PlainText);  // names and titles in it were typed by others
   FitCaption(&box);
   return QMessageBox::StandardButton(box.exec());
 }

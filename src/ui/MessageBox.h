@@ -1,7 +1,8 @@
 #pragma once
 // Every message box of the program goes through here, so the caption is
-// always the system's ("Yoriai" unless a window says otherwise) and tests
-// can answer boxes without showing them.
+// always the system's ("Yoriai" unless a window says otherwise), its text
+// is shown as plain text, never read as markup, and tests can answer boxes
+// without showing them.
 #include <QMessageBox>
 #include <QString>
 #include <functional>

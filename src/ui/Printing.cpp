@@ -101,7 +101,7 @@ PrintProgressDialog::PrintProgressDialog(const QString& label) : QDialog(nullptr
   // happens to it.
   const QString texts[] = {label, QStringLiteral("を印刷スプーラーへ送っています。")};
   for (const QString& text : texts) {
-    auto* line = new QLabel(text, this);
+    auto* line = PlainLabel(text, this);
     line->setAlignment(Qt::AlignCenter);
     box->addWidget(line);
     if (&text == &texts[0]) SetControlId(line, kLabelId);

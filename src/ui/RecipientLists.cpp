@@ -11,7 +11,7 @@ std::string SjisOf(const QListWidgetItem* item) {
 }
 
 void AddSjisLine(QListWidget* list, const std::string& sjis) {
-  auto* item = new QListWidgetItem(FromSjis(sjis), list);
+  auto* item = new QListWidgetItem(FromSjisOneLine(sjis), list);
   item->setData(Qt::UserRole, QByteArray::fromStdString(sjis));
 }
 

@@ -146,6 +146,21 @@ void MoveLine(QListWidget* list, int step) {
 
 void SetControlId(QWidget* control, int id) { control->setObjectName(QString::number(id)); }
 
+QLabel* PlainLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  return label;
+}
+
+QLabel* PlainLabel(QWidget* parent) { return PlainLabel(QString(), parent); }
+
+void AddFormRow(QFormLayout* form, const QString& label, QWidget* field) {
+  QLabel* name = PlainLabel(label);
+  name->setBuddy(field);
+  form->addRow(name, field);
+}
+
 void CenterWindow(QWidget* window) {
   const QRect desk = ScreenArea(window);
   const QSize size = window->frameSize();

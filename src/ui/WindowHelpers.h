@@ -1,11 +1,13 @@
 #pragma once
-// Small helpers every window and dialog uses: centring, control ids, the
-// OK and ｷｬﾝｾﾙ row, byte limits for edits and reading them as Shift-JIS,
-// the wait cursor, the raised frame of feature windows, row heights, the
-// saved placement of feature windows and the list editing of
+// Small helpers every window and dialog uses: control ids, plain labels,
+// centring, the OK and ｷｬﾝｾﾙ row, byte limits for edits and reading them
+// as Shift-JIS, the wait cursor, the raised frame of feature windows, row
+// heights, the saved placement of feature windows and the list editing of
 // multiple-selection lists.
 #include <QBoxLayout>
 #include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -30,6 +32,14 @@ template <typename T>
 T* Control(const QWidget* parent, int id) {
   return parent->findChild<T*>(QString::number(id));
 }
+
+// Every label of the program: its text shown as plain text. A QLabel
+// left to itself reads a text that looks like markup ("<b>社長</b>様から")
+// as markup, and its texts are often names and titles others typed.
+QLabel* PlainLabel(const QString& text, QWidget* parent = nullptr);
+QLabel* PlainLabel(QWidget* parent = nullptr);
+// A row of a form: a plain label naming `field` (its buddy), then `field`.
+void AddFormRow(QFormLayout* form, const QString& label, QWidget* field);
 
 // Moves the window, without resizing it, to the centre of its screen.
 void CenterWindow(QWidget* window);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/OneLineText.h"
 #include "users/UserRegistry.h"
 
 namespace yoriai {
@@ -25,7 +26,7 @@ Status ConnectedUserLines(const SharedDir& dir, std::vector<std::string>& lines)
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%02d/%02d %02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_hour,
                   local.tm_min);
-    lines.push_back(r.name + "\t" + stamp + "\t" + r.numberText);
+    lines.push_back(MarkControlCharacters(r.name) + "\t" + stamp + "\t" + r.numberText);
   }
   return Status::Ok();
 }

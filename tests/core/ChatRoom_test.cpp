@@ -270,12 +270,6 @@ TEST_F(ChatPollTest, APollThatCouldNotReadIsMadeAgain) {
   EXPECT_EQ(poll.Poll(net).text, hanakoIn);
 }
 
-TEST_F(ChatRoomTest, ControlCharactersAreNotChatText) {
-  EXPECT_FALSE(ChatTextHasControl(Sjis("表示のポイント")));  // 0x5C and 0x7C trail bytes are text
-  EXPECT_TRUE(ChatTextHasControl("a\r\nb"));
-  EXPECT_TRUE(ChatTextHasControl("tab\t"));
-}
-
 TEST(ChatPollCounter, PollsEveryChatCheckSecTicksAndOnceForZero) {
   struct Case {
     int chatCheckSec;

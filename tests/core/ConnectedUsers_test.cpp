@@ -34,8 +34,8 @@ TEST(ConnectedUsers, ListsRunningUsersWithTheirStartInLocalTime) {
   SharedDir dir(DefaultEnv(), prompt, tmp.path());
   test::Bytes reg = UserRecordBytes(Sjis("田中"), "001", 1);
   reg.Append(UserRecordBytes(Sjis("不在"), "002", 2));
-  reg.Append(UserRecordBytes("bad", "..", 3));  // never names a directory
-  reg.Append(UserRecordBytes(Sjis("鈴木"), "003", 3, "suzuki"));
+  reg.Append(UserRecordBytes("bad", "..", 3));                      // never names a directory
+  reg.Append(UserRecordBytes(Sjis("鈴\t木"), "003", 3, "suzuki"));  // a tab stored by another copy
   test::WriteFileBytes(tmp / "regist.yra", reg.data());
   for (const char* d : {"001", "002", "003"}) test::MakeDirs(tmp / d);
   TouchMarker(tmp / "001/login.yra", 1767198600);  // 2025-12-31 16:30 UTC
@@ -45,7 +45,7 @@ TEST(ConnectedUsers, ListsRunningUsersWithTheirStartInLocalTime) {
   std::vector<std::string> lines;
   ASSERT_TRUE(ConnectedUserLines(dir, lines).ok());
   EXPECT_EQ(lines, (std::vector<std::string>{Sjis("田中") + "\t01/01 01:30\t001",
-                                             Sjis("鈴木") + "\t01/01 14:07\t003"}));
+                                             Sjis("鈴〓木") + "\t01/01 14:07\t003"}));
 }
 
 TEST(ConnectedUsers, MissingRegistryFailsWithItsPath) {

@@ -140,10 +140,13 @@ TEST_F(MailAttachmentsTest, OpeningStartsTheDesktopOpenerWithTheReadersCopy) {
   EXPECT_EQ(starter.started, (std::vector<std::vector<std::string>>{{"xdg-open", "/run/1/report.doc"}}));
 }
 
-// The name a sender gave is made safe before this machine creates it.
+// The name a sender gave is made safe before this machine creates it; the
+// copy that is opened ends in the stored copy's extension, the one its
+// program was chosen for.
 TEST_F(MailAttachmentsTest, SuggestedNamesAreCleaned) {
   struct Case {
     std::string source, title, suggested;
+    std::string stored = {}, opened = {};  // no opened name: the suggested one
   } cases[] = {
       {"C:\\work\\report.doc", "", "report.doc"},
       {"/home/a/..", "", "添付ファイル"},
@@ -159,9 +162,18 @@ TEST_F(MailAttachmentsTest, SuggestedNamesAreCleaned) {
       {"\\\\srv\\net\\002\\att0002.png", "見積", "見積.png"},
       {"\\\\srv\\net\\002\\att0002.png", "../.x", "x"},
       {"\\\\srv\\net\\002\\att0002.png", "", "att0002.png"},
+      {"C:\\report.doc", "", "report.doc", "005/att0001.doc"},
+      {"C:\\REPORT.DOC", "", "REPORT.DOC", "005/att0001.DOC"},
+      {"C:\\run.desktop", "", "run.desktop", "005/att0001.txt", "run.desktop.txt"},
+      {"C:\\Makefile", "", "Makefile", "005/att0001.mk", "Makefile.mk"},
+      {"C:\\Makefile", "", "Makefile", "005/att0001"},
+      {"", "", "添付ファイル", "005/att0001.txt", "添付ファイル.txt"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SuggestedFileName({Sjis(c.source), Sjis(c.title), {}}), Sjis(c.suggested)) << c.source;
+    const AttachmentEntry entry{Sjis(c.source), Sjis(c.title), c.stored};
+    EXPECT_EQ(SuggestedFileName(entry), Sjis(c.suggested)) << c.source;
+    EXPECT_EQ(OpenedCopyName(entry), Sjis(c.opened.empty() ? c.suggested : c.opened))
+        << c.source << " " << c.stored;
   }
   // Bytes no Shift-JIS reader shows (a lone 0x80, 0xA0, 0xFD; a lead byte
   // cut off) are left out.

@@ -52,8 +52,10 @@ TEST_F(ScheduleReminderTest, EachScheduleIsToldOnceWithinItsMinutes) {
   Add("昼食", 12, 0);
   EXPECT_EQ(Due(15, ten + 105 * 60), std::vector<std::string>{Sjis("昼食")});
   EXPECT_EQ(ReadSetting(Settings(), setting::kReminded).find("@202701051000"), std::string::npos);
-  EXPECT_EQ(ReminderNotice({{Sjis("会議"), {0, 0, 10, 5, 0, 127}, {0, 30, 11, 5, 0, 127}}}),
-            Sjis("10:00～11:30 会議"));
+  // One line a schedule: a line break in a stored title is only a mark.
+  EXPECT_EQ(ReminderNotice({{Sjis("会議"), {0, 0, 10, 5, 0, 127}, {0, 30, 11, 5, 0, 127}},
+                            {Sjis("来客\n09:00～10:00 偽"), {0, 0, 12, 5, 0, 127}, {0, 0, 13, 5, 0, 127}}}),
+            Sjis("10:00～11:30 会議\n12:00～13:00 来客〓09:00～10:00 偽"));
 }
 
 TEST_F(ScheduleReminderTest, AScheduleAddedAtTheSameTimeIsToldToo) {

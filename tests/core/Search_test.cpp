@@ -70,7 +70,10 @@ TEST_F(SearchCliTest, MailBbsAndMemoSearchTitlesNamesAndBodies) {
     const char* command;
     std::vector<std::string> lineNumbers;  // the LINE column of each match, in list order
   } cases[] = {
-      {2, "mail search パソコン", {"0", "2"}},   // bodies, a confidential one too
+      {2, "mail search パソコン", {"2"}},        // bodies, never a confidential one
+      {2, "mail search 秘密", {}},               //
+      {1, "mail search 秘密 --sent", {}},        //
+      {2, "mail search 親展", {"0"}},            // a confidential one's title
       {2, "mail search ｐｃ", {"1"}},            // the title
       {2, "mail search 山田", {"0", "1", "2"}},  // the sender's name
       {2, "mail search 無い", {}},

@@ -120,7 +120,9 @@ TEST_F(StoredTextCli, EveryTypedControlCharacterIsRefusedWithOneMessage) {
        {"phone send --to 2 --caller " + tab, "phone send --to 2 --caller x --number " + lf,
         "memo add --title " + esc, "bbs post --title " + lf, "status set --dest " + tab,
         "status set --note " + esc, "group add " + lf + " --members 2",
-        "mail send --to 2 --title x --attach '" + office + "/regist.yra='" + tab}) {
+        "mail send --to 2 --title x --attach '" + office + "/regist.yra='" + tab,
+        "schedule add --title " + lf + " --start '2026-12-21 09:00' --end '2026-12-21 10:00'",
+        "schedule update 0 --title " + lf, "chat say " + lf, "chat say x --handle " + tab}) {
     const CliResult r = As(1, args);
     EXPECT_EQ(r.exit, 1) << args;
     EXPECT_EQ(r.err, std::string(kControlCharacterRefused) + "\n") << args;
@@ -128,6 +130,8 @@ TEST_F(StoredTextCli, EveryTypedControlCharacterIsRefusedWithOneMessage) {
   EXPECT_EQ(As(1, "memo list").out, "");
   EXPECT_EQ(As(1, "bbs list").out, "");
   EXPECT_EQ(As(1, "group list").out, "");
+  EXPECT_EQ(As(1, "schedule list").out, "");
+  EXPECT_EQ(As(1, "chat log").out, "");
 }
 
 // A title another copy stored with every control character in it: the
@@ -159,6 +163,17 @@ TEST_F(StoredTextCli, StoredControlCharactersNeverReachTheTerminal) {
   EXPECT_EQ(lines[2], marked + "B");
   EXPECT_EQ(lines[4], "a\tb");
   EXPECT_EQ(lines[5].substr(0, 1), "c");
+
+  // An imported event's summary is told as the file has it, marked.
+  WriteFileText(tmp / "in.ics",
+                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//JA\r\nBEGIN:VEVENT\r\nUID:1\r\n"
+                "DTSTART:20261221T090000\r\nDTEND:20261221T100000\r\nSUMMARY:\x1B]0;x\x07会議\r\n"
+                "END:VEVENT\r\nEND:VCALENDAR\r\n");
+  const CliResult imported =
+      As(1, "schedule import '" + tmp / "in.ics" + "' --from 2026-12-01 --to 2026-12-31");
+  ASSERT_EQ(imported.exit, 0) << imported.err;
+  EXPECT_FALSE(HasRawControl(imported.out, "\t\n"));
+  EXPECT_NE(imported.out.find("\t〓]0;x〓会議\n"), std::string::npos) << imported.out;
 }
 
 }  // namespace

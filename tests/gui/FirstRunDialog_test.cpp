@@ -110,8 +110,9 @@ TEST_F(FirstRunDialogTest, DoubleClickRegistersTheName) {
 TEST_F(FirstRunDialogTest, ChangedListIsReloadedForAnotherChoice) {
   const int result = RunFirstRun([this](QDialog* d) {
     TypeOffice(d);
-    // Another machine took 田中 after this list was loaded.
-    WriteFileText(office + "/regist.txt", Sjis("伊藤\r\n"));
+    // Another machine took 田中 after this list was loaded (and stored a
+    // tab in a name, shown as the mark).
+    WriteFileText(office + "/regist.txt", Sjis("伊\t藤\r\n"));
     struct utimbuf t {
       time(nullptr) + 10, time(nullptr) + 10
     };
@@ -122,7 +123,7 @@ TEST_F(FirstRunDialogTest, ChangedListIsReloadedForAnotherChoice) {
     EXPECT_EQ(boxes.back().text, "利用者ファイルが更新されていました。");
     EXPECT_TRUE(d->isVisible());
     ASSERT_EQ(Names(d)->count(), 1);
-    EXPECT_EQ(Names(d)->item(0)->text(), "伊藤");
+    EXPECT_EQ(Names(d)->item(0)->text(), "伊〓藤");
     Click(d, 2);
   });
   EXPECT_EQ(result, 0);

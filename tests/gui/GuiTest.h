@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -186,10 +187,16 @@ class GuiTest : public ::testing::Test {
   // Every edit, list and drop-down that the window shows has a name for
   // assistive technology: a label that labels it (its buddy), or a name of
   // its own; not what it holds, which the toolkit offers as a name when
-  // there is nothing else.
+  // there is nothing else. Every label shows its text as plain text: a name
+  // or title another user typed is never read as markup.
   static void ExpectControlsNamed(QWidget* window) {
     ASSERT_TRUE(window);
     if (qobject_cast<QFileDialog*>(window)) return;  // the toolkit's own
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+      EXPECT_EQ(label->textFormat(), Qt::PlainText)
+          << window->windowTitle().toStdString() << ": label " << label->objectName().toStdString() << " "
+          << label->text().toStdString();
+    }
     for (QWidget* w : window->findChildren<QWidget*>()) {
       const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w) ||
                            qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w);

@@ -26,7 +26,7 @@ class LoginDialogsTest : public GuiTest {
     MakeDirs(office + "/002");
     Bytes registry;
     registry.Append(UserRecordBytes(Sjis("山田"), "001", 1, "yamada"))
-        .Append(UserRecordBytes(Sjis("伊藤"), "002", 2));
+        .Append(UserRecordBytes(Sjis("伊\t藤"), "002", 2));  // a tab stored by some other copy
     WriteFileBytes(office + "/regist.yra", registry.data());
     PasswordCheck unused;
     EXPECT_TRUE(SavePassword(context->net, "001", "12345678", unused).ok());
@@ -186,7 +186,7 @@ TEST_F(LoginDialogsTest, AutoLoginUserIsWrittenForTheNextStart) {
                        auto* list = ui::Control<QListWidget>(d, 1055);
                        ASSERT_EQ(list->count(), 2);
                        EXPECT_EQ(list->item(0)->text(), "山田\t001");
-                       EXPECT_EQ(list->item(1)->text(), "伊藤\t002");
+                       EXPECT_EQ(list->item(1)->text(), "伊〓藤\t002");  // the name's tab marked
                        if (row >= 0) list->setCurrentRow(row);
                        Click(d, 1);
                      });

@@ -178,6 +178,24 @@ TEST_F(MailListsTest, NewestFirstAndOpeningMarksBothCopies) {
   }
 }
 
+// A sender's name that looks like markup shows as the characters it has,
+// its control characters as the mark.
+TEST_F(MailListsTest, ASendersNameIsShownAsItsCharacters) {
+  ASSERT_TRUE(DeliverMail(context->net, {2, Sjis("<b>x</b>\t1")},
+                          {{{Sjis("山田"), "001"}}, Sjis("件名"), Sjis("本文"), {}, kMailFlagsNormal})
+                  .delivered);
+  QWidget* w = List(false);
+  QString partner;
+  WhenDialog([&](QDialog* d) {
+    ExpectControlsNamed(d);  // every label plain
+    partner = Label(d, ui::kViewPartner);
+    if (const char* dir = std::getenv("YORIAI_PICTURES")) d->grab().save(QString(dir) + "/markup-sender.png");
+    Button(d, ui::kViewEnd)->click();
+  });
+  Open(w, 0);
+  EXPECT_EQ(partner, "<b>x</b>〓1様から");
+}
+
 TEST_F(MailListsTest, ConfidentialItemAsksThePassword) {
   Send(2, 1, "親展", kMailFlagsConfidential);
   QWidget* w = List(false);

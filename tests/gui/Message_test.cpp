@@ -268,7 +268,7 @@ TEST(DesktopNotification, BodiesAreTextAndNoticesSayWhatHappened) {
   for (const Case& c : cases) {
     EXPECT_EQ(ui::NoticeSummary(c.kind), c.summary);
     const QVariantMap hints = ui::NoticeHints(c.kind);
-    EXPECT_EQ(hints.value("desktop-entry").toString(), "yoriai");
+    EXPECT_EQ(hints.value("desktop-entry").toString(), YORIAI_APP_ID);
     EXPECT_EQ(hints.value("category").toString(), c.category ? QString(c.category) : QString()) << c.summary;
   }
 }

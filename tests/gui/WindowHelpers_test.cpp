@@ -14,6 +14,7 @@
 #include "GuiTest.h"
 #include "ui/FeatureWindow.h"
 #include "ui/QtText.h"
+#include "ui/RecipientLists.h"
 
 namespace yoriai::test {
 namespace {
@@ -211,6 +212,11 @@ TEST_F(WindowHelpersTest, ControlCharactersInAnEditAreRefusedAndKept) {
   }
   EXPECT_EQ(BoxTexts(), std::vector<QString>(controls.size(), "制御文字（タブ・改行など）は使えません"));
   EXPECT_EQ(ui::FromSjisOneLine(Sjis("会\t議\r\n")), "会〓議〓〓");
+  // A name list shows the mark and keeps the stored bytes.
+  QListWidget names;
+  ui::AddSjisLine(&names, Sjis("佐\t藤"));
+  EXPECT_EQ(names.item(0)->text(), "佐〓藤");
+  EXPECT_EQ(ui::SjisOf(names.item(0)), Sjis("佐\t藤"));
 }
 
 TEST_F(WindowHelpersTest, LimitEditPathCountsTheFileSystemsBytes) {
@@ -220,15 +226,20 @@ TEST_F(WindowHelpersTest, LimitEditPathCountsTheFileSystemsBytes) {
   EXPECT_EQ(edit.text(), "/事務");
 }
 
-TEST_F(WindowHelpersTest, MessageBoxIsWideEnoughForItsCaption) {
+// A box's text is shown as it stands: names and titles in it were typed by
+// others, and "<b>社長</b>様から" would otherwise be read as markup.
+TEST_F(WindowHelpersTest, MessageBoxIsWideEnoughForItsCaptionAndShowsPlainText) {
   ui::SetMessageBoxHook(nullptr);
   bool fits = false;
+  Qt::TextFormat format = Qt::AutoText;
   WhenModal([&](QWidget* box) {
     fits = CaptionFits(box);
+    format = static_cast<QMessageBox*>(box)->textFormat();
     static_cast<QMessageBox*>(box)->done(0);
   });
-  ui::ShowMessage(nullptr, "選択されてません");
+  ui::ShowMessage(nullptr, "<b>社長</b>様から");
   EXPECT_TRUE(fits);
+  EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST_F(WindowHelpersTest, MovingLinesWrapsAndNeedsOneSelection) {

@@ -21,13 +21,13 @@ int RunAboutDialog(QWidget* owner) {
   dialog.setWindowTitle("Yoriai　バージョン情報");
   auto* layout = new QVBoxLayout(&dialog);
   auto* head = new QHBoxLayout;
-  auto* icon = new QLabel;
+  auto* icon = PlainLabel();
   icon->setPixmap(ProgramIcon().pixmap(32, 32));
   head->addWidget(icon);
   auto* titles = new QVBoxLayout;
-  auto* name = new QLabel(QString("Yoriai　V") + kProgramVersion);
+  auto* name = PlainLabel(QString("Yoriai　V") + kProgramVersion);
   name->setAlignment(Qt::AlignCenter);
-  auto* line2 = new QLabel("小さな事務所のグループウェア");
+  auto* line2 = PlainLabel("小さな事務所のグループウェア");
   line2->setAlignment(Qt::AlignCenter);
   titles->addWidget(name);
   titles->addWidget(line2);
@@ -50,13 +50,13 @@ int RunAboutDialog(QWidget* owner) {
   };
   int r = 0;
   for (const auto& row : rows) {
-    grid->addWidget(new QLabel(row.label), r, 0);
-    grid->addWidget(new QLabel("："), r, 1);
-    auto* value = new QLabel(row.value);
+    grid->addWidget(PlainLabel(row.label), r, 0);
+    grid->addWidget(PlainLabel("："), r, 1);
+    auto* value = PlainLabel(row.value);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetControlId(value, row.id);
     grid->addWidget(value, r, 2);
-    grid->addWidget(new QLabel(row.unit), r, 3);
+    grid->addWidget(PlainLabel(row.unit), r, 3);
     ++r;
   }
   layout->addWidget(frame);

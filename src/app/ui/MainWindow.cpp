@@ -251,7 +251,7 @@ bool MainWindow::RightClickActionAvailable() const {
 }
 
 QString MainWindow::TrayToolTip() const {
-  const QString user = FromSjis(App().state.userName);
+  const QString user = FromSjisOneLine(App().state.userName);
   const QString caption = windowTitle().trimmed();
   return user.isEmpty() ? caption : caption + "\n" + user;
 }

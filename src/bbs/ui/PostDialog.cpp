@@ -33,7 +33,7 @@ PostDialog::PostDialog(QWidget* owner, const QString& boardTitle, std::string bo
                        std::optional<ListRecord> changed)
     : ComposeDialog(owner), board_(std::move(board)), changed_(std::move(changed)) {
   setWindowTitle("Yoriai　掲示板登録");
-  auto* boardLabel = new QLabel(boardTitle, this);
+  auto* boardLabel = PlainLabel(boardTitle, this);
   SetControlId(boardLabel, kPostBoardTitle);
   title_ = new QLineEdit(this);
   SetControlId(title_, kPostTitle);
@@ -53,11 +53,11 @@ PostDialog::PostDialog(QWidget* owner, const QString& boardTitle, std::string bo
 
   auto* grid = new QGridLayout;
   grid->addWidget(boardLabel, 0, 0, 1, 3);
-  auto* titleLabel = new QLabel("表題", this);
+  auto* titleLabel = PlainLabel("表題", this);
   titleLabel->setBuddy(title_);
   grid->addWidget(titleLabel, 1, 0);
   grid->addWidget(title_, 1, 1, 1, 2);
-  grid->addWidget(new QLabel("添付", this), 2, 0, Qt::AlignTop);
+  grid->addWidget(PlainLabel("添付", this), 2, 0, Qt::AlignTop);
   grid->addWidget(paths_, 2, 1);
   grid->addWidget(titles_, 2, 1);
   auto* attachButtons = new QVBoxLayout;
@@ -104,7 +104,7 @@ PostDialog::PostDialog(QWidget* owner, const QString& boardTitle, std::string bo
   });
 
   if (changed_) {
-    title_->setText(FromSjis(changed_->PlainTitle()));
+    title_->setText(FromSjisOneLine(changed_->PlainTitle()));
     title_->setReadOnly(true);
     BodyView view;
     (void)ShowBodyFile(App().net, MakeItemPath(App().net, board_, changed_->itemNumber, kPrefixBbs, kExtTxt),

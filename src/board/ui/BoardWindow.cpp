@@ -263,7 +263,7 @@ class BoardWindow final : public FeatureWindow {
     if (row <= 0) return;
     const BoardRow person = rows_[size_t(row)];
     const std::string name = NameOf(person);
-    if (!AskOkCancel(this, FromSjis(name) + "さんを在席にしますか？", QMessageBox::NoIcon)) return;
+    if (!AskOkCancel(this, FromSjisOneLine(name) + "さんを在席にしますか？", QMessageBox::NoIcon)) return;
     QtPrompt prompt(this);
     (void)MarkPresent(NetOwnedBy(prompt), person.numberText, name, App().state.userName);
     Refresh();

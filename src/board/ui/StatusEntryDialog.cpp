@@ -110,7 +110,7 @@ class StatusEntryDialog : public ComposeDialog {
   void Build() {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QGridLayout;
-    auto* name = new QLabel(FromSjisOneLine(target_.name));
+    auto* name = PlainLabel(FromSjisOneLine(target_.name));
     SetControlId(name, kNameStatic);
     combo_ = new QComboBox;
     SetControlId(combo_, kDestinationCombo);
@@ -118,9 +118,9 @@ class StatusEntryDialog : public ComposeDialog {
     combo_->setInsertPolicy(QComboBox::NoInsert);
     LimitEditText(combo_->lineEdit(), int(kDestinationMax));
     combo_->setMinimumWidth(combo_->fontMetrics().averageCharWidth() * 44);
-    auto* destination = new QLabel("行先");
+    auto* destination = PlainLabel("行先");
     destination->setBuddy(combo_);
-    top->addWidget(new QLabel("名前"), 0, 0);
+    top->addWidget(PlainLabel("名前"), 0, 0);
     top->addWidget(name, 0, 1);
     top->addWidget(destination, 1, 0);
     top->addWidget(combo_, 1, 1);
@@ -136,13 +136,13 @@ class StatusEntryDialog : public ComposeDialog {
       times->addWidget(button, int(i), 0);
       int column = 1;
       for (auto [id, unit] : {std::pair{row.hourStatic, "時"}, std::pair{row.minuteStatic, "分"}}) {
-        auto* value = new QLabel;
+        auto* value = PlainLabel();
         SetControlId(value, id);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance("000"));
         times->addWidget(value, int(i), column++);
-        times->addWidget(new QLabel(unit), int(i), column++);
+        times->addWidget(PlainLabel(unit), int(i), column++);
       }
       connect(button, &QRadioButton::clicked, this, [this, i] { ShowTime(i); });
     }

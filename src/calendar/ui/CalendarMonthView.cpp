@@ -33,14 +33,14 @@ QFont TitleFont(const QFont& base, int bandHeight) {
 
 QString WeekLine(const PlacedSchedule& p) {
   return QString::asprintf("%02d:%02d ～ %02d:%02d ", p.start.hour, p.start.min, p.end.hour, p.end.min) +
-         FromSjis(p.title);
+         FromSjisOneLine(p.title);
 }
 
 // The lines of a day's titles in its cell: one title wrapped at the
 // cell's width, several a line each.
 QStringList CellLines(const std::vector<const PlacedSchedule*>& recs, const QFont& font, int width) {
   QStringList lines;
-  for (const PlacedSchedule* p : recs) lines << FromSjis(p->title);
+  for (const PlacedSchedule* p : recs) lines << FromSjisOneLine(p->title);
   if (lines.size() != 1) return lines;
   const QString text = lines.takeFirst();
   QTextLayout layout(text, font);

@@ -136,17 +136,17 @@ class ColleaguePicker final : public QDialog {
       : QDialog(owner), users_(RegisteredUsers()) {
     setWindowTitle(QString(kCaption) + "　予定を見る人");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("予定を見る人"));
+    layout->addWidget(PlainLabel("予定を見る人"));
     list_ = new QListWidget;
     SetControlId(list_, kColleaguesUserList);
     list_->setSelectionMode(QAbstractItemView::MultiSelection);
     for (const Colleague& u : users_) {
-      auto* item = new QListWidgetItem(FromSjis(u.name), list_);
+      auto* item = new QListWidgetItem(FromSjisOneLine(u.name), list_);
       item->setSelected(std::find(chosen.begin(), chosen.end(), u) != chosen.end());
     }
     layout->addWidget(list_);
     auto* groupRow = new QHBoxLayout;
-    groupRow->addWidget(new QLabel("グループ"));
+    groupRow->addWidget(PlainLabel("グループ"));
     groups_ = new QComboBox;
     SetControlId(groups_, kColleaguesGroupCombo);
     SilentPrompt silent;  // a damaged group list only leaves the choice empty
@@ -266,7 +266,7 @@ void ColleaguesWeekView::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(0, top, nameWidth + 7 * dayWidth, rowHeight);
     painter.drawText(QRect(4, top + 2, nameWidth - 6, rowHeight - 4), Qt::AlignLeft | Qt::AlignTop,
-                     metrics.elidedText(FromSjis(week.person.name), Qt::ElideRight, nameWidth - 6));
+                     metrics.elidedText(FromSjisOneLine(week.person.name), Qt::ElideRight, nameWidth - 6));
     if (!week.problem.empty()) {
       painter.setPen(QColor(255, 0, 0));
       painter.drawText(QRect(nameWidth + 4, top + 2, 7 * dayWidth - 8, rowHeight - 4),
@@ -283,7 +283,7 @@ void ColleaguesWeekView::paintEvent(QPaintEvent*) {
           if (y + metrics.height() > cell.bottom() + 1) break;  // the cell is full
           painter.drawText(QRect(cell.left(), y, cell.width(), metrics.height()),
                            Qt::AlignLeft | Qt::TextSingleLine,
-                           metrics.elidedText(FromSjis(text), Qt::ElideRight, cell.width()));
+                           metrics.elidedText(FromSjisOneLine(text), Qt::ElideRight, cell.width()));
           y += metrics.height();
         }
       }

@@ -45,9 +45,9 @@ class ScheduleDialog final : public ComposeDialog {
     LimitEditText(title_, int(kScheduleTitleMaxBytes));
     // Inserted through the limit: a title a damaged record runs past 50
     // bytes with is cut at a character boundary.
-    if (shown) title_->insert(FromSjis(schedule.PlainTitle()));
+    if (shown) title_->insert(FromSjisOneLine(schedule.PlainTitle()));
     title_->setMinimumWidth(title_->fontMetrics().averageCharWidth() * 52);
-    grid->addWidget(new QLabel("タイトル"), 0, 0);
+    grid->addWidget(PlainLabel("タイトル"), 0, 0);
     grid->addWidget(title_, 0, 1, 1, 2);
     AddTimeRow(grid, 1, "開始", schedule.start, kScheduleStartDate, startDate_, startTime_);
     AddTimeRow(grid, 2, "終了", schedule.end, kScheduleEndDate, endDate_, endTime_);
@@ -72,7 +72,7 @@ class ScheduleDialog final : public ComposeDialog {
     time->setDisplayFormat("HH:mm");
     time->setTime(QTime(at.hour, at.min).isValid() ? QTime(at.hour, at.min) : QTime(0, 0));
     SetControlId(time, dateId + 1);
-    grid->addWidget(new QLabel(label), row, 0);
+    grid->addWidget(PlainLabel(label), row, 0);
     grid->addWidget(date, row, 1);
     grid->addWidget(time, row, 2);
   }

@@ -24,7 +24,7 @@ class ChatNameDialog final : public QDialog {
     setWindowTitle("Yoriai　チャット");
     auto* layout = new QVBoxLayout(this);
     // Two lines, each whole: the note in parentheses never breaks in the middle.
-    auto* note = new QLabel(
+    auto* note = PlainLabel(
         "ハンドル名でチャットに入る場合はハンドル名を入力してください。\n（未入力の場合は名前になります）");
     SetControlId(note, kHandleNote);
     layout->addWidget(note);
@@ -34,7 +34,7 @@ class ChatNameDialog final : public QDialog {
     LimitEditText(edit_, int(kChatHandleMax) + 1);
     edit_->setMinimumWidth(edit_->fontMetrics().averageCharWidth() * 26);
     auto* form = new QFormLayout;
-    form->addRow("ハンドル名", edit_);
+    AddFormRow(form, "ハンドル名", edit_);
     layout->addLayout(form);
     layout->addWidget(OkCancelRow(this));
   }

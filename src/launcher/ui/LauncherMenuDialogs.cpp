@@ -185,7 +185,7 @@ void LauncherMenuDialog::reject() {
 RegionRectDialog::RegionRectDialog(QWidget* owner, LauncherRegions& regions, int slot)
     : QDialog(owner), regions_(regions), slot_(slot) {
   setWindowTitle(kMenuCaption);
-  auto* name = new QLabel(QString::fromUtf8(FunctionName(slot)), this);
+  auto* name = PlainLabel(QString::fromUtf8(FunctionName(slot)), this);
   SetControlId(name, 3);
   auto* form = new QFormLayout;
   const Rect& r = regions_.functions[size_t(slot)].rect;
@@ -195,7 +195,7 @@ RegionRectDialog::RegionRectDialog(QWidget* owner, LauncherRegions& regions, int
   for (const auto& [label, value] : fields) {
     auto* edit = new QLineEdit(QString::number(value), this);
     SetControlId(edit, id++);
-    form->addRow(label, edit);
+    AddFormRow(form, label, edit);
   }
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(name);
@@ -219,7 +219,7 @@ void RegionRectDialog::accept() {
 MenuSelectDialog::MenuSelectDialog(QWidget* owner, LauncherRegions& regions, const Rect& selection)
     : QDialog(owner), regions_(regions), selection_(selection) {
   setWindowTitle(kMenuCaption);
-  auto* note = new QLabel(this);
+  auto* note = PlainLabel(this);
   SetControlId(note, 1230);
   auto* group = new QButtonGroup(this);
   auto* grid = new QGridLayout;
@@ -233,8 +233,8 @@ MenuSelectDialog::MenuSelectDialog(QWidget* owner, LauncherRegions& regions, con
   SetControlId(program, kProgramButtonId);
   group->addButton(program, kFunctionCount);
 
-  auto* titleLabel = new QLabel("タイトル", this);
-  auto* fileLabel = new QLabel("ファイル名", this);
+  auto* titleLabel = PlainLabel("タイトル", this);
+  auto* fileLabel = PlainLabel("ファイル名", this);
   SetControlId(titleLabel, 1113);
   SetControlId(fileLabel, 1112);
   auto* title = new QLineEdit(this);

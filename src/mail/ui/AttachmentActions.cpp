@@ -42,7 +42,8 @@ QTemporaryDir& OpenedCopies() {
 }
 
 // A read-only copy of the stored attachment under the name its sender
-// gave, each in a folder of its own so that two of one name never meet.
+// gave (OpenedCopyName), each in a folder of its own so that two of one
+// name never meet.
 std::optional<std::string> PrivateCopy(QWidget* view, const SharedDir& net,
                                        const ListedAttachment& attachment) {
   static int opened = 0;
@@ -52,7 +53,7 @@ std::optional<std::string> PrivateCopy(QWidget* view, const SharedDir& net,
     ShowWarning(view, kDiskSpaceShort);
     return std::nullopt;
   }
-  const std::string copy = ToLocalPath(place + "/" + FromSjis(SuggestedFileName(attachment.entry)));
+  const std::string copy = ToLocalPath(place + "/" + FromSjis(OpenedCopyName(attachment.entry)));
   if (!CopyOutAttachment(net, attachment, copy).ok()) return std::nullopt;  // said
   QFile::setPermissions(FromLocalPath(copy), QFile::ReadOwner);
   return copy;

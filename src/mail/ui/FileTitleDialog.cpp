@@ -19,8 +19,8 @@ class FileTitleDialog final : public QDialog {
     setWindowTitle("ファイルタイトル入力");
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("選択したファイルにタイトルを付ける事が出来ます", this));
-    auto* path = new QLabel(sourcePath, this);
+    layout->addWidget(PlainLabel("選択したファイルにタイトルを付ける事が出来ます", this));
+    auto* path = PlainLabel(sourcePath, this);
     SetControlId(path, kFileTitlePath);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(path);

@@ -131,7 +131,7 @@ class GroupEditDialog final : public QDialog {
     LimitEditText(name_, int(kMailTitleMax));
     MakeRecipientLists(this, kGroupEditNames, kGroupEditNumbers, names_, numbers_);
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel("名前", this), 0, 0);
+    layout->addWidget(PlainLabel("名前", this), 0, 0);
     layout->addWidget(name_, 0, 1);
     layout->addWidget(names_, 1, 0, 1, 2);
     layout->addWidget(OkCancelRow(this), 2, 0, 1, 2);

@@ -116,14 +116,14 @@ class MailDialog final : public ComposeDialog {
     attachCommands->addStretch();
     ChainTabOrder({titles_, add, remove, change});  // the attachments' buttons beside them, before the body
 
-    auto* to = new QLabel("様あて", this);
+    auto* to = PlainLabel("様あて", this);
     SetControlId(to, kMailRecipientLabel);
     auto* grid = new QGridLayout;
     grid->addWidget(names_, 0, 1);
     grid->addWidget(to, 0, 2, Qt::AlignLeft | Qt::AlignBottom);
-    grid->addWidget(new QLabel("表題", this), 1, 0);
+    grid->addWidget(PlainLabel("表題", this), 1, 0);
     grid->addWidget(title_, 1, 1, 1, 2);
-    grid->addWidget(new QLabel("添付", this), 2, 0, Qt::AlignTop);
+    grid->addWidget(PlainLabel("添付", this), 2, 0, Qt::AlignTop);
     grid->addWidget(paths_, 2, 1);
     grid->addWidget(titles_, 2, 1);
     grid->addLayout(attachCommands, 2, 2);

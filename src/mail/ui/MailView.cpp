@@ -78,9 +78,9 @@ class MailViewDialog final : public QDialog {
   }
 
   void Build() {
-    auto* time = new QLabel(this);
+    auto* time = PlainLabel(this);
     SetControlId(time, kViewTime);
-    auto* partner = new QLabel(this);
+    auto* partner = PlainLabel(this);
     SetControlId(partner, kViewPartner);
     title_ = new QLineEdit(this);
     SetControlId(title_, kViewTitle);
@@ -105,9 +105,9 @@ class MailViewDialog final : public QDialog {
     head->addSpacing(20);
     head->addWidget(partner, 1);
     grid->addLayout(head, 0, 0, 1, 3);
-    grid->addWidget(new QLabel("表題", this), 1, 0);
+    grid->addWidget(PlainLabel("表題", this), 1, 0);
     grid->addWidget(title_, 1, 1, 1, 2);
-    grid->addWidget(new QLabel("添付", this), 2, 0, Qt::AlignTop);
+    grid->addWidget(PlainLabel("添付", this), 2, 0, Qt::AlignTop);
     auto* attachments = new QHBoxLayout;
     attachments->addWidget(titles_, 1);
     attachments->addWidget(sources_, 1);

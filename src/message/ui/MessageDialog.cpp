@@ -31,7 +31,7 @@ class MessageDialog final : public ComposeDialog {
       : ComposeDialog(owner), prompt_(this), recipient_(recipient) {
     setWindowTitle("Yoriai　メッセージ送信");
     MakeRecipientLists(this, kMsgRecipientList, kMsgNumberList, names_, numbers_);
-    auto* label = new QLabel("様あて", this);
+    auto* label = PlainLabel("様あて", this);
     SetControlId(label, kMsgRecipientLabel);
     edit_ = new QPlainTextEdit(this);
     SetControlId(edit_, kMsgEdit);

@@ -35,11 +35,11 @@ class PhoneMemoDialog final : public ComposeDialog {
       : ComposeDialog(owner), prompt_(this), callTime_(LocalDateTime(App().net.env().Now())) {
     setWindowTitle("Yoriai　電話メモ");
     MakeRecipientLists(this, kTelRecipientList, kTelNumberList, names_, numbers_);
-    auto* label = new QLabel("様", this);
+    auto* label = PlainLabel("様", this);
     SetControlId(label, kTelRecipientLabel);
     fields_ = new PhoneMemoFields(this, true);
     fields_->time()->setText(TimeLine(callTime_));
-    fields_->taker()->setText(FromSjis(App().state.userName));
+    fields_->taker()->setText(FromSjisOneLine(App().state.userName));
 
     auto* buttons = new QVBoxLayout;
     auto add = [&](int id, const char* text, std::function<void()> action) {

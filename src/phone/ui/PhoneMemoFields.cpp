@@ -25,7 +25,7 @@ T* WithId(int id, T* control) {
 }  // namespace
 
 PhoneMemoFields::PhoneMemoFields(QWidget* parent, bool editable) : QWidget(parent) {
-  time_ = WithId(kTelTime, new QLabel(this));
+  time_ = WithId(kTelTime, PlainLabel(this));
   caller_ = WithId(kTelCaller, new QLineEdit(this));
   auto* group = new QButtonGroup(this);  // made in the order Tab takes them: as the rows read
   for (int i = 0; i < 3; ++i) {
@@ -39,7 +39,7 @@ PhoneMemoFields::PhoneMemoFields(QWidget* parent, bool editable) : QWidget(paren
   number_->setAccessibleName("電話番号");
   message_->setAccessibleName("用件");
   TabLeavesEditor(message_);
-  taker_ = WithId(kTelTaker, new QLabel(this));
+  taker_ = WithId(kTelTaker, PlainLabel(this));
   for (QWidget* w :
        {static_cast<QWidget*>(caller_), static_cast<QWidget*>(number_), static_cast<QWidget*>(message_)}) {
     SetFixedFont(w);
@@ -61,9 +61,9 @@ PhoneMemoFields::PhoneMemoFields(QWidget* parent, bool editable) : QWidget(paren
   grid->setContentsMargins(0, 0, 0, 0);
   grid->addWidget(time_, 0, 0, 1, 4);
   grid->addWidget(caller_, 1, 0, 1, 3);
-  grid->addWidget(new QLabel("様より", this), 1, 3);
+  grid->addWidget(PlainLabel("様より", this), 1, 3);
   grid->addWidget(choices_[0], 2, 0);
-  auto* tel = new QLabel("℡", this);
+  auto* tel = PlainLabel("℡", this);
   QFont telFont = tel->font();  // the one-character sign, legible at a larger size
   telFont.setPointSizeF(telFont.pointSizeF() * 1.5);
   tel->setFont(telFont);
@@ -74,7 +74,7 @@ PhoneMemoFields::PhoneMemoFields(QWidget* parent, bool editable) : QWidget(paren
   grid->addWidget(message_, 5, 0, 1, 4);
   auto* takerRow = new QHBoxLayout;
   takerRow->addStretch();
-  takerRow->addWidget(new QLabel("（受）", this));
+  takerRow->addWidget(PlainLabel("（受）", this));
   takerRow->addWidget(taker_);
   grid->addLayout(takerRow, 6, 0, 1, 4);
   grid->setColumnStretch(2, 1);

@@ -132,7 +132,7 @@ constexpr int kLineBytesRole = Qt::UserRole;
 
 void AddLine(QListWidget* list, const UserRecord& user) {
   const std::string line = DisplayLine(user);
-  auto* item = new QListWidgetItem(FromSjis(line));
+  auto* item = new QListWidgetItem(FromSjisOneLine(user.name) + '\t' + FromSjisOneLine(user.numberText));
   item->setData(kLineBytesRole, QByteArray(line.data(), qsizetype(line.size())));
   list->addItem(item);
 }
@@ -190,7 +190,7 @@ QWidget* EnvironmentDialog::BuildGeneralPage() {
   auto* layout = new QVBoxLayout(page);
 
   auto* titleRow = new QHBoxLayout;
-  auto* titleLabel = WithId(new QLabel("タイトル"), 1072);
+  auto* titleLabel = WithId(PlainLabel("タイトル"), 1072);
   titleRow->addWidget(titleLabel);
   auto* title = WithId(new QLineEdit(FromSjis(loaded_.title)), 1148);
   titleLabel->setBuddy(title);
@@ -205,7 +205,7 @@ QWidget* EnvironmentDialog::BuildGeneralPage() {
   connect(change, &QPushButton::clicked, this, [this] { RunAutoLoginDialog(this); });
   loginRow->addWidget(autoLogin);
   loginRow->addWidget(change);
-  loginRow->addWidget(WithId(new QLabel(FromSjis(loaded_.autoLoginName)), 1006), 1);
+  loginRow->addWidget(WithId(PlainLabel(FromSjisOneLine(loaded_.autoLoginName)), 1006), 1);
   layout->addLayout(loginRow);
 
   auto* middle = new QHBoxLayout;
@@ -225,8 +225,8 @@ QWidget* EnvironmentDialog::BuildGeneralPage() {
   layout->addLayout(middle);
 
   auto* netRow = new QHBoxLayout;
-  netRow->addWidget(WithId(new QLabel("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ"), 1075));
-  auto* netDir = WithId(new QLabel(FromLocalPath(loaded_.netDir)), 1111);
+  netRow->addWidget(WithId(PlainLabel("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ"), 1075));
+  auto* netDir = WithId(PlainLabel(FromLocalPath(loaded_.netDir)), 1111);
   netDir->setTextInteractionFlags(Qt::TextSelectableByMouse);
   netDir->setFrameShape(QFrame::StyledPanel);
   netRow->addWidget(netDir, 1);
@@ -237,16 +237,16 @@ QWidget* EnvironmentDialog::BuildGeneralPage() {
 QWidget* EnvironmentDialog::BuildTimerPage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(WithId(new QLabel("０秒にするとチェックしません"), 1098));
+  layout->addWidget(WithId(PlainLabel("０秒にするとチェックしません"), 1098));
   auto* grid = new QGridLayout;
   int row = 0;
   for (const IntervalRow& r : kIntervals) {
-    auto* label = WithId(new QLabel(r.label), r.labelId);
+    auto* label = WithId(PlainLabel(r.label), r.labelId);
     auto* seconds = WithId(new QLineEdit(FromSjis(loaded_.*r.text)), r.editId);
     label->setBuddy(seconds);
     grid->addWidget(label, row, 0);
     grid->addWidget(seconds, row, 1);
-    grid->addWidget(WithId(new QLabel("秒"), r.unitId), row, 2);
+    grid->addWidget(WithId(PlainLabel("秒"), r.unitId), row, 2);
     ++row;
   }
   auto* reminder = WithId(new QComboBox, kReminderChoice);
@@ -256,7 +256,7 @@ QWidget* EnvironmentDialog::BuildTimerPage() {
   reminder->setCurrentIndex(chosen == std::end(setting::kReminderChoices)
                                 ? 0
                                 : int(chosen - std::begin(setting::kReminderChoices)));
-  auto* reminderLabel = WithId(new QLabel("予定の通知"), kReminderLabel);
+  auto* reminderLabel = WithId(PlainLabel("予定の通知"), kReminderLabel);
   reminderLabel->setBuddy(reminder);
   grid->addWidget(reminderLabel, row, 0);
   grid->addWidget(reminder, row, 1);
@@ -307,7 +307,7 @@ QWidget* EnvironmentDialog::BuildModemPage() {
                   1, 0);
   // The serial device behind the checked port.
   auto* deviceRow = new QHBoxLayout;
-  auto* deviceLabel = WithId(new QLabel("ﾃﾞﾊﾞｲｽ"), kModemDeviceLabel);
+  auto* deviceLabel = WithId(PlainLabel("ﾃﾞﾊﾞｲｽ"), kModemDeviceLabel);
   deviceRow->addWidget(deviceLabel);
   modemDevice_ = WithId(new QLineEdit, kModemDeviceEdit);
   deviceLabel->setBuddy(modemDevice_);
@@ -383,8 +383,8 @@ QWidget* EnvironmentDialog::BuildDisplayOrderPage() {
   connect(up, &QPushButton::clicked, this, [=] { MoveLineUp(shown); });
   connect(down, &QPushButton::clicked, this, [=] { MoveLineDown(shown); });
 
-  auto* registeredLabel = WithId(new QLabel("登録者一覧"), 1107);
-  auto* shownLabel = WithId(new QLabel("表示一覧"), 1108);
+  auto* registeredLabel = WithId(PlainLabel("登録者一覧"), 1107);
+  auto* shownLabel = WithId(PlainLabel("表示一覧"), 1108);
   // A list is named by its own name, which assistive technology reads.
   registered->setAccessibleName(registeredLabel->text());
   shown->setAccessibleName(shownLabel->text());

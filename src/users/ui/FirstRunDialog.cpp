@@ -29,7 +29,7 @@ class FirstRunDialog final : public QDialog {
     setWindowTitle("Yoriai　初期設定");
     auto* layout = new QVBoxLayout(this);
     auto* dirRow = new QHBoxLayout;
-    auto* dirLabel = new QLabel("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ");
+    auto* dirLabel = PlainLabel("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ");
     dirRow->addWidget(dirLabel);
     netDir_ = new QLineEdit;
     dirLabel->setBuddy(netDir_);
@@ -84,7 +84,7 @@ class FirstRunDialog final : public QDialog {
     list_ = {};
     if (exists) (void)LoadNameList(app.net, list_);
     names_->clear();
-    for (const std::string& name : list_.entries) names_->addItem(FromSjis(name));
+    for (const std::string& name : list_.entries) names_->addItem(FromSjisOneLine(name));
   }
 
   // Writes the typed directory and ends the dialog as set up.
@@ -104,7 +104,7 @@ class FirstRunDialog final : public QDialog {
     UseNetworkDirectory(app.state, app.net, ToLocalPath(netDir_->text()));
     const auto row = size_t(names_->row(chosen.front()));
     const QString question = QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n名前：%2\nで登録してもいいですか？")
-                                 .arg(netDir_->text(), FromSjis(list_.entries[row]));
+                                 .arg(netDir_->text(), FromSjisOneLine(list_.entries[row]));
     if (!AskYesNo(this, question)) return;
     if (!SetNetworkDirectory(app.state, app.config, app.net, app.state.netDir).ok()) return;
     if (RegisterFromNameList(app.state, app.config, app.net, list_, row).ok()) {
@@ -147,10 +147,6 @@ int RunSelfRegistrationDialog(QWidget* owner) {
   CheckedDialog dialog(owner, [&] {
     const auto typed = EditSjis({name, login});
     if (!typed) return false;
-    if (HasControlCharacter((*typed)[0]) || HasControlCharacter((*typed)[1])) {
-      ShowWarning(&dialog, kUserTextHasControl);
-      return false;
-    }
     const QString question = QString("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ：%1\n名前：%2\nLOGIN名：%3で登録してもいいですか？")
                                  .arg(NetDirText(), name->text(), login->text());
     if (!AskYesNo(&dialog, question)) return false;
@@ -160,13 +156,13 @@ int RunSelfRegistrationDialog(QWidget* owner) {
   dialog.setWindowTitle("自分で名前の登録");
   auto* layout = new QVBoxLayout(&dialog);
   auto* form = new QFormLayout;
-  auto* netDir = new QLabel(NetDirText());
+  auto* netDir = PlainLabel(NetDirText());
   SetControlId(netDir, 1111);
-  form->addRow("ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ", netDir);
+  AddFormRow(form, "ﾈｯﾄﾜｰｸﾃﾞｨﾚｸﾄﾘ", netDir);
   layout->addLayout(form);
   for (auto [label, edit] :
        {std::pair{"名前を入力してください", name}, std::pair{"ＬＯＧＩＮ名を入力してください", login}}) {
-    auto* prompt = new QLabel(label);
+    auto* prompt = PlainLabel(label);
     prompt->setBuddy(edit);
     layout->addWidget(prompt);
     edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 24);

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "settings/EnvironmentSettings.h"
+#include "platform/OneLineText.h"
 #include "settings/Login.h"
 #include "settings/Registration.h"
 #include "ui/AppContext.h"
@@ -31,13 +31,13 @@ int RunForm(QWidget* owner, const char* caption, const char* heading, const std:
   CheckedDialog dialog(owner, onOk);
   dialog.setWindowTitle(caption);
   auto* layout = new QVBoxLayout(&dialog);
-  QLabel* headingLabel = heading ? new QLabel(heading) : nullptr;
+  QLabel* headingLabel = heading ? PlainLabel(heading) : nullptr;
   if (headingLabel) layout->addWidget(headingLabel);
   auto* form = new QFormLayout;
   for (const Field& f : fields) {
     f.edit->setMinimumWidth(f.edit->fontMetrics().averageCharWidth() * 24);
     if (f.label) {
-      form->addRow(f.label, f.edit);
+      AddFormRow(form, f.label, f.edit);
     } else {
       if (headingLabel) headingLabel->setBuddy(f.edit);  // the heading says what to type
       form->addRow(f.edit);
@@ -153,14 +153,14 @@ int RunAutoLoginDialog(QWidget* owner) {
   std::vector<UserRecord> users;
   if (!ReadUserRegistry(App().net, users).ok()) ShowMessage(owner, RegistryPath());
   std::vector<std::string> lines;
-  for (const UserRecord& u : users) lines.push_back(DisplayLine(u));
+  for (const UserRecord& u : users)
+    lines.push_back(MarkControlCharacters(u.name) + '\t' + MarkControlCharacters(u.numberText));
   constexpr std::array kStops{100};
-  return RunList(owner, "Yoriai　環境設定", kStops, lines, [&lines](QListWidget* list) {
+  return RunList(owner, "Yoriai　環境設定", kStops, lines, [&users](QListWidget* list) {
     // With no line chosen the machine's user stays as it was.
     const QList<QListWidgetItem*> chosen = list->selectedItems();
     if (chosen.isEmpty()) return;
-    const UserRecord user = DisplayListRecord(lines[size_t(list->row(chosen.front()))]);
-    (void)SetAutoLoginUser(App().state, App().config, user.number);
+    (void)SetAutoLoginUser(App().state, App().config, users[size_t(list->row(chosen.front()))].number);
   });
 }
 
