@@ -1,4 +1,4 @@
-#include "settings/EnvironmentSettings.h"
+#include "app/EnvironmentSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "settings/ui/EnvironmentDialog.h"
+#include "app/ui/EnvironmentDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

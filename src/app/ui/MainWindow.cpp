@@ -13,6 +13,7 @@
 
 #include "app/ProgramFiles.h"
 #include "app/ui/AboutDialog.h"
+#include "app/ui/EnvironmentDialog.h"
 #include "app/ui/Poller.h"
 #include "app/ui/ProgramIcon.h"
 #include "bbs/ui/BbsWindow.h"
@@ -34,7 +35,6 @@
 #include "settings/NetworkDrive.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
-#include "settings/ui/EnvironmentDialog.h"
 #include "ui/AppContext.h"
 #include "ui/DesktopNotification.h"
 #include "ui/FeatureWindow.h"

@@ -6,7 +6,6 @@
 #include <array>
 #include <vector>
 
-#include "settings/EnvironmentSettings.h"
 #include "settings/Login.h"
 #include "settings/Registration.h"
 #include "ui/AppContext.h"
@@ -15,6 +14,7 @@
 #include "ui/TabStops.h"
 #include "ui/WindowHelpers.h"
 #include "users/ConnectedUsers.h"
+#include "users/UserRecord.h"
 #include "users/ui/DialogParts.h"
 
 namespace yoriai::ui {

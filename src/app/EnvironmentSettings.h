@@ -93,11 +93,4 @@ inline constexpr char kSettingsFileWriteFailed[] = "設定ファイルに書き�
 bool SaveEnvironmentSettings(AppState& app, const SharedDir& config, const SharedDir& net,
                              const EnvironmentSettings& values);
 
-// A display-order line: the display name, a tab and the number text.
-std::string DisplayLine(const UserRecord& user);
-// The display-list record of a line: the name before the first tab, the
-// number text after it, the number text's decimal value (0 when it names
-// no user) and no login name.
-UserRecord DisplayListRecord(std::string_view line);
-
 }  // namespace yoriai

@@ -1,4 +1,4 @@
-#include "settings/EnvironmentSettings.h"
+#include "app/EnvironmentSettings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -106,18 +106,6 @@ bool SaveDisplayList(const AppState& app, const SharedDir& net, const std::vecto
 }
 
 }  // namespace
-
-std::string DisplayLine(const UserRecord& user) { return user.name + '\t' + user.numberText; }
-
-UserRecord DisplayListRecord(std::string_view line) {
-  UserRecord record;
-  const size_t tab = line.find('\t');
-  record.name = std::string(line.substr(0, tab));
-  if (tab != std::string_view::npos) record.numberText = std::string(line.substr(tab + 1));
-  const int number = ParseProfileInt(record.numberText, 0);
-  record.number = number >= 0 && number <= kMaxUserNumber ? number : 0;
-  return record;
-}
 
 EnvironmentSettings LoadEnvironmentSettings(const AppState& app, const SharedDir& config,
                                             const SharedDir& net) {
