@@ -13,13 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "phone/ModemSettings.h"
 #include "settings/AppState.h"
 #include "store/SharedDir.h"
 #include "users/UserRecord.h"
 
 namespace yoriai {
-
-inline constexpr int kModemPortCount = 4;
 
 // The Modem section of the local file. 0 is "never written": no choice is
 // shown, and the value is written back as it was unless one is made.

@@ -4,9 +4,9 @@
 #include <set>
 #include <sstream>
 
+#include "calendar/ReminderSettings.h"
 #include "calendar/ScheduleRecord.h"
 #include "platform/Cp932.h"
-#include "settings/SettingsKeys.h"
 
 namespace yoriai {
 namespace {

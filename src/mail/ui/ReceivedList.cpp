@@ -13,6 +13,7 @@
 #include "mail/MailLog.h"
 #include "mail/MailMbox.h"
 #include "mail/MailSearch.h"
+#include "mail/MailSettings.h"
 #include "mail/Reading.h"
 #include "mail/ui/MailView.h"
 #include "phone/ui/PhoneMemoDialogs.h"
@@ -96,7 +97,7 @@ class MailLineDelegate final : public QStyledItemDelegate {
     const QRect r = option.rect;
     painter->save();
     painter->fillRect(r, option.palette.color(QPalette::Base));
-    const bool red = App().state.settings.confidentialColor == 1 && markers.mid(1, 1) == "1";
+    const bool red = App().state.settings.Int(setting::kConfidentialColor) == 1 && markers.mid(1, 1) == "1";
     painter->setPen(red ? QColor(255, 0, 0) : option.palette.color(QPalette::Text));
     painter->setFont(option.font);
     const QStringList columns = index.data(Qt::DisplayRole).toString().split('\t');
