@@ -18,6 +18,8 @@ inline constexpr IntSetting kMailCheckSec{kSectionEnvironment, "MailCheckSec", k
 // The sound of a new mail (its file also sounds for unread posts).
 inline constexpr IntSetting kMailWave{kSectionWave, "MailWave", kPerUser, kWaveUnset};
 inline constexpr StringSetting kMailWaveFile{kSectionWave, "MailWaveFile", kPerUser, "", 260};
+// The format last chosen for a mail log export: 0 Shift-JIS, 1 UTF-8, 2 mbox.
+inline constexpr IntSetting kMailLogFormat{"Mail", "LogFormat", kPerUser, 0};
 
 inline constexpr const IntSetting* kMailInts[] = {&kMailPopup, &kMailSend, &kConfidentialColor,
                                                   &kMailCheckSec};
