@@ -20,7 +20,9 @@
 #include "CountingEnv.h"
 #include "app/Polling.h"
 #include "app/PollingWorker.h"
+#include "bbs/BbsSettings.h"
 #include "chat/ChatRoom.h"
+#include "mail/MailSettings.h"
 #include "platform/Prompt.h"
 
 namespace yoriai::bench {
@@ -91,8 +93,8 @@ void IdleProgram(benchmark::State& state, bool everyCheckEveryTick) {
   AppState app;
   app.userNumber = 5;
   app.userNumberText = "005";
-  if (everyCheckEveryTick) app.settings.mailCheckSec = 1;
-  PollCountdowns countdowns(app.settings.bbsCheck);
+  if (everyCheckEveryTick) app.settings.Set(setting::kMailCheckSec, 1);
+  PollCountdowns countdowns(app.settings.Int(setting::kBbsCheck));
   StatWatch mailbox;  // the poller's, used on the worker's thread
   Ticker ticker;
   auto tick = [&] {

@@ -1,9 +1,13 @@
 #include "app/Polling.h"
 
+#include "bbs/BbsSettings.h"
 #include "bbs/UnreadPosts.h"
+#include "calendar/ReminderSettings.h"
 #include "calendar/ScheduleReminder.h"
+#include "mail/MailSettings.h"
 #include "mail/NewMailFlag.h"
 #include "message/MessageFile.h"
+#include "message/MessageSettings.h"
 #include "settings/LocalSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
@@ -37,9 +41,9 @@ PollCountdowns::PollCountdowns(int bbsCheck) : board_(bbsCheck == 0 ? 1 : 0) {}
 
 PollCountdowns::Due PollCountdowns::Tick(const Settings& settings) {
   Due due;
-  due.board = Advance(board_, settings.bbsCheckSec);
-  due.mail = Advance(mail_, settings.mailCheckSec);
-  due.message = Advance(message_, settings.msgCheckSec);
+  due.board = Advance(board_, settings.Int(setting::kBbsCheckSec));
+  due.mail = Advance(mail_, settings.Int(setting::kMailCheckSec));
+  due.message = Advance(message_, settings.Int(setting::kMsgCheckSec));
   return due;
 }
 
@@ -103,8 +107,8 @@ std::string MainCaption(std::string_view titleSjis, bool newMailMark) {
 
 PollResult CheckReminders(const SharedDir& net, const AppState& app, time_t now) {
   PollResult r;
-  const auto due =
-      TakeDueReminders(net, UserProfile(net, app), app.userNumberText, app.settings.reminder, now);
+  const auto due = TakeDueReminders(net, UserProfile(net, app), app.userNumberText,
+                                    app.settings.Int(setting::kReminder), now);
   r.found = !due.empty();
   r.notice = ReminderNotice(due);
   return r;

@@ -1,5 +1,6 @@
 #include "app/ProgramFiles.h"
 
+#include "board/BoardSettings.h"
 #include "settings/LocalSettings.h"
 #include "settings/SettingsKeys.h"
 #include "users/ConnectedUsers.h"
@@ -31,7 +32,7 @@ bool ReadInfoText(const SharedDir& net, std::string& text) {
 }
 
 void SaveSettingsAtEnd(const SharedDir& net, const AppState& app) {
-  (void)WriteSetting(UserProfile(net, app), setting::kBordType, app.settings.bordType);
+  (void)WriteSetting(UserProfile(net, app), setting::kBordType, app.settings.Int(setting::kBordType));
 }
 
 }  // namespace yoriai

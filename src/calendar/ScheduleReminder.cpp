@@ -4,10 +4,10 @@
 #include <set>
 #include <sstream>
 
+#include "calendar/ReminderSettings.h"
 #include "calendar/ScheduleRecord.h"
 #include "platform/Cp932.h"
 #include "platform/OneLineText.h"
-#include "settings/SettingsKeys.h"
 
 namespace yoriai {
 namespace {

@@ -84,7 +84,7 @@ int Session::Open(bool asUser) {
   }
   localPath_ = LocalSettingsPath(options_.iniName);
   Profile local(dir_, localPath_);
-  std::string netdir = options_.netdir.value_or(local.GetString("Environment", "NetDir", "", 256));
+  std::string netdir = options_.netdir.value_or(ReadSetting(local, setting::kNetDir));
   if (netdir.empty()) {
     return Fail(kExitRefused, "ネットワークディレクトリが設定されていません（--netdir で指定してください）");
   }
@@ -98,7 +98,7 @@ int Session::Open(bool asUser) {
 
 int Session::OpenUser() {
   Profile local(dir_, localPath_);
-  const int defaultUser = local.GetInt("Environment", "NameNumber", 0);
+  const int defaultUser = ReadSetting(local, setting::kNameNumber);
   int number = defaultUser;
   if (options_.user) {
     auto n = ParseNumber(*options_.user, 1, kMaxUserNumber);
@@ -122,8 +122,8 @@ int Session::OpenUser() {
   Profile perUser(dir_, dir_.MakeUserPath(userText_, options_.iniName));
   // The machine's own user starts without a password, as the program does
   // with automatic login, unless that user asks for it at every start.
-  const bool machineUser = number == defaultUser && local.GetInt("Environment", "AutoLogin", 1) != 0;
-  const bool asked = !machineUser || perUser.GetInt("Environment", "LoginCheck", 0) == 1;
+  const bool machineUser = number == defaultUser && ReadSetting(local, setting::kAutoLogin) != 0;
+  const bool asked = !machineUser || ReadSetting(perUser, setting::kLoginCheck) == 1;
   if (!asked) return kExitOk;
   if (password_.kind == PasswordCheck::Kind::kUnreadable) {
     return Fail(kExitRefused, PasswordUnreadableMessage(password_));

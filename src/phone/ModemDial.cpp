@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "settings/SettingsKeys.h"
+#include "phone/ModemSettings.h"
 
 namespace yoriai {
 namespace {

@@ -6,42 +6,13 @@
 // Texts are Shift-JIS bytes as stored in the settings files.
 #include <string>
 
+#include "settings/Settings.h"
 #include "settings/SettingsKeys.h"
 #include "users/Password.h"
 
 namespace yoriai {
 
 inline constexpr char kDefaultSettingsFileName[] = "yra.ini";
-
-// One value per setting, starting at the defaults of the key table; the
-// loaders, the environment settings and the upgrade fill them in.
-struct Settings {
-  int autoLogin = setting::kAutoLogin.defaultValue;
-  int execCheck = setting::kExecCheck.defaultValue;
-  int lockWaitMs = setting::kLockWaitMs.defaultValue;
-  std::string title = setting::kTitle.defaultValue;
-  int windowPos = setting::kWindowPos.defaultValue;
-  int animation = setting::kAnimation.defaultValue;
-  int wave = setting::kWave.defaultValue;
-  int mailWave = 0;
-  std::string mailWaveFile;
-  int destWave = 0;
-  std::string destWaveFile;
-  int mailPopup = setting::kMailPopup.defaultValue;
-  int mailSend = setting::kMailSend.defaultValue;
-  int loginCheck = setting::kLoginCheck.defaultValue;
-  int rclk = setting::kRclk.defaultValue;
-  int fortune = setting::kFortune.defaultValue;
-  int minimize = setting::kMinimize.defaultValue;
-  int confidentialColor = setting::kConfidentialColor.defaultValue;
-  int mailCheckSec = setting::kMailCheckSec.defaultValue;
-  int msgCheckSec = setting::kMsgCheckSec.defaultValue;
-  int chatCheckSec = setting::kChatCheckSec.defaultValue;
-  int bbsCheckSec = setting::kBbsCheckSec.defaultValue;
-  int bbsCheck = setting::kBbsCheck.defaultValue;
-  int bordType = setting::kBordType.defaultValue;
-  int reminder = setting::kReminder.defaultValue;  // minutes, one of kReminderChoices
-};
 
 struct AppState {
   // The bare name of both settings files (command line; default yra.ini).

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -24,23 +23,23 @@ std::string HomeDirectory() {
   return pw && pw->pw_dir ? pw->pw_dir : "/";
 }
 
-// The per-user keys that old versions kept in the local file.
-constexpr std::array kMovedInts = {&setting::kWindowPos, &setting::kAnimation, &setting::kWave,
-                                   &setting::kMailPopup, &setting::kMailSend,  &setting::kLoginCheck,
-                                   &setting::kRclk};
-
-// Moves Title and kMovedInts from the local to the per-user file; false
-// when the per-user file could not take them (the local keys then stay).
+// Moves Title and the tables' movedFromLocal keys from the local to the
+// per-user file; false when the per-user file could not take them (the
+// local keys then stay).
 // The values are taken from the local file under its lock, so a read that
 // failed can never be mistaken for keys that are not there.
-bool MoveOldUserKeys(const Profile& local, const Profile& user, int autoLogin) {
+bool MoveOldUserKeys(const Profile& local, const Profile& user, std::span<const SettingsTable> tables,
+                     int autoLogin) {
+  std::vector<const IntSetting*> movedInts;
+  for (const SettingsTable& table : tables)
+    movedInts.insert(movedInts.end(), table.movedFromLocal.begin(), table.movedFromLocal.end());
   bool moved = false;
   Status s = local.Update([&](ProfileText& text) {
     std::vector<std::pair<const char*, std::string>> values;
     if (auto title = text.Find(setting::kTitle.section, setting::kTitle.key)) {
       values.emplace_back(setting::kTitle.key, CutToBuffer(*title, setting::kTitle.bufferBytes));
     }
-    for (const IntSetting* i : kMovedInts) {
+    for (const IntSetting* i : movedInts) {
       if (auto value = text.Find(i->section, i->key)) {
         values.emplace_back(i->key, std::to_string(ParseProfileInt(*value, i->defaultValue)));
       }
@@ -55,7 +54,7 @@ bool MoveOldUserKeys(const Profile& local, const Profile& user, int autoLogin) {
     (void)text.Set(setting::kAutoLogin.section, setting::kAutoLogin.key, std::to_string(autoLogin));
     text.Erase(setting::kTitle.section, setting::kTitle.key);
     text.Erase(setting::kOldName.section, setting::kOldName.key);
-    for (const IntSetting* i : kMovedInts) text.Erase(i->section, i->key);
+    for (const IntSetting* i : movedInts) text.Erase(i->section, i->key);
     moved = true;
     return true;
   });
@@ -68,8 +67,9 @@ bool MoveOldUserKeys(const Profile& local, const Profile& user, int autoLogin) {
 bool MoveExecCheck(AppState& app, const Profile& local, const Profile& user) {
   auto value = user.Read().Find(setting::kExecCheck.section, setting::kExecCheck.key);
   if (!value) return true;
-  app.settings.execCheck = ParseProfileInt(*value, setting::kExecCheck.defaultValue);
-  if (!WriteSetting(local, setting::kExecCheck, app.settings.execCheck).ok()) return false;
+  const int execCheck = ParseProfileInt(*value, setting::kExecCheck.defaultValue);
+  app.settings.Set(setting::kExecCheck, execCheck);
+  if (!WriteSetting(local, setting::kExecCheck, execCheck).ok()) return false;
   (void)user.DeleteKey(setting::kExecCheck.section, setting::kExecCheck.key);
   return true;
 }
@@ -118,20 +118,22 @@ Profile UserProfile(const SharedDir& net, const AppState& app) {
   return Profile(net, net.MakeUserPath(app.userNumberText, app.settingsFileName));
 }
 
-void LoadLocalSettings(AppState& app, const SharedDir& config, SharedDir& net) {
+void LoadLocalSettings(AppState& app, std::span<const SettingsTable> rooms, const SharedDir& config,
+                       SharedDir& net) {
   const Profile local = LocalProfile(config, app);
-  app.settings.lockWaitMs = ReadLockWaitMs(local);
-  net.SetOptions(SharedOptions{app.settings.lockWaitMs});
+  const int lockWaitMs = ReadLockWaitMs(local);
+  app.settings.Set(setting::kLockWaitMs, lockWaitMs);
+  net.SetOptions(SharedOptions{lockWaitMs});
 
   app.versionText = ReadSetting(local, setting::kVersion);
   if (app.versionText == kFirstRunVersion) {
-    app.settings.autoLogin = 1;  // first-run registration supplies the rest
+    app.settings.Set(setting::kAutoLogin, 1);  // first-run registration supplies the rest
     return;
   }
   app.netDir = ReadSetting(local, setting::kNetDir);
   net.SetRoot(app.netDir);
-  app.settings.autoLogin = ReadSetting(local, setting::kAutoLogin);
-  app.settings.execCheck = ReadSetting(local, setting::kExecCheck);
+  app.settings.Set(setting::kAutoLogin, ReadSetting(local, setting::kAutoLogin));
+  app.settings.Set(setting::kExecCheck, ReadSetting(local, setting::kExecCheck));
   // A number no user can have is no user: it must not name a directory.
   const int number = ReadSetting(local, setting::kNameNumber);
   app.userNumber = number >= 0 && number <= kMaxUserNumber ? number : 0;
@@ -146,7 +148,7 @@ void LoadLocalSettings(AppState& app, const SharedDir& config, SharedDir& net) {
   } else if (v == kRegisteredVersion) {
     upgraded = MoveExecCheck(app, local, user);
   } else if (v != kCurrentVersion && v != "0.17" && v != "0.21") {
-    upgraded = MoveOldUserKeys(local, user, app.settings.autoLogin);
+    upgraded = MoveOldUserKeys(local, user, WithOwnTable(rooms), app.settings.Int(setting::kAutoLogin));
   }
   if (upgraded) (void)WriteSetting(local, setting::kVersion, kCurrentVersion);
 }

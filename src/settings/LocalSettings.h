@@ -6,6 +6,7 @@
 // The name is a bare file name (the program's command line), so it can
 // never lead out of either directory.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,13 +48,15 @@ Profile UserProfile(const SharedDir& net, const AppState& app);
 //     further or written.
 //   "0.28", "0.17", "0.21": nothing to upgrade.
 //   "0.14": ExecCheck moves from the per-user file to the local file.
-//   anything else: Title, WindowPos, Animation, Wave, MailPopup, MailSend,
-//     LoginCheck and Rclk move from the local to the per-user file, Name is
-//     deleted from the local file and AutoLogin written back.
+//   anything else: Title and the movedFromLocal keys of the foundation's
+//     table and of `rooms` (SettingsKeys.h) move from the local to the
+//     per-user file, Name is deleted from the local file and AutoLogin
+//     written back.
 // Then Version becomes "0.28". A move copies only keys that are present
 // and deletes them from their old file only after the copy was written; a
 // move that could not be written leaves Version as it was, so the next
 // start tries again. Failed writes are otherwise silent.
-void LoadLocalSettings(AppState& app, const SharedDir& config, SharedDir& net);
+void LoadLocalSettings(AppState& app, std::span<const SettingsTable> rooms, const SharedDir& config,
+                       SharedDir& net);
 
 }  // namespace yoriai

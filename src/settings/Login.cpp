@@ -6,8 +6,8 @@
 
 namespace yoriai {
 
-LoginResult LoginWith(AppState& app, const SharedDir& net, const std::string& login,
-                      const std::string& password, time_t startTime) {
+LoginResult LoginWith(AppState& app, std::span<const SettingsTable> rooms, const SharedDir& net,
+                      const std::string& login, const std::string& password, time_t startTime) {
   const std::optional<UserRecord> user = FindUserByLogin(net, login);
   // The number text names the mailbox directory, so a damaged one must
   // never be followed.
@@ -18,7 +18,7 @@ LoginResult LoginWith(AppState& app, const SharedDir& net, const std::string& lo
   app.userNumber = user->number;
   app.userNumberText = user->numberText;
   app.loginName = user->login;
-  LoadUserSettings(app, net, net.prompt(), startTime, uint32_t(net.env().Now()));
+  LoadUserSettings(app, rooms, net, net.prompt(), startTime, uint32_t(net.env().Now()));
   if (app.password.kind == PasswordCheck::Kind::kUnreadable) return LoginResult::kPasswordUnreadable;
   if (!CheckPassword(app.password, password)) return LoginResult::kWrongPassword;
   // What copies that died in a rewrite left in the network directory and

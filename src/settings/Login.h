@@ -2,6 +2,7 @@
 // Logging in with a login name and a password, and changing the password.
 // Names and passwords are Shift-JIS; the messages are UTF-8, as a prompt's.
 #include <ctime>
+#include <span>
 #include <string>
 
 #include "settings/AppState.h"
@@ -20,12 +21,13 @@ enum class LoginResult { kUnknownLogin, kWrongPassword, kPasswordUnreadable, kLo
 
 // Finds the last registry record with `login` (an empty login name finds
 // the users registered from the name list). Found: `app` switches to that
-// user and loads the user's settings and password (LoadUserSettings, with
-// the fortune shown through net's prompt), and stays switched even when
-// the password then does not match. A record whose number names no user
+// user and loads the user's settings (the foundation's keys and those of
+// `rooms`) and password (LoadUserSettings, with the fortune shown through
+// net's prompt), and stays switched even when the password then does not
+// match. A record whose number names no user
 // is not found.
-LoginResult LoginWith(AppState& app, const SharedDir& net, const std::string& login,
-                      const std::string& password, time_t startTime);
+LoginResult LoginWith(AppState& app, std::span<const SettingsTable> rooms, const SharedDir& net,
+                      const std::string& login, const std::string& password, time_t startTime);
 
 // kPasswordUnreadable: the current password could not be read, so it
 // cannot be checked and nothing is stored.

@@ -146,7 +146,7 @@ Status RegisterSelf(AppState& app, const SharedDir& config, const SharedDir& net
 }
 
 Status SetSharedPc(AppState& app, const SharedDir& config) {
-  app.settings.autoLogin = 0;
+  app.settings.Set(setting::kAutoLogin, 0);
   return UpdateLocal(app, config, [](ProfileText& text) {
     Set(text, setting::kAutoLogin, 0);
     Set(text, setting::kVersion, kRegisteredVersion);

@@ -1,6 +1,8 @@
 #pragma once
-// Every key of the two settings files, with its file and default: the one
-// table the program, the settings dialogs and yoriai-cli read keys from.
+// The keys of the two settings files: how a key is named (section, key,
+// file, default), read and written, and the foundation's own keys. Each
+// room names its own keys in its own folder (a ...Settings.h there), in
+// the same namespace `setting`, with the table of those it keeps in memory.
 //
 // The local settings file (in the config directory, see LocalSettings.h)
 // holds what belongs to the machine; the per-user settings file of the same
@@ -10,7 +12,9 @@
 // as decimal text. Strings are read into a buffer of `bufferBytes`, so they
 // keep at most bufferBytes - 1 bytes.
 #include <cstddef>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "store/Profile.h"
 
@@ -33,10 +37,24 @@ struct StringSetting {
   size_t bufferBytes;
 };
 
+// The per-user keys a part of the program keeps in memory (Settings,
+// settings/AppState.h): the loaders read them at start and at every login,
+// the foundation's own first, then the rooms' tables the program gives
+// them, in that order.
+struct SettingsTable {
+  std::span<const IntSetting* const> ints = {};
+  std::span<const StringSetting* const> strings = {};
+  // Sound switches: while not set yet (setting::kWaveUnset) they take the
+  // old Wave switch's value, which is then written.
+  std::span<const IntSetting* const> waveSwitches = {};
+  // Per-user keys that versions before 0.14 kept in the local file; the
+  // upgrade moves them (LocalSettings.h).
+  std::span<const IntSetting* const> movedFromLocal = {};
+};
+
 inline constexpr char kSectionEnvironment[] = "Environment";
+// The sounds' section, which SettingSound (UserSettings.h) reads.
 inline constexpr char kSectionWave[] = "Wave";
-inline constexpr char kSectionModem[] = "Modem";
-inline constexpr char kSectionSchedule[] = "Schedule";
 
 // Values of Version: no key (or "0.00") is a first run; first-run
 // registration writes "0.14"; every later start upgrades and writes "0.28".
@@ -63,18 +81,6 @@ inline constexpr IntSetting kExecCheck{kSectionEnvironment, "ExecCheck", kLocal,
 // more; clamped to 0..kMaxLockWaitMs.
 inline constexpr IntSetting kLockWaitMs{kSectionEnvironment, "LockWaitMs", kLocal, 3000};
 inline constexpr int kMaxLockWaitMs = 60000;
-// The modem, read by the dialler at every call.
-inline constexpr IntSetting kModemUse{kSectionModem, "Use", kLocal, 0};
-inline constexpr IntSetting kModemPort{kSectionModem, "Port", kLocal, 0};
-inline constexpr IntSetting kModemType{kSectionModem, "Type", kLocal, 0};
-inline constexpr IntSetting kModemBps{kSectionModem, "Bps", kLocal, 0};
-// The serial device of each of the ports 1 to 4 on this machine.
-inline constexpr StringSetting kModemDevice[4]{
-    {kSectionModem, "Device1", kLocal, "/dev/ttyS0", 256},
-    {kSectionModem, "Device2", kLocal, "/dev/ttyS1", 256},
-    {kSectionModem, "Device3", kLocal, "/dev/ttyS2", 256},
-    {kSectionModem, "Device4", kLocal, "/dev/ttyS3", 256},
-};
 // Only in local files of old versions; the upgrade deletes it.
 inline constexpr StringSetting kOldName{kSectionEnvironment, "Name", kLocal, "", 21};
 
@@ -83,37 +89,20 @@ inline constexpr StringSetting kOldName{kSectionEnvironment, "Name", kLocal, "",
 inline constexpr StringSetting kTitle{kSectionEnvironment, "Title", kPerUser, "", 21};
 inline constexpr IntSetting kWindowPos{kSectionEnvironment, "WindowPos", kPerUser, 1};
 inline constexpr IntSetting kAnimation{kSectionEnvironment, "Animation", kPerUser, 1};
-// The old single sound switch: only gives MailWave and DestWave their first value.
+// The old single sound switch: only gives the rooms' sound switches
+// (SettingsTable::waveSwitches) their first value.
 inline constexpr IntSetting kWave{kSectionEnvironment, "Wave", kPerUser, 0};
-inline constexpr IntSetting kMailPopup{kSectionEnvironment, "MailPopup", kPerUser, 1};
-inline constexpr IntSetting kMailSend{kSectionEnvironment, "MailSend", kPerUser, 0};
 inline constexpr IntSetting kLoginCheck{kSectionEnvironment, "LoginCheck", kPerUser, 0};
 inline constexpr IntSetting kRclk{kSectionEnvironment, "Rclk", kPerUser, 0};
 inline constexpr IntSetting kFortune{kSectionEnvironment, "Fortune", kPerUser, 0};
 inline constexpr IntSetting kMinimize{kSectionEnvironment, "Minimize", kPerUser, 0};
-inline constexpr IntSetting kConfidentialColor{kSectionEnvironment, "ConfidentialColor", kPerUser, 0};
-inline constexpr IntSetting kMailCheckSec{kSectionEnvironment, "MailCheckSec", kPerUser, 20};
-inline constexpr IntSetting kMsgCheckSec{kSectionEnvironment, "MsgCheckSec", kPerUser, 1};
-inline constexpr IntSetting kChatCheckSec{kSectionEnvironment, "ChatCheckSec", kPerUser, 1};
-inline constexpr IntSetting kBbsCheckSec{kSectionEnvironment, "BbsCheckSec", kPerUser, 360};
-inline constexpr IntSetting kBbsCheck{kSectionEnvironment, "BbsCheck", kPerUser, 1};
-inline constexpr IntSetting kBordType{kSectionEnvironment, "BordType", kPerUser, 2};
 // The day the fortune was last shown, "%02d%02d%02d" of years since 1900,
 // month 1-12 and day: seven characters from 2000 on ("1260101"), so the
 // buffer holds more than the six of the last century.
 inline constexpr StringSetting kAccessDate{kSectionEnvironment, "AccessDate", kPerUser, "000000", 16};
-// 2 means "not set yet": the first read takes Wave's value and writes it.
+// A sound switch's default, "not set yet": the first read takes Wave's
+// value and writes it.
 inline constexpr int kWaveUnset = 2;
-inline constexpr IntSetting kMailWave{kSectionWave, "MailWave", kPerUser, kWaveUnset};
-inline constexpr StringSetting kMailWaveFile{kSectionWave, "MailWaveFile", kPerUser, "", 260};
-inline constexpr IntSetting kDestWave{kSectionWave, "DestWave", kPerUser, kWaveUnset};
-inline constexpr StringSetting kDestWaveFile{kSectionWave, "DestWaveFile", kPerUser, "", 260};
-// A desktop notice this many minutes before each of the user's schedules;
-// 0 (and any value but those of kReminderChoices) is none.
-inline constexpr IntSetting kReminder{kSectionSchedule, "Reminder", kPerUser, 0};
-inline constexpr int kReminderChoices[] = {0, 5, 10, 15, 30};
-// The schedules already told (calendar/ScheduleReminder.h).
-inline constexpr StringSetting kReminded{kSectionSchedule, "Reminded", kPerUser, "", 1024};
 
 // Placement of a feature window, in the section named after the window.
 inline constexpr IntSetting kPlacementLeft{"", "Left", kPerUser, 0};
@@ -121,7 +110,23 @@ inline constexpr IntSetting kPlacementTop{"", "Top", kPerUser, 0};
 inline constexpr IntSetting kPlacementRight{"", "Right", kPerUser, 400};
 inline constexpr IntSetting kPlacementBottom{"", "Bottom", kPerUser, 400};
 
+// The foundation's own keys kept in memory (the Title string moves in the
+// upgrade by itself).
+inline constexpr const IntSetting* kOwnInts[] = {&kWindowPos, &kAnimation, &kWave,    &kLoginCheck,
+                                                 &kRclk,      &kFortune,   &kMinimize};
+inline constexpr const StringSetting* kOwnStrings[] = {&kTitle};
+inline constexpr const IntSetting* kOwnMovedInts[] = {&kWindowPos, &kAnimation, &kWave, &kLoginCheck, &kRclk};
+inline constexpr SettingsTable kOwnTable{
+    .ints = kOwnInts, .strings = kOwnStrings, .movedFromLocal = kOwnMovedInts};
+
 }  // namespace setting
+
+// The foundation's own table, then `rooms`: what the loaders read.
+inline std::vector<SettingsTable> WithOwnTable(std::span<const SettingsTable> rooms) {
+  std::vector<SettingsTable> tables{setting::kOwnTable};
+  tables.insert(tables.end(), rooms.begin(), rooms.end());
+  return tables;
+}
 
 // From a text already read, for loaders that read many keys of one file.
 inline int ReadSetting(const ProfileText& text, const IntSetting& s) {

@@ -56,31 +56,6 @@ constexpr std::array<std::string_view, kFortuneCount> kFortunes = {
     "パソコンばかりしないで映画でも観よう",                      // 41
 };
 
-struct IntField {
-  const IntSetting* key;
-  int Settings::*field;
-};
-
-constexpr IntField kUserInts[] = {
-    {&setting::kWindowPos, &Settings::windowPos},
-    {&setting::kAnimation, &Settings::animation},
-    {&setting::kWave, &Settings::wave},
-    {&setting::kMailPopup, &Settings::mailPopup},
-    {&setting::kMailSend, &Settings::mailSend},
-    {&setting::kLoginCheck, &Settings::loginCheck},
-    {&setting::kRclk, &Settings::rclk},
-    {&setting::kFortune, &Settings::fortune},
-    {&setting::kMinimize, &Settings::minimize},
-    {&setting::kConfidentialColor, &Settings::confidentialColor},
-    {&setting::kMailCheckSec, &Settings::mailCheckSec},
-    {&setting::kMsgCheckSec, &Settings::msgCheckSec},
-    {&setting::kChatCheckSec, &Settings::chatCheckSec},
-    {&setting::kBbsCheckSec, &Settings::bbsCheckSec},
-    {&setting::kBbsCheck, &Settings::bbsCheck},
-    {&setting::kBordType, &Settings::bordType},
-    {&setting::kReminder, &Settings::reminder},
-};
-
 // A sound switch still unset takes the old Wave switch, written once so
 // later reads find it. Written only when the locked file still has it
 // unset, so a read that failed never overwrites a stored choice.
@@ -121,21 +96,25 @@ std::string AccessDateText(time_t when) {
   return buf;
 }
 
-void LoadUserSettings(AppState& app, const SharedDir& net, Prompt& owner, time_t startTime, uint32_t seed) {
+void LoadUserSettings(AppState& app, std::span<const SettingsTable> rooms, const SharedDir& net,
+                      Prompt& owner, time_t startTime, uint32_t seed) {
   const Profile user = UserProfile(net, app);
   const ProfileText text = user.Read();
   Settings& s = app.settings;
-  s.title = ReadSetting(text, setting::kTitle);
-  for (const IntField& f : kUserInts) s.*f.field = ReadSetting(text, *f.key);
-  s.mailWave = WaveSwitch(user, text, setting::kMailWave, s.wave);
-  s.destWave = WaveSwitch(user, text, setting::kDestWave, s.wave);
-  s.mailWaveFile = ReadSetting(text, setting::kMailWaveFile);
-  s.destWaveFile = ReadSetting(text, setting::kDestWaveFile);
+  const std::vector<SettingsTable> tables = WithOwnTable(rooms);
+  for (const SettingsTable& table : tables) {
+    for (const IntSetting* key : table.ints) s.Set(*key, ReadSetting(text, *key));
+    for (const StringSetting* key : table.strings) s.Set(*key, ReadSetting(text, *key));
+  }
+  const int wave = s.Int(setting::kWave);
+  for (const SettingsTable& table : tables) {
+    for (const IntSetting* key : table.waveSwitches) s.Set(*key, WaveSwitch(user, text, *key, wave));
+  }
 
   app.userName = FindUserByNumber(net, app.userNumber);
   app.password = LoadPassword(net, app.userNumberText);
 
-  if (s.fortune != 0) ShowFortune(user, text, owner, startTime, seed);
+  if (s.Int(setting::kFortune) != 0) ShowFortune(user, text, owner, startTime, seed);
 }
 
 // The sound file name is read into a buffer of this size.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,14 +26,16 @@ int PickFortune(uint32_t seed);
 // since 1900, month 1-12 and day ("1260315" for 15 March 2026).
 std::string AccessDateText(time_t when);
 
-// Reads every per-user key of app.userNumberText's settings file into
-// app.settings (a MailWave or DestWave still unset takes Wave's value, and
-// that value is written), the display name from the user registry and the
+// Reads the per-user keys of the foundation's table and of `rooms`
+// (SettingsKeys.h) from app.userNumberText's settings file into
+// app.settings (a sound switch still unset takes Wave's value, and that
+// value is written), the display name from the user registry and the
 // password check value. With Fortune set, shows the day's fortune through
 // `owner` unless AccessDate already is the day of `startTime` (the time
 // the program started), and records the day; `seed` (the current time)
 // seeds the pick. Failed writes are silent: the values in memory hold.
-void LoadUserSettings(AppState& app, const SharedDir& net, Prompt& owner, time_t startTime, uint32_t seed);
+void LoadUserSettings(AppState& app, std::span<const SettingsTable> rooms, const SharedDir& net,
+                      Prompt& owner, time_t startTime, uint32_t seed);
 
 // The sound file a setting asks for: nothing when `enablingKey` is not
 // empty and its value in section Wave of `userSettings` is 0 (the default);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "store/Profile.h"
 #include "store/RecordField.h"
 
 namespace yoriai {
@@ -55,6 +56,18 @@ UserRecord DecodeUserRecord(std::span<const uint8_t, kUserRecordSize> bytes) {
   r.number = uint16_t(GetInt16(bytes, kNumberOffset));
   r.login = GetText(bytes, kLoginOffset, kLoginWidth);
   return r;
+}
+
+std::string DisplayLine(const UserRecord& user) { return user.name + '\t' + user.numberText; }
+
+UserRecord DisplayListRecord(std::string_view line) {
+  UserRecord record;
+  const size_t tab = line.find('\t');
+  record.name = std::string(line.substr(0, tab));
+  if (tab != std::string_view::npos) record.numberText = std::string(line.substr(tab + 1));
+  const int number = ParseProfileInt(record.numberText, 0);
+  record.number = number >= 0 && number <= kMaxUserNumber ? number : 0;
+  return record;
 }
 
 }  // namespace yoriai

@@ -51,4 +51,11 @@ std::string UserNumberText(int number);
 // mailbox directory.
 bool IsUserNumberText(std::string_view text);
 
+// A display-order line: the display name, a tab and the number text.
+std::string DisplayLine(const UserRecord& user);
+// The display-list record of a line: the name before the first tab, the
+// number text after it, the number text's decimal value (0 when it names
+// no user) and no login name.
+UserRecord DisplayListRecord(std::string_view line);
+
 }  // namespace yoriai

@@ -1,4 +1,4 @@
-#include "settings/EnvironmentSettings.h"
+#include "app/EnvironmentSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 #include "UserRecordBytes.h"
+#include "app/ProgramSettings.h"
 
 using namespace yoriai;
 
@@ -51,12 +52,12 @@ class EnvironmentSettingsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(EnvironmentSettingsTest, LoadTakesStateAndFiles) {
-  app.settings.title = "office";
-  app.settings.windowPos = 0;
-  app.settings.fortune = 1;
-  app.settings.rclk = 6;
-  app.settings.mailCheckSec = 45;
-  app.settings.bbsCheck = 0;  // only the file counts for BbsCheck
+  app.settings.Set(setting::kTitle, "office");
+  app.settings.Set(setting::kWindowPos, 0);
+  app.settings.Set(setting::kFortune, 1);
+  app.settings.Set(setting::kRclk, 6);
+  app.settings.Set(setting::kMailCheckSec, 45);
+  app.settings.Set(setting::kBbsCheck, 0);  // only the file counts for BbsCheck
   test::WriteFileText(LocalFile(),
                       "[Environment]\r\nNameNumber=5\r\n[Modem]\r\nUse=1\r\nPort=3\r\nBps=7\r\n");
   test::WriteFileText(UserFile(), "[Wave]\r\nDestWave=1\r\nDestWaveFile=C:\\ding.wav\r\n");
@@ -126,35 +127,35 @@ TEST_F(EnvironmentSettingsTest, SaveWritesEveryKeyAndKeepsTheRest) {
                 "DestWave=0\r\nDestWaveFile=\r\n");
 
   const Settings& s = app.settings;
-  EXPECT_EQ(s.title, test::Sjis("営業部"));
-  EXPECT_EQ(s.autoLogin, 0);
-  EXPECT_EQ(s.windowPos, 0);
-  EXPECT_EQ(s.mailPopup, 0);
-  EXPECT_EQ(s.mailSend, 1);
-  EXPECT_EQ(s.loginCheck, 1);
-  EXPECT_EQ(s.bbsCheck, 1);  // read only at start
-  EXPECT_EQ(s.execCheck, 1);
-  EXPECT_EQ(s.fortune, 1);
-  EXPECT_EQ(s.minimize, 1);
-  EXPECT_EQ(s.confidentialColor, 1);
-  EXPECT_EQ(s.rclk, 7);
-  EXPECT_EQ(s.mailCheckSec, 15);
-  EXPECT_EQ(s.msgCheckSec, 0);  // no digits: polling off
-  EXPECT_EQ(s.chatCheckSec, -3);
-  EXPECT_EQ(s.bbsCheckSec, 12);
-  EXPECT_EQ(s.mailWave, 1);
-  EXPECT_EQ(s.mailWaveFile, "/snd/mail.wav");
+  EXPECT_EQ(s.String(setting::kTitle), test::Sjis("営業部"));
+  EXPECT_EQ(s.Int(setting::kAutoLogin), 0);
+  EXPECT_EQ(s.Int(setting::kWindowPos), 0);
+  EXPECT_EQ(s.Int(setting::kMailPopup), 0);
+  EXPECT_EQ(s.Int(setting::kMailSend), 1);
+  EXPECT_EQ(s.Int(setting::kLoginCheck), 1);
+  EXPECT_EQ(s.Int(setting::kBbsCheck), 1);  // read only at start
+  EXPECT_EQ(s.Int(setting::kExecCheck), 1);
+  EXPECT_EQ(s.Int(setting::kFortune), 1);
+  EXPECT_EQ(s.Int(setting::kMinimize), 1);
+  EXPECT_EQ(s.Int(setting::kConfidentialColor), 1);
+  EXPECT_EQ(s.Int(setting::kRclk), 7);
+  EXPECT_EQ(s.Int(setting::kMailCheckSec), 15);
+  EXPECT_EQ(s.Int(setting::kMsgCheckSec), 0);  // no digits: polling off
+  EXPECT_EQ(s.Int(setting::kChatCheckSec), -3);
+  EXPECT_EQ(s.Int(setting::kBbsCheckSec), 12);
+  EXPECT_EQ(s.Int(setting::kMailWave), 1);
+  EXPECT_EQ(s.String(setting::kMailWaveFile), "/snd/mail.wav");
   EXPECT_TRUE(prompt.messages.empty());
 }
 
 TEST_F(EnvironmentSettingsTest, SaveBoundsTitleAndRclk) {
-  app.settings.rclk = 3;
+  app.settings.Set(setting::kRclk, 3);
   EnvironmentSettings v = Load();
   v.title = "1234567890123456789" + test::Sjis("表");  // 21 bytes: the last character goes
   v.rclk = 8;
   ASSERT_TRUE(Save(v));
-  EXPECT_EQ(app.settings.title, "1234567890123456789");
-  EXPECT_EQ(app.settings.rclk, 3);
+  EXPECT_EQ(app.settings.String(setting::kTitle), "1234567890123456789");
+  EXPECT_EQ(app.settings.Int(setting::kRclk), 3);
   EXPECT_NE(test::ReadText(UserFile()).find("Title=1234567890123456789\r\nWindowPos"), std::string::npos);
   EXPECT_NE(test::ReadText(UserFile()).find("Rclk=3\r\n"), std::string::npos);
 }

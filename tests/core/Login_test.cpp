@@ -8,6 +8,7 @@
 #include "RecordingPrompt.h"
 #include "TempDir.h"
 #include "UserRecordBytes.h"
+#include "app/ProgramSettings.h"
 #include "users/Password.h"
 
 using namespace yoriai;
@@ -46,7 +47,7 @@ TEST_F(LoginTest, LoggingInRemovesLeftoverTemporariesNoCopyHolds) {
   for (const char* name : names) test::WriteFileBytes(office + name, {'x'});
   test::OtherCopyLock writer(office + "/002/~yra0000000c.tmp");
   ASSERT_TRUE(writer.locked());
-  ASSERT_EQ(LoginWith(app, net, "yamada", "12345678", 0), LoginResult::kLoggedIn);
+  ASSERT_EQ(LoginWith(app, kRoomSettings, net, "yamada", "12345678", 0), LoginResult::kLoggedIn);
   const bool kept[] = {false, false, true, true};
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(test::PathExists(office + names[i]), kept[i]) << names[i];
 }
@@ -67,7 +68,8 @@ TEST_F(LoginTest, FindsTheUserAndChecksThePassword) {
   };
   for (const Case& c : cases) {
     app = AppState{};
-    EXPECT_EQ(LoginWith(app, net, c.login, c.password, 0), c.result) << c.login << "/" << c.password;
+    EXPECT_EQ(LoginWith(app, kRoomSettings, net, c.login, c.password, 0), c.result)
+        << c.login << "/" << c.password;
     EXPECT_EQ(app.userNumber, c.number) << c.login;
   }
   EXPECT_EQ(app.userName, Sjis("伊藤"));
@@ -76,15 +78,15 @@ TEST_F(LoginTest, FindsTheUserAndChecksThePassword) {
 
 TEST_F(LoginTest, LoginLoadsTheUsersSettings) {
   test::WriteFileText(office + "/002/yra.ini", "[Environment]\r\nLoginCheck=1\r\nTitle=abc\r\n");
-  ASSERT_EQ(LoginWith(app, net, "yamada", "12345678", 0), LoginResult::kLoggedIn);
-  EXPECT_EQ(app.settings.loginCheck, 1);
-  EXPECT_EQ(app.settings.title, "abc");
+  ASSERT_EQ(LoginWith(app, kRoomSettings, net, "yamada", "12345678", 0), LoginResult::kLoggedIn);
+  EXPECT_EQ(app.settings.Int(setting::kLoginCheck), 1);
+  EXPECT_EQ(app.settings.String(setting::kTitle), "abc");
   EXPECT_EQ(app.userName, Sjis("山田"));
   EXPECT_EQ(app.loginName, "yamada");
 }
 
 TEST_F(LoginTest, PasswordChange) {
-  ASSERT_EQ(LoginWith(app, net, "yamada", "12345678", 0), LoginResult::kLoggedIn);
+  ASSERT_EQ(LoginWith(app, kRoomSettings, net, "yamada", "12345678", 0), LoginResult::kLoggedIn);
   EXPECT_EQ(ChangePassword(app, net, "wrong", "abc", "abc"), PasswordChange::kWrongOld);
   EXPECT_EQ(ChangePassword(app, net, "12345678", "abc", "abd"), PasswordChange::kRepeatDiffers);
   EXPECT_TRUE(CheckPassword(LoadPassword(net, "002"), "12345678"));  // nothing stored yet
@@ -94,17 +96,17 @@ TEST_F(LoginTest, PasswordChange) {
   EXPECT_TRUE(CheckPassword(app.password, "87654321"));
   EXPECT_FALSE(CheckPassword(app.password, "12345678"));
   AppState again;
-  EXPECT_EQ(LoginWith(again, net, "yamada", "12345678", 0), LoginResult::kWrongPassword);
-  EXPECT_EQ(LoginWith(again, net, "yamada", "87654321", 0), LoginResult::kLoggedIn);
+  EXPECT_EQ(LoginWith(again, kRoomSettings, net, "yamada", "12345678", 0), LoginResult::kWrongPassword);
+  EXPECT_EQ(LoginWith(again, kRoomSettings, net, "yamada", "87654321", 0), LoginResult::kLoggedIn);
 
   // An empty new password is allowed.
   EXPECT_EQ(ChangePassword(app, net, "87654321", "", ""), PasswordChange::kChanged);
-  EXPECT_EQ(LoginWith(again, net, "yamada", "", 0), LoginResult::kLoggedIn);
+  EXPECT_EQ(LoginWith(again, kRoomSettings, net, "yamada", "", 0), LoginResult::kLoggedIn);
 }
 
 TEST_F(LoginTest, UnreadablePasswordFileRefusesLoginAndChange) {
   test::MakeDirs(office + "/003/yra.yra");  // a directory where the file belongs
-  EXPECT_EQ(LoginWith(app, net, "", "", 0), LoginResult::kPasswordUnreadable);
+  EXPECT_EQ(LoginWith(app, kRoomSettings, net, "", "", 0), LoginResult::kPasswordUnreadable);
   EXPECT_EQ(ChangePassword(app, net, "", "new", "new"), PasswordChange::kPasswordUnreadable);
   EXPECT_TRUE(test::PathExists(office + "/003/yra.yra/."));  // nothing replaced it
 }

@@ -11,6 +11,7 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "app/ProgramSettings.h"
 #include "bbs/UnreadPosts.h"
 #include "settings/LocalSettings.h"
 #include "settings/UserSettings.h"
@@ -37,9 +38,9 @@ class CountdownTable : public ::testing::TestWithParam<CountdownCase> {};
 TEST_P(CountdownTable, ChecksRunAtTheseTicks) {
   const CountdownCase& c = GetParam();
   Settings s;
-  s.mailCheckSec = c.mailSec;
-  s.msgCheckSec = c.msgSec;
-  s.bbsCheckSec = c.bbsSec;
+  s.Set(setting::kMailCheckSec, c.mailSec);
+  s.Set(setting::kMsgCheckSec, c.msgSec);
+  s.Set(setting::kBbsCheckSec, c.bbsSec);
   PollCountdowns countdowns(c.bbsCheck);
   std::string mail, message, board;
   auto add = [](std::string& ticks, int tick) { ticks += (ticks.empty() ? "" : " ") + std::to_string(tick); };
@@ -71,15 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PollCountdowns, ChangedIntervalTakesEffectAtTheNextTick) {
   Settings s;
-  s.mailCheckSec = 0;
-  s.msgCheckSec = 0;
-  s.bbsCheckSec = 0;
+  s.Set(setting::kMailCheckSec, 0);
+  s.Set(setting::kMsgCheckSec, 0);
+  s.Set(setting::kBbsCheckSec, 0);
   PollCountdowns countdowns(1);
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(countdowns.Tick(s).mail);
-  s.mailCheckSec = 2;  // the counter stood at 1: 2 % 2 = 0 after the next tick
+  s.Set(setting::kMailCheckSec, 2);  // the counter stood at 1: 2 % 2 = 0 after the next tick
   EXPECT_FALSE(countdowns.Tick(s).mail);
   EXPECT_TRUE(countdowns.Tick(s).mail);
-  s.mailCheckSec = 360;  // counter 1 now: due again after 359 more ticks
+  s.Set(setting::kMailCheckSec, 360);  // counter 1 now: due again after 359 more ticks
   int ticks = 0;
   while (!countdowns.Tick(s).mail) ++ticks;
   EXPECT_EQ(ticks, 359);

@@ -226,7 +226,7 @@ TEST_F(RegistrationTest, EmptyNameOrSharedPcRegistersNobody) {
     } else {
       EXPECT_TRUE(SetSharedPc(fresh, config).ok());
     }
-    EXPECT_EQ(fresh.settings.autoLogin, 0);
+    EXPECT_EQ(fresh.settings.Int(setting::kAutoLogin), 0);
     EXPECT_EQ(fresh.userNumber, 0);
     EXPECT_EQ(Local("AutoLogin"), "0");
     EXPECT_EQ(Local("Version"), "0.14");

@@ -6,6 +6,7 @@
 
 #include "Bytes.h"
 #include "NetDirTest.h"
+#include "calendar/ReminderSettings.h"
 #include "calendar/ScheduleRecord.h"
 #include "settings/SettingsKeys.h"
 

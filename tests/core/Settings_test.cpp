@@ -7,6 +7,7 @@
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "app/ProgramSettings.h"
 #include "platform/Cp932.h"
 #include "settings/LocalSettings.h"
 #include "settings/NetworkDrive.h"
@@ -35,7 +36,7 @@ class SettingsTest : public ::testing::Test {
   std::string UserFile(const std::string& user = "005") const {
     return tmp / ("net/" + user + "/" + app.settingsFileName);
   }
-  void Load() { LoadLocalSettings(app, config, net); }
+  void Load() { LoadLocalSettings(app, kRoomSettings, config, net); }
 
   test::TempDir tmp;
   test::RecordingPrompt prompt;
@@ -47,17 +48,17 @@ class SettingsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(SettingsTest, FirstRunWritesNothing) {
-  app.settings.autoLogin = 0;
+  app.settings.Set(setting::kAutoLogin, 0);
   Load();
   EXPECT_EQ(app.versionText, "0.00");
-  EXPECT_EQ(app.settings.autoLogin, 1);
+  EXPECT_EQ(app.settings.Int(setting::kAutoLogin), 1);
   EXPECT_EQ(app.userNumber, 0);
   EXPECT_FALSE(test::PathExists(LocalFile()));
 
   test::WriteFileText(LocalFile(),
                       "[Environment]\nVersion=0.00\nNetDir=" + (tmp / "net") + "\nAutoLogin=0\n");
   Load();
-  EXPECT_EQ(app.settings.autoLogin, 1);
+  EXPECT_EQ(app.settings.Int(setting::kAutoLogin), 1);
   EXPECT_TRUE(app.netDir.empty());
   EXPECT_EQ(test::ReadText(LocalFile()).find("0.28"), std::string::npos);
 }
@@ -72,8 +73,8 @@ TEST_F(SettingsTest, RegisteredVersionMovesExecCheckToLocal) {
   EXPECT_EQ(net.root(), tmp / "net");
   EXPECT_EQ(app.userNumber, 5);
   EXPECT_EQ(app.userNumberText, "005");
-  EXPECT_EQ(app.settings.autoLogin, 0);
-  EXPECT_EQ(app.settings.execCheck, 1);
+  EXPECT_EQ(app.settings.Int(setting::kAutoLogin), 0);
+  EXPECT_EQ(app.settings.Int(setting::kExecCheck), 1);
   EXPECT_EQ(test::ReadText(UserFile()), "[Environment]\r\nTitle=mine\r\n");
   Profile local(config, LocalFile());
   EXPECT_EQ(local.GetInt("Environment", "ExecCheck", 0), 1);
@@ -85,7 +86,7 @@ TEST_F(SettingsTest, RegisteredVersionKeepsLocalExecCheckWhenUserFileHasNone) {
   test::WriteFileText(
       LocalFile(), "[Environment]\nVersion=0.14\nNetDir=" + (tmp / "net") + "\nNameNumber=5\nExecCheck=1\n");
   Load();
-  EXPECT_EQ(app.settings.execCheck, 1);
+  EXPECT_EQ(app.settings.Int(setting::kExecCheck), 1);
   EXPECT_EQ(Profile(config, LocalFile()).GetInt("Environment", "ExecCheck", 0), 1);
 }
 
@@ -185,7 +186,7 @@ TEST_F(SettingsTest, LockWaitAndUserNumberAreBounded) {
   for (const auto& c : cases) {
     test::WriteFileText(LocalFile(), std::string("[Environment]\nVersion=0.28\n") + c.lines);
     AppState fresh;
-    LoadLocalSettings(fresh, config, net);
+    LoadLocalSettings(fresh, kRoomSettings, config, net);
     EXPECT_EQ(net.options().lockWaitMs, c.lockWait) << c.lines;
     EXPECT_EQ(fresh.userNumber, c.user) << c.lines;
     EXPECT_EQ(fresh.userNumberText, UserNumberText(c.user)) << c.lines;
@@ -194,7 +195,7 @@ TEST_F(SettingsTest, LockWaitAndUserNumberAreBounded) {
 
 TEST_F(SettingsTest, NewMachineHasNoConfigDirectoryUntilMade) {
   SharedDir fresh(DefaultEnv(), prompt, tmp / "home/.config/yoriai");
-  LoadLocalSettings(app, fresh, net);  // first run: nothing written, nothing created
+  LoadLocalSettings(app, kRoomSettings, fresh, net);  // first run: nothing written, nothing created
   EXPECT_FALSE(test::PathExists(tmp / "home"));
   Profile local = LocalProfile(fresh, app);
   EXPECT_FALSE(local.WriteString("Environment", "Version", "0.14").ok());
@@ -214,8 +215,8 @@ TEST_F(SettingsTest, OtherSettingsFileNameIsUsedForBothFiles) {
   test::WriteFileText(UserFile(), "[Environment]\nMailCheckSec=45\n");
   Load();
   EXPECT_EQ(app.userNumber, 5);
-  LoadUserSettings(app, net, prompt, 0, 0);
-  EXPECT_EQ(app.settings.mailCheckSec, 45);
+  LoadUserSettings(app, kRoomSettings, net, prompt, 0, 0);
+  EXPECT_EQ(app.settings.Int(setting::kMailCheckSec), 45);
   EXPECT_EQ(UserFile(), tmp / "net/005/office.ini");
 }
 
@@ -281,7 +282,9 @@ class UserSettingsTest : public SettingsTest {
     t.tm_isdst = -1;
     return mktime(&t);
   }
-  void LoadUser(time_t start, uint32_t seed = 7) { LoadUserSettings(app, net, prompt, start, seed); }
+  void LoadUser(time_t start, uint32_t seed = 7) {
+    LoadUserSettings(app, kRoomSettings, net, prompt, start, seed);
+  }
 };
 
 }  // namespace
@@ -293,18 +296,18 @@ TEST_F(UserSettingsTest, ReadsEveryKeyWithDefaults) {
                           "MailWaveFile=/snd/mail.wav\n");
   LoadUser(Day(2026, 3, 15));
   const Settings& s = app.settings;
-  EXPECT_EQ(s.title, test::Sjis("総務部の予定表ですよね").substr(0, 20));
-  EXPECT_EQ(s.mailCheckSec, 20);
-  EXPECT_EQ(s.bordType, 1);
-  EXPECT_EQ(s.rclk, 7);
-  EXPECT_EQ(s.windowPos, 1);
-  EXPECT_EQ(s.mailPopup, 1);
-  EXPECT_EQ(s.msgCheckSec, 1);
-  EXPECT_EQ(s.bbsCheckSec, 360);
-  EXPECT_EQ(s.bbsCheck, 1);
-  EXPECT_EQ(s.mailWave, 0);
-  EXPECT_EQ(s.destWave, 1);
-  EXPECT_EQ(s.mailWaveFile, "/snd/mail.wav");
+  EXPECT_EQ(s.String(setting::kTitle), test::Sjis("総務部の予定表ですよね").substr(0, 20));
+  EXPECT_EQ(s.Int(setting::kMailCheckSec), 20);
+  EXPECT_EQ(s.Int(setting::kBordType), 1);
+  EXPECT_EQ(s.Int(setting::kRclk), 7);
+  EXPECT_EQ(s.Int(setting::kWindowPos), 1);
+  EXPECT_EQ(s.Int(setting::kMailPopup), 1);
+  EXPECT_EQ(s.Int(setting::kMsgCheckSec), 1);
+  EXPECT_EQ(s.Int(setting::kBbsCheckSec), 360);
+  EXPECT_EQ(s.Int(setting::kBbsCheck), 1);
+  EXPECT_EQ(s.Int(setting::kMailWave), 0);
+  EXPECT_EQ(s.Int(setting::kDestWave), 1);
+  EXPECT_EQ(s.String(setting::kMailWaveFile), "/snd/mail.wav");
   EXPECT_EQ(app.userName, test::Sjis("山田"));
   EXPECT_EQ(app.password.kind, PasswordCheck::Kind::kEmpty);
   EXPECT_TRUE(prompt.messages.empty());  // Fortune is off by default
@@ -313,22 +316,22 @@ TEST_F(UserSettingsTest, ReadsEveryKeyWithDefaults) {
 TEST_F(UserSettingsTest, UnsetSoundSwitchesTakeWaveOnce) {
   test::WriteFileText(UserFile(), "[Environment]\nWave=1\n[Wave]\nDestWave=2\n");
   LoadUser(Day(2026, 3, 15));
-  EXPECT_EQ(app.settings.mailWave, 1);
-  EXPECT_EQ(app.settings.destWave, 1);
+  EXPECT_EQ(app.settings.Int(setting::kMailWave), 1);
+  EXPECT_EQ(app.settings.Int(setting::kDestWave), 1);
   Profile user(net, UserFile());
   EXPECT_EQ(user.GetInt("Wave", "MailWave", -1), 1);
   EXPECT_EQ(user.GetInt("Wave", "DestWave", -1), 1);
   // Later reads keep the written value even when Wave changes.
   ASSERT_TRUE(user.WriteInt("Environment", "Wave", 0).ok());
   LoadUser(Day(2026, 3, 15));
-  EXPECT_EQ(app.settings.mailWave, 1);
+  EXPECT_EQ(app.settings.Int(setting::kMailWave), 1);
 }
 
 TEST_F(UserSettingsTest, MissingMailboxAndUnknownUserStillLoad) {
   app.userNumber = 9;
   app.userNumberText = "009";
   LoadUser(Day(2026, 3, 15));
-  EXPECT_EQ(app.settings.mailWave, 0);  // Wave's default, held in memory
+  EXPECT_EQ(app.settings.Int(setting::kMailWave), 0);  // Wave's default, held in memory
   EXPECT_TRUE(app.userName.empty());
   EXPECT_FALSE(test::PathExists(tmp / "net/009"));
   EXPECT_TRUE(prompt.messages.empty());

@@ -11,6 +11,7 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
+#include "board/BoardSettings.h"
 #include "board/StatusFiles.h"
 #include "mail/ui/MailDialog.h"
 #include "message/ui/MessageDialog.h"
@@ -69,7 +70,7 @@ class BoardWindowTest : public GuiTest {
 };
 
 TEST_F(BoardWindowTest, ModesSwitchAndTheChoiceIsKept) {
-  context->state.settings.bordType = 2;
+  context->state.settings.Set(setting::kBordType, 2);
   Open();
   EXPECT_EQ(board->windowTitle(), "行先掲示板 - Yoriai");
   ExpectControlsNamed(board);
@@ -81,10 +82,10 @@ TEST_F(BoardWindowTest, ModesSwitchAndTheChoiceIsKept) {
   const int twoLines = list->visualItemRect(list->item(1)).height();
 
   Button(1147)->click();
-  EXPECT_EQ(context->state.settings.bordType, 1);
+  EXPECT_EQ(context->state.settings.Int(setting::kBordType), 1);
   EXPECT_EQ(list->visualItemRect(list->item(1)).height() * 2, twoLines);
   Button(1147)->click();
-  EXPECT_EQ(context->state.settings.bordType, 2);
+  EXPECT_EQ(context->state.settings.Int(setting::kBordType), 2);
 
   WriteFileBytes(office + "/001/bord.yra", Bytes(256).Text(0, Sjis("山田")).Text(21, Sjis("会議")).data());
   EXPECT_TRUE(Rows()[1].startsWith("山田\t行き先データがありません"));  // no refresh by itself

@@ -16,6 +16,7 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "admin/OfficeSetup.h"
+#include "app/ProgramSettings.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Poller.h"
 #include "chat/ChatRoom.h"
@@ -47,10 +48,10 @@ class ChatWindowTest : public GuiTest {
     context->state.userName = Sjis("佐藤花子");
     ui::ChatWindowPollCounter() = ChatPollCounter();
     // The program's poll asks only the chat.
-    context->state.settings.mailCheckSec = 0;
-    context->state.settings.msgCheckSec = 0;
-    context->state.settings.bbsCheckSec = 0;
-    context->state.settings.reminder = 0;
+    context->state.settings.Set(setting::kMailCheckSec, 0);
+    context->state.settings.Set(setting::kMsgCheckSec, 0);
+    context->state.settings.Set(setting::kBbsCheckSec, 0);
+    context->state.settings.Set(setting::kReminder, 0);
   }
   // One tick of the program's poll, waited for until the window shows what
   // the poll's worker found.
@@ -165,7 +166,7 @@ TEST_F(ChatWindowTest, EnteringTalkingAndLeaving) {
 
 TEST_F(ChatWindowTest, PollingCountGoesOnAcrossWindows) {
   // ChatCheckSec 5: every fifth tick.
-  context->state.settings.chatCheckSec = 5;
+  context->state.settings.Set(setting::kChatCheckSec, 5);
   ui::ChatWindow* w = Open("はな");
   std::string polled;
   for (int tick = 0; tick < 11; ++tick) {
@@ -179,7 +180,7 @@ TEST_F(ChatWindowTest, PollingCountGoesOnAcrossWindows) {
 
   // ChatCheckSec 0: once in the run; a new window does not poll again.
   ui::ChatWindowPollCounter() = ChatPollCounter();
-  context->state.settings.chatCheckSec = 0;
+  context->state.settings.Set(setting::kChatCheckSec, 0);
   w = Open("はな");
   Tick();
   EXPECT_EQ(Conversation(w), "はなさんが入ってきたよ～。\n");

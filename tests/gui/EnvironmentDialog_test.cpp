@@ -1,4 +1,4 @@
-#include "settings/ui/EnvironmentDialog.h"
+#include "app/ui/EnvironmentDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +13,7 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
+#include "app/ProgramSettings.h"
 #include "settings/UserSettings.h"
 #include "ui/Sound.h"
 
@@ -160,20 +161,20 @@ TEST_F(EnvironmentDialogTest, OkWritesEveryPage) {
                      test::UserRecordBytes(test::Sjis("田中"), "003", 3)}));
 
   const Settings& s = context->state.settings;
-  EXPECT_EQ(s.title, test::Sjis("営業部"));
-  EXPECT_EQ(s.autoLogin, 0);
-  EXPECT_EQ(s.windowPos, 0);
-  EXPECT_EQ(s.rclk, 7);
-  EXPECT_EQ(s.mailCheckSec, 30);
-  EXPECT_EQ(s.msgCheckSec, 0);
-  EXPECT_EQ(s.chatCheckSec, 5);
-  EXPECT_EQ(s.mailWaveFile, "/snd/mail.wav");
-  EXPECT_EQ(s.reminder, 10);
+  EXPECT_EQ(s.String(setting::kTitle), test::Sjis("営業部"));
+  EXPECT_EQ(s.Int(setting::kAutoLogin), 0);
+  EXPECT_EQ(s.Int(setting::kWindowPos), 0);
+  EXPECT_EQ(s.Int(setting::kRclk), 7);
+  EXPECT_EQ(s.Int(setting::kMailCheckSec), 30);
+  EXPECT_EQ(s.Int(setting::kMsgCheckSec), 0);
+  EXPECT_EQ(s.Int(setting::kChatCheckSec), 5);
+  EXPECT_EQ(s.String(setting::kMailWaveFile), "/snd/mail.wav");
+  EXPECT_EQ(s.Int(setting::kReminder), 10);
 }
 
 TEST_F(EnvironmentDialogTest, TimerPageOffersTheReminderBeforeEachSchedule) {
   test::WriteFileText(UserFile(), "[Schedule]\r\nReminder=15\r\n");
-  LoadUserSettings(context->state, context->net, context->prompt, 0, 0);
+  LoadUserSettings(context->state, kRoomSettings, context->net, context->prompt, 0, 0);
   Open();
   auto* tabs = Get<QTabWidget>(1095);
   tabs->setCurrentIndex(1);
@@ -186,7 +187,7 @@ TEST_F(EnvironmentDialogTest, TimerPageOffersTheReminderBeforeEachSchedule) {
   if (const char* dir = std::getenv("YORIAI_PICTURES")) dialog->grab().save(QString(dir) + "/timer-page.png");
   reminder->setCurrentIndex(0);
   Click(1);
-  EXPECT_EQ(context->state.settings.reminder, 0);
+  EXPECT_EQ(context->state.settings.Int(setting::kReminder), 0);
 }
 
 TEST_F(EnvironmentDialogTest, CancelWritesNothing) {
@@ -201,9 +202,9 @@ TEST_F(EnvironmentDialogTest, CancelWritesNothing) {
   EXPECT_EQ(test::ReadFileBytes(LocalFile()), local);
   EXPECT_EQ(test::ReadFileBytes(UserFile()), user);
   EXPECT_EQ(test::ReadFileBytes(DisplayListFile()), list);
-  EXPECT_EQ(context->state.settings.title, before.title);
-  EXPECT_EQ(context->state.settings.autoLogin, before.autoLogin);
-  EXPECT_EQ(context->state.settings.mailCheckSec, before.mailCheckSec);
+  EXPECT_EQ(context->state.settings.String(setting::kTitle), before.String(setting::kTitle));
+  EXPECT_EQ(context->state.settings.Int(setting::kAutoLogin), before.Int(setting::kAutoLogin));
+  EXPECT_EQ(context->state.settings.Int(setting::kMailCheckSec), before.Int(setting::kMailCheckSec));
 }
 
 TEST_F(EnvironmentDialogTest, UntouchedModemIsWrittenBackAsRead) {

@@ -144,7 +144,7 @@ TEST_F(FirstRunDialogTest, SharedPc) {
   EXPECT_EQ(Local("AutoLogin"), "0");
   EXPECT_EQ(Local("Version"), "0.14");
   EXPECT_EQ(Local("NetDir"), office);
-  EXPECT_EQ(context->state.settings.autoLogin, 0);
+  EXPECT_EQ(context->state.settings.Int(setting::kAutoLogin), 0);
   EXPECT_FALSE(PathExists(office + "/count.yra"));
 }
 

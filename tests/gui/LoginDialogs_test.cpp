@@ -13,6 +13,7 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "UserRecordBytes.h"
+#include "app/ProgramSettings.h"
 #include "store/Profile.h"
 #include "users/Password.h"
 
@@ -62,7 +63,7 @@ TEST_F(LoginDialogsTest, UnreadablePasswordFileRefusesEveryPasswordDialog) {
       {QString::fromStdString("パスワードファイルを読み込めません: " + office + "/002/yra.yra\n" + office +
                               "/002/yra.yra は通常のファイルではありません"),
        QMessageBox::Warning}};
-  RunDialog([] { return ui::RunLoginDialog(nullptr); },
+  RunDialog([] { return ui::RunLoginDialog(nullptr, kRoomSettings); },
             [&](QDialog* d) {
               Click(d, 1);  // 伊藤, no login name, the empty password
               EXPECT_EQ(TakeBoxes(), unreadable);
@@ -87,7 +88,7 @@ TEST_F(LoginDialogsTest, UnreadablePasswordFileRefusesEveryPasswordDialog) {
 
 TEST_F(LoginDialogsTest, LoginStaysUntilNameAndPasswordMatch) {
   const int result =
-      RunDialog([] { return ui::RunLoginDialog(nullptr); },
+      RunDialog([] { return ui::RunLoginDialog(nullptr, kRoomSettings); },
                 [this](QDialog* d) {
                   EXPECT_EQ(d->windowTitle(), "Yoriai　ログイン");
                   ExpectControlsNamed(d);
@@ -115,7 +116,9 @@ TEST_F(LoginDialogsTest, LoginStaysUntilNameAndPasswordMatch) {
   EXPECT_EQ(result, 1);
   EXPECT_EQ(context->state.userName, Sjis("山田"));
   EXPECT_EQ(context->state.userNumberText, "001");
-  EXPECT_EQ(RunDialog([] { return ui::RunLoginDialog(nullptr); }, [](QDialog* d) { Click(d, 2); }), 0);
+  EXPECT_EQ(
+      RunDialog([] { return ui::RunLoginDialog(nullptr, kRoomSettings); }, [](QDialog* d) { Click(d, 2); }),
+      0);
 }
 
 TEST_F(LoginDialogsTest, PasswordEntryTakesTheCurrentPassword) {
@@ -167,7 +170,7 @@ TEST_F(LoginDialogsTest, PasswordChangeThenOnlyTheNewOneHolds) {
   };
   EXPECT_EQ(enter("12345678"), -1);  // refused: still open
   EXPECT_EQ(enter("abcdefgh"), 1);
-  const int login = RunDialog([] { return ui::RunLoginDialog(nullptr); },
+  const int login = RunDialog([] { return ui::RunLoginDialog(nullptr, kRoomSettings); },
                               [](QDialog* d) {
                                 Type(d, 1005, "yamada");
                                 Type(d, 1168, "abcdefgh");

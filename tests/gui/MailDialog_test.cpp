@@ -21,6 +21,7 @@
 #include "mail/Compose.h"
 #include "mail/Delivery.h"
 #include "mail/Groups.h"
+#include "mail/MailSettings.h"
 #include "mail/Reading.h"
 #include "mail/ui/AttachmentActions.h"
 #include "mail/ui/FileTitleDialog.h"
@@ -156,7 +157,7 @@ TEST_F(MailDialogTest, SendsToTheSelectedRecipientsWithTitledAttachments) {
 }
 
 TEST_F(MailDialogTest, RefusesWhatIsMissingAndAsksBeforeSendingWhenSet) {
-  context->state.settings.mailSend = 1;
+  context->state.settings.Set(setting::kMailSend, 1);
   // Each refusal's box takes an answer too.
   answers = {QMessageBox::Ok, QMessageBox::Ok,     QMessageBox::Ok,
              QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Ok};

@@ -20,6 +20,7 @@
 #include "app/ui/MainWindow.h"
 #include "mail/Delivery.h"
 #include "mail/MailRecord.h"
+#include "mail/MailSettings.h"
 #include "mail/ui/AttachmentActions.h"
 #include "mail/ui/MailDialog.h"
 #include "mail/ui/MailView.h"
@@ -489,7 +490,7 @@ TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
   // Without the popup the caption tells, until the received list is opened.
   context->Window(ui::Feature::kRcvList)->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  context->state.settings.mailPopup = 0;
+  context->state.settings.Set(setting::kMailPopup, 0);
   w.showNormal();
   ASSERT_TRUE(
       DeliverMail(context->net, {1, Sjis("山田")}, {{{Sjis("佐藤"), "002"}}, Sjis("次"), "", {}}).delivered);

@@ -14,6 +14,7 @@
 #include "GuiTest.h"
 #include "WaitUntil.h"
 #include "admin/OfficeSetup.h"
+#include "board/BoardSettings.h"
 #include "launcher/ui/LauncherView.h"
 #include "mail/ui/MailDialog.h"
 #include "message/ui/MessageDialog.h"
@@ -83,7 +84,7 @@ TEST_F(MainWindowTest, StartsAsTheMachinesUserAndEndsCleanly) {
   EXPECT_EQ(w->view()->viewport()->size(), picture + QSize(1, 1));
 
   // Cancel keeps it running; OK ends it, removing the marker and writing BordType.
-  context->state.settings.bordType = 1;
+  context->state.settings.Set(setting::kBordType, 1);
   answers.push_back(QMessageBox::Cancel);
   EXPECT_FALSE(w->close());
   EXPECT_EQ(boxes.back().text, "終了しますか？");

@@ -13,6 +13,7 @@
 #include "app/ui/MainWindow.h"
 #include "board/ui/BoardWindow.h"
 #include "mail/Groups.h"
+#include "mail/MailSettings.h"
 #include "mail/ui/GroupDialogs.h"
 #include "message/MessageFile.h"
 #include "message/ui/MessageDialog.h"
@@ -127,7 +128,7 @@ TEST_F(MessageTest, GroupAllAndTheRecipientsThatCannotGetIt) {
 }
 
 TEST_F(MessageTest, QuestionsBeforeSendingAndClosing) {
-  context->state.settings.mailSend = 1;
+  context->state.settings.Set(setting::kMailSend, 1);
   answers = {QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Ok};
   EXPECT_EQ(Run(
                 [&](QDialog* d) {

@@ -20,6 +20,7 @@
 #include "app/ui/MainWindow.h"
 #include "board/ui/BoardWindow.h"
 #include "launcher/LauncherFunctions.h"
+#include "mail/MailSettings.h"
 #include "phone/PhoneMemo.h"
 #include "store/ListFile.h"
 
@@ -68,7 +69,7 @@ class PhoneMemoTest : public GuiTest {
 };
 
 TEST_F(PhoneMemoTest, TheMemoPadRefusesWhatIsMissingAndStoresTheTimeItOpened) {
-  context->state.settings.mailSend = 1;
+  context->state.settings.Set(setting::kMailSend, 1);
   answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Cancel};
   const int result = RunDialog([] { return RunPhoneMemoDialog(nullptr, "002"); },
                                [&](QDialog* d) {

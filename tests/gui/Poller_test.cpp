@@ -15,6 +15,7 @@
 #include "Bytes.h"
 #include "FaultEnv.h"
 #include "GuiTest.h"
+#include "app/ProgramSettings.h"
 #include "calendar/ScheduleRecord.h"
 #include "chat/ui/ChatWindow.h"
 #include "ui/Sound.h"
@@ -43,9 +44,9 @@ class PollerTest : public test::GuiTest {
   ~PollerTest() override { ui::SetSoundHook(nullptr); }
 
   void Intervals(int mail, int msg, int bbs) {
-    context->state.settings.mailCheckSec = mail;
-    context->state.settings.msgCheckSec = msg;
-    context->state.settings.bbsCheckSec = bbs;
+    context->state.settings.Set(setting::kMailCheckSec, mail);
+    context->state.settings.Set(setting::kMsgCheckSec, msg);
+    context->state.settings.Set(setting::kBbsCheckSec, bbs);
   }
   // Runs the event loop until the poller's checks are all back.
   static void Settle(ui::Poller& poller) {
@@ -101,7 +102,7 @@ TEST_F(PollerTest, ASchedulesReminderArrivesOnceAtTheFirstTickAndAfterARestart) 
   ASSERT_NE(AppendSchedule(context->net, {1, test::Sjis("山田"), test::Sjis("会議"), start, start}, s), 0);
   std::vector<QString> notices;
   for (int reminder : {0, 10}) {
-    context->state.settings.reminder = reminder;
+    context->state.settings.Set(setting::kReminder, reminder);
     ui::Poller poller(nullptr, 1);
     QObject::connect(&poller, &ui::Poller::reminder, [&](const QString& n) { notices.push_back(n); });
     TickAndSettle(poller, 20);
@@ -163,7 +164,7 @@ TEST_F(PollerTest, StalledCheckKeepsTheWindowsRunning) {
     (chat ? env.statFault : env.openFault) = stall;
     context->net = SharedDir(env, context->prompt, office);
     ui::ChatWindowPollCounter() = ChatPollCounter();
-    context->state.settings.chatCheckSec = 1;
+    context->state.settings.Set(setting::kChatCheckSec, 1);
     std::unique_ptr<ui::ChatWindow> window(chat ? new ui::ChatWindow("hana") : nullptr);
     if (!chat) test::WriteFileText(office + "/001/mail.yra", "");
     auto shown = [&] { return ui::Control<QPlainTextEdit>(window.get(), 1138)->toPlainText(); };
@@ -268,7 +269,7 @@ TEST_F(PollerTest, StopWaitsForTheCheckAndLeavesTheMailFlag) {
 }
 
 TEST_F(PollerTest, CaptionCarriesTheMailMark) {
-  context->state.settings.title = test::Sjis("総務");
+  context->state.settings.Set(setting::kTitle, test::Sjis("総務"));
   QWidget mainWindow;
   ui::SetMainCaption(&mainWindow, true);
   EXPECT_EQ(mainWindow.windowTitle(), "Yoriai 総務 メール");

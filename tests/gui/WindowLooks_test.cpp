@@ -22,6 +22,7 @@
 #include <map>
 
 #include "GuiTest.h"
+#include "app/ProgramSettings.h"
 #include "app/ui/MainWindow.h"
 #include "bbs/ui/BbsWindow.h"
 #include "board/ui/BoardWindow.h"
@@ -319,7 +320,7 @@ TEST_P(WindowLooksTest, OpenedFromWindows) {
   LookAtNextDialog("auto-login");
   ui::RunAutoLoginDialog(&w);
   LookAtNextDialog("login");
-  ui::RunLoginDialog(&w);
+  ui::RunLoginDialog(&w, kRoomSettings);
   LookAtNextDialog("first-run");
   ui::RunFirstRunDialog(&w);
   LookAtNextDialog("self-registration");

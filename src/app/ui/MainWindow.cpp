@@ -12,9 +12,12 @@
 #include <QTimer>
 
 #include "app/ProgramFiles.h"
+#include "app/ProgramSettings.h"
 #include "app/ui/AboutDialog.h"
+#include "app/ui/EnvironmentDialog.h"
 #include "app/ui/Poller.h"
 #include "app/ui/ProgramIcon.h"
+#include "bbs/BbsSettings.h"
 #include "bbs/ui/BbsWindow.h"
 #include "board/ui/BoardWindow.h"
 #include "board/ui/DestinationListDialog.h"
@@ -24,6 +27,7 @@
 #include "launcher/LaunchProgram.h"
 #include "launcher/ui/LauncherMenuDialogs.h"
 #include "launcher/ui/LauncherView.h"
+#include "mail/MailSettings.h"
 #include "mail/ui/MailDialog.h"
 #include "mail/ui/ReceivedList.h"
 #include "memo/ui/MemoWindow.h"
@@ -34,7 +38,6 @@
 #include "settings/NetworkDrive.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
-#include "settings/ui/EnvironmentDialog.h"
 #include "ui/AppContext.h"
 #include "ui/DesktopNotification.h"
 #include "ui/FeatureWindow.h"
@@ -246,7 +249,7 @@ void MainWindow::RestoreWindow() {
 }
 
 bool MainWindow::RightClickActionAvailable() const {
-  const Command command = RightClickCommand(App().state.settings.rclk);
+  const Command command = RightClickCommand(App().state.settings.Int(setting::kRclk));
   return command != kCmdNone && CommandAvailable(command);
 }
 
@@ -274,7 +277,7 @@ void MainWindow::OnNewMail() {
       NotifyDesktop(tray_, NoticeKind::kMail, notice, [this] { RunCommand(kCmdReceived, false); });
     }
   }
-  if (App().state.settings.mailPopup == 1) {
+  if (App().state.settings.Int(setting::kMailPopup) == 1) {
     OpenReceivedList(Opening::kByItself);
   } else {
     SetMainCaption(this, true);
@@ -289,7 +292,7 @@ void MainWindow::RunStatusEntry() {
 }
 
 void MainWindow::RunRightClickAction() {
-  const Command cmd = RightClickCommand(App().state.settings.rclk);
+  const Command cmd = RightClickCommand(App().state.settings.Int(setting::kRclk));
   if (cmd == kCmdStatusEntry) return RunStatusEntry();
   if (cmd != kCmdNone) RunCommand(cmd, false);
 }
@@ -308,26 +311,28 @@ void MainWindow::ActivateRegion(int number) {
 }
 
 void MainWindow::MinimizeIfAsked() {
-  if (App().state.settings.minimize == 1) showMinimized();
+  if (App().state.settings.Int(setting::kMinimize) == 1) showMinimized();
 }
 
 bool MainWindow::Start(bool setup) {
   AppContext& app = App();
   app.prompt.SetOwner(this);
   app.startTime = app.net.env().Now();
-  LoadLocalSettings(app.state, app.config, app.net);
+  LoadLocalSettings(app.state, kRoomSettings, app.config, app.net);
   // Each step may have been the one open when the session ended.
   if (setup || app.state.versionText == kFirstRunVersion) {
     if (RunFirstRunDialog(this) == 0 || endRequested_) return false;
     if (!app.state.userName.empty()) RunEnvironmentDialog(this);
     if (endRequested_) return false;
   }
-  if (app.state.settings.autoLogin == 0 || app.state.userNumber == 0) {
-    if (RunLoginDialog(this) == 0 || endRequested_) return false;
+  if (app.state.settings.Int(setting::kAutoLogin) == 0 || app.state.userNumber == 0) {
+    if (RunLoginDialog(this, kRoomSettings) == 0 || endRequested_) return false;
   }
-  LoadUserSettings(app.state, app.net, app.prompt, app.startTime, uint32_t(app.net.env().Now()));
+  LoadUserSettings(app.state, kRoomSettings, app.net, app.prompt, app.startTime,
+                   uint32_t(app.net.env().Now()));
   if (endRequested_) return false;
-  if (app.state.settings.loginCheck == 1 && (RunPasswordDialog(this) == 0 || endRequested_)) return false;
+  if (app.state.settings.Int(setting::kLoginCheck) == 1 && (RunPasswordDialog(this) == 0 || endRequested_))
+    return false;
   if (CheckNetworkDrive(app.net.env(), app.state.netDir) == 0) {
     ShowMessage(this, kDriveMessage);
     return false;
@@ -341,7 +346,7 @@ bool MainWindow::Start(bool setup) {
   (void)CreateLoginMarker(app.net, app.state);
   started_ = true;
   BuildTray();
-  poller_ = new Poller(this, app.state.settings.bbsCheck, this);
+  poller_ = new Poller(this, app.state.settings.Int(setting::kBbsCheck), this);
   connect(poller_, &Poller::newMail, this, &MainWindow::OnNewMail);
   connect(poller_, &Poller::unreadBoard, this, [this] {
     const bool away = UserAway(), open = App().Window(Feature::kBbs);
@@ -443,7 +448,7 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::ApplyWindowPos() {
   // Kept above other windows only while minimized, when the user asked.
-  const bool onTop = App().state.settings.windowPos == 1 && isMinimized();
+  const bool onTop = App().state.settings.Int(setting::kWindowPos) == 1 && isMinimized();
   if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop) return;
   const bool minimized = isMinimized();
   setWindowFlag(Qt::WindowStaysOnTopHint, onTop);

@@ -1,5 +1,7 @@
 #include "app/ui/Poller.h"
 
+#include "calendar/ReminderSettings.h"
+#include "chat/ChatSettings.h"
 #include "chat/ui/ChatWindow.h"
 #include "ui/AppContext.h"
 #include "ui/MessageBox.h"
@@ -46,9 +48,11 @@ void Poller::Tick() {
   const PollCountdowns::Due due = countdowns_.Tick(App().state.settings);
   if (due.board && !App().Window(Feature::kBbs)) Launch(kBoard);
   LaunchMailbox(due.mail && !running_[kMail], due.message && !running_[kMessage]);
-  if (reminderTicks_++ % kReminderCheckTicks == 0 && App().state.settings.reminder > 0) Launch(kReminder);
+  if (reminderTicks_++ % kReminderCheckTicks == 0 && App().state.settings.Int(setting::kReminder) > 0)
+    Launch(kReminder);
   auto* chat = qobject_cast<ChatWindow*>(App().Window(Feature::kChat).data());
-  if (chat && ChatWindowPollCounter().Tick(App().state.settings.chatCheckSec)) LaunchChat(chat);
+  if (chat && ChatWindowPollCounter().Tick(App().state.settings.Int(setting::kChatCheckSec)))
+    LaunchChat(chat);
 }
 
 void Poller::Post(Kind kind, std::function<void()> check) {
@@ -155,7 +159,8 @@ void Poller::TellLost(const std::string& path) {
 }
 
 void SetMainCaption(QWidget* mainWindow, bool newMailMark) {
-  mainWindow->setWindowTitle(FromSjis(MainCaption(App().state.settings.title, newMailMark)));
+  mainWindow->setWindowTitle(
+      FromSjis(MainCaption(App().state.settings.String(setting::kTitle), newMailMark)));
 }
 
 }  // namespace yoriai::ui

@@ -11,6 +11,7 @@
 #include <array>
 
 #include "board/BoardListing.h"
+#include "board/BoardSettings.h"
 #include "board/ui/StatusEntryDialog.h"
 #include "calendar/ui/ColleaguesWeekWindow.h"
 #include "mail/ui/MailDialog.h"
@@ -78,7 +79,7 @@ void RunPersonAction(int id, QWidget* board, const std::string& numberText) {
   }
 }
 
-int Mode() { return App().state.settings.bordType; }
+int Mode() { return App().state.settings.Int(setting::kBordType); }
 
 // The character width w of the tab stops: half a full-width character, the
 // width of a half-width one in such a font. (The average width a CJK font
@@ -168,7 +169,7 @@ class BoardWindow final : public FeatureWindow {
     connect(buttons_[0], &QPushButton::clicked, this, &QWidget::close);
     connect(Button(kRefreshButton), &QPushButton::clicked, this, [this] { Refresh(); });
     connect(Button(kModeButton), &QPushButton::clicked, this, [this] {
-      App().state.settings.bordType = NextBoardMode(Mode());
+      App().state.settings.Set(setting::kBordType, NextBoardMode(Mode()));
       Refresh();
     });
     for (int id : kPersonButtons) {

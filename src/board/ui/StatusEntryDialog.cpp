@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdio>
 
+#include "board/BoardSettings.h"
 #include "board/Destinations.h"
 #include "board/StatusFiles.h"
 #include "settings/SettingsKeys.h"

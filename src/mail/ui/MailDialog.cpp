@@ -13,6 +13,7 @@
 
 #include "mail/Delivery.h"
 #include "mail/MailRecord.h"
+#include "mail/MailSettings.h"
 #include "mail/ui/FileTitleDialog.h"
 #include "mail/ui/GroupDialogs.h"
 #include "ui/AppContext.h"
@@ -219,7 +220,7 @@ class MailDialog final : public ComposeDialog {
   }
 
   void Send(int flags) {
-    if (App().state.settings.mailSend != 0 && !AskOkCancel(this, "送信しますか？")) return;
+    if (App().state.settings.Int(setting::kMailSend) != 0 && !AskOkCancel(this, "送信しますか？")) return;
     if (inView_ == wrapped_) body_->setPlainText(wrapped_->toPlainText());
     auto title = EditSjis(title_);
     if (!title) return;

@@ -13,6 +13,7 @@
 #include "mail/MailLog.h"
 #include "mail/MailMbox.h"
 #include "mail/MailSearch.h"
+#include "mail/MailSettings.h"
 #include "mail/Reading.h"
 #include "mail/ui/MailView.h"
 #include "phone/ui/PhoneMemoDialogs.h"
@@ -37,12 +38,10 @@ constexpr char kLogCaption[] = "Yoriai　メールログファイル";
 constexpr char kLogFileName[] = "maillog.txt";
 // The kinds of file ログ writes, in the order of the save dialog's filters
 // (each also shows files without an extension, which Linux names often
-// have); the user's choice is kept in [Mail] LogFormat of his settings.
+// have); the user's choice is kept in setting::kMailLogFormat.
 enum LogFormat { kLogShiftJis, kLogUtf8, kLogMbox };
 constexpr const char* kLogFilters[] = {"メールログ Shift-JIS, CR LF (*.txt *)",
                                        "メールログ UTF-8, LF (*.txt *)", "mbox (*.mbox *)"};
-constexpr char kLogFormatSection[] = "Mail";
-constexpr char kLogFormatKey[] = "LogFormat";
 
 // The two monochrome line pictures, black on white: an envelope for mail,
 // a desk telephone for phone memos.
@@ -96,7 +95,7 @@ class MailLineDelegate final : public QStyledItemDelegate {
     const QRect r = option.rect;
     painter->save();
     painter->fillRect(r, option.palette.color(QPalette::Base));
-    const bool red = App().state.settings.confidentialColor == 1 && markers.mid(1, 1) == "1";
+    const bool red = App().state.settings.Int(setting::kConfidentialColor) == 1 && markers.mid(1, 1) == "1";
     painter->setPen(red ? QColor(255, 0, 0) : option.palette.color(QPalette::Text));
     painter->setFont(option.font);
     const QStringList columns = index.data(Qt::DisplayRole).toString().split('\t');
@@ -229,10 +228,10 @@ void MailListWindow::ExportLog() {
   const Profile settings = app.UserProfile();
   QStringList filters;
   for (const char* f : kLogFilters) filters << QString::fromUtf8(f);
-  int format = std::clamp(settings.GetInt(kLogFormatSection, kLogFormatKey, kLogShiftJis), 0, int(kLogMbox));
+  int format = std::clamp(ReadSetting(settings, setting::kMailLogFormat), 0, int(kLogMbox));
   const QString path = GetSaveFileOfType(this, kLogCaption, filters, format, kLogFileName, false);
   if (!path.isEmpty()) {
-    (void)settings.WriteInt(kLogFormatSection, kLogFormatKey, format);
+    (void)WriteSetting(settings, setting::kMailLogFormat, format);
     if (format == kLogMbox) {
       ExportMbox(ToLocalPath(path));
     } else {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "mail/MailSettings.h"
 #include "mail/ui/GroupDialogs.h"
 #include "message/MessageFile.h"
 #include "ui/AppContext.h"
@@ -85,7 +86,7 @@ class MessageDialog final : public ComposeDialog {
   }
 
   void Send() {
-    if (App().state.settings.mailSend != 0 && !AskOkCancel(this, "送信しますか？")) return;
+    if (App().state.settings.Int(setting::kMailSend) != 0 && !AskOkCancel(this, "送信しますか？")) return;
     auto message = PlainTextSjis(edit_);
     if (!message) return;
     std::vector<std::string> recipients;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "mail/MailSettings.h"
 #include "phone/PhoneMemo.h"
 #include "phone/ui/PhoneMemoDialogs.h"
 #include "phone/ui/PhoneMemoFields.h"
@@ -70,7 +71,7 @@ class PhoneMemoDialog final : public ComposeDialog {
 
  private:
   void Send() {
-    if (App().state.settings.mailSend != 0 && !AskOkCancel(this, "送信しますか？")) return;
+    if (App().state.settings.Int(setting::kMailSend) != 0 && !AskOkCancel(this, "送信しますか？")) return;
     auto texts = EditSjis({fields_->caller(), fields_->number()});
     auto message = texts ? PlainTextSjis(fields_->message()) : std::nullopt;
     if (!message) return;

@@ -15,6 +15,7 @@
 #include "ui/TabStops.h"
 #include "ui/WindowHelpers.h"
 #include "users/ConnectedUsers.h"
+#include "users/UserRecord.h"
 #include "users/ui/DialogParts.h"
 
 namespace yoriai::ui {
@@ -86,14 +87,14 @@ QString RegistryPath() { return QString::fromStdString(App().net.MakeNetPath(kUs
 
 }  // namespace
 
-int RunLoginDialog(QWidget* owner) {
+int RunLoginDialog(QWidget* owner, std::span<const SettingsTable> rooms) {
   QLineEdit* login = MakeEdit(1005, int(kUserNameMax));
   QLineEdit* password = PasswordEdit(1168);
   return RunForm(owner, "Yoriai　ログイン", nullptr, {{"LOGIN名", login}, {"ﾊﾟｽﾜｰﾄﾞ", password}}, [&] {
     const auto typed = EditSjis({login, password});
     if (!typed) return false;
     AppContext& app = App();
-    switch (LoginWith(app.state, app.net, (*typed)[0], (*typed)[1], app.startTime)) {
+    switch (LoginWith(app.state, rooms, app.net, (*typed)[0], (*typed)[1], app.startTime)) {
       case LoginResult::kUnknownLogin:
         ShowWarning(login->window(), kLoginNameWrong);
         return false;

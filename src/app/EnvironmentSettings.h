@@ -13,13 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "phone/ModemSettings.h"
 #include "settings/AppState.h"
 #include "store/SharedDir.h"
 #include "users/UserRecord.h"
 
 namespace yoriai {
-
-inline constexpr int kModemPortCount = 4;
 
 // The Modem section of the local file. 0 is "never written": no choice is
 // shown, and the value is written back as it was unless one is made.
@@ -92,12 +91,5 @@ EnvironmentSettings LoadEnvironmentSettings(const AppState& app, const SharedDir
 inline constexpr char kSettingsFileWriteFailed[] = "設定ファイルに書き込めません。\n";
 bool SaveEnvironmentSettings(AppState& app, const SharedDir& config, const SharedDir& net,
                              const EnvironmentSettings& values);
-
-// A display-order line: the display name, a tab and the number text.
-std::string DisplayLine(const UserRecord& user);
-// The display-list record of a line: the name before the first tab, the
-// number text after it, the number text's decimal value (0 when it names
-// no user) and no login name.
-UserRecord DisplayListRecord(std::string_view line);
 
 }  // namespace yoriai

@@ -1,8 +1,14 @@
-#include "settings/EnvironmentSettings.h"
+#include "app/EnvironmentSettings.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "bbs/BbsSettings.h"
+#include "board/BoardSettings.h"
+#include "calendar/ReminderSettings.h"
+#include "chat/ChatSettings.h"
+#include "mail/MailSettings.h"
+#include "message/MessageSettings.h"
 #include "settings/LocalSettings.h"
 #include "users/UserRegistry.h"
 
@@ -12,37 +18,36 @@ namespace {
 using E = EnvironmentSettings;
 
 // A check box of the general page: its key, its value in the dialog and
-// its copy in the application state (none: only written).
+// whether the application state keeps it (not: only written).
 struct SwitchField {
   const IntSetting* key;
   int E::*value;
-  int Settings::*state;
+  bool kept;
 };
 
 constexpr SwitchField kSwitches[] = {
-    {&setting::kAutoLogin, &E::autoLogin, &Settings::autoLogin},
-    {&setting::kWindowPos, &E::windowPos, &Settings::windowPos},
-    {&setting::kMailPopup, &E::mailPopup, &Settings::mailPopup},
-    {&setting::kMailSend, &E::mailSend, &Settings::mailSend},
-    {&setting::kLoginCheck, &E::loginCheck, &Settings::loginCheck},
-    {&setting::kBbsCheck, &E::bbsCheck, nullptr},
-    {&setting::kExecCheck, &E::execCheck, &Settings::execCheck},
-    {&setting::kFortune, &E::fortune, &Settings::fortune},
-    {&setting::kMinimize, &E::minimize, &Settings::minimize},
-    {&setting::kConfidentialColor, &E::confidentialColor, &Settings::confidentialColor},
+    {&setting::kAutoLogin, &E::autoLogin, true},
+    {&setting::kWindowPos, &E::windowPos, true},
+    {&setting::kMailPopup, &E::mailPopup, true},
+    {&setting::kMailSend, &E::mailSend, true},
+    {&setting::kLoginCheck, &E::loginCheck, true},
+    {&setting::kBbsCheck, &E::bbsCheck, false},
+    {&setting::kExecCheck, &E::execCheck, true},
+    {&setting::kFortune, &E::fortune, true},
+    {&setting::kMinimize, &E::minimize, true},
+    {&setting::kConfidentialColor, &E::confidentialColor, true},
 };
 
 struct IntervalField {
   const IntSetting* key;
   std::string E::*text;
-  int Settings::*state;
 };
 
 constexpr IntervalField kIntervals[] = {
-    {&setting::kMailCheckSec, &E::mailCheckSec, &Settings::mailCheckSec},
-    {&setting::kMsgCheckSec, &E::msgCheckSec, &Settings::msgCheckSec},
-    {&setting::kChatCheckSec, &E::chatCheckSec, &Settings::chatCheckSec},
-    {&setting::kBbsCheckSec, &E::bbsCheckSec, &Settings::bbsCheckSec},
+    {&setting::kMailCheckSec, &E::mailCheckSec},
+    {&setting::kMsgCheckSec, &E::msgCheckSec},
+    {&setting::kChatCheckSec, &E::chatCheckSec},
+    {&setting::kBbsCheckSec, &E::bbsCheckSec},
 };
 
 struct ModemField {
@@ -107,32 +112,21 @@ bool SaveDisplayList(const AppState& app, const SharedDir& net, const std::vecto
 
 }  // namespace
 
-std::string DisplayLine(const UserRecord& user) { return user.name + '\t' + user.numberText; }
-
-UserRecord DisplayListRecord(std::string_view line) {
-  UserRecord record;
-  const size_t tab = line.find('\t');
-  record.name = std::string(line.substr(0, tab));
-  if (tab != std::string_view::npos) record.numberText = std::string(line.substr(tab + 1));
-  const int number = ParseProfileInt(record.numberText, 0);
-  record.number = number >= 0 && number <= kMaxUserNumber ? number : 0;
-  return record;
-}
-
 EnvironmentSettings LoadEnvironmentSettings(const AppState& app, const SharedDir& config,
                                             const SharedDir& net) {
   const ProfileText local = LocalProfile(config, app).Read();
   const ProfileText user = UserProfile(net, app).Read();
   EnvironmentSettings v;
-  v.title = app.settings.title;
+  const Settings& s = app.settings;
+  v.title = s.String(setting::kTitle);
   v.netDir = app.netDir;
   if (ReadSetting(local, setting::kNameNumber) != 0) v.autoLoginName = app.userName;
   for (const SwitchField& f : kSwitches) {
-    v.*f.value = f.state ? app.settings.*f.state : ReadSetting(user, *f.key);
+    v.*f.value = f.kept ? s.Int(*f.key) : ReadSetting(user, *f.key);
   }
-  v.rclk = app.settings.rclk;
-  v.reminder = app.settings.reminder;
-  for (const IntervalField& f : kIntervals) v.*f.text = std::to_string(app.settings.*f.state);
+  v.rclk = s.Int(setting::kRclk);
+  v.reminder = s.Int(setting::kReminder);
+  for (const IntervalField& f : kIntervals) v.*f.text = std::to_string(s.Int(*f.key));
   // Unlike at start, an unset sound switch shows as off here.
   v.mailWave = user.GetInt(setting::kMailWave.section, setting::kMailWave.key, 0);
   v.destWave = user.GetInt(setting::kDestWave.section, setting::kDestWave.key, 0);
@@ -154,7 +148,7 @@ bool SaveEnvironmentSettings(AppState& app, const SharedDir& config, const Share
   for (const SwitchField& f : kSwitches) oneOrZero(v.*f.value);
   oneOrZero(v.mailWave);
   oneOrZero(v.destWave);
-  if (v.rclk < 0 || v.rclk >= kRclkCount) v.rclk = app.settings.rclk;
+  if (v.rclk < 0 || v.rclk >= kRclkCount) v.rclk = app.settings.Int(setting::kRclk);
   if (std::find(std::begin(setting::kReminderChoices), std::end(setting::kReminderChoices), v.reminder) ==
       std::end(setting::kReminderChoices)) {
     v.reminder = 0;
@@ -196,18 +190,18 @@ bool SaveEnvironmentSettings(AppState& app, const SharedDir& config, const Share
   });
 
   Settings& s = app.settings;
-  s.title = v.title;
+  s.Set(setting::kTitle, v.title);
   for (const SwitchField& f : kSwitches) {
-    if (f.state) s.*f.state = v.*f.value;
+    if (f.kept) s.Set(*f.key, v.*f.value);
   }
-  s.rclk = v.rclk;
-  s.reminder = v.reminder;
+  s.Set(setting::kRclk, v.rclk);
+  s.Set(setting::kReminder, v.reminder);
   // Leading blanks, a sign and digits; no digits turns the polling off.
-  for (const IntervalField& f : kIntervals) s.*f.state = ParseProfileInt(v.*f.text, 0);
-  s.mailWave = v.mailWave;
-  s.mailWaveFile = v.mailWaveFile;
-  s.destWave = v.destWave;
-  s.destWaveFile = v.destWaveFile;
+  for (const IntervalField& f : kIntervals) s.Set(*f.key, ParseProfileInt(v.*f.text, 0));
+  s.Set(setting::kMailWave, v.mailWave);
+  s.Set(setting::kMailWaveFile, v.mailWaveFile);
+  s.Set(setting::kDestWave, v.destWave);
+  s.Set(setting::kDestWaveFile, v.destWaveFile);
 
   bool saved = true;
   for (const auto& [written, where] : {std::pair(&local, &config), std::pair(&perUser, &net)}) {

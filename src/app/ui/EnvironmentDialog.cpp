@@ -1,4 +1,4 @@
-#include "settings/ui/EnvironmentDialog.h"
+#include "app/ui/EnvironmentDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "calendar/ReminderSettings.h"
 #include "ui/AppContext.h"
 #include "ui/FileDialogs.h"
 #include "ui/QtText.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/EnvironmentSettings.h"
+#include "app/EnvironmentSettings.h"
 
 class QButtonGroup;
 class QLineEdit;
