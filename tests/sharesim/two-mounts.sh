@@ -30,6 +30,10 @@ cleanup() {
   for m in "$work/a" "$work/b"; do
     fusermount3 -uz "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
   done
+  # A detached mount ends its server only when the kernel lets the last
+  # reference go, which now and then it does not (seen after copies were
+  # killed mid-request): the test is over, so the servers are told to end.
+  for p in $pids; do kill -TERM "$p" 2>/dev/null || true; done
   for p in $pids; do wait "$p" 2>/dev/null || true; done
   rm -rf "$work"
 }
