@@ -29,11 +29,6 @@ void WriteFileText(const std::string& path, const std::string& text) {
   WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // In one read: some files tests look at are megabytes long.
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -41,6 +36,11 @@ std::string ReadText(const std::string& path) {
   in.seekg(0);
   in.read(text.data(), std::streamsize(text.size()));
   return text;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  const std::string text = ReadText(path);
+  return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 bool PathExists(const std::string& path) { return std::filesystem::exists(path); }
