@@ -110,14 +110,20 @@ std::string ReceivedLineBare(const uint8_t* rec) {
   line += '\t';
   const size_t nameStart = line.size();
   line += TextAt(rec, 14, 22);
+  MarkAnyControls(line, nameStart);
   line += kSama;
   line.resize(nameStart + SjisFit(std::string_view(line).substr(nameStart), 10));
   line += '\t';
   const size_t titleStart = line.size();
   line += TextAt(rec, 76, 180);
-  if (flags == 2 || flags == 3) {
-    for (size_t i = titleStart; i < line.size(); ++i) line[i] = char(uint8_t(line[i]) - 1);
+  // Unscrambled and looked at for control bytes in one pass.
+  const uint8_t shift = flags == 2 || flags == 3 ? 1 : 0;
+  bool control = false;
+  for (size_t i = titleStart; i < line.size(); ++i) {
+    line[i] = char(uint8_t(line[i]) - shift);
+    control = control || IsControlByte(uint8_t(line[i]));
   }
+  if (control) MarkControls(line, titleStart);
   if (kind == 1) line += kPhone;
   return line;
 }
