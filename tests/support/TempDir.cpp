@@ -1,10 +1,9 @@
 #include "TempDir.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace yoriai::test {
@@ -29,13 +28,13 @@ void WriteFileText(const std::string& path, const std::string& text) {
   WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-// In one read: some files tests look at are megabytes long.
+// In bulk reads (some files tests look at are megabytes long) to the end,
+// whatever size the file claims: /proc/mounts and its like claim none.
 std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::string text(size_t(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-  in.seekg(0);
-  in.read(text.data(), std::streamsize(text.size()));
-  return text;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  return text.str();
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
