@@ -61,7 +61,9 @@ Status SharedDir::CopyFileIfRoom(const std::string& source, const std::string& t
   SharedFile in = OpenShared(source, kOpenRead);
   if (!in.ok()) return in.status();
   int64_t size = in.Size();
-  int64_t room = DiskSpace(target, true);
+  // Asked of the directory: the target's own name is new, and looking for
+  // it again costs a round trip per spelling on a share.
+  int64_t room = DiskSpace(DirectoryOf(target), true);
   if (size < 0 || room < 0 || size > room) {
     return Status::Fail(kDosGeneralFailure, target);
   }
