@@ -186,7 +186,8 @@ BENCHMARK(BM_DeleteEntry)->Apply(Sizes);
 // locked exclusively, read, the record found by its identity, the kept
 // records written to a temporary file that is flushed and renamed over the
 // list, the directory flushed; then the memo's body file is deleted (it
-// does not exist: one failed open).
+// does not exist: one failed open, and a stat of the upper-case spelling
+// other copies may have written it in).
 void BM_DeleteEntryBare(benchmark::State& state) {
   const FilledList list("memolst.yra", 3, int(state.range(0)));
   list.WithTexts();
@@ -195,6 +196,7 @@ void BM_DeleteEntryBare(benchmark::State& state) {
   const std::string path = mailbox + "/memolst.yra";
   const std::string temp = mailbox + "/~yra00000000.tmp";
   const std::string body = mailbox + "/mem" + std::to_string(list.records) + ".txt";
+  const std::string upper = mailbox + "/MEM" + std::to_string(list.records) + ".TXT";
   const auto newest = BenchRecord(3, list.records);
   const EntryIdentity shown{list.records, 0};
   for (auto _ : state) {
@@ -223,7 +225,10 @@ void BM_DeleteEntryBare(benchmark::State& state) {
     ::fsync(dfd);
     ::close(dfd);
     ::close(fd);
-    if (::open(body.c_str(), O_RDWR | O_CLOEXEC) >= 0) state.SkipWithError("body file exists");
+    struct stat st {};
+    if (::open(body.c_str(), O_RDWR | O_CLOEXEC) >= 0 || ::stat(upper.c_str(), &st) == 0) {
+      state.SkipWithError("body file exists");
+    }
     state.PauseTiming();
     if (!dir.AppendRecord(dir.MakeUserPath("005", "memolst.yra"), newest).ok()) {
       state.SkipWithError("append failed");
