@@ -40,6 +40,30 @@ inline size_t SjisFit(std::string_view text, size_t max) {
   return i;
 }
 
+inline bool IsControlByte(uint8_t c) { return c < 0x20 || c == 0x7F; }
+
+// Every control byte of what was appended from `start` on (known to hold
+// one) shown as "〓", as each one-line text read from the share is.
+inline void MarkControls(std::string& line, size_t start) {
+  std::string marked;
+  for (size_t i = start; i < line.size(); ++i) {
+    if (IsControlByte(uint8_t(line[i]))) {
+      marked += "\x81\xac";
+    } else {
+      marked += line[i];
+    }
+  }
+  line.resize(start);
+  line += marked;
+}
+
+// MarkControls where the appended text holds a control byte.
+inline void MarkAnyControls(std::string& line, size_t start) {
+  for (size_t i = start; i < line.size(); ++i) {
+    if (IsControlByte(uint8_t(line[i]))) return MarkControls(line, start);
+  }
+}
+
 // "%02d" of a month, day, hour or minute.
 inline void Put02(std::string& line, int value) {
   if (value >= 0 && value < 100) {

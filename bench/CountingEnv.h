@@ -55,6 +55,9 @@ class CountingEnv final : public Env {
     return Count(real_.SpaceOf(path, out, err));
   }
   int SetModTime(int fd, time_t mtime, int& err) override { return Count(real_.SetModTime(fd, mtime, err)); }
+  ssize_t CopyRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t length, int& err) override {
+    return Count(real_.CopyRange(in, inOffset, out, outOffset, length, err));
+  }
   time_t Now() override { return real_.Now(); }
   void SleepMs(int ms) override { real_.SleepMs(ms); }
   void SleepUs(int us) override { real_.SleepUs(us); }

@@ -1,9 +1,10 @@
-// Whole-list operations on a list of 10,000 records: building the lines a
-// list window shows, and deleting one entry (a locked rewrite of the list),
-// each beside a floor doing the same work in bare calls: the same opens,
-// locks, identity checks, reads, writes, syncs and listings, the lines
-// built from the record bytes at the format's offsets (no record decoder,
-// no line formatter), and checked equal to the program's once.
+// Whole-list operations on lists of 1,000, 10,000 and 32,767 records (the
+// most a list holds): building the lines a list window shows, and deleting
+// one entry (a locked rewrite of the list), each beside a floor doing the
+// same work in bare calls: the same opens, locks, identity checks, reads,
+// writes, syncs and listings, the lines built from the record bytes at the
+// format's offsets (no record decoder, no line formatter), and checked
+// equal to the program's once.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,8 +28,6 @@
 namespace yoriai::bench {
 namespace {
 
-constexpr int kRecords = 10000;
-
 std::array<uint8_t, kListRecordSize> BenchRecord(int kind, int number) {
   ListRecord rec;
   rec.kind = kind;
@@ -40,11 +39,11 @@ std::array<uint8_t, kListRecordSize> BenchRecord(int kind, int number) {
   return EncodeListRecord(rec);
 }
 
-// Writes a list of kRecords records in `user`'s mailbox.
-void FillList(const SharedDir& dir, std::string_view name, int kind) {
+// Writes a list of `records` records in user 005's mailbox.
+void FillList(const SharedDir& dir, std::string_view name, int kind, int records) {
   std::vector<uint8_t> bytes;
-  bytes.reserve(kRecords * kListRecordSize);
-  for (int i = 1; i <= kRecords; ++i) {
+  bytes.reserve(size_t(records) * kListRecordSize);
+  for (int i = 1; i <= records; ++i) {
     auto rec = BenchRecord(kind, i);
     bytes.insert(bytes.end(), rec.begin(), rec.end());
   }
@@ -54,33 +53,38 @@ void FillList(const SharedDir& dir, std::string_view name, int kind) {
 
 // A scratch office with a full list in user 005's mailbox.
 struct FilledList {
-  FilledList(std::string_view name, int kind) { FillList(dir, name, kind); }
+  FilledList(std::string_view name, int kind, int n) : records(n) { FillList(dir, name, kind, records); }
   // The mailbox also holds the text of each of its memos but the newest.
   void WithTexts() const {
-    for (int i = 1; i < kRecords; ++i) {
+    for (int i = 1; i < records; ++i) {
       char text[64];
       std::snprintf(text, sizeof text, "/005/mem%04d.txt", i);
       ::close(::open((tmp.path() + text).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
     }
   }
+  int records;
   BenchDir tmp;
   SilentPrompt prompt;
   SharedDir dir{DefaultEnv(), prompt, tmp.path()};
 };
 
-void BM_LoadListBox10000(benchmark::State& state) {
-  const FilledList list("rcvlst.yra", 2);
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->ArgName("items")->Arg(1000)->Arg(10000)->Arg(kMaxListRecords)->Unit(benchmark::kMillisecond);
+}
+
+void BM_LoadListBox(benchmark::State& state) {
+  const FilledList list("rcvlst.yra", 2, int(state.range(0)));
   const SharedDir& dir = list.dir;
   std::vector<ListLine> lines;
   for (auto _ : state) {
     lines.clear();
-    if (!LoadListBox(dir, "005", kReceivedMail, 5, lines) || lines.size() != kRecords) {
+    if (!LoadListBox(dir, "005", kReceivedMail, 5, lines) || lines.size() != size_t(list.records)) {
       state.SkipWithError("load failed");
     }
     benchmark::DoNotOptimize(lines.data());
   }
 }
-BENCHMARK(BM_LoadListBox10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadListBox)->Apply(Sizes);
 
 // The received list's lines built from the record bytes as the format
 // lays them out, in bare code: no record decoder, no line formatter.
@@ -106,14 +110,20 @@ std::string ReceivedLineBare(const uint8_t* rec) {
   line += '\t';
   const size_t nameStart = line.size();
   line += TextAt(rec, 14, 22);
+  MarkAnyControls(line, nameStart);
   line += kSama;
   line.resize(nameStart + SjisFit(std::string_view(line).substr(nameStart), 10));
   line += '\t';
   const size_t titleStart = line.size();
   line += TextAt(rec, 76, 180);
-  if (flags == 2 || flags == 3) {
-    for (size_t i = titleStart; i < line.size(); ++i) line[i] = char(uint8_t(line[i]) - 1);
+  // Unscrambled and looked at for control bytes in one pass.
+  const uint8_t shift = flags == 2 || flags == 3 ? 1 : 0;
+  bool control = false;
+  for (size_t i = titleStart; i < line.size(); ++i) {
+    line[i] = char(uint8_t(line[i]) - shift);
+    control = control || IsControlByte(uint8_t(line[i]));
   }
+  if (control) MarkControls(line, titleStart);
   if (kind == 1) line += kPhone;
   return line;
 }
@@ -135,8 +145,8 @@ bool LoadReceivedBare(const std::string& path, std::vector<ListLine>& lines) {
   return true;
 }
 
-void BM_LoadListBox10000Bare(benchmark::State& state) {
-  const FilledList list("rcvlst.yra", 2);
+void BM_LoadListBoxBare(benchmark::State& state) {
+  const FilledList list("rcvlst.yra", 2, int(state.range(0)));
   const std::string path = list.tmp.path() + "/005/rcvlst.yra";
   std::vector<ListLine> lines, program;
   // The floor builds exactly the program's lines.
@@ -152,17 +162,17 @@ void BM_LoadListBox10000Bare(benchmark::State& state) {
     benchmark::DoNotOptimize(lines.data());
   }
 }
-BENCHMARK(BM_LoadListBox10000Bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadListBoxBare)->Apply(Sizes);
 
-void BM_DeleteEntry10000(benchmark::State& state) {
-  const FilledList list("memolst.yra", 3);
+void BM_DeleteEntry(benchmark::State& state) {
+  const FilledList list("memolst.yra", 3, int(state.range(0)));
   list.WithTexts();
   const SharedDir& dir = list.dir;
-  const auto newest = BenchRecord(3, kRecords);
-  const EntryIdentity shown{kRecords, 0};
+  const auto newest = BenchRecord(3, list.records);
+  const EntryIdentity shown{list.records, 0};
   for (auto _ : state) {
     // The newest line is deleted and put back, so every round sees the same list.
-    if (!DeleteEntry(dir, "005", kMemos, kRecords, 0, shown)) state.SkipWithError("not deleted");
+    if (!DeleteEntry(dir, "005", kMemos, list.records, 0, shown)) state.SkipWithError("not deleted");
     state.PauseTiming();
     if (!dir.AppendRecord(dir.MakeUserPath("005", "memolst.yra"), newest).ok()) {
       state.SkipWithError("append failed");
@@ -170,23 +180,25 @@ void BM_DeleteEntry10000(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_DeleteEntry10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteEntry)->Apply(Sizes);
 
 // What deleting the newest memo does, in bare calls: the list opened and
 // locked exclusively, read, the record found by its identity, the kept
 // records written to a temporary file that is flushed and renamed over the
 // list, the directory flushed; then the memo's body file is deleted (it
-// does not exist: one failed open).
-void BM_DeleteEntry10000Bare(benchmark::State& state) {
-  const FilledList list("memolst.yra", 3);
+// does not exist: one failed open, and a stat of the upper-case spelling
+// other copies may have written it in).
+void BM_DeleteEntryBare(benchmark::State& state) {
+  const FilledList list("memolst.yra", 3, int(state.range(0)));
   list.WithTexts();
   const SharedDir& dir = list.dir;
   const std::string mailbox = list.tmp.path() + "/005";
   const std::string path = mailbox + "/memolst.yra";
   const std::string temp = mailbox + "/~yra00000000.tmp";
-  const std::string body = mailbox + "/mem" + std::to_string(kRecords) + ".txt";
-  const auto newest = BenchRecord(3, kRecords);
-  const EntryIdentity shown{kRecords, 0};
+  const std::string body = mailbox + "/mem" + std::to_string(list.records) + ".txt";
+  const std::string upper = mailbox + "/MEM" + std::to_string(list.records) + ".TXT";
+  const auto newest = BenchRecord(3, list.records);
+  const EntryIdentity shown{list.records, 0};
   for (auto _ : state) {
     int fd;
     const int64_t size = BareOpen(path, O_RDWR, F_WRLCK, fd);
@@ -213,7 +225,10 @@ void BM_DeleteEntry10000Bare(benchmark::State& state) {
     ::fsync(dfd);
     ::close(dfd);
     ::close(fd);
-    if (::open(body.c_str(), O_RDWR | O_CLOEXEC) >= 0) state.SkipWithError("body file exists");
+    struct stat st {};
+    if (::open(body.c_str(), O_RDWR | O_CLOEXEC) >= 0 || ::stat(upper.c_str(), &st) == 0) {
+      state.SkipWithError("body file exists");
+    }
     state.PauseTiming();
     if (!dir.AppendRecord(dir.MakeUserPath("005", "memolst.yra"), newest).ok()) {
       state.SkipWithError("append failed");
@@ -221,7 +236,7 @@ void BM_DeleteEntry10000Bare(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_DeleteEntry10000Bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteEntryBare)->Apply(Sizes);
 
 }  // namespace
 }  // namespace yoriai::bench

@@ -248,7 +248,7 @@ int MailExportCommand(Session& session, const Args& args) {
   // What was not written whole was said through the prompt.
   const LogExport done =
       ExportMailLog(session.dir(), session.userNumber(), type, *lines, *selected, log, ask, *encoding);
-  if (refused) return Fail(kExitRefused, "パスワードが違います: 機密のメールは書き出していません");
+  if (refused) return Fail(kExitRefused, "パスワードが違います: 親展のメールは書き出していません");
   return done == LogExport::kDone ? kExitOk : kExitRefused;
 }
 

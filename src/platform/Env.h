@@ -78,6 +78,12 @@ class Env {
   virtual int ListDir(const std::string& path, std::vector<std::string>& names, int& err) = 0;
   virtual int SpaceOf(const std::string& path, SpaceInfo& out, int& err) = 0;
   virtual int SetModTime(int fd, time_t mtime, int& err) = 0;
+  // copy_file_range(2): up to `length` bytes of `in` from `inOffset` to
+  // `out` at `outOffset`, in the kernel (on a share, by the server) where it
+  // can; the count copied, which may be short (0 at the end of `in`), or -1.
+  // The default fails with ENOSYS, for wrappers that do not forward it: the
+  // caller copies through PRead and PWrite.
+  virtual ssize_t CopyRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t length, int& err);
   // access(2): 0 when this process may use `path` as `mode` (R_OK, W_OK,
   // X_OK, or F_OK) asks. The default is the system call itself.
   virtual int Access(const std::string& path, int mode, int& err);

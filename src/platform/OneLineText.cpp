@@ -5,7 +5,6 @@
 namespace yoriai {
 namespace {
 
-constexpr bool IsControlByte(unsigned char c) { return c < 0x20 || c == 0x7F; }
 constexpr char kMarkSjis[] = "\x81\xAC";  // 〓
 
 }  // namespace

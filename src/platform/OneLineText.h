@@ -17,6 +17,10 @@ namespace yoriai {
 // The one message a typed control character is refused with.
 inline constexpr char kControlCharacterRefused[] = "制御文字（タブ・改行など）は使えません";
 
+// A C0 control character or DEL: a byte of the stored form no two-byte
+// character holds.
+constexpr bool IsControlByte(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
 // True when Shift-JIS `sjis` holds a C0 control character or DEL.
 bool HasControlCharacter(std::string_view sjis);
 // True when UTF-8 `utf8` holds a C0 or C1 control character or DEL.

@@ -164,6 +164,10 @@ class PosixEnv final : public Env {
     struct timespec times[2] = {{0, UTIME_OMIT}, {mtime, 0}};
     return Checked(::futimens(fd, times), err);
   }
+  ssize_t CopyRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t length, int& err) override {
+    loff_t from = inOffset, to = outOffset;
+    return Checked(::copy_file_range(in, &from, out, &to, length, 0), err);
+  }
   time_t Now() override { return ::time(nullptr); }
   void SleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   void SleepUs(int us) override { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
@@ -195,6 +199,10 @@ class PosixEnv final : public Env {
 }  // namespace
 
 int Env::OpenBeneathAt(int, const std::string&, int, mode_t, int& err) {
+  err = ENOSYS;
+  return -1;
+}
+ssize_t Env::CopyRange(int, int64_t, int, int64_t, size_t, int& err) {
   err = ENOSYS;
   return -1;
 }

@@ -60,14 +60,19 @@ void AppendShownText(std::string& line, std::string_view text) {
   MarkFrom(line, start);
 }
 
-// Unscrambled in the line itself: no copy of the title is made on the way.
+// Unscrambled in the line itself, and looked at for control characters
+// in the same pass: no copy of the title is made on the way.
 void AppendTitle(std::string& line, const ListRecord& rec) {
   const size_t start = line.size();
   line += rec.title;
-  if (rec.TitleScrambled()) {
-    for (size_t i = start; i < line.size(); ++i) line[i] = char(uint8_t(uint8_t(line[i]) - kScrambleShift));
+  const int shift = rec.TitleScrambled() ? kScrambleShift : 0;
+  bool control = false;
+  for (size_t i = start; i < line.size(); ++i) {
+    const auto c = uint8_t(uint8_t(line[i]) - shift);
+    line[i] = char(c);
+    control = control || IsControlByte(c);
   }
-  MarkFrom(line, start);
+  if (control) MarkFrom(line, start);
 }
 
 void CutColumn(std::string& line, size_t start, size_t maxBytes) {

@@ -285,6 +285,9 @@ class SharedDir {
   Status WriteReplacing(const std::string& path,
                         const std::function<Status(int out, const std::string& temp)>& fill,
                         bool overwrite = true) const;
+  // The first `size` bytes of `in` into the temporary file `out` (named
+  // `temp`) of CopyFileIfRoom.
+  Status CopyContent(const SharedFile& in, int64_t size, int out, const std::string& temp) const;
   Status Classify(const std::string& path, int err) const;
   void Report(const Status& s) const;
 

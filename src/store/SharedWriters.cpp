@@ -12,8 +12,17 @@
 namespace yoriai {
 namespace {
 
-// Pieces a copy is read and written in: few round trips on a share.
+// Pieces a copy is read and written in where the kernel does not copy:
+// few round trips on a share.
 constexpr size_t kCopyChunkBytes = size_t(1) << 20;
+
+// copy_file_range's answers for a pair of files it does not copy (other
+// file systems on older kernels, a file system without it, a filter that
+// forbids the call): the copy goes on through reads and writes.
+bool KernelCopyRefused(int err) {
+  return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP ||
+         err == EPERM;
+}
 
 std::string DirectoryOf(const std::string& path) {
   size_t cut = path.find_last_of('/');
@@ -52,7 +61,9 @@ Status SharedDir::CopyFileIfRoom(const std::string& source, const std::string& t
   SharedFile in = OpenShared(source, kOpenRead);
   if (!in.ok()) return in.status();
   int64_t size = in.Size();
-  int64_t room = DiskSpace(target, true);
+  // Asked of the directory: the target's own name is new, and looking for
+  // it again costs a round trip per spelling on a share.
+  int64_t room = DiskSpace(DirectoryOf(target), true);
   if (size < 0 || room < 0 || size > room) {
     return Status::Fail(kDosGeneralFailure, target);
   }
@@ -62,26 +73,46 @@ Status SharedDir::CopyFileIfRoom(const std::string& source, const std::string& t
   // finds the new file and lands there.
   SharedFile old = OpenShared(target, kOpenReadWrite);  // missing: nothing to hold
   Status s = WriteReplacing(target, [&](int out, const std::string& temp) {
-    std::vector<uint8_t> chunk(kCopyChunkBytes);
+    Status copied = CopyContent(in, size, out, temp);
     int err;
-    for (int64_t offset = 0;;) {
-      int64_t n = in.ReadAt(offset, chunk);
-      if (n < 0) return Status::Fail(kDosGeneralFailure, source);
-      if (n == 0) break;
-      for (int64_t done = 0; done < n;) {
-        ssize_t w = env_->PWrite(out, std::span<const uint8_t>(chunk.data() + done, size_t(n - done)),
-                                 offset + done, err);
-        if (w <= 0) return Status::Fail(kDosGeneralFailure, temp, w < 0 ? err : 0);
-        done += w;
-      }
-      offset += n;
+    if (copied.ok() && env_->SetModTime(out, in.ModTime(), err) != 0) {
+      copied = Status::Fail(kDosGeneralFailure, temp, err);
     }
-    if (env_->SetModTime(out, in.ModTime(), err) != 0) return Status::Fail(kDosGeneralFailure, temp, err);
-    return Status::Ok();
+    return copied;
   });
   if (old.ok()) (void)CloseShared(old);  // replaced or kept whole: nothing was written through it
   (void)CloseShared(in);
   return s;
+}
+
+Status SharedDir::CopyContent(const SharedFile& in, int64_t size, int out, const std::string& temp) const {
+  // The `size` bytes the source had under its lock, by the kernel in as few
+  // calls as it takes; where it refuses, or stops short of the size (some
+  // file systems answer 0 for what they cannot copy), in pieces read and
+  // written, which also tell a source that really ended early.
+  int64_t offset = 0;
+  int err;
+  for (bool inKernel = true; inKernel && offset < size;) {
+    const ssize_t n = env_->CopyRange(in.fd_, offset, out, offset, size_t(size - offset), err);
+    if (n < 0 && !KernelCopyRefused(err)) return Status::Fail(kDosGeneralFailure, temp, err);
+    inKernel = n > 0;
+    if (n > 0) offset += n;
+  }
+  std::vector<uint8_t> chunk;
+  while (offset < size) {
+    chunk.resize(size_t(std::min<int64_t>(size - offset, int64_t(kCopyChunkBytes))));
+    const int64_t n = in.ReadAt(offset, chunk);
+    if (n < 0) return Status::Fail(kDosGeneralFailure, in.path());
+    if (n == 0) break;  // the source is shorter than its lock's fstat said
+    for (int64_t done = 0; done < n;) {
+      ssize_t w = env_->PWrite(out, std::span<const uint8_t>(chunk.data() + done, size_t(n - done)),
+                               offset + done, err);
+      if (w <= 0) return Status::Fail(kDosGeneralFailure, temp, w < 0 ? err : 0);
+      done += w;
+    }
+    offset += n;
+  }
+  return Status::Ok();
 }
 
 SharedFile SharedDir::TakeLeftover(const std::string& path) const {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -332,6 +333,17 @@ const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       // Mail.
       {"MailSend", [](Office& o) { return SendMail(o); }, nullptr, nullptr, {}, nullptr, true},
+      // The attachment copied in pieces, as where the kernel does not copy.
+      {"MailSendCopyInPieces",
+       [](Office& o) {
+         o.env.copyFault = [](const std::string&) { return EXDEV; };
+         return SendMail(o);
+       },
+       nullptr,
+       nullptr,
+       {},
+       nullptr,
+       true},
       {"MailDeleteReceived", [](Office& o) { return DeleteLine0(o, "002", 2, kReceivedMail); }},
       {"MailOpen",
        [](Office& o) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <optional>
 
@@ -465,15 +466,98 @@ TEST_F(SharedDirTest, CopyFileIfRoomRefusesWithoutCreatingTheTarget) {
   EXPECT_TRUE(prompt.messages.empty());
 }
 
-TEST_F(SharedDirTest, CopyThatFailsHalfWayLeavesNoPartialTarget) {
+// More than two of the pieces a copy is read in where the kernel does not
+// copy, and not a whole number of them.
+std::vector<uint8_t> LargeAttachment() {
+  std::vector<uint8_t> content((size_t(5) << 19) + 17);
+  for (size_t i = 0; i < content.size(); ++i) content[i] = uint8_t(i * 131 + i / 4093);
+  return content;
+}
+
+TEST_F(SharedDirTest, CopyIsWholeInTheKernelAndWhereTheKernelRefuses) {
+  env.skipSync = true;  // nine copies of megabytes: what is written is read back, not kept
+  const std::vector<uint8_t> content = LargeAttachment();
+  const std::string source = At("att0004.bin");
+  WriteFileBytes(source, content);
+  int kernelCalls = 0;
+  auto refuseFromCall = [&](int first, int err) {
+    return [&kernelCalls, first, err](const std::string&) { return ++kernelCalls >= first ? err : 0; };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"in the kernel", [] {}},
+      {"other file systems (EXDEV)", [&] { env.copyFault = refuseFromCall(1, EXDEV); }},
+      {"not for these files (EINVAL)", [&] { env.copyFault = refuseFromCall(1, EINVAL); }},
+      {"no such call (ENOSYS)", [&] { env.copyFault = refuseFromCall(1, ENOSYS); }},
+      {"not on this file system (EOPNOTSUPP)", [&] { env.copyFault = refuseFromCall(1, EOPNOTSUPP); }},
+      {"forbidden by a filter (EPERM)", [&] { env.copyFault = refuseFromCall(1, EPERM); }},
+      {"refused after a short copy",
+       [&] {
+         env.copyPieceBytes = 300000;
+         env.copyFault = refuseFromCall(3, EXDEV);
+       }},
+      {"short copies", [&] { env.copyPieceBytes = 100000; }},
+      {"copies nothing and answers 0", [&] { env.copyPieceBytes = 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernelCalls = 0;
+    env.copyPieceBytes = -1;
+    env.copyFault = refuseFromCall(INT_MAX, 0);
+    c.arrange();
+    const std::string target = At("att0004.copy");
+    ASSERT_TRUE(dir.CopyFileIfRoom(source, target).ok());
+    EXPECT_GE(kernelCalls, 1);
+    EXPECT_EQ(ReadFileBytes(target), content);
+    EXPECT_TRUE(dir.LeftoverTemporaries(tmp.path()).empty());
+    ::unlink(target.c_str());
+  }
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(SharedDirTest, CopyThatFailsHalfWayLeavesNoPartialTargetAndNoTemporary) {
   const std::string source = At("att0003.bin");
   const std::string target = At("att0003.copy");
-  WriteFileBytes(source, std::vector<uint8_t>(5000, 5));
-  env.freeBytes = 1 << 20;  // the share claims room, then fills up
-  env.writeBudget = 3000;
-  EXPECT_FALSE(dir.CopyFileIfRoom(source, target).ok());
-  EXPECT_FALSE(test::PathExists(target));
-  EXPECT_EQ(ReadFileBytes(source).size(), 5000u);
+  const std::vector<uint8_t> content = LargeAttachment();
+  WriteFileBytes(source, content);
+  env.freeBytes = 1 << 30;  // the share claims room, then fills up or fails
+  int kernelCalls = 0;
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"disk fills in the kernel's copy", [&] { env.writeBudget = 3000; }},
+      {"disk fills in the pieces' copy",
+       [&] {
+         env.writeBudget = int64_t(content.size()) - 5000;
+         env.copyFault = [](const std::string&) { return EXDEV; };
+       }},
+      {"I/O error after a short copy",
+       [&] {
+         env.copyPieceBytes = 400000;
+         env.copyFault = [&](const std::string&) { return ++kernelCalls == 2 ? EIO : 0; };
+       }},
+      {"source unreadable in the pieces' copy",
+       [&] {
+         env.copyFault = [](const std::string&) { return ENOSYS; };
+         env.readFault = [&](const std::string& p) { return p == source ? EIO : 0; };
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    env.writeBudget = -1;
+    env.copyPieceBytes = -1;
+    env.copyFault = nullptr;
+    env.readFault = nullptr;
+    kernelCalls = 0;
+    c.arrange();
+    EXPECT_FALSE(dir.CopyFileIfRoom(source, target).ok());
+    EXPECT_FALSE(test::PathExists(target));
+    EXPECT_TRUE(dir.LeftoverTemporaries(tmp.path()).empty());
+  }
+  EXPECT_EQ(ReadFileBytes(source), content);
 }
 
 TEST_F(SharedDirTest, DiskSpace) {

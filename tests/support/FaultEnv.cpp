@@ -79,7 +79,7 @@ ssize_t FaultEnv::PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err
   return real_.PRead(fd, buf, offset, err);
 }
 
-ssize_t FaultEnv::PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, int& err) {
+int64_t FaultEnv::Admit(int fd, int64_t offset, size_t length, int& err) {
   if (int e = Mutate(true)) {
     if (e != ENOSPC) {
       err = e;
@@ -90,22 +90,39 @@ ssize_t FaultEnv::PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, i
     FileIdentity id;
     int statErr;
     const int64_t room = real_.FStat(fd, id, statErr) == 0 ? std::max<int64_t>(0, id.size - offset) : 0;
-    size_t fits = size_t(std::min<int64_t>(room, int64_t(buf.size())));
-    if (mutations == plan.at && buf.size() >= 2) fits = std::max(fits, buf.size() / 2);
+    size_t fits = size_t(std::min<int64_t>(room, int64_t(length)));
+    if (mutations == plan.at && length >= 2) fits = std::max(fits, length / 2);
     if (fits == 0) {
       err = ENOSPC;
       return -1;
     }
-    buf = buf.first(fits);
+    length = fits;
   }
   if (writeBudget >= 0) {
     if (writeBudget == 0) {
       err = ENOSPC;
       return -1;
     }
-    if (int64_t(buf.size()) > writeBudget) buf = buf.first(size_t(writeBudget));
+    length = size_t(std::min<int64_t>(int64_t(length), writeBudget));
   }
-  ssize_t n = real_.PWrite(fd, buf, offset, err);
+  return int64_t(length);
+}
+
+ssize_t FaultEnv::PWrite(int fd, std::span<const uint8_t> buf, int64_t offset, int& err) {
+  const int64_t admitted = Admit(fd, offset, buf.size(), err);
+  if (admitted < 0) return -1;
+  ssize_t n = real_.PWrite(fd, buf.first(size_t(admitted)), offset, err);
+  if (n > 0 && writeBudget >= 0) writeBudget -= n;
+  return n;
+}
+
+ssize_t FaultEnv::CopyRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t length, int& err) {
+  if (Check(copyFault, paths_[out], err) || Check(readFault, paths_[in], err)) return -1;
+  if (copyPieceBytes == 0) return 0;
+  if (copyPieceBytes > 0) length = size_t(std::min<int64_t>(int64_t(length), copyPieceBytes));
+  const int64_t admitted = Admit(out, outOffset, length, err);
+  if (admitted < 0) return -1;
+  ssize_t n = real_.CopyRange(in, inOffset, out, outOffset, size_t(admitted), err);
   if (n > 0 && writeBudget >= 0) writeBudget -= n;
   return n;
 }

@@ -49,6 +49,12 @@ class FaultEnv final : public Env {
   PathHook syncFault;
   PathHook spaceFault;
   PathHook accessFault;
+  // Fails CopyRange by the path its target was opened with (EXDEV, ENOSYS
+  // and the like: a kernel that does not copy those files).
+  PathHook copyFault;
+  // The most bytes one CopyRange call copies; 0: it copies none and
+  // answers 0, as some file systems do; <0: what the kernel copies.
+  int64_t copyPieceBytes = -1;
   // Free bytes that SpaceOf reports; <0: the real figure.
   int64_t freeBytes = -1;
   // Bytes that PWrite still accepts before failing with ENOSPC; <0: unlimited.
@@ -90,6 +96,9 @@ class FaultEnv final : public Env {
   int ListDir(const std::string& path, std::vector<std::string>& names, int& err) override;
   int SpaceOf(const std::string& path, SpaceInfo& out, int& err) override;
   int SetModTime(int fd, time_t mtime, int& err) override;
+  // Refused by copyFault first; then failed as PRead by readFault, and
+  // counted and failed by the plan as a write of its bytes is.
+  ssize_t CopyRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t length, int& err) override;
   int Access(const std::string& path, int mode, int& err) override;
   time_t Now() override { return now; }
   void SleepMs(int ms) override { SleepUs(ms * 1000); }
@@ -104,6 +113,9 @@ class FaultEnv final : public Env {
   // Counts a call that changes the disk; the errno the plan fails it
   // with, or 0. `grows`: it needs free space (a write, a new directory).
   int Mutate(bool grows);
+  // How many of `length` bytes a write to `fd` at `offset` may take under
+  // the plan and the write budget; -1 with `err` when none.
+  int64_t Admit(int fd, int64_t offset, size_t length, int& err);
   bool Stopped() const { return plan.mode == FaultMode::kStop && mutations >= plan.at; }
   Env& real_ = DefaultEnv();
   std::map<int, std::string> paths_;

@@ -1,10 +1,9 @@
 #include "TempDir.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace yoriai::test {
@@ -29,18 +28,18 @@ void WriteFileText(const std::string& path, const std::string& text) {
   WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+// In bulk reads (some files tests look at are megabytes long) to the end,
+// whatever size the file claims: /proc/mounts and its like claim none.
+std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  return text.str();
 }
 
-// In one read: some files tests look at are megabytes long.
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::string text(size_t(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-  in.seekg(0);
-  in.read(text.data(), std::streamsize(text.size()));
-  return text;
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  const std::string text = ReadText(path);
+  return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 bool PathExists(const std::string& path) { return std::filesystem::exists(path); }
