@@ -1,7 +1,6 @@
 #include "memo/MemoPad.h"
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 #include "memo/MemoCounter.h"
@@ -99,24 +98,16 @@ Status AddMemo(const SharedDir& dir, const MemoOwner& owner, std::string_view ti
     return Status::Fail(kDosGeneralFailure, ListPath(dir, owner.number));
   }
   const std::string mailbox = Mailbox(owner.number);
-  std::vector<ListRecord> records;
-  Status s = ReadMemoList(dir, owner.number, records);
-  if (!s.ok() && s.dos != kDosFileNotFound && s.dos != kDosPathNotFound) {
-    SayNotStored(dir, s);  // numbers in use cannot be known
-    return s;
-  }
-  std::set<int> listed;
-  for (const auto& r : records) listed.insert(r.itemNumber);
-  const int drawn = NextSerial(dir, mailbox, kMemoCounter, [&](int n) {
-    return listed.count(n) || dir.FileExists(TextPath(dir, owner.number, n));
-  });
+  // The number is drawn as every item's is: a list that cannot be read (the
+  // numbers in use unknown) draws none, and the mailbox is never listed.
+  const int drawn = NextItemSerial(dir, mailbox, kMemoCounter);
   if (drawn == 0) {
-    s = Status::Fail(kDosGeneralFailure, dir.MakeUserPath(mailbox, kMemoCounter.fileName));
+    const Status s = Status::Fail(kDosGeneralFailure, dir.MakeUserPath(mailbox, kMemoCounter.fileName));
     SayNotStored(dir, s);
     return s;
   }
   // The text goes first, so no copy ever shows the record without it.
-  s = text.empty() ? Status::Ok() : WriteBodyFile(dir, mailbox, text, drawn, kPrefixMem, kMemoFlags);
+  Status s = text.empty() ? Status::Ok() : WriteBodyFile(dir, mailbox, text, drawn, kPrefixMem, kMemoFlags);
   if (s.ok()) {
     const auto bytes = EncodeListRecord(MakeMemoRecord(owner, drawn, title, LocalDateTime(dir.env().Now())));
     s = dir.AppendRecord(ListPath(dir, owner.number), bytes);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "../../bench/CountingEnv.h"
 #include "Bytes.h"
 #include "FaultEnv.h"
 #include "RecordingPrompt.h"
@@ -169,6 +170,31 @@ TEST_F(MemoPadTest, ShownMemoIsFoundAfterAnotherCopyChangedTheList) {
   EXPECT_FALSE(UpdateMemo(dir, 5, one, "x", "y"));
   EXPECT_EQ(test::ReadFileBytes(Net("memolst.yra")).size(), 256u);
   EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));
+}
+
+// A memo's number is drawn by stat of its own text's names, never by
+// listing the mailbox: numbers held by a record without text, or by a text
+// in the spelling other copies write, are skipped all the same.
+TEST(MemoNumbers, AddingMemosNeverListsTheMailbox) {
+  test::TimeZone zone{"UTC"};
+  test::TempDir tmp;
+  bench::CountingEnv env;
+  test::RecordingPrompt prompt;
+  SharedDir dir{env, prompt, tmp / "net"};
+  const std::string box = tmp / "net/005/";
+  test::MakeDirs(box);
+  test::WriteFileBytes(box + "memolst.yra", MemoBytes(2, "no text").data());
+  test::WriteFileText(box + "MEM0001.TXT", Scrambled("kept"));
+  test::WriteFileBytes(box + "memonum.yra", Bytes(2).data());
+  int number = 0;
+  ASSERT_TRUE(AddMemo(dir, {5, Sjis("山田")}, "t", "text", number).ok());
+  EXPECT_EQ(number, 3);
+  ASSERT_TRUE(AddMemo(dir, {5, Sjis("山田")}, "u", "", number).ok());
+  EXPECT_EQ(number, 4);
+  EXPECT_EQ(env.listings, 0);
+  EXPECT_EQ(test::ReadText(box + "mem0003.txt"), Scrambled("text"));
+  EXPECT_EQ(test::ReadText(box + "MEM0001.TXT"), Scrambled("kept"));
+  EXPECT_TRUE(prompt.messages.empty());
 }
 
 TEST_F(MemoPadTest, NumberAfter9999WrapsPastNumbersInUse) {
