@@ -63,7 +63,7 @@ bool IsGone(const Status& s) { return s.ok() || s.dos == kDosFileNotFound || s.d
 
 bool DeleteItemFile(const SharedDir& dir, std::string_view directory, int number, std::string_view prefix,
                     std::string_view ext) {
-  return IsGone(dir.DeleteShared(MakeItemPath(dir, directory, number, prefix, ext)));
+  return IsGone(dir.DeleteShared(MakeItemPath(dir, directory, number, prefix, ext), kOpenByStat));
 }
 
 bool DeleteAttachments(const SharedDir& dir, std::string_view directory, int itemNumber) {

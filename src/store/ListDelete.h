@@ -44,7 +44,11 @@ bool DeleteEntry(const SharedDir& dir, std::string_view directory, const ListDes
 bool IsGone(const Status& s);
 
 // Deletes the item file of `number` (prefix, extension as
-// store/ItemName.h); true when it is gone (also when it was missing).
+// store/ItemName.h); true when it is gone (also when it was missing). It
+// is looked up by stat, as a drawn number's files are (the spelling this
+// copy writes, or the upper case other copies write), so a deletion never
+// lists the directory: an item without such a file costs the same beside
+// ten thousand others.
 bool DeleteItemFile(const SharedDir& dir, std::string_view directory, int number, std::string_view prefix,
                     std::string_view ext);
 

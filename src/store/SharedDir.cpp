@@ -750,8 +750,8 @@ Status SharedDir::Existence(const std::string& path) const {
   return found.err == 0 ? Status::Ok() : Missing(found);
 }
 
-Status SharedDir::DeleteShared(const std::string& path) const {
-  SharedFile f = OpenShared(path, kOpenDelete);
+Status SharedDir::DeleteShared(const std::string& path, int lookup) const {
+  SharedFile f = OpenShared(path, kOpenDelete | (lookup & kOpenByStat));
   if (!f.ok()) return f.status();
   int err;
   Status s = Status::Ok();

@@ -163,8 +163,10 @@ class SharedDir {
   // FileExists with the reason when the file is missing: kDosInvalidDrive
   // when the network directory itself is gone. Says nothing.
   Status Existence(const std::string& path) const;
-  // Deletes under the exclusive lock.
-  Status DeleteShared(const std::string& path) const;
+  // Deletes under the exclusive lock. With kOpenByStat in `lookup` the name
+  // is looked up as FileExistsByStat does: one missing in the spelling given
+  // and in upper case is gone, and its directory is never listed.
+  Status DeleteShared(const std::string& path, int lookup = 0) const;
   // Opens for writing without truncating, creating the file (and one
   // missing directory level). Writers append with WriteAt at Size().
   SharedFile OpenAppend(const std::string& path) const;

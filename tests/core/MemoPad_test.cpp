@@ -172,17 +172,23 @@ TEST_F(MemoPadTest, ShownMemoIsFoundAfterAnotherCopyChangedTheList) {
   EXPECT_FALSE(test::PathExists(Net("mem0001.txt")));
 }
 
-// A memo's number is drawn by stat of its own text's names, never by
-// listing the mailbox: numbers held by a record without text, or by a text
-// in the spelling other copies write, are skipped all the same.
-TEST(MemoNumbers, AddingMemosNeverListsTheMailbox) {
+// Adding and deleting memos never lists the mailbox, which may hold
+// thousands of files: the worst case, a mailbox changed a moment ago whose
+// listing is never remembered.
+struct MemoListingsTest : ::testing::Test {
   test::TimeZone zone{"UTC"};
   test::TempDir tmp;
   bench::CountingEnv env;
   test::RecordingPrompt prompt;
   SharedDir dir{env, prompt, tmp / "net"};
   const std::string box = tmp / "net/005/";
-  test::MakeDirs(box);
+  void SetUp() override { test::MakeDirs(box); }
+};
+
+// A memo's number is drawn by stat of its own text's names: numbers held by
+// a record without text, or by a text in the spelling other copies write,
+// are skipped all the same.
+TEST_F(MemoListingsTest, AddingMemosNeverListsTheMailbox) {
   test::WriteFileBytes(box + "memolst.yra", MemoBytes(2, "no text").data());
   test::WriteFileText(box + "MEM0001.TXT", Scrambled("kept"));
   test::WriteFileBytes(box + "memonum.yra", Bytes(2).data());
@@ -194,6 +200,27 @@ TEST(MemoNumbers, AddingMemosNeverListsTheMailbox) {
   EXPECT_EQ(env.listings, 0);
   EXPECT_EQ(test::ReadText(box + "mem0003.txt"), Scrambled("text"));
   EXPECT_EQ(test::ReadText(box + "MEM0001.TXT"), Scrambled("kept"));
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+// A memo's text is found by stat in either spelling, and a memo without
+// one costs no listing either; leftover temporaries wait for login.
+TEST_F(MemoListingsTest, DeletingMemosNeverListsTheMailbox) {
+  test::WriteFileBytes(
+      box + "memolst.yra",
+      MemoBytes(1, "upper").Append(MemoBytes(2, "none")).Append(MemoBytes(3, "lower")).data());
+  test::WriteFileText(box + "MEM0001.TXT", Scrambled("one"));
+  test::WriteFileText(box + "mem0003.txt", Scrambled("three"));
+  test::WriteFileBytes(box + "~yra0000000a.tmp", {});
+  for (int left = 3; left > 0; --left) {
+    std::vector<ListLine> lines;
+    ASSERT_TRUE(LoadListBox(dir, "005", kMemos, 5, lines));
+    ASSERT_TRUE(DeleteMemo(dir, 5, {left, 0, lines.at(0).identity}));
+  }
+  EXPECT_EQ(env.listings, 0);
+  EXPECT_TRUE(test::ReadFileBytes(box + "memolst.yra").empty());
+  for (const char* gone : {"MEM0001.TXT", "mem0003.txt"}) EXPECT_FALSE(test::PathExists(box + gone)) << gone;
+  EXPECT_TRUE(test::PathExists(box + "~yra0000000a.tmp"));
   EXPECT_TRUE(prompt.messages.empty());
 }
 
