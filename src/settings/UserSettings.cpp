@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "settings/LocalSettings.h"
 #include "settings/SettingsKeys.h"
@@ -56,25 +57,32 @@ constexpr std::array<std::string_view, kFortuneCount> kFortunes = {
     "パソコンばかりしないで映画でも観よう",                      // 41
 };
 
-// A sound switch still unset takes the old Wave switch, written once so
-// later reads find it. Written only when the locked file still has it
-// unset, so a read that failed never overwrites a stored choice.
-int WaveSwitch(const Profile& user, const ProfileText& text, const IntSetting& key, int wave) {
-  int value = ReadSetting(text, key);
-  if (value != setting::kWaveUnset) return value;
-  (void)user.Update([&](ProfileText& current) {
-    return ReadSetting(current, key) == setting::kWaveUnset &&
-           current.Set(key.section, key.key, std::to_string(wave));
-  });
-  return wave;
+// A sound switch still unset takes the old Wave switch.
+int WaveSwitch(const ProfileText& text, const IntSetting& key, int wave) {
+  const int value = ReadSetting(text, key);
+  return value == setting::kWaveUnset ? wave : value;
 }
 
-void ShowFortune(const Profile& user, const ProfileText& text, Prompt& owner, time_t startTime,
-                 uint32_t seed) {
-  const std::string today = AccessDateText(startTime);
-  if (ReadSetting(text, setting::kAccessDate) == today) return;  // shown today already
-  (void)WriteSetting(user, setting::kAccessDate, today);
-  owner.ShowMessage(std::string(FortuneText(PickFortune(seed))));
+// What a login leaves for the next one, in one locked rewrite of the
+// user's file: the sound switches still unset (so later reads find them),
+// only where the locked file still has them unset, so a read that failed
+// never overwrites a stored choice; and the day the fortune was shown. A
+// write that fails leaves the file as it was and is made again at the next
+// login, so it is not told.
+void RememberLogin(const Profile& user, const std::vector<const IntSetting*>& unsetSwitches, int wave,
+                   const std::string& fortuneDay) {
+  (void)user.Update([&](ProfileText& current) {
+    bool changed = false;
+    for (const IntSetting* key : unsetSwitches) {
+      if (ReadSetting(current, *key) == setting::kWaveUnset) {
+        changed = current.Set(key->section, key->key, std::to_string(wave)) || changed;
+      }
+    }
+    if (!fortuneDay.empty() && ReadSetting(current, setting::kAccessDate) != fortuneDay) {
+      changed = current.Set(setting::kAccessDate.section, setting::kAccessDate.key, fortuneDay) || changed;
+    }
+    return changed;
+  });
 }
 
 }  // namespace
@@ -107,14 +115,22 @@ void LoadUserSettings(AppState& app, std::span<const SettingsTable> rooms, const
     for (const StringSetting* key : table.strings) s.Set(*key, ReadSetting(text, *key));
   }
   const int wave = s.Int(setting::kWave);
+  std::vector<const IntSetting*> unsetSwitches;
   for (const SettingsTable& table : tables) {
-    for (const IntSetting* key : table.waveSwitches) s.Set(*key, WaveSwitch(user, text, *key, wave));
+    for (const IntSetting* key : table.waveSwitches) {
+      s.Set(*key, WaveSwitch(text, *key, wave));
+      if (ReadSetting(text, *key) == setting::kWaveUnset) unsetSwitches.push_back(key);
+    }
   }
+  // The fortune is shown once a day.
+  const std::string today = AccessDateText(startTime);
+  const bool fortune = s.Int(setting::kFortune) != 0 && ReadSetting(text, setting::kAccessDate) != today;
+  if (fortune || !unsetSwitches.empty()) RememberLogin(user, unsetSwitches, wave, fortune ? today : "");
 
   app.userName = FindUserByNumber(net, app.userNumber);
   app.password = LoadPassword(net, app.userNumberText);
 
-  if (s.Int(setting::kFortune) != 0) ShowFortune(user, text, owner, startTime, seed);
+  if (fortune) owner.ShowMessage(std::string(FortuneText(PickFortune(seed))));
 }
 
 // The sound file name is read into a buffer of this size.

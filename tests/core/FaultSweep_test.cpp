@@ -30,6 +30,7 @@
 #include "TimeZone.h"
 #include "admin/OfficeSetup.h"
 #include "app/EnvironmentSettings.h"
+#include "app/ProgramSettings.h"
 #include "bbs/PostList.h"
 #include "bbs/Posts.h"
 #include "board/Destinations.h"
@@ -51,6 +52,7 @@
 #include "message/MessageFile.h"
 #include "phone/PhoneMemo.h"
 #include "settings/LocalSettings.h"
+#include "settings/Login.h"
 #include "settings/Registration.h"
 #include "settings/SettingsKeys.h"
 #include "store/ListDelete.h"
@@ -124,6 +126,10 @@ struct Row {
   // a file it made or records it appended are judged by the office check
   // and by the run again, not by a clean run's bytes.
   bool renumbers = false;
+  // What it writes is kept up without the user (a cleanup, a value read
+  // again next time): a failure to write leaves the file as it was, says
+  // nothing and never fails the operation.
+  bool bestEffort = false;
 };
 
 // Test listings name a row, not its bytes.
@@ -573,6 +579,26 @@ const std::vector<Row>& Rows() {
        nullptr,
        nullptr,
        {"net/001/yra.yra"}},
+      // Logging in: the sound switches still unset written once, the day's
+      // fortune marked shown, and what copies that died in a rewrite left
+      // in the network directory and the user's mailbox removed (not
+      // another user's).
+      {"Login",
+       [](Office& o) {
+         const LoginResult r = LoginWith(o.app, kRoomSettings, o.net, "yamada", "", o.env.Now());
+         return Outcome{r == LoginResult::kLoggedIn, "login result " + std::to_string(int(r))};
+       },
+       nullptr,
+       [](Office& o) {
+         test::WriteFileText(o.root + "/net/001/yra.ini", "[Environment]\r\nMailPopup=1\r\nFortune=1\r\n");
+         for (const char* leftover : {"~yra0000000a.tmp", "001/~yra0000000b.tmp", "002/~yra0000000c.tmp"}) {
+           test::WriteFileText(o.root + "/net/" + leftover, "cut");
+         }
+       },
+       {},
+       nullptr,
+       false,
+       true},
       // Settings and launcher files.
       {"EnvironmentSettingsSave",
        [](Office& o) {
@@ -653,6 +679,7 @@ TEST_P(FaultSweep, EveryFaultPointLeavesTheOfficeWholeAndTold) {
   Restore(base, run);
   int calls = 0;
   Tree clean;
+  std::vector<std::string> cleanMessages;  // what a clean run says (a fortune) is no failure told
   {
     Office o(run);
     ASSERT_TRUE(Damage(o).empty()) << ::testing::PrintToString(Damage(o));
@@ -661,6 +688,7 @@ TEST_P(FaultSweep, EveryFaultPointLeavesTheOfficeWholeAndTold) {
     if (!done.ok && row.knownFailure) GTEST_SKIP() << "known failure: " << row.knownFailure;
     ASSERT_TRUE(done.ok) << done.why << ::testing::PrintToString(o.prompt.messages);
     calls = o.env.mutations;
+    cleanMessages = o.prompt.messages;
     clean = Snapshot(run);
   }
   ASSERT_GT(calls, 0) << "changes nothing on the disk";
@@ -679,7 +707,8 @@ TEST_P(FaultSweep, EveryFaultPointLeavesTheOfficeWholeAndTold) {
         o.env.SetPlan({mode, k});
         out = row.run(o);
         o.env.SetPlan({FaultMode::kNone, 0});
-        toldLesser = out.ok && !o.prompt.messages.empty();
+        toldLesser = out.ok && o.prompt.messages != cleanMessages;
+        if (row.bestEffort && !out.ok) find("a write it makes on the side failed it: " + out.why);
         if (!out.ok && out.why.empty() && o.prompt.messages.empty()) find("failed without saying why");
         // What is wrong in a file a repair removes goes with it.
         const std::vector<FileProblem> problems = CheckOffice(o.net);
@@ -711,7 +740,7 @@ TEST_P(FaultSweep, EveryFaultPointLeavesTheOfficeWholeAndTold) {
             !(p.ends_with("lst.yra") && PartOfTheAppends(At(before, p), At(clean, p), now))) {
           find(p + " is neither what was stored nor what the operation writes");
         }
-        if (out.ok && !toldLesser && now != At(clean, p)) {
+        if (out.ok && !toldLesser && !row.bestEffort && now != At(clean, p)) {
           find("reported success but " + p + " is not as a clean run leaves it");
         }
       }
