@@ -18,6 +18,16 @@ class CountingEnv final : public Env {
   int Open(const std::string& path, int flags, mode_t mode, int& err) override {
     return Count(real_.Open(path, flags, mode, err));
   }
+  // Forwarded, so opens below the network directory are made as the
+  // program makes them (one openat2 from the kept directory where the
+  // kernel has it), not by Env's default walk of a call per step.
+  int OpenBeneath(const std::string& root, const std::string& rel, int flags, mode_t mode,
+                  int& err) override {
+    return Count(real_.OpenBeneath(root, rel, flags, mode, err));
+  }
+  int OpenBeneathAt(int rootFd, const std::string& rel, int flags, mode_t mode, int& err) override {
+    return Count(real_.OpenBeneathAt(rootFd, rel, flags, mode, err));
+  }
   int Close(int fd, int& err) override { return Count(real_.Close(fd, err)); }
   ssize_t PRead(int fd, std::span<uint8_t> buf, int64_t offset, int& err) override {
     const ssize_t n = Count(real_.PRead(fd, buf, offset, err));

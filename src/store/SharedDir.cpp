@@ -393,7 +393,7 @@ SharedDir::Listed SharedDir::MatchInListing(const std::string& dir, const FileId
   return found;
 }
 
-SharedDir::Found SharedDir::Find(const std::string& path, bool mayList) const {
+SharedDir::Found SharedDir::Find(const std::string& path, bool mayList, int givenErr) const {
   Found out{path};
   FileIdentity id, dirId;
   int err;
@@ -415,22 +415,31 @@ SharedDir::Found SharedDir::Find(const std::string& path, bool mayList) const {
     if (listed == Listed::kAbsent) out.err = ENOENT;
     if (listed != Listed::kUnknown) return out;
   }
-  if (env_->Stat(path, id, err) == 0) return out;
-  out.err = err;
-  if (!dirKnown) dirKnown = env_->Stat(dir, dirId, err) == 0 && dirId.isDir;
+  if (givenErr == 0 && env_->Stat(path, id, err) == 0) return out;
+  out.err = givenErr != 0 ? givenErr : err;
+  const auto relDir = RelativeToRoot(dir);
+  const bool dirBelowRoot = relDir && !relDir->empty();
+  // Where the parent's listing is remembered it tells whether the directory
+  // exists (a missing dated folder beside a mailbox's files), so its own
+  // stat is spared when it does not; otherwise the given spelling is asked.
+  int dirErr = 0;
+  if (!dirKnown && !(dirBelowRoot && Remembers(ParentOf(dir)))) {
+    dirKnown = env_->Stat(dir, dirId, dirErr) == 0 && dirId.isDir;
+    if (dirErr == 0 && !dirKnown) dirErr = ENOTDIR;
+  }
   std::string dirOnDisk = dir;
   if (!dirKnown) {
-    // The directory under another spelling, or missing.
-    const auto rel = RelativeToRoot(dir);
-    const bool belowRoot = rel && !rel->empty();
-    const Found parent = belowRoot ? Find(dir, mayList) : Found{dir, ENOENT};
-    if (parent.err != 0 || parent.path == dir || env_->Stat(parent.path, dirId, err) != 0) {
+    // The directory under another spelling, or missing; its given spelling
+    // is not asked again.
+    const Found parent = dirBelowRoot ? Find(dir, mayList, dirErr) : Found{dir, ENOENT};
+    if (parent.err != 0 || (dirErr != 0 && parent.path == dir) || env_->Stat(parent.path, dirId, err) != 0 ||
+        !dirId.isDir) {
       out.dirMissing = true;
       return out;
     }
     dirOnDisk = parent.path;
     out.path = Join(dirOnDisk, name);
-    if (env_->Stat(out.path, id, err) == 0) {
+    if (dirOnDisk != dir && env_->Stat(out.path, id, err) == 0) {
       out.err = 0;
       return out;
     }

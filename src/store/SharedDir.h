@@ -242,7 +242,9 @@ class SharedDir {
   };
   // Without `mayList` a directory is never listed: a spelling other than
   // the given and the upper-case one is seen only in a remembered listing.
-  Found Find(const std::string& path, bool mayList = true) const;
+  // A `givenErr` other than 0 is what the caller's stat of the given
+  // spelling said; it is not asked again.
+  Found Find(const std::string& path, bool mayList = true, int givenErr = 0) const;
   bool Claimed(const std::string& path) const;
   enum class Listed { kMatched, kAbsent, kUnknown };
   bool Remembers(const std::string& dir) const;

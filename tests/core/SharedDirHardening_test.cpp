@@ -8,6 +8,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "../../bench/CountingEnv.h"
 #include "Bytes.h"
 #include "FaultEnv.h"
@@ -261,15 +263,29 @@ TEST_F(HardeningTest, ItemNumberIsInUseWhileAnyFileOfTheItemExists) {
   }
 }
 
+// What the shared-file layer asks of the file system, counted.
+struct CountedCalls : ::testing::Test {
+  // A mailbox with its status file, last changed long ago, so its listing
+  // is remembered.
+  std::string OldMailbox(const std::string& number) {
+    const std::string box = tmp / ("net/" + number);
+    test::MakeDirs(box);
+    WriteFileBytes(box + "/bord.yra", {});
+    const timeval old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    EXPECT_EQ(::utimes(box.c_str(), old), 0);
+    return box;
+  }
+  bench::CountingEnv env;
+  test::TempDir tmp;
+  test::RecordingPrompt prompt;
+  SharedDir dir{env, prompt, tmp / "net"};
+};
+
 // Drawing a number and writing its item cost the same beside thousands of
 // items: the mailbox is never listed, yet a number whose file exists in the
 // spelling other copies write is skipped, and leftover temporaries wait
 // for login and the check.
-TEST(ItemNumbers, DrawingAndWritingAnItemNeverListsTheMailbox) {
-  bench::CountingEnv env;
-  test::TempDir tmp;
-  test::RecordingPrompt prompt;
-  SharedDir dir(env, prompt, tmp / "net");
+TEST_F(CountedCalls, DrawingAndWritingAnItemNeverListsTheMailbox) {
   const std::string box = tmp / "net/005/";
   test::MakeDirs(box);
   for (const char* name :
@@ -290,18 +306,8 @@ TEST(ItemNumbers, DrawingAndWritingAnItemNeverListsTheMailbox) {
 // A board of many people looks for a missing file in each person's
 // folder at every refresh: every one of those folders' listings is kept,
 // so the second round lists nothing.
-TEST(ListingMemory, KeepsTheListingsOfAThousandFolders) {
-  bench::CountingEnv env;
-  test::TempDir tmp;
-  test::RecordingPrompt prompt;
-  SharedDir dir(env, prompt, tmp / "net");
-  const timeval old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-  for (int i = 1; i <= 1000; ++i) {
-    const std::string box = tmp / ("net/" + std::to_string(i));
-    test::MakeDirs(box);
-    WriteFileBytes(box + "/bord.yra", {});
-    ASSERT_EQ(::utimes(box.c_str(), old), 0);
-  }
+TEST_F(CountedCalls, TheListingsOfAThousandFoldersAreKept) {
+  for (int i = 1; i <= 1000; ++i) OldMailbox(std::to_string(i));
   auto round = [&] {
     for (int i = 1; i <= 1000; ++i)
       EXPECT_FALSE(dir.FileExists(dir.MakeUserPath(std::to_string(i), "x.yra")));
@@ -311,6 +317,28 @@ TEST(ListingMemory, KeepsTheListingsOfAThousandFolders) {
   EXPECT_EQ(listed, 1000);
   round();
   EXPECT_EQ(env.listings, listed);
+}
+
+// A file in a folder that is missing (a person's DST without statuses
+// entered ahead) costs, once its parent's listing is remembered, a stat of
+// the file and one of that parent, never its folder's own; the folder made
+// meanwhile, in any spelling, is seen at once.
+TEST_F(CountedCalls, AMissingFolderIsToldByItsParentsListing) {
+  const std::string box = OldMailbox("005");
+  const std::string dated = dir.MakeUserPath("005", "DST\\20260101.yra");
+  EXPECT_FALSE(dir.FileExists(dated));
+  EXPECT_EQ(env.listings, 1);
+  const int64_t calls = env.calls;
+  EXPECT_FALSE(dir.FileExists(dated));
+  EXPECT_EQ(env.calls - calls, 2);
+  EXPECT_EQ(env.listings, 1);
+  for (const char* spelling : {"DST", "dst"}) {
+    SCOPED_TRACE(spelling);
+    test::MakeDirs(box + "/" + spelling);
+    WriteFileBytes(box + "/" + spelling + "/20260101.yra", {});
+    EXPECT_TRUE(dir.FileExists(dated));
+    std::filesystem::remove_all(box + "/" + spelling);
+  }
 }
 
 }  // namespace
