@@ -68,7 +68,7 @@ bool DeleteItemFile(const SharedDir& dir, std::string_view directory, int number
 
 bool DeleteAttachments(const SharedDir& dir, std::string_view directory, int itemNumber) {
   const std::string listPath = MakeItemPath(dir, directory, itemNumber, kPrefixFil, kExtLst);
-  SharedFile f = dir.OpenShared(listPath, kOpenRead);
+  SharedFile f = dir.OpenShared(listPath, kOpenRead | kOpenByStat);
   if (!f.ok()) return IsGone(f.status());
   std::vector<uint8_t> bytes;
   const bool read = f.ReadAll(bytes).ok();

@@ -56,8 +56,9 @@ bool DeleteItemFile(const SharedDir& dir, std::string_view directory, int number
 // it names. A stored path counts only when it names an attachment file of
 // `directory` (StoredAttachmentName); that file is deleted inside
 // `directory`, never where the path points, and any other path deletes
-// nothing (fsck reports the list). True when the list and its files are
-// gone (or were missing).
+// nothing (fsck reports the list). The list is looked up by stat, as
+// DeleteItemFile's file is. True when the list and its files are gone (or
+// were missing).
 bool DeleteAttachments(const SharedDir& dir, std::string_view directory, int itemNumber);
 
 }  // namespace yoriai

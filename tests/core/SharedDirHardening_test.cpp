@@ -18,10 +18,12 @@
 #include "TempDir.h"
 #include "bbs/PostCounter.h"
 #include "mail/MailCounters.h"
+#include "mail/MailLists.h"
 #include "memo/MemoCounter.h"
 #include "store/BodyFile.h"
 #include "store/ItemCounter.h"
 #include "store/ItemName.h"
+#include "store/ListDelete.h"
 #include "store/SharedDir.h"
 
 using namespace yoriai;
@@ -317,6 +319,27 @@ TEST_F(CountedCalls, TheListingsOfAThousandFoldersAreKept) {
   EXPECT_EQ(listed, 1000);
   round();
   EXPECT_EQ(env.listings, listed);
+}
+
+// Deleting an item looks for its files by stat in either spelling: a mail
+// without body or attachments, and one whose files another copy wrote in
+// upper case, go without a listing of the mailbox.
+TEST_F(CountedCalls, DeletingItemsNeverListsTheMailbox) {
+  const std::string box = tmp / "net/005/";
+  test::MakeDirs(box);
+  auto mail = [](int n) {
+    return test::Bytes(256).U8(1, 2).U8(2, 2).U16(36, uint16_t(n)).U16(38, uint16_t(n));
+  };
+  WriteFileBytes(box + "rcvlst.yra", mail(1).Append(mail(2)).data());
+  WriteFileBytes(box + "RCV0002.TXT", {'x'});
+  WriteFileBytes(box + "FIL0002.LST", {});
+  for (int left = 2; left > 0; --left) {
+    ASSERT_TRUE(DeleteEntry(dir, "005", kReceivedMail, left, 0, {left, left}));
+  }
+  EXPECT_EQ(env.listings, 0);
+  EXPECT_TRUE(ReadFileBytes(box + "rcvlst.yra").empty());
+  for (const char* gone : {"RCV0002.TXT", "FIL0002.LST"}) EXPECT_FALSE(test::PathExists(box + gone)) << gone;
+  EXPECT_TRUE(prompt.messages.empty());
 }
 
 // A file in a folder that is missing (a person's DST without statuses
