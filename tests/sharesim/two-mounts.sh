@@ -42,12 +42,13 @@ for m in a b; do
   "$sim" "$work/server" "$work/$m" --delay-us "${YORIAI_SHARE_DELAY_US:-200}" --cache-s 0 \
     >"$work/$m.log" 2>&1 &
   pids="$pids $!"
+  echo $! >"$work/$m.pid"
 done
+# Each mount is waited for as long as its server runs (a loaded machine may
+# take a while); a server that ended could not mount.
 for m in a b; do
-  tries=0
   until grep -q " $work/$m fuse" /proc/mounts; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 50 ]; then
+    if ! kill -0 "$(cat "$work/$m.pid")" 2>/dev/null; then
       echo "SKIPPED: the simulated network drive could not be mounted: $(cat "$work/$m.log")"
       exit 77
     fi

@@ -44,7 +44,7 @@ class SimulatedShare {
       points_.push_back(point);
     }
     ok_ = !access("/dev/fuse", R_OK | W_OK);
-    for (const auto& point : points_) ok_ = ok_ && WaitForMount(point);
+    for (size_t m = 0; m < points_.size(); ++m) ok_ = ok_ && WaitForMount(points_[m], pids_[m]);
   }
   ~SimulatedShare() {
     for (const auto& point : points_) {
@@ -70,22 +70,25 @@ class SimulatedShare {
     std::remove(file.c_str());
     kill(pids_[size_t(m)], SIGUSR1);
     long count = -1;
-    WaitUntil(
-        [&] {
-          std::ifstream in(file);
-          std::string line;
-          if (!std::getline(in, line) || in.eof()) return false;  // not yet a whole line
-          count = std::stol(line);
-          return true;
-        },
-        1000);
+    WaitUntil([&] {
+      std::ifstream in(file);
+      std::string line;
+      if (!std::getline(in, line) || in.eof()) return false;  // not yet a whole line
+      count = std::stol(line);
+      return true;
+    });
     return count;
   }
 
  private:
-  static bool WaitForMount(const std::string& point) {
-    return WaitUntil(
-        [&] { return ReadText("/proc/mounts").find(" " + point + " fuse") != std::string::npos; }, 5000);
+  // Whether `point` is mounted: waited for as long as its server runs (a
+  // loaded machine may take a while), given up when it ends (no FUSE).
+  static bool WaitForMount(const std::string& point, pid_t server) {
+    const auto mounted = [&] {
+      return ReadText("/proc/mounts").find(" " + point + " fuse") != std::string::npos;
+    };
+    WaitUntil([&] { return mounted() || waitpid(server, nullptr, WNOHANG) != 0; }, 120000);
+    return mounted();
   }
 
   std::string sharesim_;
