@@ -5,6 +5,7 @@
 #include <QLibrary>
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -89,6 +90,11 @@ struct Requests {
   uint64_t newest = 0;
 };
 
+std::atomic<int>& LooksRunning() {
+  static std::atomic<int> running = 0;
+  return running;
+}
+
 std::shared_ptr<Requests> TheRequests() {
   static const std::shared_ptr<Requests> requests = [] {
     auto r = std::make_shared<Requests>();
@@ -127,20 +133,28 @@ void PlaySoundFile(const std::string& sjisPath, bool beepIfUnplayable) {
   }
   auto look = [requests, request, file = QString::fromStdString(path), beepIfUnplayable] {
     const QString wave = IsWaveFile(file) ? file : QString();
-    std::lock_guard lock(requests->mutex);
-    if (!requests->receiver || request != requests->newest) return;
-    QMetaObject::invokeMethod(
-        requests->receiver, [wave, beepIfUnplayable] { Sound(wave, beepIfUnplayable); },
-        Qt::QueuedConnection);
+    {
+      std::lock_guard lock(requests->mutex);
+      if (requests->receiver && request == requests->newest) {
+        QMetaObject::invokeMethod(
+            requests->receiver, [wave, beepIfUnplayable] { Sound(wave, beepIfUnplayable); },
+            Qt::QueuedConnection);
+      }
+    }
+    --LooksRunning();
   };
+  ++LooksRunning();
   try {
     // Detached: a look that hangs on the share only reads, and the end of
     // the program may cut it short.
     std::thread(std::move(look)).detach();
   } catch (const std::system_error&) {
+    --LooksRunning();
     Sound(QString(), beepIfUnplayable);
   }
 }
+
+int SoundFilesBeingLookedAt() { return LooksRunning(); }
 
 std::vector<std::string> PlayableSoundPatterns() {
   // The player takes wave files only (IsWaveFile); anything else beeps.

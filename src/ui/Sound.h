@@ -18,6 +18,11 @@ namespace yoriai::ui {
 // sound is the beep.
 void PlaySoundFile(const std::string& sjisPath, bool beepIfUnplayable = true);
 
+// How many sound files are being looked at now (a look at a stalled share
+// lasts as long as the stall). Once none is, what the looks came to waits
+// on the window thread's event queue.
+int SoundFilesBeingLookedAt();
+
 // The file name patterns ("*.wav") of the formats PlaySoundFile plays.
 std::vector<std::string> PlayableSoundPatterns();
 

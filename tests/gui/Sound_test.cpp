@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
-#include <chrono>
-#include <thread>
 
 #include "GuiTest.h"
 #include "WaitUntil.h"
@@ -31,16 +29,15 @@ class SoundTest : public test::GuiTest {
   }
   ~SoundTest() override { ui::SetSoundOutput(nullptr); }
 
-  // Runs the event loop until `count` sounds came out (or ten seconds).
+  // Runs the event loop until `count` sounds came out.
   void WaitFor(size_t count) {
-    test::WaitUntil([&] { return played.size() >= count; }, 10000);
+    ASSERT_TRUE(test::WaitUntil([&] { return played.size() >= count; }));
   }
-  // Runs the event loop a while to let anything more come out.
-  static void Linger() {
-    for (int i = 0; i < 50; ++i) {
-      QCoreApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  // Runs the event loop until every file asked for was looked at and what
+  // the looks came to came out.
+  static void Settle() {
+    ASSERT_TRUE(test::WaitUntil([] { return ui::SoundFilesBeingLookedAt() == 0; }));
+    QCoreApplication::processEvents();
   }
 
   std::vector<std::string> played;
@@ -69,8 +66,7 @@ TEST_F(SoundTest, WhatAFileComesTo) {
     SCOPED_TRACE(c.name + (c.beepIfUnplayable ? "" : " (no beep)"));
     played.clear();
     ui::PlaySoundFile(c.name, c.beepIfUnplayable);
-    WaitFor(c.played.size());
-    Linger();
+    Settle();
     EXPECT_EQ(played, c.played);
   }
 }
@@ -82,22 +78,23 @@ TEST_F(SoundTest, StalledFileKeepsTheWindowsRunning) {
   const std::string fifo = tmp / "stalled.wav";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   ui::PlaySoundFile(fifo);
-  Linger();
+  QCoreApplication::processEvents();
   EXPECT_TRUE(played.empty());
+  EXPECT_EQ(ui::SoundFilesBeingLookedAt(), 1);
 
   ui::PlaySoundFile(tmp / "ok.wav");
   WaitFor(1);
   EXPECT_EQ(played, std::vector<std::string>{tmp / "ok.wav"});
 
-  const int writer = ::open(fifo.c_str(), O_WRONLY);  // lets the stalled open return
+  // Opened once the stalled look has the pipe open, and lets that open return.
+  const int writer = ::open(fifo.c_str(), O_WRONLY);
   ASSERT_GE(writer, 0);
   ::close(writer);
-  Linger();
+  Settle();
   EXPECT_EQ(played.size(), 1u);
 
   // Alone, the same pipe gives the beep once it answers: it is no file.
   ui::PlaySoundFile(fifo);
-  Linger();
   const int again = ::open(fifo.c_str(), O_WRONLY);
   ASSERT_GE(again, 0);
   ::close(again);
