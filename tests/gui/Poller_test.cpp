@@ -15,6 +15,7 @@
 #include "Bytes.h"
 #include "FaultEnv.h"
 #include "GuiTest.h"
+#include "ProcessState.h"
 #include "app/ProgramSettings.h"
 #include "calendar/ScheduleRecord.h"
 #include "chat/ui/ChatWindow.h"
@@ -50,7 +51,7 @@ class PollerTest : public test::GuiTest {
   }
   // Runs the event loop until the poller's checks are all back.
   static void Settle(ui::Poller& poller) {
-    ASSERT_TRUE(test::WaitUntil([&] { return !poller.Busy(); }, 10000));
+    ASSERT_TRUE(test::WaitUntil([&] { return !poller.Busy(); }));
     QCoreApplication::processEvents();  // queued close requests
   }
   void TickAndSettle(ui::Poller& poller, int ticks = 1) {
@@ -247,8 +248,9 @@ TEST_F(PollerTest, StopWaitsForTheCheckAndLeavesTheMailFlag) {
         std::unique_lock lock(m);
         ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return entered; }));
       }
-      std::thread share([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      // The share answers once Stop waits (the window thread blocks).
+      std::thread share([&, window = ::getpid()] {
+        test::WaitUntil([&] { return test::WaitsOnFutex(window); });
         std::lock_guard lock(m);
         released = true;
         cv.notify_all();

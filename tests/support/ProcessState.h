@@ -38,6 +38,14 @@ inline bool WaitsInEventLoop(pid_t pid) {
   return number == SYS_ppoll;
 }
 
+// Whether the main thread of `pid` waits on a futex: for a lock, a
+// condition or another thread's end.
+inline bool WaitsOnFutex(pid_t pid) {
+  long number = -1;
+  unsigned long arg = 0;
+  return BlockedCall(pid, number, arg) && number == SYS_futex;
+}
+
 // Whether the process waits for a line on its standard input.
 inline bool WaitsOnStandardInput(pid_t pid) {
   long number = -1;
