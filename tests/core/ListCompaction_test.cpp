@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "Bytes.h"
@@ -132,25 +131,28 @@ TEST_F(CompactionTest, AppendWaitingOnTheLockLandsInTheNewFile) {
   test::WriteFileBytes(path, List({1, 2, 3}).data());
   test::FaultEnv otherEnv;
   std::atomic<int> lockTries{0};
-  // Its back-off sleeps are not real, so each try takes a little real time
-  // to give the compaction room to finish while the appender still waits.
+  std::atomic<bool> compacted{false};
+  // Its first try meets our lock; its next one waits until the compaction
+  // is over, so it takes the lock of the list that was replaced.
   otherEnv.lockFault = [&](const std::string&) {
-    ++lockTries;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (++lockTries >= 2) compacted.wait(false);
     return 0;
   };
   test::RecordingPrompt otherPrompt;
   SharedDir other(otherEnv, otherPrompt, tmp.path(), SharedOptions{20000});
   std::thread appender;
   Status appended;
-  ASSERT_TRUE(CompactList(dir, path, [&](int i, const ListRecord&) {
-                if (i == 0) {
-                  appender = std::thread([&] { appended = other.AppendRecord(path, Rec(9).data()); });
-                  while (lockTries < 2) std::this_thread::yield();  // its first try met our lock
-                }
-                return i == 1;
-              }).ok());
-  appender.join();
+  const Status compaction = CompactList(dir, path, [&](int i, const ListRecord&) {
+    if (i == 0) {
+      appender = std::thread([&] { appended = other.AppendRecord(path, Rec(9).data()); });
+      while (lockTries < 2) std::this_thread::yield();  // its first try met our lock
+    }
+    return i == 1;
+  });
+  compacted = true;
+  compacted.notify_all();
+  if (appender.joinable()) appender.join();
+  ASSERT_TRUE(compaction.ok());
   ASSERT_TRUE(appended.ok()) << appended.dos << " " << appended.sysErrno << " " << appended.path;
   EXPECT_EQ(Items(path), (std::vector<int>{1, 3, 9}));
 }

@@ -10,8 +10,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <chrono>
-#include <thread>
 
 #include "Bytes.h"
 #include "GuiTest.h"
@@ -57,11 +55,7 @@ class ChatWindowTest : public GuiTest {
   // the poll's worker found.
   void Tick() {
     poller.Tick();
-    for (int i = 0; i < 10000 && poller.Busy(); ++i) {
-      QCoreApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(poller.Busy());
+    ASSERT_TRUE(WaitUntil([&] { return !poller.Busy(); }));
   }
   ~ChatWindowTest() override {
     if (QWidget* open = context->Window(ui::Feature::kChat)) delete open;
