@@ -325,7 +325,7 @@ TEST_F(GuiTest, PollingAndCommandOpenTheBulletinBoard) {
   {
     ui::MainWindow w;
     ASSERT_TRUE(w.Start());
-    WaitUntil([&] { return bool(context->Window(ui::Feature::kBbs)); }, 5000);
+    WaitUntil([&] { return bool(context->Window(ui::Feature::kBbs)); });
     QPointer<QWidget> opened = context->Window(ui::Feature::kBbs);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(ui::Control<QListWidget>(opened, ui::kBbsPosts)->item(0)->text().startsWith("未読"));

@@ -139,7 +139,7 @@ class GuiTest : public ::testing::Test {
   // clicked; whether it became active.
   static bool Activate(QWidget* window) {
     window->activateWindow();
-    return WaitUntil([&] { return window->isActiveWindow(); }, 1000);
+    return WaitUntil([&] { return window->isActiveWindow(); });
   }
   // A key as the window delivers it to the focus widget: offered as a
   // shortcut override (which only keeps shortcuts from taking it), then

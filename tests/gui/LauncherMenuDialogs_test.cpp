@@ -236,18 +236,16 @@ TEST_F(LauncherMenuDialogsTest, ProgramPickerShowsProgramsAndAllFilesOneChoiceAw
     // What the list shows, once the model has read the folder.
     auto shown = [&](const QStringList& expected) {
       QStringList names;
-      test::WaitUntil(
-          [&] {
-            const QModelIndex root =
-                picker->proxyModel()->mapFromSource(model->index(QString::fromStdString(dir)));
-            names.clear();
-            for (int r = 0; r < picker->proxyModel()->rowCount(root); ++r) {
-              names << picker->proxyModel()->index(r, 0, root).data().toString();
-            }
-            names.sort();
-            return names == expected;
-          },
-          3000);
+      test::WaitUntil([&] {
+        const QModelIndex root =
+            picker->proxyModel()->mapFromSource(model->index(QString::fromStdString(dir)));
+        names.clear();
+        for (int r = 0; r < picker->proxyModel()->rowCount(root); ++r) {
+          names << picker->proxyModel()->index(r, 0, root).data().toString();
+        }
+        names.sort();
+        return names == expected;
+      });
       return names;
     };
     EXPECT_EQ(picker->selectedNameFilter(), "プログラム (*)");

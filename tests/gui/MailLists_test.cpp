@@ -174,8 +174,8 @@ TEST_F(MailListsTest, NewestFirstAndOpeningMarksBothCopies) {
   Send(1, 2, "追加");
   for (QWidget* window : {w, sent}) {
     window->activateWindow();
-    ASSERT_TRUE(WaitUntil(
-        [&] { return ListOf(window)->item(0)->text().endsWith(window == w ? "後から" : "追加"); }, 2000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return ListOf(window)->item(0)->text().endsWith(window == w ? "後から" : "追加"); }));
   }
 }
 
@@ -472,7 +472,7 @@ TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
   w.showMinimized();
   ASSERT_TRUE(DeliverMail(context->net, {1, Sjis("山田")}, {{{Sjis("佐藤"), "002"}}, Sjis("至急"), "", {}})
                   .delivered);
-  ASSERT_TRUE(WaitUntil([&] { return bool(context->Window(ui::Feature::kRcvList)); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return bool(context->Window(ui::Feature::kRcvList)); }));
   QListWidget* list = ui::Control<QListWidget>(context->Window(ui::Feature::kRcvList), ui::kMailList);
   EXPECT_TRUE(list->item(0)->text().endsWith("至急"));
   EXPECT_EQ(context->Window(ui::Feature::kRcvList)->windowTitle(), "受信簿 - Yoriai");
@@ -494,7 +494,7 @@ TEST_F(MailPollingTest, NewMailRaisesTheReceivedListAndTellsTheDesktop) {
   w.showNormal();
   ASSERT_TRUE(
       DeliverMail(context->net, {1, Sjis("山田")}, {{{Sjis("佐藤"), "002"}}, Sjis("次"), "", {}}).delivered);
-  ASSERT_TRUE(WaitUntil([&] { return w.windowTitle().endsWith(" メール"); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return w.windowTitle().endsWith(" メール"); }));
   EXPECT_FALSE(context->Window(ui::Feature::kRcvList));
   w.RunCommand(ui::kCmdReceived, false);
   EXPECT_TRUE(context->Window(ui::Feature::kRcvList));
@@ -512,7 +512,7 @@ TEST_F(MailPollingTest, APhoneMemoNoticeNamesTheCallerAndGoesWhenTheListIsActiva
   const OutgoingPhoneMemo memo{{{Sjis("佐藤"), "002"}}, Sjis("青空商事 田中"), kCallBackPlease, "1", ""};
   ASSERT_TRUE(DeliverPhoneMemo(context->net, {1, Sjis("山田太郎")}, memo, LocalDateTime(std::time(nullptr)))
                   .delivered);
-  ASSERT_TRUE(WaitUntil([&] { return !notices.isEmpty(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !notices.isEmpty(); }));
   EXPECT_EQ(notices[0], "新着メール|青空商事 田中様から電話です\n受付 山田太郎");
   QWidget* list = context->Window(ui::Feature::kRcvList);
   ASSERT_TRUE(list);

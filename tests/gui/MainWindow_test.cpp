@@ -240,7 +240,7 @@ TEST_F(MainWindowTest, TrayClicksAndToolTip) {
   EXPECT_FALSE(w.isMinimized());
   // One click shows the commands once it cannot become a double click.
   w.OnTrayActivated(QSystemTrayIcon::Trigger);
-  EXPECT_TRUE(WaitUntil([&] { return w.trayMenu()->isVisible(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return w.trayMenu()->isVisible(); }));
   w.trayMenu()->hide();
 
   // Rclk 5: the middle click runs the mail command, after the tray's call
@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, TrayClicksAndToolTip) {
   w.OnTrayActivated(QSystemTrayIcon::MiddleClick);
   w.OnTrayActivated(QSystemTrayIcon::MiddleClick);
   EXPECT_EQ(mail, 0);
-  EXPECT_TRUE(WaitUntil([&] { return mail == 1; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return mail == 1; }));
   QApplication::processEvents();  // runs what the clicks during the dialog queued
   EXPECT_EQ(mail, 1);
   EXPECT_EQ(memo, 0);
@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, TrayClicksAndToolTip) {
     if (action->text().startsWith("メモ")) action->trigger();
   }
   EXPECT_EQ(memo, 0);
-  EXPECT_TRUE(WaitUntil([&] { return memo == 1; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return memo == 1; }));
   w.EndSession();
 }
 

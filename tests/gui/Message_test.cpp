@@ -199,7 +199,7 @@ TEST_F(MessageTest, WindowClosesItselfWhenTheNetworkDirectoryIsGone) {
   ASSERT_TRUE(window);
   context->net.SetRoot(tmp / "unplugged");
   ui::ShowNewMessages();
-  EXPECT_TRUE(WaitUntil([&] { return !window; }, 2000));
+  EXPECT_TRUE(WaitUntil([&] { return !window; }));
 }
 
 class MessageProgramTest : public GuiTest {
@@ -247,7 +247,7 @@ TEST_F(MessageProgramTest, CommandBoardButtonAndPollingOpenTheMessages) {
   // A message while the main window is minimized: the window opens and the desktop is told.
   w.showMinimized();
   WriteFileText(office + "/002/message.yra", Scrambled(Sjis("09時00分 山田様からメッセージです\r\nhi\r\n")));
-  ASSERT_TRUE(WaitUntil([&] { return bool(context->Window(ui::Feature::kMsg)); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return bool(context->Window(ui::Feature::kMsg)); }));
   EXPECT_EQ(notices, QStringList{"メッセージ|09時00分 山田様からメッセージです\nhi"});
   w.EndSession();
 }

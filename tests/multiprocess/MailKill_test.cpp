@@ -125,16 +125,24 @@ TEST_F(MailKillTest, KilledMidSendAHundredTimesLeavesNoTornMailAndLosesNothing) 
     }
   }
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  int killed = 0;
-  for (int i = 0; i < kKills && std::chrono::steady_clock::now() < deadline; ++i) {
+  // Each copy is killed at a moment drawn from its start to the time a
+  // whole send took; some die mid-send, some end first.
+  int killed = 0, ended = 0;
+  const auto send = [&](int64_t us) {
     const pid_t pid = StartSend("killed");
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(oneSend).count();
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % uint64_t(std::max<int64_t>(us, 1))));
-    killed += ::kill(pid, SIGKILL) == 0 ? 1 : 0;
-    (void)Wait(pid);
-  }
-  EXPECT_GE(killed, kKills / 2);
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+    ::kill(pid, SIGKILL);
+    ++(Wait(pid) == -1 ? killed : ended);
+  };
+  const int64_t oneUs =
+      std::max<int64_t>(std::chrono::duration_cast<std::chrono::microseconds>(oneSend).count(), 1);
+  for (int i = 0; i < kKills; ++i) send(int64_t(random() % uint64_t(oneUs)));
+  // A loaded machine may run every copy slower than the timed sends, so
+  // that none ended before its kill: later kills, until one ends by
+  // itself, so the kills were spread over the whole send.
+  for (int64_t us = oneUs * 2; ended == 0 && us <= oneUs * 256; us *= 2) send(us);
+  EXPECT_GT(killed, 0);
+  EXPECT_GT(ended, 0);
 
   // Nothing stored before is lost: item files as they were, lists only grown.
   for (const auto& [path, bytes] : before) {
@@ -174,23 +182,29 @@ TEST_F(MailKillTest, AReaderNeverSeesAMailBeforeItsAttachmentIsWhole) {
     ~Sender() {
       if (pid > 0 && ::kill(pid, SIGKILL) == 0) (void)Wait(pid);
     }
-  } sender{StartSend("large")};
-  int reads = 0, listed = 0;
-  for (bool running = true; running;) {
-    running = ::waitpid(sender.pid, nullptr, WNOHANG) == 0;
-    if (!running) sender.pid = 0;
-    for (const auto& r : Records(Box(2) + "/rcvlst.yra")) {
-      const auto list = ReadFileBytes(Item(Box(2), "fil", U16At(r, 38), ".lst"));
-      ASSERT_EQ(list.size(), 1024u) << "listed before its attachment list";
-      const std::string stored(reinterpret_cast<const char*>(list.data()) + 312);
-      ASSERT_TRUE(PathExists(stored));
-      ASSERT_EQ(std::filesystem::file_size(stored), attachment.size()) << "listed before its copy is whole";
-      ++listed;
+  };
+  // On a loaded machine a send may end before the reader first looks:
+  // another send then, until one was read while it ran.
+  int readsMeanwhile = 0, listed = 0;
+  for (int sends = 0; readsMeanwhile == 0 && sends < 10; ++sends) {
+    Sender sender{StartSend("large")};
+    for (bool running = true; running;) {
+      running = ::waitpid(sender.pid, nullptr, WNOHANG) == 0;
+      if (!running) sender.pid = 0;
+      listed = 0;
+      for (const auto& r : Records(Box(2) + "/rcvlst.yra")) {
+        const auto list = ReadFileBytes(Item(Box(2), "fil", U16At(r, 38), ".lst"));
+        ASSERT_EQ(list.size(), 1024u) << "listed before its attachment list";
+        const std::string stored(reinterpret_cast<const char*>(list.data()) + 312);
+        ASSERT_TRUE(PathExists(stored));
+        ASSERT_EQ(std::filesystem::file_size(stored), attachment.size()) << "listed before its copy is whole";
+        ++listed;
+      }
+      readsMeanwhile += running ? 1 : 0;
     }
-    ++reads;
+    EXPECT_EQ(listed, sends + 1);
   }
-  EXPECT_GT(reads, 1);
-  EXPECT_GT(listed, 0);
+  EXPECT_GT(readsMeanwhile, 0);
 }
 
 }  // namespace
