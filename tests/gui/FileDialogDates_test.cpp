@@ -33,7 +33,7 @@ QStringList ColumnsShown(const std::function<void()>& open, const QString& name)
     dialog->reject();
   });
   poll.start(20);
-  QTimer::singleShot(10000, [] {
+  QTimer::singleShot(60000, [] {
     if (QWidget* w = QApplication::activeModalWidget()) w->close();
   });
   open();

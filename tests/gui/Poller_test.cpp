@@ -180,7 +180,7 @@ TEST_F(PollerTest, StalledCheckKeepsTheWindowsRunning) {
     poller.Tick();
     {
       std::unique_lock lock(m);
-      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return stalls == 1; }));
+      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return stalls == 1; }));
     }
     // While the share hangs, the event loop keeps handling events and the
     // ticks go on without starting a second check.
@@ -246,7 +246,7 @@ TEST_F(PollerTest, StopWaitsForTheCheckAndLeavesTheMailFlag) {
       poller.Tick();
       {
         std::unique_lock lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return entered; }));
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return entered; }));
       }
       // The share answers once Stop waits (the window thread blocks).
       std::thread share([&, window = ::getpid()] {

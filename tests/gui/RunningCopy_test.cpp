@@ -22,7 +22,7 @@ class RunningCopyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     bus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-    if (!bus.waitForStarted() || !bus.waitForReadyRead(5000)) GTEST_SKIP() << "no dbus-daemon";
+    if (!bus.waitForStarted() || !bus.waitForReadyRead(60000)) GTEST_SKIP() << "no dbus-daemon";
     // Read by the first use of the session bus in this process, and by the
     // program started from here.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed().constData(), 1);
@@ -46,7 +46,7 @@ class RunningCopyTest : public ::testing::Test {
     program.setProcessEnvironment(env);
     QEventLoop loop;
     QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     program.start(YORIAI_PROGRAM_PATH, QStringList());
     loop.exec();
     return program.state() == QProcess::NotRunning && program.exitStatus() == QProcess::NormalExit

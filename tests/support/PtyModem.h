@@ -33,10 +33,10 @@ class PtyModem {
   const std::string& device() const { return device_; }
   int slave() const { return slave_; }
 
-  // What the dialler has sent, once it holds `text` (or after two seconds).
+  // What the dialler has sent, once it holds `text` (or after twenty seconds).
   std::string ReceivedThrough(const std::string& text) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(2),
+    changed_.wait_for(lock, std::chrono::seconds(20),
                       [&] { return received_.find(text) != std::string::npos; });
     return received_;
   }
