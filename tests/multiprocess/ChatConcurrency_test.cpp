@@ -2,7 +2,6 @@
 // the member file loses no record of a member who stays, keeps none of a
 // member who left, and every line of the conversation stays whole.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -12,6 +11,7 @@
 #include "ChildProcess.h"
 #include "RecordingPrompt.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 #include "chat/ChatRoom.h"
 
 namespace yoriai::test {
@@ -28,6 +28,10 @@ TEST(ChatConcurrency, MembersEnteringAndLeavingAtOnceLoseNoRecord) {
   const std::vector<int> churners = {11, 12, 13, 14};
   constexpr int kRounds = 25;
 
+  // Marks that a churner has come and gone `round` + 1 times.
+  auto roundMark = [&](int round, int n) {
+    return tmp / ("round" + std::to_string(round) + "." + Handle(n));
+  };
   std::vector<pid_t> pids;
   for (int n : churners) {
     pids.push_back(Spawn([&, n] {
@@ -39,13 +43,21 @@ TEST(ChatConcurrency, MembersEnteringAndLeavingAtOnceLoseNoRecord) {
             !LeaveChat(dir, me).ok()) {
           return 1;
         }
+        if (round < int(stayers.size())) WriteFileText(roundMark(round, n), "");
       }
       return 0;
     }));
   }
   for (int n : stayers) {
     pids.push_back(Spawn([&, n] {
-      ::usleep(useconds_t(n * 7000));  // entering while the others come and go
+      // The n-th enters once every churner has come and gone n times,
+      // while they go on.
+      WaitUntil([&] {
+        for (int c : churners) {
+          if (!PathExists(roundMark(n - 1, c))) return false;
+        }
+        return true;
+      });
       SharedDir dir = copy();
       int64_t shown = 0;
       return EnterChat(dir, MakeChatMember(Handle(n), n), shown).ok() ? 0 : 1;
