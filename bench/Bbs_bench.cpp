@@ -176,8 +176,8 @@ Shown OpenOldestBare(const Board& b) {
 }
 
 Shown OpenOldestProgram(const Board& b) {
-  const auto rec = FindPost(b.dir, "bbs", EntryIdentity{1, 1});
-  if (!rec) return {};
+  std::optional<ListRecord> rec;
+  if (!FindPost(b.dir, "bbs", EntryIdentity{1, 1}, rec) || !rec) return {};
   const PostView view = OpenPost(b.dir, "bbs", kReader, *rec);
   return {view.record.PlainTitle(), view.record.name, view.body.text, !view.marked && view.readStatus.ok()};
 }
@@ -235,13 +235,18 @@ std::vector<std::string> ReadCheckBare(const Board& b) {
 
 void BM_BbsReadCheck(benchmark::State& state, int) {
   const Board b(1);
-  for (auto _ : state) benchmark::DoNotOptimize(ReadCheckLines(b.dir, "bbs", 1).data());
+  std::vector<std::string> lines;
+  for (auto _ : state) {
+    (void)ReadCheckLines(b.dir, "bbs", 1, lines);
+    benchmark::DoNotOptimize(lines.data());
+  }
 }
 
 void BM_BbsReadCheckBare(benchmark::State& state, int) {
   const Board b(1);
   const auto floor = ReadCheckBare(b);
-  if (floor.size() != size_t(kUsers) || floor != ReadCheckLines(b.dir, "bbs", 1)) {
+  std::vector<std::string> lines;
+  if (floor.size() != size_t(kUsers) || !ReadCheckLines(b.dir, "bbs", 1, lines) || floor != lines) {
     state.SkipWithError("the floor's read check differs from the program's");
   }
   for (auto _ : state) benchmark::DoNotOptimize(ReadCheckBare(b).data());

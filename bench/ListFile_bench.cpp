@@ -172,7 +172,9 @@ void BM_DeleteEntry(benchmark::State& state) {
   const EntryIdentity shown{list.records, 0};
   for (auto _ : state) {
     // The newest line is deleted and put back, so every round sees the same list.
-    if (!DeleteEntry(dir, "005", kMemos, list.records, 0, shown)) state.SkipWithError("not deleted");
+    bool removed = false;
+    if (!DeleteEntry(dir, "005", kMemos, list.records, 0, shown, removed) || !removed)
+      state.SkipWithError("not deleted");
     state.PauseTiming();
     if (!dir.AppendRecord(dir.MakeUserPath("005", "memolst.yra"), newest).ok()) {
       state.SkipWithError("append failed");

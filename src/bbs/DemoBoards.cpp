@@ -66,7 +66,8 @@ Status AddDemoBoards(const SharedDir& dir) {
   };
   Status result = Status::Ok();
   for (const DemoPost& p : posts) {
-    if (AddPost(dir, p.board, poster(p.poster), p.post) == 0)
+    int serial = 0;
+    if (!AddPost(dir, p.board, poster(p.poster), p.post, serial))
       result = Status::Fail(kDosGeneralFailure, p.board);
   }
   (void)dir.DeleteShared(source);

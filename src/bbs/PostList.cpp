@@ -29,8 +29,8 @@ ReadMarks ReaderMarks(const SharedDir& dir, std::string_view board, int reader) 
 
 ItemRemoval RemovePost(const SharedDir& dir, std::string_view board, const ListRecord& kept) {
   const int n = kept.itemNumber;
-  const bool body = DeleteItemFile(dir, board, n, kPrefixBbs, kExtTxt);
-  const bool log = DeleteItemFile(dir, board, n, kPrefixBbs, kExtChk);
+  const bool body = DeleteItemFile(dir, board, n, kPrefixBbs, kExtTxt).ok();
+  const bool log = DeleteItemFile(dir, board, n, kPrefixBbs, kExtChk).ok();
   if (DeleteAttachments(dir, board, n) && body && log) return ItemRemoval::kDone;
   dir.prompt().ShowMessage(kPostFilesNotDeleted, MessageIcon::kWarning);
   return ItemRemoval::kPartly;

@@ -27,7 +27,9 @@ std::string PostListPath(const SharedDir& dir, std::string_view board) {
 // mark could not be set after his record went in is not logged again when
 // he opens the post the next time.
 Status MarkPostRead(const SharedDir& dir, std::string_view board, int reader, int serial) {
-  if (!ReadLogHas(dir, board, serial, reader)) {
+  bool logged = false;
+  (void)ReadLogHas(dir, board, serial, reader, logged);  // a log that cannot be read is appended to
+  if (!logged) {
     const Status s = AppendReadLog(dir, board, serial, {reader, LocalDateTime(dir.env().Now())});
     if (!s.ok()) return s;
   }
@@ -51,7 +53,7 @@ size_t NewestRecordOf(std::span<const uint8_t> bytes, const EntryIdentity& shown
 // Removes what a post that was never listed left.
 void RemovePostFiles(const SharedDir& dir, std::string_view board, int serial) {
   (void)dir.DeleteShared(MakeItemPath(dir, board, serial, kPrefixBbs, kExtTxt));
-  DeleteAttachments(dir, board, serial);
+  (void)DeleteAttachments(dir, board, serial);
 }
 
 // The stored copies of the attachments listed for `serial`.
@@ -121,7 +123,8 @@ Status PlainBody(const SharedDir& dir, std::string_view board, int serial, std::
 // that fails part way leaves the post whole, and doing it again finishes it.
 Status ChangeStoredPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
                         const std::string& body, const std::vector<OutgoingAttachment>& attachments) {
-  const std::optional<ListRecord> rec = FindPost(dir, board, shown);
+  std::optional<ListRecord> rec;
+  if (Status found = FindPost(dir, board, shown, rec); !found) return found;
   if (!rec) return Status::Fail(kDosFileNotFound, PostListPath(dir, board));
   const int serial = rec->itemNumber;
   // The body the post keeps is stored scrambled before its record says so.
@@ -159,57 +162,63 @@ Status ChangeStoredPost(const SharedDir& dir, std::string_view board, const Entr
 
 }  // namespace
 
-int AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, const PostContent& post) {
+Status AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, const PostContent& post,
+               int& serial) {
+  serial = 0;
   std::string title = post.title.substr(0, SjisPrefixLength(post.title, kPostTitleMax));
   if (title.empty()) {
     dir.prompt().ShowMessage(kNoPostTitle, MessageIcon::kInformation);
-    return 0;
+    return Status::Fail(kDosGeneralFailure, PostListPath(dir, board));
   }
   // A serial is in use while any file of the post exists (its read log
   // from its posting until its deletion).
-  const int serial = NextItemSerial(dir, board, kPostCounter);
-  if (serial == 0) {
-    SayNotStored(dir, Status::Fail(kDosGeneralFailure, dir.MakeUserPath(board, kPostCounter.fileName)));
-    return 0;
+  const int drawn = NextItemSerial(dir, board, kPostCounter);
+  if (drawn == 0) {
+    const Status s = Status::Fail(kDosGeneralFailure, dir.MakeUserPath(board, kPostCounter.fileName));
+    SayNotStored(dir, s);
+    return s;
   }
   // The files go first and the record last: a reader never finds a listed
   // post without them, and a post that failed leaves nothing.
-  Status s = post.body.empty()
-                 ? Status::Ok()
-                 : WriteBodyFile(dir, board, post.body, serial, kPrefixBbs, kPostFlagsScrambled);
-  if (s.ok() && !post.attachments.empty()) s = StoreAttachments(dir, board, serial, post.attachments);
+  Status s = post.body.empty() ? Status::Ok()
+                               : WriteBodyFile(dir, board, post.body, drawn, kPrefixBbs, kPostFlagsScrambled);
+  if (s.ok() && !post.attachments.empty()) s = StoreAttachments(dir, board, drawn, post.attachments);
   ListRecord rec;
   rec.kind = kKindPost;
   rec.flags = kPostFlagsScrambled;
   rec.partner = poster.number;
   rec.name = poster.name;
-  rec.senderSerial = rec.itemNumber = serial;
+  rec.senderSerial = rec.itemNumber = drawn;
   rec.date = LocalDateTime(dir.env().Now());
   ScrambleText(title, kScrambleShift);
   rec.title = title;
   if (s.ok()) s = dir.AppendRecord(PostListPath(dir, board), EncodeListRecord(rec));
   if (!s.ok()) {
-    RemovePostFiles(dir, board, serial);
+    RemovePostFiles(dir, board, drawn);
     SayNotStored(dir, s);
-    return 0;
+    return s;
   }
+  serial = drawn;
   // Posted: what fails now is only the poster's own mark.
   if (Status marked = MarkPostRead(dir, board, poster.number, serial); !marked.ok()) {
     dir.prompt().ShowMessage(std::string(kPostNotMarked) + "\n" + marked.path, MessageIcon::kWarning);
   }
-  return serial;
+  return Status::Ok();
 }
 
-std::optional<ListRecord> FindPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown) {
-  SharedFile f = dir.OpenShared(PostListPath(dir, board), kOpenRead);
+Status FindPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
+                std::optional<ListRecord>& found) {
+  found.reset();
+  const std::string path = PostListPath(dir, board);
+  SharedFile f = dir.OpenShared(path, kOpenRead);
   auto fail = [&](const char* message) {
     (void)dir.CloseShared(f);  // read-only: nothing to lose
     dir.prompt().ShowMessage(message, MessageIcon::kWarning);
-    return std::nullopt;
+    return f.status().ok() ? Status::Fail(kDosGeneralFailure, path) : f.status();
   };
   if (!f.ok()) {
     const int dos = f.status().dos;
-    if (dos == kDosFileNotFound || dos == kDosPathNotFound) return std::nullopt;
+    if (dos == kDosFileNotFound || dos == kDosPathNotFound) return Status::Ok();
     return fail("ファイルの入力に失敗しました");
   }
   const int64_t size = f.Size();
@@ -228,12 +237,13 @@ std::optional<ListRecord> FindPost(const SharedDir& dir, std::string_view board,
       return fail("ファイルの入力に失敗しました");
     if (const size_t off = NewestRecordOf(bytes, shown); off != std::string::npos) {
       (void)dir.CloseShared(f);
-      return DecodeListRecord(bytes.subspan(off).first<kListRecordSize>());
+      found = DecodeListRecord(bytes.subspan(off).first<kListRecordSize>());
+      return Status::Ok();
     }
     end = begin;
   }
   (void)dir.CloseShared(f);
-  return std::nullopt;
+  return Status::Ok();
 }
 
 Status ChangePost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
@@ -258,13 +268,17 @@ PostView OpenPost(const SharedDir& dir, std::string_view board, int reader, cons
   return v;
 }
 
-bool DeleteOwnPost(const SharedDir& dir, std::string_view board, int user, const std::vector<ListLine>& lines,
-                   int line) {
-  if (line < 0 || size_t(line) >= lines.size()) return false;
+Status DeleteOwnPost(const SharedDir& dir, std::string_view board, int user,
+                     const std::vector<ListLine>& lines, int line) {
+  const Status stays = Status::Fail(kDosGeneralFailure, PostListPath(dir, board));
+  if (line < 0 || size_t(line) >= lines.size()) return stays;
   const EntryIdentity shown = lines[size_t(line)].identity;
-  const std::optional<ListRecord> rec = FindPost(dir, board, shown);
-  if (!rec || rec->partner != user) return false;
-  return DeleteEntry(dir, board, kBoardPosts, int(lines.size()), line, shown);
+  std::optional<ListRecord> rec;
+  if (Status found = FindPost(dir, board, shown, rec); !found) return found;
+  if (!rec || rec->partner != user) return stays;
+  bool removed = false;
+  (void)DeleteEntry(dir, board, kBoardPosts, int(lines.size()), line, shown, removed);  // said what stays
+  return removed ? Status::Ok() : stays;
 }
 
 int FindNextUnread(const std::vector<std::string>& rows, int selected) {

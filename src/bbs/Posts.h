@@ -48,18 +48,21 @@ struct PostContent {
 };
 
 // Writes a new post: body, attachments, the record (the post is listed
-// from here on), then the poster's read-log record and read mark. The
-// serial, or 0 after a refusal (an empty title says kNoPostTitle) or a
-// failure before the record, which says kPostNotStored with the path and
-// leaves no file of the post. A listed post whose mark failed keeps its
-// serial and says kPostNotMarked: it is posted, and posting it again would
-// post it twice.
-int AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, const PostContent& post);
+// from here on), then the poster's read-log record and read mark. Its
+// serial goes to `serial`; it fails, with `serial` 0, after a refusal (an
+// empty title says kNoPostTitle; kDosGeneralFailure with the list's path)
+// or a failure before the record, which says kPostNotStored with the path
+// and leaves no file of the post. A listed post whose mark failed keeps
+// its serial and says kPostNotMarked: it is posted, and posting it again
+// would post it twice.
+Status AddPost(const SharedDir& dir, std::string_view board, const Poster& poster, const PostContent& post,
+               int& serial);
 
-// The record of the post shown with `shown`, newest match first; nullopt
-// when the list cannot be read (said as ListFile's readers say it) or the
-// post is gone.
-std::optional<ListRecord> FindPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown);
+// The record of the post shown with `shown`, newest match first, into
+// `found`; nullopt when the post is gone. Fails when the list cannot be
+// read (said as ListFile's readers say it).
+Status FindPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
+                std::optional<ListRecord>& found);
 
 // Changes an own post: a body that is not empty replaces the old one (the
 // file is replaced whole), then a plain record becomes scrambled (flags 2)
@@ -90,11 +93,12 @@ struct PostView {
 // first reading sets the reader's bit and appends his read-log record.
 PostView OpenPost(const SharedDir& dir, std::string_view board, int reader, const ListRecord& record);
 
-// Deletes line `line` of `lines` with its files when `user` posted it.
-// False when the post is gone or another user's, or after DeleteEntry
-// said why it stays listed.
-bool DeleteOwnPost(const SharedDir& dir, std::string_view board, int user, const std::vector<ListLine>& lines,
-                   int line);
+// Deletes line `line` of `lines` with its files when `user` posted it
+// (Ok also when some of its files stay: DeleteEntry said so). Fails when
+// the post is gone or another user's, or after DeleteEntry said why it
+// stays listed.
+Status DeleteOwnPost(const SharedDir& dir, std::string_view board, int user,
+                     const std::vector<ListLine>& lines, int line);
 
 // The first row at or after `selected` (row 0 when it is negative) whose
 // text before its first TAB is "未読"; -1 when there is none.

@@ -8,6 +8,7 @@
 #include "platform/Cp932.h"
 #include "platform/OneLineText.h"
 #include "store/ItemName.h"
+#include "store/ListDelete.h"
 #include "store/RecordField.h"
 #include "users/UserRegistry.h"
 
@@ -73,42 +74,44 @@ Status AppendReadLog(const SharedDir& dir, std::string_view board, int serial, c
   return dir.AppendRecord(LogPath(dir, board, serial), EncodeReadLogRecord(entry));
 }
 
-bool ReadLogHas(const SharedDir& dir, std::string_view board, int serial, int reader) {
+Status ReadLogHas(const SharedDir& dir, std::string_view board, int serial, int reader, bool& has) {
+  has = false;
   SharedFile f = dir.OpenShared(LogPath(dir, board, serial), kOpenRead);
-  if (!f.ok()) return false;
+  if (!f.ok()) return IsGone(f.status()) ? Status::Ok() : f.status();
   std::vector<uint8_t> log;
-  const bool read = f.ReadAll(log).ok();
+  const Status read = f.ReadAll(log);
   (void)dir.CloseShared(f);
   for (size_t off = 0; read && off + kReadLogRecordSize <= log.size(); off += kReadLogRecordSize) {
-    if (GetInt16(std::span<const uint8_t>(log).subspan(off, 2), 0) == reader) return true;
+    if (GetInt16(std::span<const uint8_t>(log).subspan(off, 2), 0) == reader) {
+      has = true;
+      break;
+    }
   }
-  return false;
+  return read;
 }
 
-std::vector<std::string> ReadCheckLines(const SharedDir& dir, std::string_view board, int serial,
-                                        bool* complete) {
-  std::vector<std::string> lines;
-  bool ignored;
-  bool& whole = complete ? *complete : ignored;
-  whole = false;
+Status ReadCheckLines(const SharedDir& dir, std::string_view board, int serial,
+                      std::vector<std::string>& lines) {
+  lines.clear();
   std::vector<UserRecord> users;
   if (Status s = ReadUserRegistry(dir, users); !s.ok()) {
     dir.prompt().ShowMessage(SjisToUtf8Lossy(s.path), MessageIcon::kWarning);
-    return lines;
+    return s;
   }
   // The log is read once: the dialog shows it as it was when opened.
-  SharedFile f = dir.OpenShared(LogPath(dir, board, serial), kOpenRead);
+  const std::string logPath = LogPath(dir, board, serial);
+  SharedFile f = dir.OpenShared(logPath, kOpenRead);
   std::vector<uint8_t> log;
   if (f.ok()) {
-    const bool read = f.ReadAll(log).ok();
+    const Status read = f.ReadAll(log);
     (void)dir.CloseShared(f);
     if (!read) {
       dir.prompt().ShowMessage("ファイルの入力に失敗しました", MessageIcon::kWarning);
-      return lines;
+      return read;
     }
     if (log.size() % kReadLogRecordSize != 0) {
       dir.prompt().ShowMessage("ファイルの形式が違います", MessageIcon::kWarning);
-      return lines;
+      return Status::Fail(kDosGeneralFailure, logPath);
     }
   }
   // One pass over the log: each reader's first record, by reader.
@@ -132,8 +135,7 @@ std::vector<std::string> ReadCheckLines(const SharedDir& dir, std::string_view b
     }
     lines.push_back(std::move(line));
   }
-  whole = true;
-  return lines;
+  return Status::Ok();
 }
 
 }  // namespace yoriai

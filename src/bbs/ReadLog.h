@@ -39,19 +39,18 @@ ReadLogEntry DecodeReadLogRecord(std::span<const uint8_t, kReadLogRecordSize> re
 // open, creating the log when missing.
 Status AppendReadLog(const SharedDir& dir, std::string_view board, int serial, const ReadLogEntry& entry);
 
-// Whether the read log of post `serial` has a record of `reader` (false
-// too when it cannot be read).
-bool ReadLogHas(const SharedDir& dir, std::string_view board, int serial, int reader);
+// Whether the read log of post `serial` has a record of `reader` into
+// `has` (false for a missing log). Fails when the log cannot be read,
+// with `has` false.
+Status ReadLogHas(const SharedDir& dir, std::string_view board, int serial, int reader, bool& has);
 
-// The read check of post `serial`: for every registered user in registry
-// order, the display name, a TAB, and the time of the first reading as
-// "YYYY/MM/DD hh:mm:ss" (the full year) or "未読".
+// The read check of post `serial` into `lines`: for every registered user
+// in registry order, the display name, a TAB, and the time of the first
+// reading as "YYYY/MM/DD hh:mm:ss" (the full year) or "未読".
 // A registry that cannot be read says its path; a log that is not whole
 // records says "ファイルの形式が違います", a failed read
-// "ファイルの入力に失敗しました"; the lines built before stay.
-// `complete`, when given, tells whether the check was built without such a
-// message.
-std::vector<std::string> ReadCheckLines(const SharedDir& dir, std::string_view board, int serial,
-                                        bool* complete = nullptr);
+// "ファイルの入力に失敗しました"; each fails with `lines` empty.
+Status ReadCheckLines(const SharedDir& dir, std::string_view board, int serial,
+                      std::vector<std::string>& lines);
 
 }  // namespace yoriai

@@ -53,8 +53,8 @@ std::optional<ShownPost> SelectPost(Session& session, const Args& args) {
     return std::nullopt;
   }
   p.line = *line;
-  auto record = FindPost(session.dir(), p.board, p.lines[size_t(p.line)].identity);
-  if (!record) {
+  std::optional<ListRecord> record;
+  if (!FindPost(session.dir(), p.board, p.lines[size_t(p.line)].identity, record) || !record) {
     std::cerr << "投稿が見つかりません\n";
     return std::nullopt;
   }
@@ -86,8 +86,8 @@ int BbsPostCommand(Session& session, const Args& args) {
   PostContent post{*title, "", {}};
   if (!ReadBodyAndAttachments(args, post.body, post.attachments)) return kExitRefused;
   const Poster me{session.userNumber(), FindUserByNumber(session.dir(), session.userNumber())};
-  const int serial = AddPost(session.dir(), *board, me, post);
-  if (serial == 0) return kExitRefused;
+  int serial = 0;
+  if (!AddPost(session.dir(), *board, me, post, serial)) return kExitRefused;
   std::cout << serial << '\n';
   return kExitOk;
 }
@@ -113,12 +113,10 @@ int BbsShowCommand(Session& session, const Args& args) {
 int BbsReadersCommand(Session& session, const Args& args) {
   auto post = SelectPost(session, args);
   if (!post) return kExitRefused;
-  bool complete = false;
-  for (const std::string& l :
-       ReadCheckLines(session.dir(), post->board, post->record.itemNumber, &complete)) {
-    std::cout << Out(l, kLine) << '\n';
-  }
-  return complete ? kExitOk : kExitRefused;  // the prompt said why
+  std::vector<std::string> lines;
+  const Status built = ReadCheckLines(session.dir(), post->board, post->record.itemNumber, lines);
+  for (const std::string& l : lines) std::cout << Out(l, kLine) << '\n';
+  return built ? kExitOk : kExitRefused;  // the prompt said why
 }
 
 int BbsDeleteCommand(Session& session, const Args& args) {

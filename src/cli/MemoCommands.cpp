@@ -25,7 +25,7 @@ std::optional<std::string> TitleArg(const std::string& utf8) {
 
 // The acting user's memo list as the window shows it.
 bool LoadLines(Session& session, std::vector<ListLine>& lines) {
-  return LoadListBox(session.dir(), session.userText(), kMemos, session.userNumber(), lines);
+  return LoadListBox(session.dir(), session.userText(), kMemos, session.userNumber(), lines).ok();
 }
 
 // The memo that LINE names in the list as it is now.

@@ -107,7 +107,7 @@ Outcome DeliverTo(const SharedDir& dir, const MailSender& sender, const Outgoing
           (!hasAttachments || StoreAttachments(dir, r, received, mail.attachments, &attachmentList).ok());
   if (!whole || !Commit(dir, dir.MakeUserPath(r, kReceivedListName), rec)) {
     if (hasBody) DeleteFile(dir, r, received, kPrefixRcv, kExtTxt);
-    if (hasAttachments) DeleteAttachments(dir, r, received);
+    if (hasAttachments) (void)DeleteAttachments(dir, r, received);
     return outcome;
   }
   outcome.listed = true;

@@ -109,8 +109,8 @@ bool MarkSentCopyDeleted(const SharedDir& dir, const std::string& senderDir, con
 }
 
 bool DeleteReceivedFiles(const SharedDir& dir, std::string_view mailbox, int itemNumber) {
-  const bool body = DeleteItemFile(dir, mailbox, itemNumber, kPrefixRcv, kExtTxt);
-  return DeleteAttachments(dir, mailbox, itemNumber) && body;
+  const bool body = DeleteItemFile(dir, mailbox, itemNumber, kPrefixRcv, kExtTxt).ok();
+  return DeleteAttachments(dir, mailbox, itemNumber).ok() && body;
 }
 
 // Removes the recipient's copy of a sent mail if he has not read it yet;
@@ -156,8 +156,8 @@ ItemRemoval RemoveReceived(const SharedDir& dir, std::string_view mailbox, const
 }
 
 ItemRemoval RemoveSent(const SharedDir& dir, std::string_view mailbox, const ListRecord& kept) {
-  DeleteItemFile(dir, mailbox, kept.senderSerial, kPrefixSnd, kExtTxt);
-  DeleteItemFile(dir, mailbox, kept.senderSerial, kPrefixSfl, kExtLst);
+  (void)DeleteItemFile(dir, mailbox, kept.senderSerial, kPrefixSnd, kExtTxt);
+  (void)DeleteItemFile(dir, mailbox, kept.senderSerial, kPrefixSfl, kExtLst);
   const std::string recipient = PartnerDirectory(kept.partner);
   if (kept.status == 0 && !recipient.empty() && dir.prompt().AskYesNo("送信先のメールも削除しますか？") &&
       !DeleteRecipientCopy(dir, recipient, EntryIdentity::Of(kept))) {

@@ -18,7 +18,7 @@ void AppendMemoLine(std::string& line, const ListRecord& rec, int, const ReadMar
 }
 
 ItemRemoval RemoveMemo(const SharedDir& dir, std::string_view mailbox, const ListRecord& kept) {
-  DeleteItemFile(dir, mailbox, kept.itemNumber, kPrefixMem, kExtTxt);
+  (void)DeleteItemFile(dir, mailbox, kept.itemNumber, kPrefixMem, kExtTxt);
   return ItemRemoval::kDone;
 }
 

@@ -166,9 +166,9 @@ Status UpdateMemo(const SharedDir& dir, int owner, const ShownMemo& shown, std::
 }
 
 Status DeleteMemo(const SharedDir& dir, int owner, const ShownMemo& shown) {
-  if (DeleteEntry(dir, Mailbox(owner), kMemos, shown.lineCount, shown.line, shown.identity)) {
-    return Status::Ok();
-  }
+  bool removed = false;
+  (void)DeleteEntry(dir, Mailbox(owner), kMemos, shown.lineCount, shown.line, shown.identity, removed);
+  if (removed) return Status::Ok();
   // Not removed now: gone already (another copy of the user deleted it),
   // or the list could not be changed (DeleteEntry said so).
   std::vector<ListRecord> records;

@@ -57,51 +57,63 @@ Removal DeleteOne(const SharedDir& dir, std::string_view directory, const ListDe
   return Removal::kRemoved;
 }
 
+// What a deletion tells its caller: a failure names the list.
+Status Outcome(const SharedDir& dir, std::string_view directory, const ListDescriptor& list,
+               Removal removal) {
+  if (removal == Removal::kRemoved || removal == Removal::kGone) return Status::Ok();
+  return Status::Fail(kDosGeneralFailure, dir.MakeUserPath(directory, list.fileName));
+}
+
 }  // namespace
 
 bool IsGone(const Status& s) { return s.ok() || s.dos == kDosFileNotFound || s.dos == kDosPathNotFound; }
 
-bool DeleteItemFile(const SharedDir& dir, std::string_view directory, int number, std::string_view prefix,
-                    std::string_view ext) {
-  return IsGone(dir.DeleteShared(MakeItemPath(dir, directory, number, prefix, ext), kOpenByStat));
+Status DeleteItemFile(const SharedDir& dir, std::string_view directory, int number, std::string_view prefix,
+                      std::string_view ext) {
+  Status s = dir.DeleteShared(MakeItemPath(dir, directory, number, prefix, ext), kOpenByStat);
+  return IsGone(s) ? Status::Ok() : s;
 }
 
-bool DeleteAttachments(const SharedDir& dir, std::string_view directory, int itemNumber) {
+Status DeleteAttachments(const SharedDir& dir, std::string_view directory, int itemNumber) {
   const std::string listPath = MakeItemPath(dir, directory, itemNumber, kPrefixFil, kExtLst);
   SharedFile f = dir.OpenShared(listPath, kOpenRead | kOpenByStat);
-  if (!f.ok()) return IsGone(f.status());
+  if (!f.ok()) return IsGone(f.status()) ? Status::Ok() : f.status();
   std::vector<uint8_t> bytes;
-  const bool read = f.ReadAll(bytes).ok();
+  const Status read = f.ReadAll(bytes);
   (void)dir.CloseShared(f);  // closed first: deleting it needs the exclusive lock
-  if (!read) return false;
-  bool gone = true;
+  if (!read) return read;
+  Status first;  // the first file that stays
   for (size_t off = 0; off + kAttachmentRecordSize <= bytes.size(); off += kAttachmentRecordSize) {
     auto rec = std::span<const uint8_t>(bytes.data() + off, kAttachmentRecordSize);
     if (auto name = StoredAttachmentName(rec, directory)) {
-      gone = IsGone(dir.DeleteShared(dir.MakeUserPath(directory, *name))) && gone;
+      Status s = dir.DeleteShared(dir.MakeUserPath(directory, *name));
+      if (first && !IsGone(s)) first = s;
     }
   }
+  if (!first) return first;
   // The list goes last: while a copy is left, it names it.
-  return gone && IsGone(dir.DeleteShared(listPath));
+  Status s = dir.DeleteShared(listPath);
+  return IsGone(s) ? Status::Ok() : s;
 }
 
-bool DeleteEntry(const SharedDir& dir, std::string_view directory, const ListDescriptor& list, int lineCount,
-                 int line, const EntryIdentity& shown) {
+Status DeleteEntry(const SharedDir& dir, std::string_view directory, const ListDescriptor& list,
+                   int lineCount, int line, const EntryIdentity& shown, bool& removed) {
   const Removal removal = DeleteOne(dir, directory, list, lineCount, line, shown);
-  return removal == Removal::kRemoved || removal == Removal::kPartly;
+  removed = removal == Removal::kRemoved || removal == Removal::kPartly;
+  return Outcome(dir, directory, list, removal);
 }
 
-bool DeleteMarkedEntries(const SharedDir& dir, std::string_view directory, const ListDescriptor& list,
-                         const std::vector<ListLine>& lines, const std::vector<int>& selected) {
+Status DeleteMarkedEntries(const SharedDir& dir, std::string_view directory, const ListDescriptor& list,
+                           const std::vector<ListLine>& lines, const std::vector<int>& selected) {
   int count = int(lines.size());
-  bool written = true;
+  Status first;  // the first entry not wholly deleted
   for (int i = count - 1; i >= 0; --i) {
     if (std::find(selected.begin(), selected.end(), i) == selected.end()) continue;
     const Removal removal = DeleteOne(dir, directory, list, count, i, lines[size_t(i)].identity);
-    written = removal != Removal::kFailed && removal != Removal::kPartly && written;
+    if (first) first = Outcome(dir, directory, list, removal);
     --count;
   }
-  return written;
+  return first;
 }
 
 }  // namespace yoriai

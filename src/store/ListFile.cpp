@@ -25,40 +25,42 @@ std::string FormatListLine(const ListDescriptor& list, const ListRecord& rec, in
 
 namespace {
 
-// Opens the list at `path` for reading and checks its length: the record
-// count, 0 for a missing file, -1 after the message of a failure (the file
-// closed again).
-int64_t OpenList(const SharedDir& dir, const std::string& path, SharedFile& f) {
+// Opens the list at `path` for reading and checks its length into
+// `count`: 0 for a missing file. A failure is said and leaves the file
+// closed again.
+Status OpenList(const SharedDir& dir, const std::string& path, SharedFile& f, int64_t& count) {
+  count = 0;
   f = dir.OpenShared(path, kOpenRead);
   if (!f.ok()) {
     const int dos = f.status().dos;
-    if (dos == kDosFileNotFound || dos == kDosPathNotFound) return 0;
+    if (dos == kDosFileNotFound || dos == kDosPathNotFound) return Status::Ok();
     dir.prompt().ShowMessage("ファイルの入力に失敗しました", MessageIcon::kWarning);
-    return -1;
+    return f.status();
   }
   const int64_t size = f.Size();
   if (size < 0 || size % int64_t(kListRecordSize) != 0 || size / int64_t(kListRecordSize) > kMaxListRecords) {
     (void)dir.CloseShared(f);
     dir.prompt().ShowMessage(size < 0 ? "ファイルの入力に失敗しました" : "ファイルの形式が違います",
                              MessageIcon::kWarning);
-    return -1;
+    return Status::Fail(kDosGeneralFailure, path);
   }
-  return size / int64_t(kListRecordSize);
+  count = size / int64_t(kListRecordSize);
+  return Status::Ok();
 }
 
-bool ReadFailed(const SharedDir& dir, SharedFile& f) {
+Status ReadFailed(const SharedDir& dir, SharedFile& f) {
   (void)dir.CloseShared(f);
   dir.prompt().ShowMessage("ファイルの入力に失敗しました", MessageIcon::kWarning);
-  return false;
+  return Status::Fail(kDosGeneralFailure, f.path());
 }
 
 }  // namespace
 
-bool ForEachListRecord(const SharedDir& dir, const std::string& path,
-                       const std::function<void(const ListRecord&, int)>& visit) {
+Status ForEachListRecord(const SharedDir& dir, const std::string& path,
+                         const std::function<void(const ListRecord&, int)>& visit) {
   SharedFile f;
-  const int64_t count = OpenList(dir, path, f);
-  if (count <= 0) return count == 0;
+  int64_t count = 0;
+  if (Status opened = OpenList(dir, path, f, count); !opened || count == 0) return opened;
   // Newest first, read in as few calls as the bound allows (one for any
   // list of usual size) while the shared lock is held. Not zero-filled:
   // every byte used is read over.
@@ -78,15 +80,15 @@ bool ForEachListRecord(const SharedDir& dir, const std::string& path,
     end = begin;
   }
   (void)dir.CloseShared(f);  // read-only: nothing to lose
-  return true;
+  return Status::Ok();
 }
 
-bool ReadListBytes(const SharedDir& dir, const std::string& path, std::vector<uint8_t>& bytes) {
+Status ReadListBytes(const SharedDir& dir, const std::string& path, std::vector<uint8_t>& bytes) {
   SharedFile f;
-  const int64_t count = OpenList(dir, path, f);
-  if (count <= 0) {
+  int64_t count = 0;
+  if (Status opened = OpenList(dir, path, f, count); !opened || count == 0) {
     bytes.clear();
-    return count == 0;
+    return opened;
   }
   bytes.resize(size_t(count) * kListRecordSize);  // a kept buffer is not filled again
   if (f.ReadAt(0, bytes) != int64_t(bytes.size())) {
@@ -94,16 +96,16 @@ bool ReadListBytes(const SharedDir& dir, const std::string& path, std::vector<ui
     return ReadFailed(dir, f);
   }
   (void)dir.CloseShared(f);
-  return true;
+  return Status::Ok();
 }
 
-bool ReadListRecords(const SharedDir& dir, const std::string& path, std::vector<ListRecord>& newestFirst) {
+Status ReadListRecords(const SharedDir& dir, const std::string& path, std::vector<ListRecord>& newestFirst) {
   newestFirst.clear();
   return ForEachListRecord(dir, path, [&](const ListRecord& rec, int) { newestFirst.push_back(rec); });
 }
 
-bool LoadListBox(const SharedDir& dir, std::string_view directory, const ListDescriptor& list, int reader,
-                 std::vector<ListLine>& lines) {
+Status LoadListBox(const SharedDir& dir, std::string_view directory, const ListDescriptor& list, int reader,
+                   std::vector<ListLine>& lines) {
   lines.clear();
   const ReadMarks read = list.readMarks ? list.readMarks(dir, directory, reader) : ReadMarks();
   return ForEachListRecord(

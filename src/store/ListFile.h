@@ -77,26 +77,26 @@ std::string FormatListLine(const ListDescriptor& list, const ListRecord& rec, in
 // Calls `visit` with each record of the list file at `path` and its index,
 // newest first, all read under one shared lock. A missing file is an empty
 // list; a length that is not a whole number of records shows
-// "ファイルの形式が違います", a failed read "ファイルの入力に失敗しました"; both return
-// false after the records visited before the error.
-[[nodiscard]] bool ForEachListRecord(const SharedDir& dir, const std::string& path,
-                                     const std::function<void(const ListRecord&, int)>& visit);
+// "ファイルの形式が違います", a failed read "ファイルの入力に失敗しました"; both fail
+// (kDosGeneralFailure and the path, or the open's status) after the
+// records visited before the error.
+Status ForEachListRecord(const SharedDir& dir, const std::string& path,
+                         const std::function<void(const ListRecord&, int)>& visit);
 // The list's raw records, oldest first, in one read under a shared lock
 // into `bytes` (whose room is kept from call to call). Missing files and
 // errors as ForEachListRecord; `bytes` is empty after an error.
-[[nodiscard]] bool ReadListBytes(const SharedDir& dir, const std::string& path, std::vector<uint8_t>& bytes);
+Status ReadListBytes(const SharedDir& dir, const std::string& path, std::vector<uint8_t>& bytes);
 // The same records collected, newest first.
-[[nodiscard]] bool ReadListRecords(const SharedDir& dir, const std::string& path,
-                                   std::vector<ListRecord>& newestFirst);
+Status ReadListRecords(const SharedDir& dir, const std::string& path, std::vector<ListRecord>& newestFirst);
 
 // Fills `lines` from `list` in `directory` (relative to the network
 // directory: a user number text or a room's directory). `reader`
 // is the current user's number, whose marks the list's lines may show.
 // A missing file is an empty list. A length that is not a whole number of
 // records shows "ファイルの形式が違います", a failed read "ファイルの入力に失敗しました";
-// both return false and keep the lines added before the error.
-[[nodiscard]] bool LoadListBox(const SharedDir& dir, std::string_view directory, const ListDescriptor& list,
-                               int reader, std::vector<ListLine>& lines);
+// both fail as ForEachListRecord and keep the lines added before the error.
+Status LoadListBox(const SharedDir& dir, std::string_view directory, const ListDescriptor& list, int reader,
+                   std::vector<ListLine>& lines);
 
 // Byte offset of the record of line `selection` of `lineCount` (newest
 // first); -1 when the selection is not a line of the list.

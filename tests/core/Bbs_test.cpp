@@ -66,7 +66,26 @@ class BbsTest : public ::testing::Test {
     for (const ListLine& l : lines) rows.push_back(l.text);
     return rows;
   }
-  ListRecord Post(int serial) { return *FindPost(dir, "bbs", {serial, serial}); }
+  // The serial of a new post of 山田's, 0 when nothing was posted.
+  int Add(const std::string& board, const PostContent& post) {
+    int serial = -1;
+    const Status s = AddPost(dir, board, yamada, post, serial);
+    EXPECT_EQ(s.ok(), serial != 0);
+    return serial;
+  }
+  std::optional<ListRecord> Find(const EntryIdentity& shown) {
+    std::optional<ListRecord> found;
+    EXPECT_TRUE(FindPost(dir, "bbs", shown, found));
+    return found;
+  }
+  ListRecord Post(int serial) { return *Find({serial, serial}); }
+  // The read check's lines, empty when it failed.
+  std::vector<std::string> Check(int serial, bool* complete = nullptr) {
+    std::vector<std::string> lines;
+    const Status s = ReadCheckLines(dir, "bbs", serial, lines);
+    if (complete) *complete = s.ok();
+    return lines;
+  }
 
   test::TimeZone zone{"JST-9"};
   test::TempDir tmp;
@@ -78,7 +97,7 @@ class BbsTest : public ::testing::Test {
 
 TEST_F(BbsTest, NewPostWritesItsRecordBodyAndPosterMarks) {
   const std::string body = Sjis("本文です\r\n");
-  ASSERT_EQ(AddPost(dir, "bbs", yamada, {Sjis("お知らせ"), body, {}}), 1);
+  ASSERT_EQ(Add("bbs", {Sjis("お知らせ"), body, {}}), 1);
   Bytes expected = PostBytes(1, 1, Sjis("山田"), Scrambled(Sjis("お知らせ")), 2);
   expected.Date(40, 0, 0, 9, 1, 0, 126, 4, 0, 0);
   EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbslst.yra"), expected.data());
@@ -91,9 +110,9 @@ TEST_F(BbsTest, NewPostWritesItsRecordBodyAndPosterMarks) {
   EXPECT_FALSE(test::PathExists(tmp / "bbs/fil0001.lst"));
 
   // No body, no body file; an empty title is refused and writes nothing.
-  ASSERT_EQ(AddPost(dir, "bbs\\002", yamada, {Sjis("空"), "", {}}), 1);
+  ASSERT_EQ(Add("bbs\\002", {Sjis("空"), "", {}}), 1);
   EXPECT_FALSE(test::PathExists(tmp / "bbs/002/bbs0001.txt"));
-  EXPECT_EQ(AddPost(dir, "bbs", yamada, {"", body, {}}), 0);
+  EXPECT_EQ(Add("bbs", {"", body, {}}), 0);
   EXPECT_EQ(prompt.messages, std::vector<std::string>{"表題がありません"});
   EXPECT_EQ(test::ReadFileBytes(tmp / "bbs/bbslst.yra").size(), 256u);
 }
@@ -150,7 +169,7 @@ TEST_F(BbsTest, ChangedPostKeepsAnAttachmentWhoseSourceHasGone) {
   test::WriteFileText(tmp / "plan.txt", "PLAN");
   const OutgoingAttachment map{tmp / "map.txt", Sjis("C:\\地図.txt"), Sjis("地図")};
   const OutgoingAttachment plan{tmp / "plan.txt", Sjis("C:\\plan.txt"), ""};
-  ASSERT_EQ(AddPost(dir, "bbs", yamada, {Sjis("会場"), Sjis("本文"), {map, plan}}), 1);
+  ASSERT_EQ(Add("bbs", {Sjis("会場"), Sjis("本文"), {map, plan}}), 1);
   ASSERT_EQ(std::remove((tmp / "map.txt").c_str()), 0);
   test::WriteFileText(tmp / "plan.txt", "PLAN2");
 
@@ -174,7 +193,7 @@ TEST_F(BbsTest, ChangedPostKeepsAnAttachmentWhoseSourceHasGone) {
 
 TEST_F(BbsTest, OnlyThePosterDeletesAPostWithItsFiles) {
   test::WriteFileText(tmp / "a.txt", "A");
-  ASSERT_EQ(AddPost(dir, "bbs", yamada, {Sjis("一"), Sjis("本文"), {{tmp / "a.txt", "a.txt", ""}}}), 1);
+  ASSERT_EQ(Add("bbs", {Sjis("一"), Sjis("本文"), {{tmp / "a.txt", "a.txt", ""}}}), 1);
   std::vector<ListLine> lines;
   ASSERT_TRUE(LoadListBox(dir, "bbs", kBoardPosts, 2, lines));
   EXPECT_FALSE(DeleteOwnPost(dir, "bbs", 2, lines, 0));
@@ -213,9 +232,9 @@ TEST_F(BbsTest, FindPostTakesTheNewestOfAnIdentity) {
   list.Append(PostBytes(8, 2, Sjis("佐藤"), Scrambled("other"), 2))
       .Append(PostBytes(7, 3, Sjis("鈴木"), Scrambled("new"), 2));
   test::WriteFileBytes(tmp / "bbs/bbslst.yra", list.data());
-  ASSERT_TRUE(FindPost(dir, "bbs", {7, 7}));
-  EXPECT_EQ(FindPost(dir, "bbs", {7, 7})->PlainTitle(), "new");
-  EXPECT_EQ(FindPost(dir, "bbs", {9, 9}), std::nullopt);
+  ASSERT_TRUE(Find({7, 7}));
+  EXPECT_EQ(Find({7, 7})->PlainTitle(), "new");
+  EXPECT_EQ(Find({9, 9}), std::nullopt);
   EXPECT_TRUE(prompt.messages.empty());
 }
 
@@ -224,17 +243,16 @@ TEST_F(BbsTest, ReadCheckListsEveryUserWithTheFirstReading) {
   log.Append(LogBytes(3, 99, 11, 25, 8, 1, 2)).Append(LogBytes(2, 126, 0, 3, 9, 0, 0));
   test::WriteFileBytes(tmp / "bbs/bbs0004.chk", log.data());
   // Full years: the record keeps years since 1900.
-  EXPECT_EQ(
-      ReadCheckLines(dir, "bbs", 4),
-      (std::vector<std::string>{Sjis("山田") + "\t" + Sjis("未読"), Sjis("佐藤") + "\t2025/12/24 10:30:05",
-                                Sjis("鈴木") + "\t1999/12/25 08:01:02"}));
-  EXPECT_EQ(ReadCheckLines(dir, "bbs", 5)[1], Sjis("佐藤") + "\t" + Sjis("未読"));  // no log
+  EXPECT_EQ(Check(4), (std::vector<std::string>{Sjis("山田") + "\t" + Sjis("未読"),
+                                                Sjis("佐藤") + "\t2025/12/24 10:30:05",
+                                                Sjis("鈴木") + "\t1999/12/25 08:01:02"}));
+  EXPECT_EQ(Check(5)[1], Sjis("佐藤") + "\t" + Sjis("未読"));  // no log
   // A damaged time shows as it stands, each field padded as ever.
   test::WriteFileBytes(tmp / "bbs/bbs0006.chk", LogBytes(3, -1905, 200, 7, 99, 255, 0).data());
-  EXPECT_EQ(ReadCheckLines(dir, "bbs", 6)[2], Sjis("鈴木") + "\t-005/201/07 99:255:00");
+  EXPECT_EQ(Check(6)[2], Sjis("鈴木") + "\t-005/201/07 99:255:00");
 
   test::WriteFileBytes(tmp / "bbs/bbs0004.chk", Bytes(40).data());
-  EXPECT_TRUE(ReadCheckLines(dir, "bbs", 4).empty());
+  EXPECT_TRUE(Check(4).empty());
   EXPECT_EQ(prompt.messages, std::vector<std::string>{"ファイルの形式が違います"});
 }
 
@@ -258,7 +276,7 @@ TEST_F(BbsTest, PostThatFailsLeavesNothingAndSaysWhy) {
     SCOPED_TRACE(what);
     prompt.messages.clear();
     set();
-    EXPECT_EQ(AddPost(dir, "bbs", yamada, post), 0);
+    EXPECT_EQ(Add("bbs", post), 0);
     env.writeBudget = -1;
     env.lockFault = nullptr;
     ASSERT_FALSE(prompt.messages.empty());
@@ -269,7 +287,7 @@ TEST_F(BbsTest, PostThatFailsLeavesNothingAndSaysWhy) {
     }
   }
   prompt.messages.clear();
-  const int serial = AddPost(dir, "bbs", yamada, post);
+  const int serial = Add("bbs", post);
   ASSERT_NE(serial, 0);
   EXPECT_TRUE(prompt.messages.empty());
   EXPECT_EQ(Rows(1).size(), 1u);
@@ -281,7 +299,7 @@ TEST_F(BbsTest, PostThatFailsLeavesNothingAndSaysWhy) {
 // would not post it twice.
 TEST_F(BbsTest, PostWhoseMarkFailsIsStillPosted) {
   env.openFault = [](const std::string& p) { return p.ends_with("chk0001.chk") ? EIO : 0; };
-  EXPECT_EQ(AddPost(dir, "bbs", yamada, {Sjis("題"), "", {}}), 1);
+  EXPECT_EQ(Add("bbs", {Sjis("題"), "", {}}), 1);
   env.openFault = nullptr;
   ASSERT_FALSE(prompt.messages.empty());
   EXPECT_EQ(prompt.messages.back().rfind(kPostNotMarked, 0), 0u) << prompt.messages.back();
@@ -296,7 +314,7 @@ TEST_F(BbsTest, PostWhoseMarkFailsIsStillPosted) {
 // A reader is marked only once the read log has him: a log that cannot be
 // appended leaves the post unread, and opening it again logs him then.
 TEST_F(BbsTest, ReaderIsMarkedOnlyAfterTheLogHasHim) {
-  ASSERT_EQ(AddPost(dir, "bbs", yamada, {Sjis("題"), "", {}}), 1);
+  ASSERT_EQ(Add("bbs", {Sjis("題"), "", {}}), 1);
   env.lockFault = [](const std::string& p) {
     return p.ends_with("bbs0001.chk") ? EAGAIN : 0;
   };  // the log held
@@ -305,7 +323,7 @@ TEST_F(BbsTest, ReaderIsMarkedOnlyAfterTheLogHasHim) {
   EXPECT_FALSE(v.marked);
   EXPECT_FALSE(v.readStatus.ok());
   EXPECT_FALSE(ReadBitmap::Load(dir, "bbs", 2).IsRead(1));
-  EXPECT_EQ(ReadCheckLines(dir, "bbs", 1)[1], Sjis("佐藤\t未読"));
+  EXPECT_EQ(Check(1)[1], Sjis("佐藤\t未読"));
   v = OpenPost(dir, "bbs", 2, Post(1));
   EXPECT_TRUE(v.marked);
   EXPECT_TRUE(ReadBitmap::Load(dir, "bbs", 2).IsRead(1));
@@ -317,7 +335,7 @@ TEST_F(BbsTest, ReaderIsMarkedOnlyAfterTheLogHasHim) {
 TEST_F(BbsTest, ChangeThatFailsKeepsTheOldPost) {
   test::WriteFileText(tmp / "a.txt", "OLD");
   test::WriteFileText(tmp / "b.txt", "NEW");
-  ASSERT_EQ(AddPost(dir, "bbs", yamada, {Sjis("題"), "old body", {{tmp / "a.txt", "a.txt", ""}}}), 1);
+  ASSERT_EQ(Add("bbs", {Sjis("題"), "old body", {{tmp / "a.txt", "a.txt", ""}}}), 1);
   const std::vector<uint8_t> oldBody = test::ReadFileBytes(tmp / "bbs/bbs0001.txt");
   const OutgoingAttachment b{tmp / "b.txt", "b.txt", ""};
   struct Case {
@@ -351,12 +369,12 @@ TEST_F(BbsTest, ChangeThatFailsKeepsTheOldPost) {
 }
 
 TEST_F(BbsTest, ReadCheckTellsWhetherItIsComplete) {
-  ASSERT_EQ(AddPost(dir, "bbs", yamada, {Sjis("題"), "", {}}), 1);
+  ASSERT_EQ(Add("bbs", {Sjis("題"), "", {}}), 1);
   bool complete = false;
-  EXPECT_EQ(ReadCheckLines(dir, "bbs", 1, &complete).size(), 3u);
+  EXPECT_EQ(Check(1, &complete).size(), 3u);
   EXPECT_TRUE(complete);
   test::WriteFileBytes(tmp / "bbs/bbs0001.chk", std::vector<uint8_t>(40, 0));
-  EXPECT_TRUE(ReadCheckLines(dir, "bbs", 1, &complete).empty());
+  EXPECT_TRUE(Check(1, &complete).empty());
   EXPECT_FALSE(complete);
   EXPECT_EQ(prompt.messages, std::vector<std::string>{"ファイルの形式が違います"});
 }

@@ -332,7 +332,9 @@ Outcome SendPhoneMemo(Office& o, std::vector<std::string> only = {}) {
 Outcome DeleteLine0(Office& o, const std::string& box, int user, const ListDescriptor& list) {
   auto lines = Lines(o, box, list, user);
   if (lines.empty()) return {false, "no line"};
-  return Of(DeleteEntry(o.net, box, list, int(lines.size()), 0, lines[0].identity));
+  bool removed = false;
+  (void)DeleteEntry(o.net, box, list, int(lines.size()), 0, lines[0].identity, removed);
+  return Of(removed);
 }
 
 const std::vector<Row>& Rows() {
@@ -414,7 +416,8 @@ const std::vector<Row>& Rows() {
        [](Office& o) {
          PostContent post{
              Sjis("休日"), Sjis("本文\r\n"), {{o.Outside("見積.txt"), Sjis("C:\\見積.txt"), Sjis("地図")}}};
-         return Of(AddPost(o.net, "bbs", {1, FindUserByNumber(o.net, 1)}, post) != 0);
+         int serial = 0;
+         return Of(AddPost(o.net, "bbs", {1, FindUserByNumber(o.net, 1)}, post, serial));
        }},
       {"PostChange",
        [](Office& o) {
@@ -426,7 +429,8 @@ const std::vector<Row>& Rows() {
        [](Office& o) {
          PostContent post{
              Sjis("休日"), Sjis("本文\r\n"), {{o.Outside("見積.txt"), Sjis("C:\\見積.txt"), Sjis("地図")}}};
-         ASSERT_NE(AddPost(o.net, "bbs", {1, FindUserByNumber(o.net, 1)}, post), 0);
+         int serial = 0;
+         ASSERT_TRUE(AddPost(o.net, "bbs", {1, FindUserByNumber(o.net, 1)}, post, serial));
        }},
       {"PostDelete",
        [](Office& o) {
@@ -437,7 +441,8 @@ const std::vector<Row>& Rows() {
        [](Office& o) {
          PostContent post{
              Sjis("休日"), Sjis("本文\r\n"), {{o.Outside("見積.txt"), Sjis("C:\\見積.txt"), Sjis("地図")}}};
-         ASSERT_NE(AddPost(o.net, "bbs", {1, FindUserByNumber(o.net, 1)}, post), 0);
+         int serial = 0;
+         ASSERT_TRUE(AddPost(o.net, "bbs", {1, FindUserByNumber(o.net, 1)}, post, serial));
        }},
       {"PostRead",
        [](Office& o) {

@@ -58,11 +58,14 @@ struct ListDeleteTest : ::testing::Test {
   void Touch(const std::string& rel) { test::WriteFileText(Net(rel), "x"); }
   bool Exists(const std::string& rel) { return test::PathExists(Net(rel)); }
   std::vector<uint8_t> Read(const std::string& rel) { return test::ReadFileBytes(Net(rel)); }
-  // Deletes the line showing the record at `index` of a list of `count`.
-  // Posts are user 5's board's, the other lists his mailbox's.
+  // Deletes the line showing the record at `index` of a list of `count`:
+  // whether a record was removed. Posts are user 5's board's, the other
+  // lists his mailbox's.
   bool Delete(const ListDescriptor& list, int count, int index, int item, int serial = 0) {
     const std::string_view directory = &list == &kBoardPosts ? "bbs\\001" : "005";
-    return DeleteEntry(dir, directory, list, count, count - index - 1, EntryIdentity{item, serial});
+    bool removed = false;
+    (void)DeleteEntry(dir, directory, list, count, count - index - 1, EntryIdentity{item, serial}, removed);
+    return removed;
   }
 };
 
@@ -195,12 +198,12 @@ TEST_F(ListDeleteTest, RecordMovedByAnotherCopyIsFoundByItsIdentity) {
   Write("005/memolst.yra", Rec(0, 5, 0, 2, 3).Append(Rec(0, 5, 0, 3, 3)));
   Touch("005/mem0002.txt");
   Touch("005/mem0003.txt");
-  EXPECT_TRUE(DeleteEntry(dir, "005", kMemos, 3, 1, EntryIdentity{2, 0}));  // line 1: item 2, now at 0
+  EXPECT_TRUE(Delete(kMemos, 3, 1, 2));  // line 1: item 2, now at 0
   EXPECT_EQ(Read("005/memolst.yra"), Rec(0, 5, 0, 3, 3).data());
   EXPECT_FALSE(Exists("005/mem0002.txt"));
 
   // A record no longer in the list: nothing is deleted.
-  EXPECT_FALSE(DeleteEntry(dir, "005", kMemos, 3, 2, EntryIdentity{1, 0}));
+  EXPECT_FALSE(Delete(kMemos, 3, 0, 1));
   EXPECT_EQ(Read("005/memolst.yra"), Rec(0, 5, 0, 3, 3).data());
   EXPECT_TRUE(Exists("005/mem0003.txt"));
 }

@@ -433,7 +433,7 @@ TEST_F(MailWriteSafetyTest, DeletionFailingAtEveryChangeKeepsAListedMailWholeAnd
       ASSERT_TRUE(LoadListBox(*dir, "006", kReceivedMail, 6, lines));
       env.fault = fault;
       env.at = k;
-      const bool deleted = DeleteMarkedEntries(*dir, "006", kReceivedMail, lines, {0});
+      const bool deleted = DeleteMarkedEntries(*dir, "006", kReceivedMail, lines, {0}).ok();
       const bool listed = Records("006/rcvlst.yra").size() == 1;
       if (listed) {
         // Kept whole: nothing of it removed.

@@ -334,7 +334,9 @@ TEST_F(CountedCalls, DeletingItemsNeverListsTheMailbox) {
   WriteFileBytes(box + "RCV0002.TXT", {'x'});
   WriteFileBytes(box + "FIL0002.LST", {});
   for (int left = 2; left > 0; --left) {
-    ASSERT_TRUE(DeleteEntry(dir, "005", kReceivedMail, left, 0, {left, left}));
+    bool removed = false;
+    ASSERT_TRUE(DeleteEntry(dir, "005", kReceivedMail, left, 0, {left, left}, removed));
+    ASSERT_TRUE(removed);
   }
   EXPECT_EQ(env.listings, 0);
   EXPECT_TRUE(ReadFileBytes(box + "rcvlst.yra").empty());

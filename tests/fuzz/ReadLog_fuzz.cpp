@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   net.Clear();
   net.Put("bbs/bbs0001.chk", data, size);
   net.Put("regist.yra", data, size);
-  for (const std::string& line : ReadCheckLines(net.dir(), "bbs", 1)) {
+  std::vector<std::string> lines;
+  (void)ReadCheckLines(net.dir(), "bbs", 1, lines);
+  for (const std::string& line : lines) {
     if (line.find_first_of("\r\n") != std::string::npos || std::count(line.begin(), line.end(), '\t') != 1) {
       std::abort();
     }

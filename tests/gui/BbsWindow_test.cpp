@@ -47,7 +47,8 @@ class BbsWindowTest : public GuiTest {
   void Post(int poster, const char* title, const char* body,
             std::vector<OutgoingAttachment> attachments = {}) {
     const Poster who{poster, poster == 1 ? Sjis("山田") : Sjis("佐藤")};
-    ASSERT_NE(AddPost(context->net, "bbs", who, {Sjis(title), Sjis(body), std::move(attachments)}), 0);
+    int serial = 0;
+    ASSERT_TRUE(AddPost(context->net, "bbs", who, {Sjis(title), Sjis(body), std::move(attachments)}, serial));
   }
   template <typename T = QPushButton>
   static T* At(QWidget* w, int id) {

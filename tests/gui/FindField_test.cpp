@@ -101,8 +101,10 @@ TEST_F(FindFieldTest, ReceivedListNarrowsAsOneTypesAndEscapeShowsAllAgain) {
 }
 
 TEST_F(FindFieldTest, BulletinBoardAndMemoPadNarrowTheirLists) {
-  ASSERT_NE(AddPost(context->net, "bbs", {2, Sjis("佐藤")}, {Sjis("休日"), Sjis("パソコン室は休み"), {}}), 0);
-  ASSERT_NE(AddPost(context->net, "bbs", {3, Sjis("鈴木")}, {Sjis("連絡"), Sjis("なし"), {}}), 0);
+  int serial = 0;
+  ASSERT_TRUE(
+      AddPost(context->net, "bbs", {2, Sjis("佐藤")}, {Sjis("休日"), Sjis("パソコン室は休み"), {}}, serial));
+  ASSERT_TRUE(AddPost(context->net, "bbs", {3, Sjis("鈴木")}, {Sjis("連絡"), Sjis("なし"), {}}, serial));
   QWidget* board = ui::OpenBulletinBoard();
   board->show();
   auto* posts = ui::Control<QListWidget>(board, ui::kBbsPosts);

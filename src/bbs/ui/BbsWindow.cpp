@@ -137,7 +137,7 @@ void BbsWindow::ShowPost() {
   const int row = posts_->currentRow();
   if (row < 0 || size_t(row) >= lines_.size()) return;
   const SharedDir& net = App().net;
-  shown_ = FindPost(net, boardDir_, lines_[size_t(row)].identity);
+  (void)FindPost(net, boardDir_, lines_[size_t(row)].identity, shown_);  // a failure is said and shows none
   ClearAttachments();
   if (!shown_) {
     body_->clear();

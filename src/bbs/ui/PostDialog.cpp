@@ -157,7 +157,8 @@ void PostDialog::Store() {
     stored = yoriai::ChangePost(net, board_, EntryIdentity::Of(*changed_), *body, attachments_).ok();
   } else {
     const Poster me{App().state.userNumber, App().state.userName};
-    stored = AddPost(net, board_, me, {*title, *body, attachments_}) != 0;
+    int serial = 0;
+    stored = AddPost(net, board_, me, {*title, *body, attachments_}, serial).ok();
   }
   if (stored) done(1);
 }

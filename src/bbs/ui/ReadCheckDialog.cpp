@@ -37,7 +37,9 @@ int RunReadCheckDialog(QWidget* owner, const std::string& board, int serial) {
   layout->addWidget(list);
   layout->addLayout(row);
   dialog.resize(360, 300);
-  for (const std::string& line : ReadCheckLines(App().net, board, serial)) list->addItem(FromSjis(line));
+  std::vector<std::string> lines;
+  (void)ReadCheckLines(App().net, board, serial, lines);  // a failure is said and lists no one
+  for (const std::string& line : lines) list->addItem(FromSjis(line));
   CenterWindow(&dialog);
   return dialog.exec();
 }

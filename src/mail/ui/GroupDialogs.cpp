@@ -104,8 +104,9 @@ class GroupDialog final : public QDialog {
   void Delete() {
     const int row = list_->currentRow();
     if (const ListLine* line = Selected()) {
+      bool removed = false;
       (void)DeleteEntry(NetOwnedBy(prompt_), App().state.userNumberText, yoriai::kGroups, int(lines_.size()),
-                        row, line->identity);
+                        row, line->identity, removed);
       Refill();
     }
   }
