@@ -22,17 +22,21 @@ Status DeleteLoginMarker(const SharedDir& net, const AppState& app) {
   return net.DeleteShared(net.MakeUserPath(app.userNumberText, kLoginMarkerName));
 }
 
-bool ReadInfoText(const SharedDir& net, std::string& text) {
+Status ReadInfoText(const SharedDir& net, std::optional<std::string>& text) {
+  text.reset();
   SharedFile f = net.OpenShared(net.MakeNetPath(kInfoTextName), kOpenRead);
-  if (!f.ok()) return false;
+  if (!f.ok()) {
+    const int dos = f.status().dos;
+    return dos == kDosFileNotFound || dos == kDosPathNotFound ? Status::Ok() : f.status();
+  }
   std::vector<uint8_t> bytes;
-  if (!f.ReadAll(bytes).ok()) return false;
-  text.assign(bytes.begin(), bytes.end());
-  return true;
+  if (Status read = f.ReadAll(bytes); !read) return read;
+  text.emplace(bytes.begin(), bytes.end());
+  return Status::Ok();
 }
 
-void SaveSettingsAtEnd(const SharedDir& net, const AppState& app) {
-  (void)WriteSetting(UserProfile(net, app), setting::kBordType, app.settings.Int(setting::kBordType));
+Status SaveSettingsAtEnd(const SharedDir& net, const AppState& app) {
+  return WriteSetting(UserProfile(net, app), setting::kBordType, app.settings.Int(setting::kBordType));
 }
 
 }  // namespace yoriai

@@ -28,17 +28,17 @@ std::string PersonalDestinationsPath(const SharedDir& dir, const std::string& us
   return dir.MakeUserPath(userText, kDestinationListName);
 }
 
-bool LoadDestinations(const SharedDir& dir, const std::string& path, std::vector<std::string>& out) {
+Status LoadDestinations(const SharedDir& dir, const std::string& path, std::vector<std::string>& out) {
   SharedFile f = dir.OpenShared(path, kOpenRead);
-  if (!f.ok()) return false;
+  if (!f.ok()) return f.status();
   std::vector<uint8_t> bytes;
   const Status read = f.ReadAll(bytes);
   (void)dir.CloseShared(f);
-  if (!read.ok()) return false;
+  if (!read.ok()) return read;
   for (auto& e : ParseDestinations({reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
     out.push_back(std::move(e));
   }
-  return true;
+  return Status::Ok();
 }
 
 Status SaveDestinations(const SharedDir& dir, const std::string& userText,

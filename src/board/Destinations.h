@@ -26,8 +26,9 @@ std::vector<std::string> ParseDestinations(std::string_view bytes);
 std::string SharedDestinationsPath(const SharedDir& dir);
 std::string PersonalDestinationsPath(const SharedDir& dir, const std::string& userText);
 
-// Appends the entries of the list at `path`; false when it cannot be opened.
-bool LoadDestinations(const SharedDir& dir, const std::string& path, std::vector<std::string>& out);
+// Appends the entries of the list at `path`; fails when it cannot be
+// opened (a missing list: kDosFileNotFound) or read.
+Status LoadDestinations(const SharedDir& dir, const std::string& path, std::vector<std::string>& out);
 
 // Replaces the user's personal list whole (store/WholeFile.h): every entry
 // followed by CR LF. A failure leaves the old list as it was.

@@ -1,7 +1,6 @@
 #pragma once
 // Arguments shared by the commands that send mail and phone memos (their
 // text files are read with ReadTextFile of cli/Session.h).
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,15 +11,19 @@
 
 namespace yoriai::cli {
 
-// PATH or PATH=TITLE; a path that exists as written keeps any '='.
-std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg);
+// PATH or PATH=TITLE into `attachment`; a path that exists as written
+// keeps any '='. Fails after saying what is wrong: kDosFileNotFound and
+// the path for a missing file, kDosGeneralFailure for a path or title
+// Shift-JIS cannot hold.
+Status ParseAttachment(const std::string& arg, OutgoingAttachment& attachment);
 // The text of --body-file (none leaves `body` as it is) and every --attach;
-// false after saying what cannot be read.
-bool ReadBodyAndAttachments(const Args& args, std::string& body,
-                            std::vector<OutgoingAttachment>& attachments);
+// fails after saying what cannot be read.
+Status ReadBodyAndAttachments(const Args& args, std::string& body,
+                              std::vector<OutgoingAttachment>& attachments);
 
-// The registry entries named by --to ("N[,N...]"), in registry order;
-// nullopt after saying which number is wrong or not registered.
-std::optional<std::vector<RecipientEntry>> Recipients(Session& session, const std::string& to);
+// The registry entries named by --to ("N[,N...]") into `recipients`, in
+// registry order; fails (kDosGeneralFailure and the number as given)
+// after saying which number is wrong or not registered.
+Status Recipients(Session& session, const std::string& to, std::vector<RecipientEntry>& recipients);
 
 }  // namespace yoriai::cli

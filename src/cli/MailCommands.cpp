@@ -19,7 +19,7 @@
 
 namespace yoriai::cli {
 
-std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
+Status ParseAttachment(const std::string& arg, OutgoingAttachment& attachment) {
   std::string path = arg, title;
   const size_t eq = arg.find('=');
   if (!std::filesystem::exists(arg) && eq != std::string::npos) {
@@ -28,50 +28,51 @@ std::optional<OutgoingAttachment> ParseAttachment(const std::string& arg) {
   }
   if (!std::filesystem::is_regular_file(path)) {
     std::cerr << "添付ファイルがありません: " << path << '\n';
-    return std::nullopt;
+    return Status::Fail(kDosFileNotFound, path);
   }
   const std::string full = std::filesystem::absolute(path).string();
   auto source = ArgToSjis(full);
   auto sjisTitle = OneLineArg(title);
-  if (!source || !sjisTitle) return std::nullopt;
-  return OutgoingAttachment{full, *source, *sjisTitle};
+  if (!source || !sjisTitle) return Status::Fail(kDosGeneralFailure, path);
+  attachment = OutgoingAttachment{full, *source, *sjisTitle};
+  return Status::Ok();
 }
 
-bool ReadBodyAndAttachments(const Args& args, std::string& body,
-                            std::vector<OutgoingAttachment>& attachments) {
+Status ReadBodyAndAttachments(const Args& args, std::string& body,
+                              std::vector<OutgoingAttachment>& attachments) {
   if (auto file = args.Value("--body-file")) {
     auto text = ReadTextFile(*file);
-    if (!text) return false;
+    if (!text) return Status::Fail(kDosGeneralFailure, *file);
     body = *text;
   }
   for (const std::string& a : args.All("--attach")) {
-    auto attachment = ParseAttachment(a);
-    if (!attachment) return false;
-    attachments.push_back(*attachment);
+    OutgoingAttachment attachment;
+    if (Status s = ParseAttachment(a, attachment); !s) return s;
+    attachments.push_back(std::move(attachment));
   }
-  return true;
+  return Status::Ok();
 }
 
-std::optional<std::vector<RecipientEntry>> Recipients(Session& session, const std::string& to) {
-  std::vector<RecipientEntry> list = LoadRecipientList(session.dir(), "");
+Status Recipients(Session& session, const std::string& to, std::vector<RecipientEntry>& recipients) {
+  recipients = LoadRecipientList(session.dir(), "");
   std::stringstream numbers(to);
   for (std::string n; std::getline(numbers, n, ',');) {
     auto number = ParseNumber(n, 1, kMaxUserNumber);
     if (!number) {
       std::cerr << "利用者番号が正しくありません: " << n << '\n';
-      return std::nullopt;
+      return Status::Fail(kDosGeneralFailure, n);
     }
     bool found = false;
-    for (RecipientEntry& e : list) {
+    for (RecipientEntry& e : recipients) {
       if (e.numberText == UserNumberText(*number) && !found) e.selected = found = true;
     }
     if (!found) {
       std::cerr << "利用者が登録されていません: " << n << '\n';
-      return std::nullopt;
+      return Status::Fail(kDosGeneralFailure, n);
     }
   }
-  std::erase_if(list, [](const RecipientEntry& e) { return !e.selected; });
-  return list;
+  std::erase_if(recipients, [](const RecipientEntry& e) { return !e.selected; });
+  return Status::Ok();
 }
 
 namespace {
@@ -164,10 +165,11 @@ int MailSendCommand(Session& session, const Args& args) {
   auto to = args.Value("--to");
   auto title = args.Value("--title");
   if (!to || !title) return Fail(kExitUsage, "usage: yoriai-cli mail send --to N[,N...] --title T ...");
-  auto recipients = Recipients(session, *to);
+  std::vector<RecipientEntry> recipients;
+  const Status named = Recipients(session, *to, recipients);
   auto sjisTitle = OneLineArg(*title);
-  if (!recipients || !sjisTitle) return kExitRefused;
-  OutgoingMail mail{*recipients, *sjisTitle, "", {}, args.Has("--confidential") ? 3 : 2};
+  if (!named || !sjisTitle) return kExitRefused;
+  OutgoingMail mail{recipients, *sjisTitle, "", {}, args.Has("--confidential") ? 3 : 2};
   if (!ReadBodyAndAttachments(args, mail.body, mail.attachments)) return kExitRefused;
   const MailSender me{session.userNumber(), FindUserByNumber(session.dir(), session.userNumber())};
   DeliveryResult result = DeliverMail(session.dir(), me, mail);

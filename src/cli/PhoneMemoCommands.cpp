@@ -16,11 +16,12 @@ int PhoneSendCommand(Session& session, const Args& args) {
   if (!to || !caller) return Fail(kExitUsage, "usage: yoriai-cli phone send --to N[,N...] --caller NAME ...");
   auto choice = ParseNumber(args.Value("--choice").value_or("0"), kCallBackNone, kCallBackMessage);
   if (!choice) return Fail(kExitUsage, "--choice は 0 から 3 です");
-  auto recipients = Recipients(session, *to);
+  std::vector<RecipientEntry> recipients;
+  const Status named = Recipients(session, *to, recipients);
   auto sjisCaller = OneLineArg(*caller);
   auto number = OneLineArg(args.Value("--number").value_or(""));
-  if (!recipients || !sjisCaller || !number) return kExitRefused;
-  OutgoingPhoneMemo memo{*recipients, *sjisCaller, *choice, *number, ""};
+  if (!named || !sjisCaller || !number) return kExitRefused;
+  OutgoingPhoneMemo memo{recipients, *sjisCaller, *choice, *number, ""};
   if (auto file = args.Value("--message-file")) {
     auto message = ReadTextFile(*file);
     if (!message) return kExitRefused;

@@ -337,9 +337,9 @@ bool MainWindow::Start(bool setup) {
     ShowMessage(this, kDriveMessage);
     return false;
   }
-  std::string info;
-  if (ReadInfoText(app.net, info))
-    ShowBox(this, {kCaption, FromSjis(info), QMessageBox::NoIcon, QMessageBox::Ok});
+  std::optional<std::string> info;
+  if (ReadInfoText(app.net, info).ok() && info)  // one that cannot be read is only not shown
+    ShowBox(this, {kCaption, FromSjis(*info), QMessageBox::NoIcon, QMessageBox::Ok});
   if (endRequested_) return false;
   UpdateCaption();
   LoadLauncherRegions(app.config, app.launcherDirs, regions_);
@@ -438,7 +438,7 @@ void MainWindow::Finish() {
   AppContext& app = App();
   if (QWidget* chat = app.Window(Feature::kChat)) chat->close();
   (void)DeleteLoginMarker(app.net, app.state);
-  SaveSettingsAtEnd(app.net, app.state);
+  (void)SaveSettingsAtEnd(app.net, app.state);  // the program is ending: no one to tell
 }
 
 void MainWindow::changeEvent(QEvent* event) {
