@@ -39,7 +39,9 @@ struct ShareOffice {
     if (!share.ok()) return;
     Require(InitNetworkDirectory(server).ok());
     for (int u = 1; u <= users; ++u) {
-      Require(RegisterUser(server, "user" + std::to_string(u), "u" + std::to_string(u)) == u);
+      int number = 0;
+      Require(RegisterUser(server, "user" + std::to_string(u), "u" + std::to_string(u), number).ok() &&
+              number == u);
     }
   }
   std::string At(const std::string& rel) const { return share.Machine(0) + "/" + rel; }

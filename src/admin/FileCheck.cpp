@@ -91,7 +91,8 @@ class Checker : public FileChecker {
       return;  // any other failure is reported by CheckNumberTable
     }
     std::array<uint8_t, kNumberTableSize> table{};
-    const bool read = f.ReadAt(0, table) >= 0;
+    int64_t got = 0;
+    const bool read = f.ReadAt(0, table, got).ok();
     (void)dir_.CloseShared(f);
     if (!read) return;
     std::string free, unheld;
@@ -170,8 +171,11 @@ class Checker : public FileChecker {
     }
   }
 
+  // None for a directory that cannot be listed, as List gives none.
   std::vector<std::string> LeftoversIn(const std::string& dirRel) const {
-    return dir_.LeftoverTemporaries(dirRel.empty() ? dir_.root() : Path(dirRel));
+    std::vector<std::string> names;
+    (void)dir_.LeftoverTemporaries(dirRel.empty() ? dir_.root() : Path(dirRel), names);
+    return names;
   }
 
   // Names of the system's files: an extension it uses.

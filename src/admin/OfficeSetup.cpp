@@ -44,8 +44,9 @@ Status AddDemoOffice(const SharedDir& dir) {
     return Status::Fail(kDosAccessDenied, dir.MakeNetPath("regist.yra"));
   }
   for (const DemoUser& u : kDemoUsers) {
-    const int number = RegisterUser(dir, ProgramTextSjis(u.name), u.login);
-    if (number == 0) return Status::Fail(kDosGeneralFailure, dir.MakeNetPath("regist.yra"));
+    int number = 0;
+    if (!RegisterUser(dir, ProgramTextSjis(u.name), u.login, number))
+      return Status::Fail(kDosGeneralFailure, dir.MakeNetPath("regist.yra"));
   }
   std::string list;
   for (const char* name : kDemoNameList) list += ProgramTextSjis(name) + "\r\n";

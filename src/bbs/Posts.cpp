@@ -221,8 +221,8 @@ Status FindPost(const SharedDir& dir, std::string_view board, const EntryIdentit
     if (dos == kDosFileNotFound || dos == kDosPathNotFound) return Status::Ok();
     return fail("ファイルの入力に失敗しました");
   }
-  const int64_t size = f.Size();
-  if (size < 0) return fail("ファイルの入力に失敗しました");
+  int64_t size = 0;
+  if (!f.Size(size)) return fail("ファイルの入力に失敗しました");
   if (size % int64_t(kListRecordSize) != 0 || size / int64_t(kListRecordSize) > kMaxListRecords)
     return fail("ファイルの形式が違います");
   // Backwards in large pieces, stopping at the match: the newest posts are
@@ -233,7 +233,8 @@ Status FindPost(const SharedDir& dir, std::string_view board, const EntryIdentit
   for (int64_t end = size; end > 0;) {
     const int64_t begin = std::max<int64_t>(0, end - pieceBytes);
     const std::span<const uint8_t> bytes(piece.get(), size_t(end - begin));
-    if (f.ReadAt(begin, std::span<uint8_t>(piece.get(), bytes.size())) != int64_t(bytes.size()))
+    if (int64_t got = 0;
+        !f.ReadAt(begin, std::span<uint8_t>(piece.get(), bytes.size()), got) || got != int64_t(bytes.size()))
       return fail("ファイルの入力に失敗しました");
     if (const size_t off = NewestRecordOf(bytes, shown); off != std::string::npos) {
       (void)dir.CloseShared(f);

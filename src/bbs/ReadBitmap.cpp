@@ -26,9 +26,10 @@ ReadBitmap ReadBitmap::Load(const SharedDir& dir, std::string_view boardDir, int
   SharedFile f = dir.OpenShared(PathOf(dir, boardDir, userNumber), kOpenRead);
   if (!f.ok()) return {};
   std::vector<uint8_t> bytes(kReadBitmapSize);
-  int64_t n = f.ReadAt(0, bytes);
-  (void)dir.CloseShared(f);  // read-only: nothing to lose
-  bytes.resize(n > 0 ? size_t(n) : 0);
+  int64_t n = 0;
+  (void)f.ReadAt(0, bytes, n);  // a bitmap that cannot be read marks nothing
+  (void)dir.CloseShared(f);     // read-only: nothing to lose
+  bytes.resize(size_t(n));
   return ReadBitmap(std::move(bytes));
 }
 

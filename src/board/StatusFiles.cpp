@@ -39,8 +39,9 @@ Reading ReadWholeRecord(const SharedDir& dir, const std::string& path, BoardReco
   }
   std::array<uint8_t, kBoardRecordSize> bytes{};
   r.opened = true;
-  r.whole = f.ReadAt(0, bytes) == int64_t(kBoardRecordSize);
-  r.mtime = f.ModTime();
+  int64_t got = 0;
+  r.whole = f.ReadAt(0, bytes, got).ok() && got == int64_t(kBoardRecordSize);
+  (void)f.ModTime(r.mtime);  // 0, long past, when it cannot be told
   (void)dir.CloseShared(f);
   if (r.whole) out = DecodeBoardRecord(bytes);
   return r;
@@ -51,12 +52,15 @@ Reading ReadWholeRecord(const SharedDir& dir, const std::string& path, BoardReco
 // whole record, becomes its content. True when it did.
 bool TakeAdvanceStatus(const SharedDir& dir, const std::string& numberText, Date today,
                        const SharedFile& held, std::vector<uint8_t>& content) {
-  if (content.size() == kBoardRecordSize && !(LocalDate(held.ModTime()) < today)) return false;
+  time_t written = 0;  // long past when it cannot be told
+  (void)held.ModTime(written);
+  if (content.size() == kBoardRecordSize && !(LocalDate(written) < today)) return false;
   SharedFile dated = dir.OpenShared(DatedStatusPath(dir, numberText, today), kOpenRead);
   if (!dated.ok()) return false;
   std::vector<uint8_t> bytes(kBoardRecordSize);
   // A damaged advance entry is left where it is for a look.
-  const bool whole = dated.ReadAt(0, bytes) == int64_t(kBoardRecordSize);
+  int64_t got = 0;
+  const bool whole = dated.ReadAt(0, bytes, got).ok() && got == int64_t(kBoardRecordSize);
   (void)dir.CloseShared(dated);
   if (whole) content = std::move(bytes);
   return whole;

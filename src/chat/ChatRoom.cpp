@@ -20,8 +20,8 @@ std::span<const uint8_t> Bytes(std::string_view text) {
 Status AppendConversationLine(const SharedDir& dir, std::string line, int64_t* lengthBefore = nullptr) {
   SharedFile f = dir.OpenAppend(ChatConversationPath(dir));
   if (!f.ok()) return f.status();
-  const int64_t size = f.Size();
-  if (size < 0) return Status::Fail(kDosGeneralFailure, f.path());
+  int64_t size = 0;
+  if (Status known = f.Size(size); !known) return known;
   if (lengthBefore) *lengthBefore = size;
   ScrambleText(line, kScrambleShift);
   Status s = f.WriteAt(size, Bytes(line));
@@ -137,14 +137,15 @@ std::string PollConversation(const SharedDir& dir, int64_t& shownLength) {
   if (!dir.Existence(path).ok()) return {};  // missing, or no network directory
   SharedFile f = dir.OpenShared(path, kOpenRead);
   if (!f.ok()) return {};
-  const int64_t length = f.Size();
-  if (length < 0 || length == shownLength) return {};
+  int64_t length = 0;
+  if (!f.Size(length) || length == shownLength) return {};
   const int64_t shownBefore = shownLength;
   const int64_t from = std::max(shownBefore, length - kPollTextMax);
   std::vector<uint8_t> fresh(size_t(std::max<int64_t>(0, length - from)));
-  const int64_t got = fresh.empty() ? 0 : f.ReadAt(from, fresh);
+  int64_t got = 0;
+  const Status read = fresh.empty() ? Status::Ok() : f.ReadAt(from, fresh, got);
   (void)dir.CloseShared(f);
-  if (got < 0) return {};  // tried again at the next poll
+  if (!read) return {};  // tried again at the next poll
   shownLength = length;
   fresh.resize(size_t(got));
   std::string text = Unscrambled(fresh.data(), fresh.size());

@@ -57,8 +57,8 @@ bool Mend(const SharedDir& dir, const FileProblem& p) {
   if (p.repair == Repair::kRemoveFile) return dir.DeleteShared(path).ok();
   SharedFile f = dir.OpenShared(path, kOpenReadWrite);
   if (!f.ok()) return false;
-  const int64_t size = f.Size();
-  Status s = size < 0 ? Status::Fail(kDosGeneralFailure, path) : Status::Ok();
+  int64_t size = 0;
+  Status s = f.Size(size);
   if (s.ok() && p.recordSize > 0) s = f.Truncate(size - size % int64_t(p.recordSize));
   Status c = dir.CloseShared(f);
   return s.ok() && c.ok();

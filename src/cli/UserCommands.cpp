@@ -32,8 +32,8 @@ int UserAddCommand(Session& session, const Args& args) {
   auto login = UserField(args.Value("--login").value_or(""), "LOGIN名");
   if (!name || !login) return kExitRefused;
   if (name->empty()) return Fail(kExitRefused, "名前を入力してください");
-  int number = RegisterUser(session.dir(), *name, *login);
-  if (number == 0) {
+  int number = 0;
+  if (!RegisterUser(session.dir(), *name, *login, number)) {
     if (session.prompt().shown() == 0) Fail(kExitRefused, "利用者を登録できませんでした");
     return kExitRefused;
   }

@@ -51,8 +51,8 @@ Opened OpenRecordFile(const SharedDir& dir, const LauncherDirs& dirs, std::strin
   if (path.empty()) return Opened::kMissing;
   file = dir.OpenShared(path, kOpenRead);
   if (!file.ok()) return Opened::kMissing;
-  int64_t size = file.Size();
-  if (size < 0) {
+  int64_t size = 0;
+  if (!file.Size(size)) {
     dir.prompt().ShowMessage(kReadFailed);
     return Opened::kFailed;
   }
@@ -65,7 +65,8 @@ Opened OpenRecordFile(const SharedDir& dir, const LauncherDirs& dirs, std::strin
 }
 
 bool ReadRecord(const SharedDir& dir, const SharedFile& file, int64_t index, std::span<uint8_t> out) {
-  if (file.ReadAt(index * int64_t(out.size()), out) == int64_t(out.size())) return true;
+  if (int64_t got = 0; file.ReadAt(index * int64_t(out.size()), out, got).ok() && got == int64_t(out.size()))
+    return true;
   dir.prompt().ShowMessage(kReadFailed);
   return false;
 }

@@ -43,9 +43,10 @@ std::optional<std::string> LoadInsertFile(const SharedDir& dir, const std::strin
   if (!f.ok()) return std::nullopt;
   // Reading no more than the limit is enough to tell a file of the limit or more.
   std::string text(size_t(kInsertFileLimit), '\0');
-  const int64_t n = f.ReadAt(0, std::span(reinterpret_cast<uint8_t*>(text.data()), text.size()));
+  int64_t n = 0;
+  const Status read = f.ReadAt(0, std::span(reinterpret_cast<uint8_t*>(text.data()), text.size()), n);
   (void)dir.CloseShared(f);
-  if (n < 0) return std::nullopt;
+  if (!read) return std::nullopt;
   if (n >= kInsertFileLimit) {
     dir.prompt().ShowMessage(kFileTooLarge, MessageIcon::kWarning);
     return std::nullopt;

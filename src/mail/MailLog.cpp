@@ -69,7 +69,8 @@ LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, c
   if (!missing && !(body.ok() && body.ReadAll(content).ok())) {
     dir.prompt().ShowMessage(kLogReadFailed, MessageIcon::kWarning);  // the two lines still go
     whole = false;
-  } else if (!missing && int64_t(content.size()) > dir.DiskSpace(logPath, true)) {
+  } else if (int64_t room = 0;
+             !missing && (!dir.DiskSpace(logPath, true, room) || int64_t(content.size()) > room)) {
     dir.prompt().ShowMessage(kDiskSpaceShort, MessageIcon::kWarning);
     whole = false;
   } else if (!missing) {
@@ -82,8 +83,10 @@ LogItem ExportLogItem(const SharedDir& dir, int user, int type, int lineCount, c
   // Created when missing (never its folder), appended at its end; a write
   // that fails is cut back, so the log holds whole items only.
   SharedFile log = dir.OpenShared(logPath, kOpenOrCreate);
-  const int64_t end = log.ok() ? log.Size() : -1;
-  Status s = !log.ok() ? log.status() : end < 0 ? Status::Fail(kDosGeneralFailure, logPath) : Status::Ok();
+  int64_t end = -1;
+  Status s = !log.ok()        ? log.status()
+             : !log.Size(end) ? Status::Fail(kDosGeneralFailure, logPath)
+                              : Status::Ok();
   if (encoding == LogEncoding::kUtf8) text = Utf8WithLf(text);
   if (s.ok()) s = log.WriteAt(end, Bytes(text));
   if (!s.ok() && end == 0) {

@@ -251,9 +251,10 @@ MboxExport ExportMbox(const SharedDir& dir, int user, const std::string& userNam
     out.written = 0;
     return out;
   }
-  const int64_t end = mbox.Size();
-  out.status = end < 0 ? Status::Fail(kDosGeneralFailure, path)
-                       : mbox.WriteAt(end, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  int64_t end = -1;
+  out.status = !mbox.Size(end)
+                   ? Status::Fail(kDosGeneralFailure, path)
+                   : mbox.WriteAt(end, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
   if (out.status.ok()) out.status = mbox.Sync();
   if (!out.status.ok() && end >= 0) (void)mbox.Truncate(end);
   const Status closed = dir.CloseShared(mbox);

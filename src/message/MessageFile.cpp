@@ -133,9 +133,12 @@ Status TakeMessages(const SharedDir& dir, const std::string& userNumberText, std
   std::string bytes(kMessageTakeMaxBytes, '\0');
   size_t got = 0;
   while (got < bytes.size()) {
-    const int64_t n =
-        file.ReadAt(int64_t(got), {reinterpret_cast<uint8_t*>(bytes.data()) + got, bytes.size() - got});
-    if (n < 0) return Status::Fail(kDosGeneralFailure, file.path());  // the file stays for the next take
+    int64_t n = 0;
+    // A failure leaves the file for the next take.
+    if (Status read = file.ReadAt(int64_t(got),
+                                  {reinterpret_cast<uint8_t*>(bytes.data()) + got, bytes.size() - got}, n);
+        !read)
+      return read;
     if (n == 0) break;
     got += size_t(n);
   }

@@ -95,7 +95,8 @@ Status RegisterFromNameList(AppState& app, const SharedDir& config, const Shared
   // made within its resolution, so the entries are compared as well.
   SharedFile file = net.OpenShared(path, kOpenReadWrite);
   std::vector<uint8_t> old;
-  const bool same = file.ok() && file.ReadAll(old).ok() && file.ModTime() == list.stamp &&
+  time_t stamp = 0;
+  const bool same = file.ok() && file.ReadAll(old).ok() && file.ModTime(stamp).ok() && stamp == list.stamp &&
                     ParseNameList({reinterpret_cast<const char*>(old.data()), old.size()}) == list.entries;
   if (!same) {
     const Status why = file.ok() ? Refused(net, kNameListName) : file.status();
@@ -103,8 +104,8 @@ Status RegisterFromNameList(AppState& app, const SharedDir& config, const Shared
     net.prompt().ShowMessage(kNameListChanged);
     return why;
   }
-  const int number = AllocateUserNumber(net);
-  if (number == 0) {
+  int number = 0;
+  if (!AllocateUserNumber(net, number)) {
     (void)net.CloseShared(file);
     return Refused(net, kUserRegistryName);
   }
@@ -139,8 +140,8 @@ Status RegisterSelf(AppState& app, const SharedDir& config, const SharedDir& net
     return Refused(net, kUserRegistryName);
   }
   if (Status s = LocalSettingsWritable(app, config); !s.ok()) return s;
-  const int number = RegisterUser(net, name, login);  // a failure is told
-  if (number == 0) return Refused(net, kUserRegistryName);
+  int number = 0;
+  if (!RegisterUser(net, name, login, number)) return Refused(net, kUserRegistryName);  // told
   (void)BecomeUser(app, config, MakeUserRecord(name, number, login));
   return Status::Ok();
 }

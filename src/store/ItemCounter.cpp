@@ -47,8 +47,8 @@ int NextSerial(const SharedDir& dir, std::string_view directory, const ItemCount
   SharedFile f = dir.OpenCreatingDirectory(dir.MakeUserPath(directory, counter.fileName), kOpenOrCreate);
   if (!f.ok()) return 0;
   uint8_t bytes[3] = {0, 0, 0};
-  const int64_t got = f.ReadAt(0, bytes);
-  if (got < 0) {
+  int64_t got = 0;
+  if (!f.ReadAt(0, bytes, got)) {
     // A counter that cannot be read keeps its value: starting again at 1
     // would hand out numbers of items that still exist.
     (void)dir.CloseShared(f);

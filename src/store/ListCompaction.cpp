@@ -14,10 +14,10 @@ Status CompactListChoosing(const SharedDir& dir, const std::string& listPath,
   if (!f.ok()) return f.status();
   // One read into a buffer that is not zero-filled first; the kept records
   // are moved together in it and written from it.
-  const int64_t size = f.Size();
-  if (size < 0) {
+  int64_t size = 0;
+  if (Status known = f.Size(size); !known) {
     (void)dir.CloseShared(f);
-    return Status::Fail(kDosGeneralFailure, f.path());
+    return known;
   }
   // Never more than the readers take (and a tail a crash left): a larger
   // list was not written by a copy that keeps the bound, and reading it
@@ -29,10 +29,10 @@ Status CompactListChoosing(const SharedDir& dir, const std::string& listPath,
     return tooLarge;
   }
   const std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(size)]);
-  const int64_t read = f.ReadAt(0, std::span(buffer.get(), size_t(size)));
-  if (read < 0) {
+  int64_t read = 0;
+  if (Status s = f.ReadAt(0, std::span(buffer.get(), size_t(size)), read); !s) {
     (void)dir.CloseShared(f);
-    return Status::Fail(kDosGeneralFailure, f.path());
+    return s;
   }
   const RawListRecords records(std::span(buffer.get(), size_t(read)));
   const size_t count = records.size();

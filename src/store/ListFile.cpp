@@ -37,7 +37,8 @@ Status OpenList(const SharedDir& dir, const std::string& path, SharedFile& f, in
     dir.prompt().ShowMessage("ファイルの入力に失敗しました", MessageIcon::kWarning);
     return f.status();
   }
-  const int64_t size = f.Size();
+  int64_t size = -1;
+  (void)f.Size(size);  // -1 when it cannot be told
   if (size < 0 || size % int64_t(kListRecordSize) != 0 || size / int64_t(kListRecordSize) > kMaxListRecords) {
     (void)dir.CloseShared(f);
     dir.prompt().ShowMessage(size < 0 ? "ファイルの入力に失敗しました" : "ファイルの形式が違います",
@@ -70,7 +71,9 @@ Status ForEachListRecord(const SharedDir& dir, const std::string& path,
   for (int64_t end = count; end > 0;) {
     const int64_t begin = std::max<int64_t>(0, end - chunk);
     const std::span<uint8_t> bytes(buffer.get(), size_t(end - begin) * kListRecordSize);
-    if (f.ReadAt(begin * int64_t(kListRecordSize), bytes) != int64_t(bytes.size())) return ReadFailed(dir, f);
+    int64_t got = 0;
+    if (!f.ReadAt(begin * int64_t(kListRecordSize), bytes, got) || got != int64_t(bytes.size()))
+      return ReadFailed(dir, f);
     for (int64_t n = end - 1; n >= begin; --n) {
       DecodeListRecordInto(std::span<const uint8_t, kListRecordSize>(
                                bytes.data() + size_t(n - begin) * kListRecordSize, kListRecordSize),
@@ -91,7 +94,7 @@ Status ReadListBytes(const SharedDir& dir, const std::string& path, std::vector<
     return opened;
   }
   bytes.resize(size_t(count) * kListRecordSize);  // a kept buffer is not filled again
-  if (f.ReadAt(0, bytes) != int64_t(bytes.size())) {
+  if (int64_t got = 0; !f.ReadAt(0, bytes, got) || got != int64_t(bytes.size())) {
     bytes.clear();
     return ReadFailed(dir, f);
   }

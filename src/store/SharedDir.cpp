@@ -161,46 +161,60 @@ SharedFile::~SharedFile() {
   }
 }
 
-int64_t SharedFile::Size() const {
-  if (fd_ >= 0 && size_ >= 0) return size_;
+Status SharedFile::Size(int64_t& size) const {
+  size = -1;
+  if (fd_ >= 0 && size_ >= 0) {
+    size = size_;
+    return Status::Ok();
+  }
   FileIdentity id;
   int err;
-  return env_->FStat(fd_, id, err) == 0 ? id.size : -1;
+  if (env_->FStat(fd_, id, err) != 0) return Status::Fail(kDosGeneralFailure, path_, err);
+  size = id.size;
+  return Status::Ok();
 }
 
-time_t SharedFile::ModTime() const {
-  if (mtime_) return *mtime_;
+Status SharedFile::ModTime(time_t& mtime) const {
+  mtime = 0;
+  if (mtime_) {
+    mtime = *mtime_;
+    return Status::Ok();
+  }
   FileIdentity id;
   int err;
-  return env_->FStat(fd_, id, err) == 0 ? id.mtime : 0;
+  if (env_->FStat(fd_, id, err) != 0) return Status::Fail(kDosGeneralFailure, path_, err);
+  mtime = id.mtime;
+  return Status::Ok();
 }
 
-int64_t SharedFile::ReadAt(int64_t offset, std::span<uint8_t> buf) const {
+Status SharedFile::ReadAt(int64_t offset, std::span<uint8_t> buf, int64_t& count) const {
+  count = 0;
   size_t done = 0;
   while (done < buf.size()) {
     int err;
     ssize_t n = env_->PRead(fd_, buf.subspan(done), offset + int64_t(done), err);
-    if (n < 0) return -1;
+    if (n < 0) return Status::Fail(kDosGeneralFailure, path_, err);
     if (n == 0) break;
     done += size_t(n);
   }
-  return int64_t(done);
+  count = int64_t(done);
+  return Status::Ok();
 }
 
 Status SharedFile::ReadAll(std::vector<uint8_t>& out, int64_t maxBytes) const {
   out.clear();
-  int64_t size = Size();
-  if (size < 0) return Status::Fail(kDosGeneralFailure, path_);
+  int64_t size = 0;
+  if (Status known = Size(size); !known) return known;
   // One byte past the bound tells a file that is too large, also when it
   // grew after fstat or fstat cannot tell its size.
   int64_t want = std::min(size, maxBytes) + 1;
   int64_t done = 0;
   for (;;) {
     out.resize(size_t(want));
-    int64_t n = ReadAt(done, std::span<uint8_t>(out).subspan(size_t(done)));
-    if (n < 0) {
+    int64_t n = 0;
+    if (Status read = ReadAt(done, std::span<uint8_t>(out).subspan(size_t(done)), n); !read) {
       out.clear();
-      return Status::Fail(kDosGeneralFailure, path_);
+      return read;
     }
     done += n;
     if (done < want || want > maxBytes) break;
@@ -800,14 +814,16 @@ SharedFile SharedDir::OpenCreatingDirectory(const std::string& path, int mode) c
   return OpenLocked(path, mode, true);
 }
 
-int64_t SharedDir::DiskSpace(const std::string& path, bool free) const {
+Status SharedDir::DiskSpace(const std::string& path, bool free, int64_t& bytes) const {
+  bytes = -1;
   SpaceInfo info;
   int err;
   std::string target = Resolve(path);
   FileIdentity id;
   if (env_->Stat(target, id, err) != 0 || !id.isDir) target = ParentOf(target);
-  if (env_->SpaceOf(target, info, err) != 0) return -1;
-  return int64_t(free ? info.freeBytes : info.totalBytes);
+  if (env_->SpaceOf(target, info, err) != 0) return Status::Fail(kDosGeneralFailure, target, err);
+  bytes = int64_t(free ? info.freeBytes : info.totalBytes);
+  return Status::Ok();
 }
 
 }  // namespace yoriai

@@ -98,14 +98,16 @@ class SharedFile {
   const Status& status() const { return status_; }
   const std::string& path() const { return path_; }
 
-  // Current length: the fstat taken when the lock was, carried through our
-  // writes (the lock keeps every other writer out); -1 on error.
-  int64_t Size() const;
-  // Last-write time, from the fstat taken with the lock (asked again after a
-  // change of ours); 0 on error.
-  time_t ModTime() const;
-  // Reads up to buf.size() bytes at offset; returns the count, -1 on error.
-  int64_t ReadAt(int64_t offset, std::span<uint8_t> buf) const;
+  // Current length into `size`: the fstat taken when the lock was, carried
+  // through our writes (the lock keeps every other writer out); -1 after a
+  // failed fstat.
+  Status Size(int64_t& size) const;
+  // Last-write time into `mtime`, from the fstat taken with the lock (asked
+  // again after a change of ours); 0 after a failed fstat.
+  Status ModTime(time_t& mtime) const;
+  // Reads up to buf.size() bytes at offset; the count read goes to `count`
+  // (less at the end of the file; 0 after a failed read).
+  Status ReadAt(int64_t offset, std::span<uint8_t> buf, int64_t& count) const;
   // The whole file, refused (and shown through the prompt) when it holds
   // more than `maxBytes`, whatever fstat claims.
   Status ReadAll(std::vector<uint8_t>& out, int64_t maxBytes = kMaxSharedFileBytes) const;
@@ -172,9 +174,9 @@ class SharedDir {
   SharedFile OpenAppend(const std::string& path) const;
   // OpenShared after creating the last directory level of `path` when missing.
   SharedFile OpenCreatingDirectory(const std::string& path, int mode) const;
-  // Bytes of the file system that holds `path` (total, or free when `free`);
-  // -1 when it cannot be asked.
-  int64_t DiskSpace(const std::string& path, bool free) const;
+  // Bytes of the file system that holds `path` (total, or free when `free`)
+  // into `bytes`; fails, with `bytes` -1, when it cannot be asked.
+  Status DiskSpace(const std::string& path, bool free, int64_t& bytes) const;
 
   // Appends one record, cutting back a partial tail a crash left; refused
   // (with a message) when the file would grow past `maxBytes` or past
@@ -202,11 +204,13 @@ class SharedDir {
   // like in sysErrno, and leaves nothing.
   Status CreateWholeFile(const std::string& path, std::span<const uint8_t> content) const;
   // Temporary files of ReplaceFile in the directory `dirPath` that no
-  // running copy holds (their names). Nothing is changed.
-  std::vector<std::string> LeftoverTemporaries(const std::string& dirPath) const;
+  // running copy holds (their names, sorted) into `names`. Nothing is
+  // changed. Fails, with `names` empty, when the directory cannot be listed.
+  Status LeftoverTemporaries(const std::string& dirPath, std::vector<std::string>& names) const;
   // Removes those, each under its lock: one a running copy is still
   // writing stays. Done at login and by the check, never at a rewrite, so
-  // a rewrite costs the same in a directory of thousands of files.
+  // a rewrite costs the same in a directory of thousands of files. Only a
+  // clean-up: what stays, the check names, so nothing is told.
   void RemoveLeftoverTemporaries(const std::string& dirPath) const;
 
   // Path with its components below the network directory matched
@@ -281,9 +285,9 @@ class SharedDir {
   // copy holds it.
   SharedFile TakeLeftover(const std::string& path) const;
   // Calls `fn` for each temporary file of `dirPath` no running copy holds,
-  // with it held.
-  void ForEachLeftover(const std::string& dirPath,
-                       const std::function<void(const std::string& name, SharedFile& held)>& fn) const;
+  // with it held; fails when the directory cannot be listed.
+  Status ForEachLeftover(const std::string& dirPath,
+                         const std::function<void(const std::string& name, SharedFile& held)>& fn) const;
   // ReplaceFile with the content written by `fill` into the temporary file
   // (descriptor `out`, named `temp`); CreateWholeFile when not `overwrite`.
   Status WriteReplacing(const std::string& path,

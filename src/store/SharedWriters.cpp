@@ -36,8 +36,8 @@ Status SharedDir::AppendRecord(const std::string& path, std::span<const uint8_t>
   if (record.empty()) return Status::Fail(kDosGeneralFailure, path);  // no frame to keep
   SharedFile f = OpenAppend(path);
   if (!f.ok()) return f.status();
-  int64_t size = f.Size();
-  if (size < 0) return Status::Fail(kDosGeneralFailure, f.path());
+  int64_t size = 0;
+  if (Status known = f.Size(size); !known) return known;
   // A tail that is not a whole record was left by a writer that died; it
   // is cut so the new record lands on the frame.
   int64_t end = size - size % int64_t(record.size());
@@ -60,11 +60,10 @@ Status SharedDir::AppendRecord(const std::string& path, std::span<const uint8_t>
 Status SharedDir::CopyFileIfRoom(const std::string& source, const std::string& target) const {
   SharedFile in = OpenShared(source, kOpenRead);
   if (!in.ok()) return in.status();
-  int64_t size = in.Size();
+  int64_t size = 0, room = 0;
   // Asked of the directory: the target's own name is new, and looking for
   // it again costs a round trip per spelling on a share.
-  int64_t room = DiskSpace(DirectoryOf(target), true);
-  if (size < 0 || room < 0 || size > room) {
+  if (!in.Size(size) || !DiskSpace(DirectoryOf(target), true, room) || size > room) {
     return Status::Fail(kDosGeneralFailure, target);
   }
   // Copied under a temporary name beside the target and renamed when
@@ -75,7 +74,9 @@ Status SharedDir::CopyFileIfRoom(const std::string& source, const std::string& t
   Status s = WriteReplacing(target, [&](int out, const std::string& temp) {
     Status copied = CopyContent(in, size, out, temp);
     int err;
-    if (copied.ok() && env_->SetModTime(out, in.ModTime(), err) != 0) {
+    time_t mtime = 0;
+    (void)in.ModTime(mtime);  // a date it cannot tell is left at 0, as fstat gives nothing
+    if (copied.ok() && env_->SetModTime(out, mtime, err) != 0) {
       copied = Status::Fail(kDosGeneralFailure, temp, err);
     }
     return copied;
@@ -101,8 +102,8 @@ Status SharedDir::CopyContent(const SharedFile& in, int64_t size, int out, const
   std::vector<uint8_t> chunk;
   while (offset < size) {
     chunk.resize(size_t(std::min<int64_t>(size - offset, int64_t(kCopyChunkBytes))));
-    const int64_t n = in.ReadAt(offset, chunk);
-    if (n < 0) return Status::Fail(kDosGeneralFailure, in.path());
+    int64_t n = 0;
+    if (!in.ReadAt(offset, chunk, n)) return Status::Fail(kDosGeneralFailure, in.path());
     if (n == 0) break;  // the source is shorter than its lock's fstat said
     for (int64_t done = 0; done < n;) {
       ssize_t w = env_->PWrite(out, std::span<const uint8_t>(chunk.data() + done, size_t(n - done)),
@@ -120,29 +121,31 @@ SharedFile SharedDir::TakeLeftover(const std::string& path) const {
   return OpenOnce(path, kOpenReadWrite, true, retry);
 }
 
-void SharedDir::ForEachLeftover(
+Status SharedDir::ForEachLeftover(
     const std::string& dirPath,
     const std::function<void(const std::string& name, SharedFile& held)>& fn) const {
   std::vector<std::string> names;
   int err;
   const std::string dir = Resolve(dirPath);
-  if (env_->ListDir(dir, names, err) != 0) return;
+  if (env_->ListDir(dir, names, err) != 0) return Status::Fail(DosErrorFromErrno(err), dir, err);
   for (const std::string& name : names) {
     if (!IsTemporaryFileName(name)) continue;
     if (SharedFile held = TakeLeftover(dir + "/" + name); held.ok()) fn(name, held);
   }
+  return Status::Ok();
 }
 
-std::vector<std::string> SharedDir::LeftoverTemporaries(const std::string& dirPath) const {
-  std::vector<std::string> leftovers;
-  ForEachLeftover(dirPath, [&](const std::string& name, SharedFile&) { leftovers.push_back(name); });
-  std::sort(leftovers.begin(), leftovers.end());
-  return leftovers;
+Status SharedDir::LeftoverTemporaries(const std::string& dirPath, std::vector<std::string>& names) const {
+  names.clear();
+  const Status listed =
+      ForEachLeftover(dirPath, [&](const std::string& name, SharedFile&) { names.push_back(name); });
+  std::sort(names.begin(), names.end());
+  return listed;
 }
 
 void SharedDir::RemoveLeftoverTemporaries(const std::string& dirPath) const {
   // Removed under its lock: a copy that is still writing it holds it.
-  ForEachLeftover(dirPath, [&](const std::string&, SharedFile& held) {
+  (void)ForEachLeftover(dirPath, [&](const std::string&, SharedFile& held) {
     int err;
     env_->Unlink(held.path(), err);
   });

@@ -40,13 +40,14 @@ Status UpdateWholeFile(
     held = dir.OpenShared(path, kOpenReadWrite);
   }
   if (!held.ok()) return held.status();
-  const int64_t size = held.Size();
+  int64_t size = 0;
+  Status s = held.Size(size);
   std::vector<uint8_t> content(size_t(std::clamp<int64_t>(size, 0, maxBytes)));
-  Status s = size < 0 ? Status::Fail(kDosGeneralFailure, held.path()) : Status::Ok();
   for (size_t got = 0; s.ok() && got < content.size();) {
-    const int64_t n = held.ReadAt(int64_t(got), std::span(content).subspan(got));
-    if (n <= 0) s = Status::Fail(kDosGeneralFailure, held.path());
-    got += n > 0 ? size_t(n) : 0;
+    int64_t n = 0;
+    s = held.ReadAt(int64_t(got), std::span(content).subspan(got), n);
+    if (s.ok() && n == 0) s = Status::Fail(kDosGeneralFailure, held.path());
+    got += size_t(n);
   }
   const bool edited = s.ok() && edit(held, content);
   if (edited) s = dir.ReplaceFile(held.path(), content);

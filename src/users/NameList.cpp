@@ -33,7 +33,7 @@ Status LoadNameList(const SharedDir& dir, NameList& out) {
   if (!f.ok()) return f.status();
   std::vector<uint8_t> bytes;
   Status s = f.ReadAll(bytes, kNameListMaxBytes);
-  out.stamp = f.ModTime();
+  (void)f.ModTime(out.stamp);  // 0 when it cannot be told
   Status c = dir.CloseShared(f);
   if (!s.ok()) return s;
   out.entries = ParseNameList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

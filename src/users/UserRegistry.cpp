@@ -50,42 +50,47 @@ void TellNotRegistered(const SharedDir& dir, const Status& failed) {
   }
 }
 
-int AllocateUserNumber(const SharedDir& dir) {
+Status AllocateUserNumber(const SharedDir& dir, int& number) {
+  number = 0;
   // Created when missing but never truncated, under the exclusive lock, so
   // two first registrations see each other's mark.
   SharedFile f = dir.OpenShared(dir.MakeNetPath(kNumberTableName), kOpenOrCreate);
   if (!f.ok()) {
     TellNotRegistered(dir, f.status());
-    return 0;
+    return f.status();
   }
   // Bytes a short or new table lacks count as free; a longer table keeps
   // its tail, only the first 1000 bytes are written.
   std::array<uint8_t, kNumberTableSize> table{};
-  Status read = f.ReadAt(0, table) < 0 ? Status::Fail(kDosGeneralFailure, f.path()) : Status::Ok();
+  int64_t got = 0;
+  Status read = f.ReadAt(0, table, got);
   if (read.ok()) read = MarkRegisteredNumbers(dir, table);
   if (!read.ok()) {
     (void)dir.CloseShared(f);
     TellNotRegistered(dir, read);
-    return 0;
+    return read;
   }
-  int number = 0;
-  for (int i = 1; i <= kMaxUserNumber && number == 0; ++i) {
-    if (table[size_t(i)] != 1) number = i;
+  int free = 0;
+  for (int i = 1; i <= kMaxUserNumber && free == 0; ++i) {
+    if (table[size_t(i)] != 1) free = i;
   }
-  if (number == 0) {
+  if (free == 0) {
     (void)dir.CloseShared(f);
     dir.prompt().ShowMessage("利用者番号がすべて使われています。", MessageIcon::kWarning);
-    return 0;
+    return Status::Fail(kDosGeneralFailure, f.path());
   }
-  table[size_t(number)] = 1;
+  table[size_t(free)] = 1;
   Status w = f.WriteAt(0, table);
   Status c = dir.CloseShared(f);
-  if (w.ok() && c.ok()) return number;
+  if (w.ok() && c.ok()) {
+    number = free;
+    return Status::Ok();
+  }
   // The mark may have landed though the close failed: it is given back,
   // so no number stays taken without its user.
-  (void)ReleaseUserNumber(dir, number);
+  (void)ReleaseUserNumber(dir, free);
   TellNotRegistered(dir, w.ok() ? c : w);
-  return 0;
+  return w.ok() ? c : w;
 }
 
 Status ReleaseUserNumber(const SharedDir& dir, int number) {
@@ -96,7 +101,7 @@ Status ReleaseUserNumber(const SharedDir& dir, int number) {
   if (f.status().dos == kDosFileNotFound) return Status::Ok();
   if (!f.ok()) return f.status();
   Status s = Status::Ok();
-  if (f.Size() > number) {
+  if (int64_t size = 0; f.Size(size).ok() && size > number) {
     const uint8_t zero[1] = {0};
     s = f.WriteAt(number, zero);
   }
@@ -117,15 +122,21 @@ Status EnterUser(const SharedDir& dir, const UserRecord& record) {
   return AppendUserRecord(dir, record);
 }
 
-int RegisterUser(const SharedDir& dir, const std::string& sjisName, const std::string& sjisLogin) {
-  int number = AllocateUserNumber(dir);
-  if (number == 0) return 0;
-  if (Status s = EnterUser(dir, MakeUserRecord(sjisName, number, sjisLogin)); !s.ok()) {
-    (void)ReleaseUserNumber(dir, number);
-    TellNotRegistered(dir, s);
-    return 0;
+Status RegisterUser(const SharedDir& dir, const std::string& sjisName, const std::string& sjisLogin,
+                    int& number) {
+  int drawn = 0;
+  if (Status s = AllocateUserNumber(dir, drawn); !s) {
+    number = 0;
+    return s;
   }
-  return number;
+  if (Status s = EnterUser(dir, MakeUserRecord(sjisName, drawn, sjisLogin)); !s.ok()) {
+    (void)ReleaseUserNumber(dir, drawn);
+    TellNotRegistered(dir, s);
+    number = 0;
+    return s;
+  }
+  number = drawn;
+  return Status::Ok();
 }
 
 std::string FindUserByNumber(const SharedDir& dir, int number) {

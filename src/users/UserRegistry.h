@@ -39,11 +39,12 @@ Status ReadUserRegistry(const SharedDir& dir, std::vector<UserRecord>& out);
 // The lowest free number, marked taken, under one exclusive open; a missing
 // table is created exclusively. A number that a registry record holds is
 // never free: the registry is read under the table's lock and its numbers
-// are marked, so a lost table is rebuilt and a damaged one repaired. 0 on
-// failure (also when the registry exists but cannot be read), told through
-// the prompt: kUserNotRegistered and the file, or that every number 1 to
-// 999 is taken.
-int AllocateUserNumber(const SharedDir& dir);
+// are marked, so a lost table is rebuilt and a damaged one repaired. The
+// number goes to `number`; a failure (also when the registry exists but
+// cannot be read) leaves it 0 and is told through the prompt:
+// kUserNotRegistered and the file, or that every number 1 to 999 is taken
+// (kDosGeneralFailure and the table's path).
+Status AllocateUserNumber(const SharedDir& dir, int& number);
 inline constexpr char kUserNotRegistered[] = "利用者を登録できませんでした";
 // Tells kUserNotRegistered with the file of `failed`, unless the
 // shared-file layer told its refusal already.
@@ -51,8 +52,10 @@ void TellNotRegistered(const SharedDir& dir, const Status& failed);
 Status ReleaseUserNumber(const SharedDir& dir, int number);
 Status AppendUserRecord(const SharedDir& dir, const UserRecord& record);
 // Registers a user as self-registration does: a new number, a registry
-// record and the mailbox directory. Returns the number, 0 on failure.
-int RegisterUser(const SharedDir& dir, const std::string& sjisName, const std::string& sjisLogin);
+// record and the mailbox directory. The number goes to `number`, 0 when
+// it failed (told as AllocateUserNumber tells it).
+Status RegisterUser(const SharedDir& dir, const std::string& sjisName, const std::string& sjisLogin,
+                    int& number);
 // The part of a registration after the number was drawn: the registry
 // record and the mailbox directory (an existing one is fine).
 Status EnterUser(const SharedDir& dir, const UserRecord& record);

@@ -554,7 +554,9 @@ const std::vector<Row>& Rows() {
       // yoriai-cli says 利用者を登録できませんでした when RegisterUser gives 0.
       {"UserRegister",
        [](Office& o) {
-         return Outcome{RegisterUser(o.net, Sjis("田中"), "tanaka") != 0, "利用者を登録できませんでした"};
+         int number = 0;
+         return Outcome{RegisterUser(o.net, Sjis("田中"), "tanaka", number).ok(),
+                        "利用者を登録できませんでした"};
        },
        nullptr,
        nullptr,

@@ -17,6 +17,14 @@ using test::WriteFileBytes;
 
 namespace {
 
+// The number drawn, 0 when none was (and then its Status fails).
+int Drawn(const SharedDir& d) {
+  int number = -1;
+  const Status s = AllocateUserNumber(d, number);
+  EXPECT_EQ(s.ok(), number != 0);
+  return number;
+}
+
 class ReadErrorTest : public ::testing::Test {
  protected:
   ReadErrorTest() { test::MakeDirs(tmp / "005"); }
@@ -44,7 +52,7 @@ TEST_F(ReadErrorTest, NumberTableThatCannotBeReadGivesNoNumberAndKeepsItsMarks) 
   table[1] = table[2] = 1;
   WriteFileBytes(tmp / "count.yra", table);
   FailReadsOf("count.yra");
-  EXPECT_EQ(AllocateUserNumber(dir), 0);
+  EXPECT_EQ(Drawn(dir), 0);
   EXPECT_EQ(ReadFileBytes(tmp / "count.yra"), table);
 }
 
@@ -54,9 +62,9 @@ TEST_F(ReadErrorTest, NumberWhoseTableFailedToCloseIsGivenBack) {
   WriteFileBytes(tmp / "count.yra", table);
   int closes = 0;
   env.closeFault = [&](const std::string& p) { return p.ends_with("/count.yra") && closes++ == 0 ? EIO : 0; };
-  EXPECT_EQ(AllocateUserNumber(dir), 0);
+  EXPECT_EQ(Drawn(dir), 0);
   EXPECT_EQ(ReadFileBytes(tmp / "count.yra"), table);  // 2 is free again
-  EXPECT_EQ(AllocateUserNumber(dir), 2);
+  EXPECT_EQ(Drawn(dir), 2);
 }
 
 }  // namespace

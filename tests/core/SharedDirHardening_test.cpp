@@ -45,6 +45,11 @@ class HardeningTest : public ::testing::Test {
  protected:
   HardeningTest() : dir(env, prompt, tmp / "net", SharedOptions{100}) { test::MakeDirs(tmp / "net/005"); }
   std::string At(const std::string& rel) const { return tmp / ("net/" + rel); }
+  std::vector<std::string> Leftovers(const std::string& dirPath) const {
+    std::vector<std::string> names;
+    EXPECT_TRUE(dir.LeftoverTemporaries(dirPath, names));
+    return names;
+  }
 
   test::TempDir tmp;
   test::RecordingPrompt prompt;
@@ -187,16 +192,19 @@ TEST_F(HardeningTest, CleanupRemovesLeftoversThatNoCopyHolds) {
   ASSERT_TRUE(holder.locked());
 
   const std::string dirPath = dir.MakeNetPath("005");
-  EXPECT_EQ(dir.LeftoverTemporaries(dirPath),
-            (std::vector<std::string>{"~YRA0000000C.TMP", "~yra0000000a.tmp"}));
+  EXPECT_EQ(Leftovers(dirPath), (std::vector<std::string>{"~YRA0000000C.TMP", "~yra0000000a.tmp"}));
   dir.RemoveLeftoverTemporaries(dirPath);
   EXPECT_FALSE(test::PathExists(At("005/~yra0000000a.tmp")));
   EXPECT_FALSE(test::PathExists(At("005/~YRA0000000C.TMP")));
   EXPECT_TRUE(test::PathExists(held));                 // a running copy is writing it
   EXPECT_TRUE(test::PathExists(At("005/~yra1.tmp")));  // not a name of ours
-  EXPECT_TRUE(dir.LeftoverTemporaries(dirPath).empty());
+  EXPECT_TRUE(Leftovers(dirPath).empty());
   holder.Release();
-  EXPECT_EQ(dir.LeftoverTemporaries(dirPath), std::vector<std::string>{"~yra0000000b.tmp"});
+  EXPECT_EQ(Leftovers(dirPath), std::vector<std::string>{"~yra0000000b.tmp"});
+  // A directory that cannot be listed is no directory without leftovers.
+  std::vector<std::string> names{"stale"};
+  EXPECT_FALSE(dir.LeftoverTemporaries(dir.MakeNetPath("999"), names));
+  EXPECT_TRUE(names.empty());
 }
 
 TEST_F(HardeningTest, TemporaryFileIsHeldWhileItIsWritten) {
@@ -205,7 +213,7 @@ TEST_F(HardeningTest, TemporaryFileIsHeldWhileItIsWritten) {
   env.writeBudget = -1;
   // While the content is written, another copy's check finds no leftover.
   env.renameFault = [&](const std::string&) {
-    seen = dir.LeftoverTemporaries(dir.root());
+    seen = Leftovers(dir.root());
     return 0;
   };
   ASSERT_TRUE(dir.ReplaceFile(path, Record(4)).ok());
@@ -220,7 +228,7 @@ TEST_F(HardeningTest, FailedFlushOfTheDirectoryAfterTheRenameIsAReplacement) {
   env.syncFault = [&](const std::string& p) { return p == dir.root() || p == dir.root() + "/" ? EIO : 0; };
   EXPECT_TRUE(dir.ReplaceFile(path, Record(5)).ok());
   EXPECT_EQ(ReadFileBytes(path), Record(5));
-  EXPECT_TRUE(dir.LeftoverTemporaries(dir.root()).empty());
+  EXPECT_TRUE(Leftovers(dir.root()).empty());
 }
 
 // ---- counters -----------------------------------------------------------------

@@ -51,6 +51,11 @@ class SharedDirTest : public ::testing::Test {
  protected:
   SharedDirTest() : dir(env, prompt, tmp.path(), SharedOptions{500}) {}
   std::string At(const std::string& rel) const { return tmp / rel; }
+  // Whether the directory could be listed and holds no leftover temporary file.
+  bool NoLeftovers() const {
+    std::vector<std::string> names;
+    return dir.LeftoverTemporaries(tmp.path(), names).ok() && names.empty();
+  }
 
   test::TempDir tmp;
   test::RecordingPrompt prompt;
@@ -262,11 +267,14 @@ TEST_F(SharedDirTest, CreateTruncatesAndOrCreateKeeps) {
   WriteFileBytes(path, Record(5));
   SharedFile keep = dir.OpenShared(path, kOpenOrCreate);
   ASSERT_TRUE(keep.ok());
-  EXPECT_EQ(keep.Size(), 256);
+  int64_t size = -1;
+  EXPECT_TRUE(keep.Size(size));
+  EXPECT_EQ(size, 256);
   EXPECT_TRUE(dir.CloseShared(keep).ok());
   SharedFile fresh = dir.OpenShared(path, kOpenCreate | kOpenReadWrite);
   ASSERT_TRUE(fresh.ok());
-  EXPECT_EQ(fresh.Size(), 0);
+  EXPECT_TRUE(fresh.Size(size));
+  EXPECT_EQ(size, 0);
 }
 
 TEST_F(SharedDirTest, FailedCloseIsReported) {
@@ -511,7 +519,7 @@ TEST_F(SharedDirTest, CopyIsWholeInTheKernelAndWhereTheKernelRefuses) {
     ASSERT_TRUE(dir.CopyFileIfRoom(source, target).ok());
     EXPECT_GE(kernelCalls, 1);
     EXPECT_EQ(ReadFileBytes(target), content);
-    EXPECT_TRUE(dir.LeftoverTemporaries(tmp.path()).empty());
+    EXPECT_TRUE(NoLeftovers());
     ::unlink(target.c_str());
   }
   EXPECT_TRUE(prompt.messages.empty());
@@ -555,16 +563,21 @@ TEST_F(SharedDirTest, CopyThatFailsHalfWayLeavesNoPartialTargetAndNoTemporary) {
     c.arrange();
     EXPECT_FALSE(dir.CopyFileIfRoom(source, target).ok());
     EXPECT_FALSE(test::PathExists(target));
-    EXPECT_TRUE(dir.LeftoverTemporaries(tmp.path()).empty());
+    EXPECT_TRUE(NoLeftovers());
   }
   EXPECT_EQ(ReadFileBytes(source), content);
 }
 
 TEST_F(SharedDirTest, DiskSpace) {
-  EXPECT_GT(dir.DiskSpace(tmp.path(), false), 0);
-  EXPECT_GE(dir.DiskSpace(At("not-yet.txt"), true), 0);  // asks the directory it would go in
+  int64_t bytes = -1;
+  EXPECT_TRUE(dir.DiskSpace(tmp.path(), false, bytes));
+  EXPECT_GT(bytes, 0);
+  EXPECT_TRUE(dir.DiskSpace(At("not-yet.txt"), true, bytes));  // asks the directory it would go in
+  EXPECT_GE(bytes, 0);
   env.spaceFault = [](const std::string&) { return EIO; };
-  EXPECT_EQ(dir.DiskSpace(tmp.path(), true), -1);
+  const Status failed = dir.DiskSpace(tmp.path(), true, bytes);
+  EXPECT_EQ(failed.sysErrno, EIO);
+  EXPECT_EQ(bytes, -1);
 }
 
 // ---- body files and scrambling ------------------------------------------------

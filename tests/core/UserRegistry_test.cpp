@@ -18,6 +18,14 @@ using test::UserRecordBytes;
 
 namespace {
 
+// The number drawn, 0 when none was (and then its Status fails).
+int Drawn(const SharedDir& d) {
+  int number = -1;
+  const Status s = AllocateUserNumber(d, number);
+  EXPECT_EQ(s.ok(), number != 0);
+  return number;
+}
+
 class UserRegistryTest : public ::testing::Test {
  protected:
   test::TempDir tmp;
@@ -95,7 +103,7 @@ TEST_F(UserRegistryTest, AllocateTakesTheLowestFreeNumber) {
     test::TempDir t;
     SharedDir d(DefaultEnv(), prompt, t.path());
     if (c.table) test::WriteFileBytes(t / "count.yra", *c.table);
-    EXPECT_EQ(AllocateUserNumber(d), c.number);
+    EXPECT_EQ(Drawn(d), c.number);
     std::vector<uint8_t> expected = c.table.value_or(std::vector<uint8_t>{});
     expected.resize(std::max(expected.size(), kNumberTableSize), 0);
     expected[size_t(c.number)] = 1;
@@ -117,17 +125,17 @@ TEST_F(UserRegistryTest, NumbersTheRegistryHoldsAreNeverGivenAgain) {
     } else {
       std::remove((tmp / "count.yra").c_str());
     }
-    EXPECT_EQ(AllocateUserNumber(dir), 3);  // the lost or damaged table is rebuilt
+    EXPECT_EQ(Drawn(dir), 3);  // the lost or damaged table is rebuilt
     EXPECT_EQ(test::ReadFileBytes(tmp / "count.yra"), TableWith({1, 2, 3, 5}));
-    EXPECT_EQ(AllocateUserNumber(dir), 4);
-    EXPECT_EQ(AllocateUserNumber(dir), 6);
+    EXPECT_EQ(Drawn(dir), 4);
+    EXPECT_EQ(Drawn(dir), 6);
   }
 }
 
 TEST_F(UserRegistryTest, RegistryThatCannotBeReadGivesNoNumber) {
   test::MakeDirs(tmp / "regist.yra");  // exists, but is no file
   test::WriteFileBytes(tmp / "count.yra", TableWith({1}));
-  EXPECT_EQ(AllocateUserNumber(dir), 0);
+  EXPECT_EQ(Drawn(dir), 0);
   EXPECT_EQ(test::ReadFileBytes(tmp / "count.yra"), TableWith({1}));
 }
 
@@ -135,18 +143,18 @@ TEST_F(UserRegistryTest, FullTableIsRefusedWithAMessage) {
   std::vector<uint8_t> full(kNumberTableSize, 1);
   full[0] = 0;
   test::WriteFileBytes(tmp / "count.yra", full);
-  EXPECT_EQ(AllocateUserNumber(dir), 0);
+  EXPECT_EQ(Drawn(dir), 0);
   EXPECT_EQ(prompt.messages, std::vector<std::string>{"利用者番号がすべて使われています。"});
   EXPECT_EQ(test::ReadFileBytes(tmp / "count.yra"), full);
 }
 
 TEST_F(UserRegistryTest, ReleasedNumberIsTakenAgain) {
-  EXPECT_EQ(AllocateUserNumber(dir), 1);
-  EXPECT_EQ(AllocateUserNumber(dir), 2);
-  EXPECT_EQ(AllocateUserNumber(dir), 3);
+  EXPECT_EQ(Drawn(dir), 1);
+  EXPECT_EQ(Drawn(dir), 2);
+  EXPECT_EQ(Drawn(dir), 3);
   ASSERT_TRUE(ReleaseUserNumber(dir, 2).ok());
   EXPECT_EQ(test::ReadFileBytes(tmp / "count.yra"), TableWith({1, 3}));
-  EXPECT_EQ(AllocateUserNumber(dir), 2);
+  EXPECT_EQ(Drawn(dir), 2);
   EXPECT_FALSE(ReleaseUserNumber(dir, 0).ok());
   EXPECT_FALSE(ReleaseUserNumber(dir, 1000).ok());
 }
@@ -163,7 +171,8 @@ TEST_F(UserRegistryTest, ConcurrentFirstAllocationsAreDistinct) {
       close(fds[0]);
       SilentPrompt quiet;
       SharedDir d(DefaultEnv(), quiet, tmp.path(), SharedOptions{20000});
-      int n = AllocateUserNumber(d);
+      int n = 0;
+      (void)AllocateUserNumber(d, n);
       _exit(write(fds[1], &n, sizeof n) == sizeof n ? 0 : 1);
     }
     children.push_back(pid);
