@@ -58,8 +58,9 @@ void RemovePostFiles(const SharedDir& dir, std::string_view board, int serial) {
 
 // The stored copies of the attachments listed for `serial`.
 std::vector<ListedAttachment> StoredCopies(const SharedDir& dir, std::string_view board, int serial) {
-  return ReadAttachmentList(dir, MakeItemPath(dir, board, serial, kPrefixFil, kExtLst), board)
-      .value_or(std::vector<ListedAttachment>{});
+  std::optional<std::vector<ListedAttachment>> listed;  // none from a list that cannot be read
+  (void)ReadAttachmentList(dir, MakeItemPath(dir, board, serial, kPrefixFil, kExtLst), board, listed);
+  return listed.value_or(std::vector<ListedAttachment>{});
 }
 
 // An attachment whose source file has gone is taken from its old stored
@@ -265,7 +266,8 @@ PostView OpenPost(const SharedDir& dir, std::string_view board, int reader, cons
     v.marked = v.readStatus.ok();
     if (!v.marked) return v;
   }
-  v.attachments = ReadAttachmentList(dir, MakeItemPath(dir, board, serial, kPrefixFil, kExtLst), board);
+  // A list that cannot be read shows no attachment, as a post without one.
+  (void)ReadAttachmentList(dir, MakeItemPath(dir, board, serial, kPrefixFil, kExtLst), board, v.attachments);
   return v;
 }
 

@@ -77,23 +77,19 @@ Status StoreAttachments(const SharedDir& dir, std::string_view directory, int it
   return s;
 }
 
-std::optional<std::vector<ListedAttachment>> ReadAttachmentList(const SharedDir& dir,
-                                                                const std::string& listPath,
-                                                                std::string_view directory, Status* failure) {
+Status ReadAttachmentList(const SharedDir& dir, const std::string& listPath, std::string_view directory,
+                          std::optional<std::vector<ListedAttachment>>& listed) {
+  listed.reset();
   SharedFile f = dir.OpenShared(listPath, kOpenRead);
   if (!f.ok()) {
     const int dos = f.status().dos;
-    if (failure && dos != kDosFileNotFound && dos != kDosPathNotFound) *failure = f.status();
-    return std::nullopt;
+    return dos == kDosFileNotFound || dos == kDosPathNotFound ? Status::Ok() : f.status();
   }
   std::vector<uint8_t> bytes;
   Status read = f.ReadAll(bytes);
   (void)dir.CloseShared(f);
-  if (!read.ok()) {
-    if (failure) *failure = read;
-    return std::nullopt;
-  }
-  std::vector<ListedAttachment> out;
+  if (!read.ok()) return read;
+  std::vector<ListedAttachment>& out = listed.emplace();
   for (size_t off = 0; off + kAttachmentRecordSize <= bytes.size(); off += kAttachmentRecordSize) {
     auto rec = std::span<const uint8_t, kAttachmentRecordSize>(bytes.data() + off, kAttachmentRecordSize);
     ListedAttachment a{DecodeAttachmentRecord(rec), {}, {}};
@@ -101,7 +97,7 @@ std::optional<std::vector<ListedAttachment>> ReadAttachmentList(const SharedDir&
     if (auto name = StoredAttachmentName(rec, directory)) a.file = dir.MakeUserPath(directory, *name);
     out.push_back(std::move(a));
   }
-  return out;
+  return Status::Ok();
 }
 
 std::string SenderFileName(const AttachmentEntry& entry) {

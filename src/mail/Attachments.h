@@ -50,13 +50,11 @@ Status StoreAttachments(const SharedDir& dir, std::string_view directory, int it
                         const std::vector<OutgoingAttachment>& attachments,
                         std::vector<uint8_t>* listBytes = nullptr);
 
-// The records of an attachment list file; nullopt when it is missing (the
-// item has no attachments) or cannot be read, which then goes to `failure`
-// when given. `directory` holds the stored copies.
-std::optional<std::vector<ListedAttachment>> ReadAttachmentList(const SharedDir& dir,
-                                                                const std::string& listPath,
-                                                                std::string_view directory,
-                                                                Status* failure = nullptr);
+// The records of an attachment list file into `listed`; nullopt when it
+// is missing (the item has no attachments). Fails, with nullopt, when it
+// cannot be read. `directory` holds the stored copies.
+Status ReadAttachmentList(const SharedDir& dir, const std::string& listPath, std::string_view directory,
+                          std::optional<std::vector<ListedAttachment>>& listed);
 
 // The name the file had on the sender's machine: the source path's last
 // component; for a forwarded stored copy (the source a stored attnnnn

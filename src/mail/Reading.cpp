@@ -93,9 +93,9 @@ MailView LoadMailView(const SharedDir& dir, int user, const ListRecord& record, 
   view.title = record.PlainTitle();
   view.presetRecipient = UserNumberText(record.partner);
   const int number = sent ? record.senderSerial : record.itemNumber;
-  view.attachments =
+  view.attachmentStatus =
       ReadAttachmentList(dir, MakeItemPath(dir, mailbox, number, sent ? kPrefixSfl : kPrefixFil, kExtLst),
-                         mailbox, &view.attachmentStatus);
+                         mailbox, view.attachments);
   view.bodyStatus =
       ShowBodyFile(dir, MakeItemPath(dir, mailbox, number, sent ? kPrefixSnd : kPrefixRcv, kExtTxt),
                    BodyScrambleKind(record), view.body);

@@ -90,7 +90,8 @@ TEST_F(MailAttachmentsTest, AFileThatCannotBeCopiedIsReportedAndNothingIsListed)
 
 TEST_F(MailAttachmentsTest, ListedCopiedOutAndOpenedWithTheAssociatedProgram) {
   ASSERT_TRUE(StoreAttachments(dir, "005", 3, {Attach("report.doc", "見積書"), Attach("README", "")}).ok());
-  auto list = ReadAttachmentList(dir, MakeItemPath(dir, "005", 3, kPrefixFil, kExtLst), "005");
+  std::optional<std::vector<ListedAttachment>> list;
+  ASSERT_TRUE(ReadAttachmentList(dir, MakeItemPath(dir, "005", 3, kPrefixFil, kExtLst), "005", list));
   ASSERT_TRUE(list && list->size() == 2);
   const ListedAttachment& doc = (*list)[0];
   EXPECT_EQ(doc.shownTitle, Sjis("見積書"));
@@ -123,7 +124,8 @@ struct RecordingStarter final : ProgramStarter {
 // known, and the desktop's opener even for an executable file.
 TEST_F(MailAttachmentsTest, OpeningStartsTheDesktopOpenerWithTheReadersCopy) {
   ASSERT_TRUE(StoreAttachments(dir, "005", 3, {Attach("report.doc", ""), Attach("README", "")}).ok());
-  auto list = ReadAttachmentList(dir, Net("005/fil0003.lst"), "005");
+  std::optional<std::vector<ListedAttachment>> list;
+  ASSERT_TRUE(ReadAttachmentList(dir, Net("005/fil0003.lst"), "005", list));
   ASSERT_TRUE(list && list->size() == 2);
   ASSERT_EQ(::chmod(Net("005/att0001.doc").c_str(), 0755), 0);
   RecordingStarter starter;
@@ -183,7 +185,8 @@ TEST_F(MailAttachmentsTest, SuggestedNamesAreCleaned) {
 TEST_F(MailAttachmentsTest, AStoredPathOutsideTheMailboxIsNeitherCopiedNorOpened) {
   test::WriteFileBytes(Net("005/fil0001.lst"),
                        Bytes(1024).Text(1, "a.doc").Text(312, Net("007/att0001.doc")).data());
-  auto list = ReadAttachmentList(dir, Net("005/fil0001.lst"), "005");
+  std::optional<std::vector<ListedAttachment>> list;
+  ASSERT_TRUE(ReadAttachmentList(dir, Net("005/fil0001.lst"), "005", list));
   ASSERT_TRUE(list && list->size() == 1);
   EXPECT_TRUE((*list)[0].file.empty());
   EXPECT_FALSE(CopyOutAttachment(dir, (*list)[0], tmp / "x").ok());

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)LoadMailView(dir, 5, rec, false);
     }
   }
-  if (auto list = ReadAttachmentList(dir, dir.MakeUserPath("005", "fil0001.lst"), "005")) {
+  std::optional<std::vector<ListedAttachment>> list;
+  if (ReadAttachmentList(dir, dir.MakeUserPath("005", "fil0001.lst"), "005", list).ok() && list) {
     for (const ListedAttachment& a : *list) {
       if (!a.file.empty() && (a.file.compare(0, mailbox.size(), mailbox) != 0 ||
                               !IsAttachmentFileName(a.file.substr(mailbox.size())))) {

@@ -110,8 +110,10 @@ PostDialog::PostDialog(QWidget* owner, const QString& boardTitle, std::string bo
     (void)ShowBodyFile(App().net, MakeItemPath(App().net, board_, changed_->itemNumber, kPrefixBbs, kExtTxt),
                        changed_->flags, view);
     body_->setPlainText(FromSjisLines(view.text));
-    const auto listed = ReadAttachmentList(
-        App().net, MakeItemPath(App().net, board_, changed_->itemNumber, kPrefixFil, kExtLst), board_);
+    std::optional<std::vector<ListedAttachment>> listed;  // none when it cannot be read
+    (void)ReadAttachmentList(App().net,
+                             MakeItemPath(App().net, board_, changed_->itemNumber, kPrefixFil, kExtLst),
+                             board_, listed);
     for (const ListedAttachment& a : listed.value_or(std::vector<ListedAttachment>{})) {
       AddAttachment({SjisToUtf8Lossy(a.entry.sourcePath), a.entry.sourcePath, a.entry.title});
     }
