@@ -44,8 +44,8 @@ Status AddUserSchedules(const SharedDir& dir, int number, const std::string& nam
                               DemoTime(today, d.fromDay, d.startHour, d.startMin),
                               DemoTime(today, d.toDay, d.endHour, d.endMin),
                               number == 1};
-    Status s;
-    if (AppendSchedule(dir, entry, s) == 0) return s;
+    int serial = 0;
+    if (Status s = AppendSchedule(dir, entry, serial); !s) return s;
   }
   return Status::Ok();
 }

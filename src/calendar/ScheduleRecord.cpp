@@ -52,20 +52,18 @@ ListRecord MakeScheduleRecord(const ScheduleEntry& entry, int serial, const Date
   return r;
 }
 
-int AppendSchedule(const SharedDir& dir, const ScheduleEntry& entry, Status& status) {
+Status AppendSchedule(const SharedDir& dir, const ScheduleEntry& entry, int& serial) {
+  serial = 0;
   const std::string path =
       dir.MakeUserPath(ScheduleDirectory(UserNumberText(entry.owner)), kScheduleListName);
   SharedFile f = dir.OpenCreatingDirectory(path, kOpenOrCreate);
-  if (!f.ok()) {
-    status = f.status();
-    return 0;
-  }
+  if (!f.ok()) return f.status();
   std::vector<uint8_t> bytes;
-  status = f.ReadAll(bytes);
-  const int serial = status.ok() ? NextFreeSerial(bytes) : 0;
-  if (status.ok() && serial == 0) status = Status::Fail(kDosGeneralFailure, path);
+  Status status = f.ReadAll(bytes);
+  const int drawn = status.ok() ? NextFreeSerial(bytes) : 0;
+  if (status.ok() && drawn == 0) status = Status::Fail(kDosGeneralFailure, path);
   if (status.ok()) {
-    const auto record = EncodeListRecord(MakeScheduleRecord(entry, serial, LocalDateTime(dir.env().Now())));
+    const auto record = EncodeListRecord(MakeScheduleRecord(entry, drawn, LocalDateTime(dir.env().Now())));
     // A tail that is not a whole record was left by a writer that died.
     const int64_t end = int64_t(bytes.size() - bytes.size() % kListRecordSize);
     status = end != int64_t(bytes.size()) ? f.Truncate(end) : Status::Ok();
@@ -74,7 +72,8 @@ int AppendSchedule(const SharedDir& dir, const ScheduleEntry& entry, Status& sta
   }
   Status closed = dir.CloseShared(f);
   if (status.ok()) status = closed;
-  return status.ok() ? serial : 0;
+  if (status.ok()) serial = drawn;
+  return status;
 }
 
 ScheduleList::Seen ScheduleList::Look(const SharedDir& dir, const std::string& path) {

@@ -61,8 +61,8 @@ ListRecord MakeScheduleRecord(const ScheduleEntry& entry, int serial, const Date
 // and the list), entered now by the Env's clock. The serial is one above
 // the highest in the list (1 after 9999, skipping serials in use), drawn
 // and appended under one exclusive open so copies writing at once never
-// share one. The serial, or 0 with `status` set.
-int AppendSchedule(const SharedDir& dir, const ScheduleEntry& entry, Status& status);
+// share one. The serial goes to `serial`, 0 when it failed.
+Status AppendSchedule(const SharedDir& dir, const ScheduleEntry& entry, int& serial);
 
 // A schedule list as read, kept as its raw records, so a view decodes only
 // the schedules it shows and finds them by the dates read in place.

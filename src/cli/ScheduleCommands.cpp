@@ -111,8 +111,9 @@ int ScheduleAddCommand(Session& session, const Args& args) {
   if (!start || !end) return kExitUsage;
   ScheduleEntry entry{session.userNumber(), DisplayName(session), *title, *start, *end, args.Has("--plain")};
   if (std::string problem = ScheduleEntryProblem(entry); !problem.empty()) return Fail(kExitRefused, problem);
-  Status s;
-  return AppendSchedule(session.dir(), entry, s) != 0 ? kExitOk : Written(s, false);
+  int serial = 0;
+  const Status s = AppendSchedule(session.dir(), entry, serial);
+  return s.ok() ? kExitOk : Written(s, false);
 }
 
 // The options not given keep the schedule's title, start and end, and

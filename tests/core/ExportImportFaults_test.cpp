@@ -34,8 +34,9 @@ TEST_F(ExportImportFaultsTest, ScheduleImportAddsAllOrNothing) {
   EXPECT_EQ(ics.events[0].start, (DateTime{0, 0, 1, 5, 0, 127}));  // UTC is local time here
   EXPECT_EQ(ics.events[1].title, "lunch with a title that is longer than one line");
   EXPECT_EQ(ics.events[1].end, (DateTime{0, 59, 23, 6, 0, 127}));  // the whole day
-  Status s;
-  ASSERT_NE(AppendSchedule(dir, {2, Sjis("佐藤"), "old", {0, 0, 9, 1, 0, 127}, {0, 0, 10, 1, 0, 127}}, s), 0);
+  int serial = 0;
+  ASSERT_TRUE(
+      AppendSchedule(dir, {2, Sjis("佐藤"), "old", {0, 0, 9, 1, 0, 127}, {0, 0, 10, 1, 0, 127}}, serial));
   const auto before = Read("002/sch/schlst.yra");
   env.writeBudget = 256 + 100;  // the disk fills up inside the second record
   EXPECT_FALSE(AddImportedSchedules(dir, 2, Sjis("佐藤"), ics).ok());

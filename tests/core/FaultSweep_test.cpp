@@ -523,8 +523,8 @@ const std::vector<Row>& Rows() {
                          DateTime{0, 0, 9, 5, 0, 126},
                          DateTime{0, 0, 10, 5, 0, 126},
                          false};
-         Status s;
-         return Outcome{AppendSchedule(o.net, e, s) != 0, s.path};
+         int serial = 0;
+         return Of(AppendSchedule(o.net, e, serial));
        }},
       {"ScheduleAddFirst",
        [](Office& o) {
@@ -534,8 +534,8 @@ const std::vector<Row>& Rows() {
                          DateTime{0, 0, 9, 5, 0, 126},
                          DateTime{0, 0, 18, 6, 0, 126},
                          false};
-         Status s;
-         return Outcome{AppendSchedule(o.net, e, s) != 0, s.path};
+         int serial = 0;
+         return Of(AppendSchedule(o.net, e, serial));
        },
        nullptr, [](Office& o) { fs::remove_all(o.root + "/net/003/sch"); }},
       {"ScheduleChange",

@@ -32,15 +32,21 @@ struct ScheduleRecordTest : ::testing::Test {
 
   void SetUp() override { test::MakeDirs(tmp / "005"); }
   std::vector<uint8_t> ListBytes() { return test::ReadFileBytes(tmp / "005/sch/schlst.yra"); }
+  // The serial of the entry appended, 0 when it failed (its path then told).
+  int Append() {
+    int serial = -1;
+    const Status s = AppendSchedule(dir, entry, serial);
+    EXPECT_EQ(s.ok(), serial != 0) << s.path;
+    return serial;
+  }
 };
 
 TEST_F(ScheduleRecordTest, WriterProducesTheStoredLayout) {
-  Status s;
-  ASSERT_EQ(AppendSchedule(dir, entry, s), 1) << s.path;
+  ASSERT_EQ(Append(), 1);
   entry.plain = true;
   entry.start.sec = 59;  // seconds and the weekday fields are never stored
   entry.start.wday = 3;
-  ASSERT_EQ(AppendSchedule(dir, entry, s), 2) << s.path;
+  ASSERT_EQ(Append(), 2);
 
   Bytes expected = ScheduleBytes(2, 1, test::Scrambled(Sjis("出張 大阪")));
   expected.Append(ScheduleBytes(0, 2, Sjis("出張 大阪")));
@@ -53,8 +59,7 @@ TEST_F(ScheduleRecordTest, SerialsFollowTheHighestAndSkipThoseInUse) {
   file.Append(Bytes(100));  // a tail a writer left when it died
   test::MakeDirs(tmp / "005/sch");
   test::WriteFileBytes(tmp / "005/sch/schlst.yra", file.data());
-  Status s;
-  EXPECT_EQ(AppendSchedule(dir, entry, s), 2);
+  EXPECT_EQ(Append(), 2);
   EXPECT_EQ(ListBytes().size(), 4u * 256);
 }
 
@@ -105,8 +110,7 @@ TEST_F(ScheduleRecordTest, ListIsReadAgainOnlyWhenTheFileChanged) {
   EXPECT_EQ(reads, 0);
   env.readFault = nullptr;
 
-  Status s;
-  ASSERT_EQ(AppendSchedule(dir, entry, s), 2);  // another copy adds one
+  ASSERT_EQ(Append(), 2);  // another copy adds one
   ASSERT_TRUE(list.ReadIfChanged(dir, "005"));
   ASSERT_EQ(list.size(), 2);
   EXPECT_EQ(list.Record(0).itemNumber, 2);  // newest first

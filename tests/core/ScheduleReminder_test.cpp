@@ -19,10 +19,9 @@ struct ScheduleReminderTest : NetDirTest {
   const time_t ten = 1799143200;
   Profile Settings() { return Profile(dir, dir.MakeUserPath("005", "yra.ini")); }
   void Add(const std::string& title, int hour, int min) {
-    Status s;
-    ASSERT_NE(AppendSchedule(
-                  dir, {5, Sjis("山田"), Sjis(title), {0, min, hour, 5, 0, 127}, {0, 0, 11, 5, 0, 127}}, s),
-              0);
+    int serial = 0;
+    ASSERT_TRUE(AppendSchedule(
+        dir, {5, Sjis("山田"), Sjis(title), {0, min, hour, 5, 0, 127}, {0, 0, 11, 5, 0, 127}}, serial));
   }
   std::vector<std::string> Due(int minutes, time_t now) {
     std::vector<std::string> titles;

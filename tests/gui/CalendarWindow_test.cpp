@@ -34,8 +34,9 @@ class CalendarWindowTest : public GuiTest {
   }
 
   void Add(const DateTime& start, const DateTime& end, const char* title) {
-    Status s;
-    ASSERT_NE(AppendSchedule(context->net, {1, Sjis("山田太郎"), Sjis(title), start, end}, s), 0) << s.path;
+    int serial = 0;
+    const Status s = AppendSchedule(context->net, {1, Sjis("山田太郎"), Sjis(title), start, end}, serial);
+    ASSERT_TRUE(s.ok()) << s.path;
   }
   // Opens the window on `day` at 700 x 500; its 行先 notes the day in `statusDays`.
   ui::CalendarWindow* Open(const DateTime& day) {

@@ -33,8 +33,9 @@ class ColleaguesWeekTest : public GuiTest {
     for (QWidget* w : QApplication::topLevelWidgets()) w->close();
   }
   void Add(int user, const DateTime& start, const DateTime& end, const char* title) {
-    Status s;
-    ASSERT_NE(AppendSchedule(context->net, {user, "", Sjis(title), start, end}, s), 0) << s.path;
+    int serial = 0;
+    const Status s = AppendSchedule(context->net, {user, "", Sjis(title), start, end}, serial);
+    ASSERT_TRUE(s.ok()) << s.path;
   }
   static ui::ColleaguesWeekView* View() {
     for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -99,8 +99,9 @@ TEST_F(PollerTest, FindingsArriveAsSignalsWithTheirSounds) {
 TEST_F(PollerTest, ASchedulesReminderArrivesOnceAtTheFirstTickAndAfterARestart) {
   Intervals(0, 0, 0);
   const DateTime start = LocalDateTime(std::time(nullptr) + 5 * 60);
-  Status s;
-  ASSERT_NE(AppendSchedule(context->net, {1, test::Sjis("山田"), test::Sjis("会議"), start, start}, s), 0);
+  int serial = 0;
+  ASSERT_TRUE(
+      AppendSchedule(context->net, {1, test::Sjis("山田"), test::Sjis("会議"), start, start}, serial));
   std::vector<QString> notices;
   for (int reminder : {0, 10}) {
     context->state.settings.Set(setting::kReminder, reminder);

@@ -99,7 +99,8 @@ class ScheduleDialog final : public ComposeDialog {
       if (shown_) {
         s = ReplaceSchedule(net, *shown_, entry);
       } else {
-        AppendSchedule(net, entry, s);
+        int serial = 0;
+        s = AppendSchedule(net, entry, serial);
       }
     }
     if (s.ok()) {
