@@ -8,7 +8,8 @@ namespace yoriai {
 
 LoginResult LoginWith(AppState& app, std::span<const SettingsTable> rooms, const SharedDir& net,
                       const std::string& login, const std::string& password, time_t startTime) {
-  const std::optional<UserRecord> user = FindUserByLogin(net, login);
+  std::optional<UserRecord> user;
+  (void)FindUserByLogin(net, login, user);  // a registry that cannot be read knows no one
   // The number text names the mailbox directory, so a damaged one must
   // never be followed.
   if (!user || !IsUserNumberText(user->numberText) || user->numberText != UserNumberText(user->number)) {

@@ -149,14 +149,14 @@ std::string FindUserByNumber(const SharedDir& dir, int number) {
   return name;
 }
 
-std::optional<UserRecord> FindUserByLogin(const SharedDir& dir, const std::string& login) {
+Status FindUserByLogin(const SharedDir& dir, const std::string& login, std::optional<UserRecord>& found) {
+  found.reset();
   std::vector<UserRecord> records;
-  if (!ReadUserRegistry(dir, records).ok()) return std::nullopt;
-  std::optional<UserRecord> found;
+  if (Status s = ReadUserRegistry(dir, records); !s) return s;
   for (const UserRecord& r : records) {
     if (r.login == login) found = r;
   }
-  return found;
+  return Status::Ok();
 }
 
 }  // namespace yoriai

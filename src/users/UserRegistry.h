@@ -63,8 +63,10 @@ Status EnterUser(const SharedDir& dir, const UserRecord& record);
 // The display name of the last record with that number; empty when none
 // or the registry cannot be read.
 std::string FindUserByNumber(const SharedDir& dir, int number);
-// The last record whose login name equals `login` (case-sensitive).
-std::optional<UserRecord> FindUserByLogin(const SharedDir& dir, const std::string& login);
+// The last record whose login name equals `login` (case-sensitive) into
+// `found`; nullopt when none has it. Fails, with nullopt, when the registry
+// cannot be read (a missing one: kDosFileNotFound).
+Status FindUserByLogin(const SharedDir& dir, const std::string& login, std::optional<UserRecord>& found);
 
 struct NameList {
   std::vector<std::string> entries;  // Shift-JIS, each at most 20 bytes

@@ -53,12 +53,15 @@ TEST_F(UserRegistryTest, ReadersIgnoreAPartialLastRecordAndLaterRecordsWin) {
   EXPECT_EQ(records.size(), 3u);
   EXPECT_EQ(FindUserByNumber(dir, 4), Sjis("新姓"));
   EXPECT_EQ(FindUserByNumber(dir, 6), "");
-  auto byLogin = FindUserByLogin(dir, "hana");
+  std::optional<UserRecord> byLogin;
+  ASSERT_TRUE(FindUserByLogin(dir, "hana", byLogin));
   ASSERT_TRUE(byLogin.has_value());
   EXPECT_EQ(byLogin->name, Sjis("新姓"));
-  EXPECT_FALSE(FindUserByLogin(dir, "Hana").has_value());
+  EXPECT_TRUE(FindUserByLogin(dir, "Hana", byLogin));
+  EXPECT_FALSE(byLogin.has_value());
   // Users registered from the name list have an empty login name.
-  auto empty = FindUserByLogin(dir, "");
+  std::optional<UserRecord> empty;
+  ASSERT_TRUE(FindUserByLogin(dir, "", empty));
   ASSERT_TRUE(empty.has_value());
   EXPECT_EQ(empty->number, 5);
 }
@@ -67,7 +70,9 @@ TEST_F(UserRegistryTest, MissingRegistry) {
   std::vector<UserRecord> records;
   EXPECT_EQ(ReadUserRegistry(dir, records).dos, kDosFileNotFound);
   EXPECT_EQ(FindUserByNumber(dir, 1), "");
-  EXPECT_FALSE(FindUserByLogin(dir, "").has_value());
+  std::optional<UserRecord> found;
+  EXPECT_EQ(FindUserByLogin(dir, "", found).dos, kDosFileNotFound);
+  EXPECT_FALSE(found.has_value());
   EXPECT_TRUE(prompt.messages.empty());
 }
 

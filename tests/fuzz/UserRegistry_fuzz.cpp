@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (u.name.size() > kUserNameMax + 1 || u.login.size() > kUserNameMax + 1) std::abort();
   }
   if (!users.empty()) (void)FindUserByNumber(net.dir(), users[users.size() / 2].number);
-  if (!users.empty()) (void)FindUserByLogin(net.dir(), users.back().login);
+  std::optional<UserRecord> found;
+  if (!users.empty()) (void)FindUserByLogin(net.dir(), users.back().login, found);
   return 0;
 }
