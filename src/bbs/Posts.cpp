@@ -125,8 +125,9 @@ Status PlainBody(const SharedDir& dir, std::string_view board, int serial, std::
 Status ChangeStoredPost(const SharedDir& dir, std::string_view board, const EntryIdentity& shown,
                         const std::string& body, const std::vector<OutgoingAttachment>& attachments) {
   std::optional<ListRecord> rec;
-  if (Status found = FindPost(dir, board, shown, rec); !found) return found;
-  if (!rec) return Status::Fail(kDosFileNotFound, PostListPath(dir, board));
+  // A list that cannot be read (said) leaves the post as unfound as a gone one.
+  if (!FindPost(dir, board, shown, rec) || !rec)
+    return Status::Fail(kDosFileNotFound, PostListPath(dir, board));
   const int serial = rec->itemNumber;
   // The body the post keeps is stored scrambled before its record says so.
   std::string text = body;
